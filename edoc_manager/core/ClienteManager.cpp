@@ -6,6 +6,7 @@
 #include "platform/soap/HttpExchange.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -264,6 +265,24 @@ bool configurarClienteManager(ClienteManager &cliente, db::Connection &conexao, 
         core::MessageBox(mensagemFalhaConfiguracao(core::exceptionMessage(std::current_exception())), tituloJanela, core::MB_ICONERROR);
         return false;
     }
+}
+
+QString valorConfiguracao(const QString &resposta, const QString &nome)
+{
+    for (const QString &linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual > 0 && linha.left(igual).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+            return linha.mid(igual + 1).trimmed();
+    }
+    return {};
+}
+
+QString consultarNumeracaoAutomatica(ClienteManager &cliente, const QString &tipoDocumento)
+{
+    static const QStringList Tipos = {QStringLiteral("NFCE"), QStringLiteral("NFE"), QStringLiteral("CTE"), QStringLiteral("MDFE")};
+    if (!Tipos.contains(tipoDocumento))
+        return QString();
+    return valorConfiguracao(cliente.get(tipoDocumento.toLower() + QStringLiteral("/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico"));
 }
 
 } // namespace korva::edoc_manager

@@ -117,4 +117,11 @@ QString mensagemFalhaConfiguracao(const QString &erro);
 bool configurarClienteManager(ClienteManager &cliente, korva::db::Connection &conexao, double codigoEmpresa, const QVariant &cnpj,
                               const QString &tituloJanela);
 
+// The value of `nome` in a configuration answer of name=value lines (names without case); empty when absent.
+QString valorConfiguracao(const QString &resposta, const QString &nome);
+// The server's NumeroAutomatico for the kind "NFCE", "NFE", "CTE" or "MDFE" ("1": the server numbers the
+// documents itself and the sends refuse); empty without the line, and for any other kind, which asks nothing.
+// The answer is not tested for the server's error; a failure of the request is raised.
+QString consultarNumeracaoAutomatica(ClienteManager &cliente, const QString &tipoDocumento);
+
 } // namespace korva::edoc_manager

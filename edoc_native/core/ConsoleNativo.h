@@ -2,6 +2,7 @@
 
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
 
 #include <QColor>
@@ -48,13 +49,8 @@ void GravarImpressoraEdoc(const QString &pastaTemporaria, const QString &impress
 // --- Emission modes --------------------------------------------------------------------------------------
 
 // The emission form chosen for a document: the national layout's emission type (tpEmis), the mode's name
-// and the contingency reason stored with the document.
-struct TFormaEmissao
-{
-    short codigo = 1;
-    QString descricao = QStringLiteral("Normal");
-    QString MotivoContingencia;
-};
+// and the contingency reason stored with the document (the same record as the point of sale's).
+using TFormaEmissao = korva::edoc_manager::TFormaEmissao;
 
 struct ModoEmissaoNFe
 {

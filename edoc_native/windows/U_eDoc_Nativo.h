@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
@@ -7,6 +9,7 @@
 #include "edoc_native/core/TransmissaoMDFe.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <functional>
@@ -16,6 +19,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QTextEdit;
 class QToolButton;
 
 namespace korva::fiscal {
@@ -296,6 +300,67 @@ private:
 public:
     // The certificate window, modally, once for each selected NF-e, in selection order.
     void BtnCertificadosClick();
+
+    // --- The point of sale's coupons through the document-manager server (U_eDoc_NativoPontoVenda.cpp): the
+    // manager's public operations for the point-of-sale module, on the point of sale's connection, with the
+    // window's boxes and the caller's receipt tape. `setarParametrosEDocNFCe` runs before any other.
+    void setarParametrosEDocNFCe(int empresa, korva::edoc_manager::TTipoConexao tipoConexao, double Sequencial_PDV,
+                                 korva::edoc_manager::TOrigemEnvio_Log Origem_Envio_log);
+    bool EnviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName,
+                      korva::edoc_manager::TTipoEnvioNFCe TipoEnvio, int docPendente);
+    QString ResolverNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    korva::edoc::TRetornoManager ConsultarNFCe(double id_Cupom, const QString &chave_Acesso, QTextEdit *mmFita,
+                                               korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    korva::edoc_manager::TStatusNFCe ConsultarStatusNFCe(QTextEdit *mmFita);
+    korva::edoc_manager::TStatusNFCe ConsultarStatusNFe(QTextEdit *mmFita);
+    korva::edoc_manager::TStatusNFCe ValidarStatusNFCe(const QString &retorno);
+    korva::edoc_manager::TStatusNFCe ValidarStatusNFeParametros(const QString &retorno);
+    QString ConsultarStatusNFeParametros();
+    void DescartarNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    void GravarXMLRetornoSefaz(const QString &XMLEnvio_RetornadoSEFAZ, const QString &RetornoSEFAZ, double id_cupom);
+    void RegistrarLogNFCe(const QString &Ocorrencia, QTextEdit *mmFita, double idCupom);
+    double GerarNFCeNumeroLote(korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    void TratarRejeicaoManagerNFCe(const QString &retorno, double idCupom);
+    // The point of sale's database server clock; `fDataServidor` reports any failure as "Erro ao buscar a Data Servidor".
+    QDateTime fDataServidor();
+    QDateTime ServerDate();
+    // Whether the last send or resolve failed because the manager stands by (the console then goes to contingency).
+    bool exceptionStandBy() const;
+    void CancelarNFCe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                      korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    korva::edoc::TRetornoManager InutilizarNFCe(const QString &Serie, const QString &NotaIni, const QString &NotaFin, const QString &motivo,
+                                                bool MostrarExcecao, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    void ImprimirNFCe(const QString &chave_acesso, QTextEdit *mmFita);
+    void PreviewNFCe(const QString &chave_acesso, QTextEdit *mmFita);
+    QString ImprimirNFe_NFCeManagerEdoc(const QString &ID_CUPOM, const QString &chave_acesso, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio,
+                                        const QString &TipoImpressao);
+    void EnviarEmailNFCe(double idCupom, const QString &Emails, const QString &Chave_Acesso, QTextEdit *mmFita,
+                         korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    void RecuperarXMLNFCe(const QString &chave_acesso, QTextEdit *mmFita, double id_Cupom, korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    bool verificarManagerAtivoNFCe();
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void SetarModoManagerNFCe(const QString &modo);
+    void AlterarModoNFeParametros(const QString &modo);
+    void AtualizarTipoEmissaoPDVs(const QString &TipoEmissao, korva::edoc_manager::TTipoConexao TipoConexao, double Codigo_Empresa,
+                                  const QString &Motivo_Contingencia, const QDateTime &Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa, const QString &Motivo,
+                               const QString &Usuario, const QString &ContingenciaForma, korva::edoc_manager::TTipoConexao TipoConexao);
+    void CarregarMotivosContingenciaNFCe(QComboBox *Combo);
+    // The CF-e is sent by the point of sale's SAT client itself: an empty result.
+    korva::edoc::TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada,
+                                              korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName,
+                     korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                     korva::edoc_manager::TTipoEnvioNFCe TipoEnvio);
+    // The operations themselves (tests answer their boxes).
+    korva::edoc_manager::EnvioNFCe &envioNFCe();
+
+private:
+    korva::edoc_manager::ClienteManager m_clientePdv;
+    std::unique_ptr<korva::edoc_manager::EnvioNFCe> m_envioNFCe;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -35,24 +35,6 @@ QString tituloAbaDfe(const QString &especie)
     return especie.trimmed().toUpper() == QLatin1String("CTE") ? QStringLiteral(" CTe ") : QStringLiteral(" NFe ");
 }
 
-QString valorConfiguracao(const QString &resposta, const QString &nome)
-{
-    for (const QString &linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-        const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        if (igual > 0 && linha.left(igual).trimmed().compare(nome, Qt::CaseInsensitive) == 0)
-            return linha.mid(igual + 1).trimmed();
-    }
-    return {};
-}
-
-QString consultarNumeracaoAutomatica(edoc_manager::ClienteManager &cliente, const QString &tipoDocumento)
-{
-    static const QStringList Tipos = {QStringLiteral("NFCE"), QStringLiteral("NFE"), QStringLiteral("CTE"), QStringLiteral("MDFE")};
-    if (!Tipos.contains(tipoDocumento))
-        return QString();
-    return valorConfiguracao(cliente.get(tipoDocumento.toLower() + QStringLiteral("/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico"));
-}
-
 QString carregarModoOperacao(edoc_manager::ClienteManager &cliente)
 {
     const QString resposta = cliente.get(QStringLiteral("nfe/modo?getconfig"));

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "edoc_manager/core/ClienteManager.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 namespace korva::db {
 class Connection;
-}
-namespace korva::edoc_manager {
-class ClienteManager;
 }
 
 namespace korva::edoc_server {
@@ -24,12 +23,9 @@ bool visaoDocumentoTerceiro(const QString &identificador, const QVariant &import
 QString rotuloImpressaoDfe(const QString &especie);
 QString tituloAbaDfe(const QString &especie);
 
-// The value of `nome` in a configuration answer of name=value lines (names without case); empty when absent.
-QString valorConfiguracao(const QString &resposta, const QString &nome);
-// The server's NumeroAutomatico for the kind "NFCE", "NFE", "CTE" or "MDFE" ("1": the server numbers the
-// documents itself and the sends refuse); empty without the line, and for any other kind, which asks nothing.
-// The answer is not tested for the server's error; a failure of the request is raised.
-QString consultarNumeracaoAutomatica(korva::edoc_manager::ClienteManager &cliente, const QString &tipoDocumento);
+// The configuration answers both managers read.
+using korva::edoc_manager::valorConfiguracao;
+using korva::edoc_manager::consultarNumeracaoAutomatica;
 // The server's emission mode of the NF-e ("modo?getconfig", value ModoOperacao); raises what the request
 // or the answer raises.
 QString carregarModoOperacao(korva::edoc_manager::ClienteManager &cliente);

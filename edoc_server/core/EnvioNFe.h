@@ -2,6 +2,7 @@
 
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GravaNaNota.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "platform/core/Errors.h"
@@ -60,20 +61,7 @@ private:
     bool m_erro;
 };
 
-// Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
-// COMMIT do): the situation must stand whatever the window does afterwards. A failure rolls back and is raised
-// again after `abertura` (which carries its own separator) and the database's message.
-template <typename F>
-void gravaNaNota(korva::db::Connection &c, const QString &abertura, F &&passo)
-{
-    try {
-        korva::db::Transaction t(c, korva::db::Transaction::Mode::Adopt);
-        passo();
-        t.commit();
-    } catch (const korva::core::Error &e) {
-        throw korva::core::Exception(abertura + e.message());
-    }
-}
+using korva::edoc_manager::gravaNaNota;
 
 // --- an answer line of the server
 

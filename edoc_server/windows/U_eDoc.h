@@ -3,6 +3,7 @@
 #include "edoc_manager/core/ArquivoEmbarque.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioMDFe.h"
@@ -10,7 +11,6 @@
 #include "edoc_server/core/EnvioNFSe.h"
 #include "edoc_server/core/EventosMDFeServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
-#include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
@@ -39,6 +39,24 @@ class TF_eDocCancelamento;
 }
 
 namespace korva::edoc_server {
+
+// The point of sale's operations both managers share.
+using korva::edoc_manager::EnvioNFCe;
+using korva::edoc_manager::FitaCupom;
+using korva::edoc_manager::TFormaEmissao;
+using korva::edoc_manager::TNFCe;
+using korva::edoc_manager::TOrigemEnvio_Log;
+using korva::edoc_manager::TStatusNFCe;
+using korva::edoc_manager::TTipoConexao;
+using korva::edoc_manager::TTipoEnvioNFCe;
+using korva::edoc_manager::ValidarStatusNFCe;
+using korva::edoc_manager::ValidarStatusNFeParametros;
+using korva::edoc_manager::descricaoSituacaoNFCe;
+using korva::edoc_manager::lerRetornoCancelamentoNFCe;
+using korva::edoc_manager::lerRetornoNFCe;
+using korva::edoc_manager::palavraModoNFCe;
+using korva::edoc_manager::palavraModoNFe;
+using korva::edoc_manager::rejeicaoInutilizacaoNFCe;
 
 class AcoesSelecao;
 struct DadosNFSe;

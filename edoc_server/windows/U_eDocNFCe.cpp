@@ -2,7 +2,9 @@
 // (where the coupons are) and the window's client, with the window's boxes and the caller's receipt tape.
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/windows/PontoVendaJanela.h"
 #include "edoc_server/core/ConsoleServidor.h"
+#include "fiscal_services/core/CFeSATPdv.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Database.h"
@@ -15,53 +17,13 @@
 
 namespace korva::edoc_server {
 
-namespace {
-
-// The caller's receipt tape: each line appended in the colour and weight set before it.
-class FitaTextEdit : public FitaCupom
-{
-public:
-    explicit FitaTextEdit(QTextEdit *edit) : m_edit(edit) {}
-    void adiciona(const QString &texto) override
-    {
-        FitaCupom::adiciona(texto);
-        QTextCharFormat formato;
-        formato.setForeground(m_cor);
-        formato.setFontWeight(m_negrito ? QFont::Bold : QFont::Normal);
-        QTextCursor cursor(m_edit->document());
-        cursor.movePosition(QTextCursor::End);
-        if (!m_edit->document()->isEmpty())
-            cursor.insertBlock();
-        cursor.insertText(texto, formato);
-    }
-    QString conteudo() const override { return m_edit->toPlainText(); }
-
-private:
-    QTextEdit *m_edit;
-};
-
-// Runs `acao` with the tape of `mmFita` (none without one).
-template <typename F>
-auto comFita(QTextEdit *mmFita, F &&acao)
-{
-    if (!mmFita)
-        return acao(static_cast<FitaCupom *>(nullptr));
-    FitaTextEdit fita(mmFita);
-    return acao(static_cast<FitaCupom *>(&fita));
-}
-
-} // namespace
+using korva::edoc_manager::comFitaCupom;
 
 EnvioNFCe &TF_eDoc::envioNFCe()
 {
     if (!m_envioNFCe) {
         m_envioNFCe = std::make_unique<EnvioNFCe>(globals::DataModule_Library->DBXConnection->connection(), m_cliente);
-        m_envioNFCe->avisos = [](const QString &t) { core::MessageDlg(t, core::mtWarning, core::mbOK); };
-        m_envioNFCe->erros = [](const QString &t) { core::MessageDlg(t, core::mtError, core::mbOK); };
-        m_envioNFCe->informacoes = [](const QString &t) { core::MessageDlg(t, core::mtInformation, core::mbOK); };
-        m_envioNFCe->pergunta = [](const QString &t) { return core::MessageDlg(t, core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) == core::mrYes; };
-        m_envioNFCe->impressao().pasta = GetNomeDiretorioTemp();
-        m_envioNFCe->impressao().abrir = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
+        edoc_manager::dialogosPontoVenda(*m_envioNFCe, GetNomeDiretorioTemp());
     }
     // The environment the window shows; empty, the builder asks the server's NFC-e status.
     m_envioNFCe->ambiente = lblAmbiente ? lblAmbiente->text() : QString();
@@ -75,7 +37,7 @@ void TF_eDoc::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, dou
 
 TStatusNFCe TF_eDoc::ConsultarStatusNFCe(QTextEdit *mmFita)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFCe(f); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFCe(f); });
 }
 
 TStatusNFCe TF_eDoc::ValidarStatusNFCe(const QString &retorno)
@@ -91,33 +53,33 @@ void TF_eDoc::CarregarMotivosContingenciaNFCe(QComboBox *Combo)
 
 void TF_eDoc::RegistrarLogNFCe(const QString &Ocorrencia, QTextEdit *mmFita, double idCupom)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().RegistrarLogNFCe(Ocorrencia, f, idCupom); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().RegistrarLogNFCe(Ocorrencia, f, idCupom); });
 }
 
 bool TF_eDoc::EnviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarNFCe(idCupom, f, FormaEmissaoSelecionada, TipoEnvio); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarNFCe(idCupom, f, FormaEmissaoSelecionada, TipoEnvio); });
 }
 
 edoc::TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarNFCe(id_Cupom, chave_Acesso, f, TipoEnvio); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarNFCe(id_Cupom, chave_Acesso, f, TipoEnvio); });
 }
 
 QString TF_eDoc::ResolverNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ResolverNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().ResolverNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
 }
 
 void TF_eDoc::DescartarNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().DescartarNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().DescartarNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
 }
 
 void TF_eDoc::CancelarNFCe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                            TTipoEnvioNFCe TipoEnvio)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().CancelarNFCe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().CancelarNFCe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
 }
 
 edoc::TRetornoManager TF_eDoc::InutilizarNFCe(const QString &Serie, const QString &NotaIni, const QString &NotaFin, const QString &motivo,
@@ -152,28 +114,28 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(const QString &ID_CUPOM, const QStr
 
 void TF_eDoc::ImprimirNFCe(const QString &chave_acesso, QTextEdit *mmFita)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().ImprimirNFCe(chave_acesso, f); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().ImprimirNFCe(chave_acesso, f); });
 }
 
 void TF_eDoc::PreviewNFCe(const QString &chave_acesso, QTextEdit *mmFita)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().PreviewNFCe(chave_acesso, f); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().PreviewNFCe(chave_acesso, f); });
 }
 
 void TF_eDoc::EnviarEmailNFCe(double idCupom, const QString &Emails, const QString &Chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().EnviarEmailNFCe(idCupom, Emails, Chave_Acesso, f, TipoEnvio); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().EnviarEmailNFCe(idCupom, Emails, Chave_Acesso, f, TipoEnvio); });
 }
 
 void TF_eDoc::RecuperarXMLNFCe(const QString &chave_acesso, QTextEdit *mmFita, double id_Cupom, TTipoEnvioNFCe TipoEnvio)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().RecuperarXMLNFCe(chave_acesso, f, id_Cupom, TipoEnvio); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { envioNFCe().RecuperarXMLNFCe(chave_acesso, f, id_Cupom, TipoEnvio); });
 }
 
 bool TF_eDoc::ReenviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName,
                            TTipoEnvioNFCe TipoEnvio, int docPendente)
 {
-    return comFita(mmFita,
+    return comFitaCupom(mmFita,
                    [&](FitaCupom *f) { return envioNFCe().ReenviarNFCe(idCupom, f, FormaEmissaoSelecionada, UserName, TipoEnvio, docPendente); });
 }
 
@@ -224,23 +186,23 @@ TStatusNFCe TF_eDoc::ValidarStatusNFeParametros(const QString &retorno)
 
 TStatusNFCe TF_eDoc::ConsultarStatusNFe(QTextEdit *mmFita)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFe(f); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFe(f); });
 }
 
 edoc::TRetornoManager TF_eDoc::EnviarCFeSAT(double id_Cupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarCFeSAT(id_Cupom, f, FormaEmissaoSelecionada, TipoEnvio); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return fiscal_services::CFeSATPdv(envioNFCe()).EnviarCFeSAT(id_Cupom, f, FormaEmissaoSelecionada, TipoEnvio); });
 }
 
 bool TF_eDoc::ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio)
 {
-    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ReenviarCFe(idCupom, f, FormaEmissaoSelecionada, UserName, TipoEnvio); });
+    return comFitaCupom(mmFita, [&](FitaCupom *f) { return fiscal_services::CFeSATPdv(envioNFCe()).ReenviarCFe(idCupom, f, FormaEmissaoSelecionada, UserName, TipoEnvio); });
 }
 
 void TF_eDoc::CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                           TTipoEnvioNFCe TipoEnvio)
 {
-    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().CancelarCFe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
+    comFitaCupom(mmFita, [&](FitaCupom *f) { fiscal_services::CFeSATPdv(envioNFCe()).CancelarCFe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
 }
 
 } // namespace korva::edoc_server

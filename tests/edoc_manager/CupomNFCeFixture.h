@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -141,6 +142,122 @@ inline void parametrosSat(db::Connection &c, quint16 porta, const char *forma = 
                   .set(QStringLiteral("IMPRESSORA"), QString::fromUtf8(impressora)));
     c.execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
                              "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
+}
+
+// The TX2 texts of these coupons, worked out by hand. The header of coupon `numero` up to the issuer's registration (indIntermed `intermediador`).
+inline QStringList cabecalhoTx2(int numero, const char *intermediador = "0")
+{
+    const QString k = chave(numero);
+    return {QStringLiteral("INCLUIR"),
+            QStringLiteral("ID_A03=NFCE") + k,
+            QStringLiteral("VERSAO_A02=4.00"),
+            QStringLiteral("CUF_B02=50"),
+            QStringLiteral("CNF_B03=12345678"),
+            QStringLiteral("NATOP_B04=5102 VENDA DE MERCADORIA"),
+            QStringLiteral("MOD_B06=65"),
+            QStringLiteral("SERIE_B07=1"),
+            QStringLiteral("NNF_B08=") + QString::number(numero),
+            QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-04:00"),
+            QStringLiteral("TPNF_B11=1"),
+            QStringLiteral("IDDEST_B11A=1"),
+            QStringLiteral("CMUNFG_B12=5002704"),
+            QStringLiteral("TPIMP_B21=4"),
+            QStringLiteral("TPEMIS_B22=1"),
+            QStringLiteral("CDV_B23=") + k.right(1),
+            QStringLiteral("TPAMB_B24=1"),
+            QStringLiteral("FINNFE_B25=1"),
+            QStringLiteral("INDFINAL_B25A=1"),
+            QStringLiteral("INDPRES_B25B=1"),
+            QStringLiteral("INDINTERMED_B25C=") + QLatin1String(intermediador),
+            QStringLiteral("PROCEMI_B26=0"),
+            QStringLiteral("VERPROC_B27=0"),
+            QStringLiteral("CNPJ_C02=12345678000195"),
+            QStringLiteral("XNOME_C03=FRIGORIFICO MODELO LTDA"),
+            QStringLiteral("XFANT_C04=FRIGOMODELO"),
+            QStringLiteral("XLGR_C06=AV DAS CARNES"),
+            QStringLiteral("NRO_C07=1000"),
+            QStringLiteral("XBAIRRO_C09=DISTRITO INDUSTRIAL"),
+            QStringLiteral("CMUN_C10=5002704"),
+            QStringLiteral("XMUN_C11=CAMPO GRANDE"),
+            QStringLiteral("UF_C12=MS"),
+            QStringLiteral("CEP_C13=79000000"),
+            QStringLiteral("CPAIS_C14=1058"),
+            QStringLiteral("XPAIS_C15=BRASIL"),
+            QStringLiteral("FONE_C16=06733334444"),
+            QStringLiteral("IE_C17=281234567"),
+            QStringLiteral("CRT_C21=3")};
+}
+// From the recipient's registration indicator to the end of the item.
+inline QStringList corpoTx2()
+{
+    return {QStringLiteral("INDIEDEST_E16A=9"),
+            QStringLiteral("VICMSDESON_W04A=0.00"),
+            QStringLiteral("VFCP_W04H=0.00"),
+            QStringLiteral("CNPJ_ZD02=11222333000181"),
+            QStringLiteral("XCONTATO_ZD04=Suporte Korva"),
+            QStringLiteral("EMAIL_ZD05=suporte@korva.com.br"),
+            QStringLiteral("FONE_ZD06=6733330000"),
+            QStringLiteral("VBC_W03=74.85"),
+            QStringLiteral("VICMS_W04=12.72"),
+            QStringLiteral("VBCST_W05=0.00"),
+            QStringLiteral("VST_W06=0.00"),
+            QStringLiteral("VFCPST_W06A=0.00"),
+            QStringLiteral("VFCPSTRET_W06B=0.00"),
+            QStringLiteral("VPROD_W07=74.85"),
+            QStringLiteral("VII_W11=0.00"),
+            QStringLiteral("VIPI_W12=0.00"),
+            QStringLiteral("VIPIDEVOL_W12A=0.00"),
+            QStringLiteral("VPIS_W13=1.24"),
+            QStringLiteral("VCOFINS_W14=5.69"),
+            QStringLiteral("VOUTRO_W15=0.00"),
+            QStringLiteral("VDESC_W10=0.00"),
+            QStringLiteral("VNF_W16=74.85"),
+            QStringLiteral("VTOTTRIB_W16A=20.00"),
+            QStringLiteral("VICMSDESON_W04A=0.00"),
+            QStringLiteral("VFCP_W04H=0.00"),
+            QStringLiteral("VFRETE_W08=0.00"),
+            QStringLiteral("VSEG_W09=0.00"),
+            QStringLiteral("MODFRETE_X02=9"),
+            QStringLiteral("INCLUIRITEM"),
+            QStringLiteral("NITEM_H02=1"),
+            QStringLiteral("CEAN_I03=7891234567895"),
+            QStringLiteral("CPROD_I02=1001"),
+            QStringLiteral("XPROD_I04=PICANHA BOVINA KG"),
+            QStringLiteral("NCM_I05=02013000"),
+            QStringLiteral("CFOP_I08=5102"),
+            QStringLiteral("UCOM_I09=KG"),
+            QStringLiteral("QCOM_I10=1.5000"),
+            QStringLiteral("VUNCOM_I10A=49.90"),
+            QStringLiteral("VPROD_I11=74.85"),
+            QStringLiteral("CEANTRIB_I12=7891234567895"),
+            QStringLiteral("UTRIB_I13=KG"),
+            QStringLiteral("QTRIB_I14=1.5000"),
+            QStringLiteral("VUNTRIB_I14A=49.90"),
+            QStringLiteral("ORIG_N11=0"),
+            QStringLiteral("CST_N12=00"),
+            QStringLiteral("MODBC_N13=3"),
+            QStringLiteral("VBC_N15=74.85"),
+            QStringLiteral("PICMS_N16=17.00"),
+            QStringLiteral("VICMS_N17=12.72"),
+            QStringLiteral("CST_Q06=01"),
+            QStringLiteral("VBC_Q07=74.85"),
+            QStringLiteral("PPIS_Q08=1.65"),
+            QStringLiteral("VPIS_Q09=1.24"),
+            QStringLiteral("CST_S06=01"),
+            QStringLiteral("VBC_S07=74.85"),
+            QStringLiteral("PCOFINS_S08=7.60"),
+            QStringLiteral("VCOFINS_S11=5.69"),
+            QStringLiteral("INDTOT_I17B=1"),
+            QStringLiteral("VTOTTRIB_M02=20.00"),
+            QStringLiteral("SALVARITEM")};
+}
+inline QStringList parteYA(std::initializer_list<const char *> campos)
+{
+    QStringList out{QStringLiteral("INCLUIRPARTE=YA")};
+    for (const char *c : campos)
+        out << QString::fromUtf8(c);
+    out << QStringLiteral("SALVARPARTE=YA");
+    return out;
 }
 
 } // namespace korva::test::cupom_nfce

@@ -3,7 +3,7 @@
 // cancellation with its cash-closing check; the voiding of a range; the set-up, status text, answer reader
 // and operation log.
 #include "edoc_manager/core/ClienteManager.h"
-#include "edoc_server/core/EnvioNFCe.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "shell/KorvaCompras.h"
 #include "platform/db/Connection.h"
@@ -326,7 +326,9 @@ TEST_F(EnvioNFCeServidor, CancellationConfirmedRefusedAfterClosingAndRejected)
     EXPECT_EQ(cor(fita, QStringLiteral("      Evento Registrado e Vinculado a NFCe!")), VerdeNFCe);
     EXPECT_TRUE(erros.isEmpty());
 
-    envio().CancelarNFCe(11, chave(111), QStringLiteral("Cliente desistiu da compra"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE);
+    // Shown, undone and the caller's operation stopped.
+    EXPECT_THROW(envio().CancelarNFCe(11, chave(111), QStringLiteral("Cliente desistiu da compra"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE),
+                 core::EAbort);
     EXPECT_EQ(erros, QStringList{QString::fromUtf8("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado.")});
     EXPECT_EQ(situacao(11), QStringLiteral("A"));
     EXPECT_TRUE(campo(11, "CANCELAMENTO_DATA").isNull());

@@ -5,7 +5,8 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ImpressaoNFCe.h"
 #include "edoc_server/core/ConsoleServidor.h"
-#include "edoc_server/core/EnvioNFCe.h"
+#include "edoc_manager/core/EnvioNFCe.h"
+#include "fiscal_services/core/CFeSATPdv.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "shell/KorvaCompras.h"
 #include "platform/core/Errors.h"
@@ -381,7 +382,8 @@ protected:
         ASSERT_TRUE(sat.listen());
         sat.adicionaUsuario(QStringLiteral("GS"), QStringLiteral("caixa"), QStringLiteral("segredo"));
         parametrosSat(c(), sat.porta());
-        envio->imprimirSat = [this](const QString &arquivo) { impressos << arquivo; };
+        cfe = std::make_unique<fiscal_services::CFeSATPdv>(*envio);
+        cfe->imprimirSat = [this](const QString &arquivo) { impressos << arquivo; };
         cupomEmDinheiro(5, 105);
     }
     int envios() const
@@ -392,11 +394,12 @@ protected:
         return n;
     }
     standins::GerenciadorDocumentosStandin sat{standins::GerenciadorDocumentosStandin::Papel::Sat};
+    std::unique_ptr<fiscal_services::CFeSATPdv> cfe;
 };
 
 TEST_F(PdvSat, CouponSentResentAndCancelled)
 {
-    const edoc::TRetornoManager r = envio->EnviarCFeSAT(5, &fita, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE);
+    const edoc::TRetornoManager r = cfe->EnviarCFeSAT(5, &fita, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE);
     EXPECT_EQ(r.situacao, QStringLiteral("A"));
     ASSERT_EQ(sat.documentos().size(), 1);
     const QString chaveCfe = sat.documentos().first().chave;
@@ -410,11 +413,11 @@ TEST_F(PdvSat, CouponSentResentAndCancelled)
 
     // The SAT knows it authorised: only logged.
     fita = FitaCupom();
-    EXPECT_TRUE(envio->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
+    EXPECT_TRUE(cfe->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
     EXPECT_EQ(envios(), 1);
     EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("   Atualização realizada!")));
 
-    envio->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia do cliente"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE);
+    cfe->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia do cliente"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE);
     EXPECT_EQ(sat.requisicoes().last().body, "chavenota%3D" + chaveCfe.toLatin1());
     EXPECT_EQ(sat.documentos().first().situacao, QStringLiteral("CANCELADA"));
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("C"));
@@ -425,14 +428,14 @@ TEST_F(PdvSat, CouponSentResentAndCancelled)
 
     // The SAT's consultation now answers "07000".
     fita = FitaCupom();
-    EXPECT_TRUE(envio->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
+    EXPECT_TRUE(cfe->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
     EXPECT_TRUE(fita.textos().contains(QStringLiteral("   Cancelamento Homologado pelo SAT.")));
 }
 
 TEST_F(PdvSat, UnknownCouponIsSentAgainAndRefusalsKeepTheCoupon)
 {
     c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 5"));
-    EXPECT_TRUE(envio->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
+    EXPECT_TRUE(cfe->ReenviarCFe(5, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE));
     EXPECT_EQ(envios(), 1);
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("A"));
     const QString chaveCfe = campo(5, "CHAVE_ACESSO").toString();
@@ -440,27 +443,27 @@ TEST_F(PdvSat, UnknownCouponIsSentAgainAndRefusalsKeepTheCoupon)
     // Cash closed after the coupon was created: refused, the coupon stays authorised.
     c().execute(QStringLiteral("INSERT INTO KORVA_PDV.FECHAMENTO (ID_FECHAMENTO, SEQUENCIAL_PDV, DATA_FECHAMENTO) VALUES (1, 3, :D)"),
                 db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 12, 14), QTime(18, 0)), db::ParamType::DateTime));
-    EXPECT_THROW(envio->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE), core::EAbort);
+    EXPECT_THROW(cfe->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE), core::EAbort);
     EXPECT_EQ(erros, QStringList{QString::fromUtf8("Ocorreu um erro durante o cancelamento do Cupom! Fechamento de caixa já realizado.")});
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("A"));
     c().execute(QStringLiteral("DELETE FROM KORVA_PDV.FECHAMENTO"));
 
     // The SAT refuses: the cancellation record is rolled back.
     sat.programaCaminho(QStringLiteral("nfce/cancela"), DesfechoGerenciador::excecao(QStringLiteral("EspdManSatException"), QStringLiteral("SAT bloqueado")), 1);
-    EXPECT_THROW(envio->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE), core::EAbort);
+    EXPECT_THROW(cfe->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE), core::EAbort);
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("A"));
     EXPECT_TRUE(campo(5, "CANCELAMENTO_MOTIVO").isNull());
 
     // Only an authorised coupon may be cancelled.
     c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'D' WHERE ID_CUPOM = 5"));
-    envio->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE);
+    cfe->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE);
     EXPECT_EQ(avisos, QStringList{QString::fromUtf8("Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!")});
 }
 
 TEST_F(PdvSat, RejectedSendIsRedInNormalModeAndKeepsTheCouponInProcessing)
 {
     sat.programaCnpj(CnpjEmpresa, DesfechoGerenciador::rejeita(QStringLiteral("06010"), QStringLiteral("Codigo de ativacao invalido")));
-    const edoc::TRetornoManager r = envio->EnviarCFeSAT(5, nullptr, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE);
+    const edoc::TRetornoManager r = cfe->EnviarCFeSAT(5, nullptr, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE);
     EXPECT_TRUE(r.descricaoRetorno.startsWith(QString::fromUtf8("Ocorreu um erro ao enviar o CF-e ao SAT. Segue abaixo o erro retornado.\rProblema ao Enviar CFe ao SAT: ")))
         << r.descricaoRetorno.toStdString();
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("P"));

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace korva::edoc_server::nfce_comum {
+namespace korva::edoc_manager::nfce_comum {
 
 inline const QColor VerdeFita(0, 128, 0);
 inline const QString Linha40 = QString(40, QLatin1Char('-'));
@@ -25,4 +25,4 @@ inline QString codificaCampo(const QString &valor)
     return QString::fromLatin1(QUrl::toPercentEncoding(valor));
 }
 
-} // namespace korva::edoc_server::nfce_comum
+} // namespace korva::edoc_manager::nfce_comum

@@ -20,11 +20,11 @@ class Connection;
 namespace korva::edoc_manager {
 class ClienteManager;
 }
+namespace korva::fiscal_services {
+class CFeSATPdv;
+}
 
-namespace korva::edoc_server {
-
-using korva::edoc_manager::TNFCe;
-using korva::edoc_manager::TTipoEnvioNFCe;
+namespace korva::edoc_manager {
 
 // The point of sale's coupons as NFC-e on the document-manager server: the set-up of the client for the
 // company's point of sale, the service status, the operation log kept on the receipt tape and in the coupon
@@ -41,7 +41,7 @@ enum class TOrigemEnvio_Log { oePDV, oeGerenciadoreDOC, oeThreadEnvio };
 // contingency reason.
 struct TFormaEmissao
 {
-    int codigo = 1;
+    short codigo = 1;
     QString descricao = QStringLiteral("Normal");
     QString MotivoContingencia;
 };
@@ -222,13 +222,6 @@ public:
     QString ConsultarStatusNFeParametros();
     TStatusNFCe ConsultarStatusNFe(FitaCupom *fita);
 
-    // --- CF-e SAT
-    edoc::TRetornoManager EnviarCFeSAT(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo);
-    bool ReenviarCFe(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, const QString &usuario, TTipoEnvioNFCe tipo);
-    void CancelarCFe(double idCupom, const QString &chave, const QString &justificativa, FitaCupom *fita, const QString &usuario, TTipoEnvioNFCe tipo);
-    // The PDF actions of the SAT's printing (tests replace them).
-    std::function<void(const QString &arquivo)> imprimirSat;
-
 private:
     korva::edoc_manager::ParametrosImpressaoNFCe parametrosImpressao() const;
     // A cancellation in the point of sale's transaction (one opened unless the caller has one), refused after the
@@ -245,6 +238,8 @@ private:
     // What the coupon's TX2 builder takes: the environment, the parameters and the tape for its messages.
     korva::edoc_manager::ContextoTx2NFCe contextoTx2(FitaCupom *fita, double idCupom);
     std::unique_ptr<korva::edoc_manager::ImpressaoNFCe> m_impressao;
+    // The CF-e SAT of the point of sale works on the same coupon, tape and transaction.
+    friend class korva::fiscal_services::CFeSATPdv;
 };
 
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

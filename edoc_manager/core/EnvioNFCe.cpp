@@ -1,11 +1,10 @@
-#include "edoc_server/core/EnvioNFCe.h"
-#include "edoc_server/core/EnvioNFCeComum.h"
+#include "edoc_manager/core/EnvioNFCe.h"
+#include "edoc_manager/core/EnvioNFCeComum.h"
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/Tx2NFe.h"
-#include "edoc_server/core/EnvioNFe.h"
-#include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_manager/core/GravaNaNota.h"
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -13,7 +12,7 @@
 
 #include <QUrl>
 
-namespace korva::edoc_server {
+namespace korva::edoc_manager {
 
 namespace em = korva::edoc_manager;
 
@@ -739,20 +738,8 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
         aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação \"Autorizada\"!"));
     } else {
         const QString chaveCupom = q.value(0, 5).toString();
-        cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
-            {
-                db::Params p = porCupom(idCupom);
-                p.set(QStringLiteral("DATA"), m_pdv.serverDateTime(), db::ParamType::DateTime);
-                p.set(QStringLiteral("MOTIVO"), justificativa, db::ParamType::String);
-                p.set(QStringLiteral("USUARIO"), usuario, db::ParamType::String);
-                m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'C', CANCELAMENTO_DATA = :DATA, CANCELAMENTO_MOTIVO = :MOTIVO, "
-                                             "CANCELAMENTO_USER = :USUARIO, SITUACAO_WS_OFFLINE = 'C' WHERE ID_CUPOM = :P_ID_CUPOM"),
-                              p);
-                m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM_RECEBIMENTO SET RECEBIMENTO_ENVIADO = 0 WHERE ID_CUPOM = :P_ID_CUPOM "
-                                             "AND ID_FORMA_PAGAMENTO IN (SELECT ID_FORMA_PAGAMENTO FROM KORVA_PDV.FORMA_PAGAMENTO "
-                                             "WHERE CODIGO_FORMA_PGTO_SEFAZ = '05')"),
-                              porCupom(idCupom));
-            }
+        const bool feito = cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
+            setarSituacaoNFCeCancelada(m_pdv.serverDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), justificativa, usuario, idCupom);
             const QString resposta = m_cliente.post(familia(tipo) + QStringLiteral("/cancela"),
                                                     {QStringLiteral("ChaveNota=") + chaveCupom + QStringLiteral("&Justificativa=") + codificaCampo(justificativa),
                                                      QStringLiteral("CNPJ=") + m_parametros.cnpj,
@@ -774,6 +761,11 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
             registra(QStringLiteral("   Evento Registrado e Vinculado a ") + documento + QStringLiteral("!"), fita, idCupom, VerdeFita, true);
             return std::nullopt;
         });
+        if (!feito) {
+            // The caller's operation stops here.
+            registra(Linha40, fita, idCupom);
+            core::Abort();
+        }
     }
     registra(Linha40, fita, idCupom);
 }
@@ -877,4 +869,4 @@ edoc::TRetornoManager EnvioNFCe::InutilizarNFCe(const QString &serie, const QStr
     return r;
 }
 
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

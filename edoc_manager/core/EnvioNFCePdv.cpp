@@ -1,13 +1,11 @@
-// The point of sale's printing, re-send and contingency, its NF-e, the modes and status it reads and changes,
-// and its CF-e SAT: the members of EnvioNFCe that build on the send, resolve and cancellation.
-#include "edoc_server/core/EnvioNFCe.h"
+// The point of sale's printing, re-send and contingency, its NF-e, the modes and status it reads and changes:
+// the members of EnvioNFCe that build on the send, resolve and cancellation.
+#include "edoc_manager/core/EnvioNFCe.h"
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
-#include "edoc_server/core/ConsoleServidor.h"
-#include "edoc_server/core/EnvioNFCeComum.h"
-#include "edoc_server/core/EnvioNFe.h"
-#include "fiscal_services/core/U_SAT.h"
+#include "edoc_manager/core/EnvioNFCeComum.h"
+#include "edoc_manager/core/GravaNaNota.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -18,10 +16,9 @@
 
 #include <optional>
 
-namespace korva::edoc_server {
+namespace korva::edoc_manager {
 
 namespace em = korva::edoc_manager;
-namespace fs = korva::fiscal_services;
 
 using namespace nfce_comum;
 
@@ -268,7 +265,7 @@ void EnvioNFCe::setarSituacaoNFCeCancelada(const QString &data, const QString &m
                                      "CANCELAMENTO_USER = :USUARIO, SITUACAO_WS_OFFLINE = 'P' WHERE ID_CUPOM = :P_ID_CUPOM"),
                       p);
         m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM_RECEBIMENTO SET RECEBIMENTO_ENVIADO = 0 WHERE ID_CUPOM = :P_ID_CUPOM "
-                                     "AND EXISTS (SELECT 1 FROM KORVA_PDV.FORMA_PAGAMENTO F WHERE F.CODIGO_FORMA_PGTO_SEFAZ = '05')"),
+                                     "AND EXISTS (SELECT 1 FROM KORVA_PDV.FORMA_PAGAMENTO F WHERE F.CODIGO_FORMA_PGTO_SEFAZ = '05' AND F.ATIVO = 1)"),
                       porCupom(idCupom));
     } catch (const core::Error &e) {
         throw core::Exception(e.message());
@@ -400,109 +397,4 @@ edoc::TRetornoManager EnvioNFCe::enviarNFePDV(FitaCupom *fita, const TFormaEmiss
     return r;
 }
 
-// --- CF-e SAT
-
-edoc::TRetornoManager EnvioNFCe::EnviarCFeSAT(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo)
-{
-    edoc::TRetornoManager r;
-    r.id_documento = idCupom;
-    fs::TSAT sat(m_pdv, idCupom, m_tipoConexao == TTipoConexao::tcDBE ? fs::TTipoConexaoSat::tcDBE : fs::TTipoConexaoSat::tcBDE);
-    if (imprimirSat)
-        sat.imprimir = imprimirSat;
-    sat.pasta = impressao().pasta;
-    registra(QString(), fita, idCupom);
-    registra(Linha40, fita, idCupom);
-    registra(QString::fromUtf8("Início do Envio da CFe ao SAT"), fita, idCupom);
-    registra(QStringLiteral(" "), fita, idCupom);
-    setarNFCeProcessamento(idCupom);
-    try {
-        const bool cst900 = !m_pdv.scalar(QStringLiteral("SELECT MAX(T.ID_CUPOM) EXISTE FROM KORVA_PDV.CUPOM_ITEM T WHERE T.ID_CUPOM = :P_ID_CUPOM "
-                                                         "AND T.ICMS_CST = '900'"),
-                                          porCupom(idCupom))
-                                  .isNull();
-        registra(QStringLiteral("   Enviando arquivo..."), fita, idCupom);
-        TNFCe cupom;
-        cupom.id_NFCe = idCupom;
-        cupom.TipoEnvio = tipo;
-        r = sat.enviarCFESat(cst900, cupom, m_parametros.formaImpressao, m_parametros.impressora);
-        r.id_documento = idCupom;
-        registra(QStringLiteral("   Aguardando retorno do SAT..."), fita, idCupom);
-        registra(QStringLiteral("   Processando retorno do SAT..."), fita, idCupom);
-        const QString &s = r.situacao;
-        if (s == QLatin1String("A"))
-            registra(QStringLiteral("   Autorizado o uso da CFe"), fita, idCupom, VerdeFita, true);
-        else if (forma.codigo == 1 || !(s == QLatin1String("R") || s == QLatin1String("C")))
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-        else
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
-    } catch (const std::exception &e) {
-        const QString mensagem = QString::fromUtf8(e.what());
-        registraFalhaEnvio(mensagem, fita, idCupom);
-        r.descricaoRetorno = mensagem;
-    }
-    registra(QStringLiteral(" "), fita, idCupom);
-    registra(QString::fromUtf8("Término do Envio da CFe ao SAT"), fita, idCupom);
-    registra(Linha40, fita, idCupom);
-    return r;
-}
-
-bool EnvioNFCe::ReenviarCFe(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, const QString &usuario, TTipoEnvioNFCe tipo)
-{
-    (void)usuario;
-    (void)tipo;
-    const QString situacao =
-        m_pdv.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom)).toString();
-    edoc::TRetornoManager r;
-    {
-        fs::TSAT sat(m_pdv, idCupom, m_tipoConexao == TTipoConexao::tcDBE ? fs::TTipoConexaoSat::tcDBE : fs::TTipoConexaoSat::tcBDE);
-        try {
-            r = sat.ConsultarCFeSAT();
-        } catch (const fs::TRegistroNaoEncontrado &) {
-            r = {};
-        } catch (const std::exception &e) {
-            throw core::Exception(QString::fromUtf8(e.what()));
-        }
-    }
-    if (r.situacao == QLatin1String("A") || r.situacao == QLatin1String("C")) {
-        // The consultation brought the row in line already.
-        registra(QString::fromUtf8("Atualização realizada!"), fita, idCupom);
-        registra(r.descricaoRetorno, fita, idCupom);
-        return true;
-    }
-    if (situacao == QLatin1String("P"))
-        setarNFCeDigitacao(idCupom);
-    return EnviarCFeSAT(idCupom, fita, forma, TTipoEnvioNFCe::TeCFE).situacao == QLatin1String("A");
-}
-
-void EnvioNFCe::CancelarCFe(double idCupom, const QString &chave, const QString &justificativa, FitaCupom *fita, const QString &usuario,
-                            TTipoEnvioNFCe tipo)
-{
-    (void)tipo;
-    std::optional<fs::TSAT> sat;
-    sat.emplace(m_pdv, idCupom, m_tipoConexao == TTipoConexao::tcDBE ? fs::TTipoConexaoSat::tcDBE : fs::TTipoConexaoSat::tcBDE);
-    registra(Linha40, fita, idCupom);
-    registra(QStringLiteral("Cancelando CFe..."), fita, idCupom);
-    const QString situacao =
-        m_pdv.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom)).toString();
-    if (situacao != QLatin1String("A")) {
-        aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar um CFe-SAT na situação \"Autorizada\"!"));
-        registra(Linha40, fita, idCupom);
-        return;
-    }
-    const bool feito = cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
-        setarSituacaoNFCeCancelada(m_pdv.serverDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), justificativa, usuario, idCupom);
-        const edoc::TRetornoManager r = sat->CancelarCFESAT(chave, QStringLiteral("Cancelamento da CFe."));
-        if (r.situacao != QLatin1String("C"))
-            return r.descricaoRetorno;
-        registra(QStringLiteral("   Evento Registrado e Vinculado a CFe!"), fita, idCupom, VerdeFita, true);
-        return std::nullopt;
-    });
-    if (!feito) {
-        // The caller's operation stops here.
-        registra(Linha40, fita, idCupom);
-        core::Abort();
-    }
-    registra(Linha40, fita, idCupom);
-}
-
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

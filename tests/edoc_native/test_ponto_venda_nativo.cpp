@@ -134,6 +134,32 @@ TEST_F(PontoVendaNativo, ACouponIsSentAndAuthorisedWithItsWholeText)
     EXPECT_EQ(janela->delimitador, QStringLiteral("|"));
 }
 
+// A coupon whose key was made in offline contingency (emission type 9 in the key's 35th digit) and is now sent
+// in another mode asks the manager to ignore its mode; sent offline again it does not.
+TEST_F(PontoVendaNativo, AnOfflineKeySentInAnotherModeIgnoresTheMode)
+{
+    const struct
+    {
+        short codigo;
+        bool ignora;
+    } casos[] = {{1, true}, {9, false}};
+    int id = 40;
+    for (const auto &caso : casos) {
+        ++id;
+        cupomEmDinheiro(c(), id, 100 + id);
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K WHERE ID_CUPOM = :I"),
+                    db::Params{}.set(QStringLiteral("K"), chave(100 + id, 9)).set(QStringLiteral("I"), id, db::ParamType::Integer));
+        ASSERT_EQ(chave(100 + id, 9).mid(34, 1), QStringLiteral("9"));
+        janela->EnviarNFCe(id, nullptr, TFormaEmissao{caso.codigo, caso.codigo == 1 ? QStringLiteral("Normal") : QStringLiteral("OFFLINE"), QStringLiteral("Sem internet")},
+                           TTipoEnvioNFCe::teNFCE);
+        const QStringList linhas = campoPostado("nfce/envia", QStringLiteral("arquivo")).split(QStringLiteral("\r\n"));
+        ASSERT_GE(linhas.size(), 2) << caso.codigo;
+        EXPECT_EQ(linhas.last() == QLatin1String("ignorarmodo=true"), caso.ignora) << caso.codigo;
+        EXPECT_EQ(linhas.at(linhas.size() - (caso.ignora ? 2 : 1)), QStringLiteral("SALVAR")) << caso.codigo;
+        EXPECT_TRUE(linhas.contains(QStringLiteral("TPEMIS_B22=") + QString::number(caso.codigo))) << caso.codigo;
+    }
+}
+
 TEST_F(PontoVendaNativo, JustificationsArriveAsTyped)
 {
     const QString motivo = QString::fromUtf8("Troca & devolução: 1+1=2 itens");

@@ -45,6 +45,9 @@ void TF_eDoc_Nativo::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConex
 
 bool TF_eDoc_Nativo::EnviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio)
 {
+    // The NF-e of a coupon starts the console's own log afresh.
+    if (TipoEnvio == TTipoEnvioNFCe::TeNFE && RichProgresso)
+        RichProgresso->clear();
     return comFitaCupom(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarNFCe(idCupom, f, FormaEmissaoSelecionada, TipoEnvio); });
 }
 

@@ -160,6 +160,32 @@ TEST_F(PontoVendaNativo, AnOfflineKeySentInAnotherModeIgnoresTheMode)
     }
 }
 
+// The NF-e of a coupon goes through the manager's NF-e paths and starts the console's own log afresh; its PDF is
+// opened once authorised.
+TEST_F(PontoVendaNativo, TheNFeOfACouponGoesThroughTheNFePaths)
+{
+    cupomEmDinheiro(c(), 6, 106);
+    const QString chaveNFe = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("50"), QStringLiteral("2612"), CnpjEmpresa,
+                                                                                QStringLiteral("55"), 1, 106, 1, 12345678);
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55' WHERE ID_CUPOM = 6"),
+                db::Params{}.set(QStringLiteral("K"), chaveNFe));
+    QStringList abertos;
+    janela->envioNFCe().impressao().abrir = [&](const QString &arquivo) { abertos << arquivo; };
+    janela->RichProgresso->setPlainText(QStringLiteral("envio anterior"));
+    QTextEdit fita;
+    ASSERT_TRUE(janela->EnviarNFCe(6, &fita, TFormaEmissao{}, TTipoEnvioNFCe::TeNFE)) << fita.toPlainText().toStdString();
+    EXPECT_TRUE(janela->RichProgresso->toPlainText().isEmpty());
+    EXPECT_EQ(pedidos("nfe/envia"), 1);
+    EXPECT_EQ(pedidos("nfce/envia"), 0);
+    ASSERT_TRUE(standin.documento(chaveNFe).has_value());
+    EXPECT_EQ(standin.documento(chaveNFe)->familia, standins::FamiliaDocumento::NFe);
+    EXPECT_EQ(situacao(6), QStringLiteral("A"));
+    EXPECT_TRUE(campoPostado("nfe/envia", QStringLiteral("arquivo")).startsWith(QLatin1String("Formato=tx2\r\nNumLote=1\r\nINCLUIR\r\nID_A03=NFE") + chaveNFe));
+    EXPECT_TRUE(fita.toPlainText().contains(QStringLiteral("      Autorizado o uso da NFe")));
+    EXPECT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.value(0).endsWith(chaveNFe + QStringLiteral(".pdf")));
+}
+
 TEST_F(PontoVendaNativo, JustificationsArriveAsTyped)
 {
     const QString motivo = QString::fromUtf8("Troca & devolução: 1+1=2 itens");

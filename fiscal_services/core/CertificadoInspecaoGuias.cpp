@@ -46,6 +46,15 @@ struct BlocoGuiaTransito
         else
             imp(linha, coluna, f.meioTransporte);
     }
+    // The totals line: the invoices, the series, the weight, the quantity and the degrees.
+    void totais(int linha, int notas, int serie, int peso, int qtde, int graus) const
+    {
+        imp(linha, notas, f.notas);
+        imp(linha, serie, f.serie);
+        imp(linha, peso, this->peso());
+        imp(linha, qtde, quantidade());
+        imp(linha, graus, this->graus());
+    }
     void data(int linha, int dia, int mes, int ano, const QDate &d, bool anoCurto = false) const
     {
         normal(linha, dia, d.toString(QStringLiteral("dd")));
@@ -91,11 +100,10 @@ void ImprimeTotaisGuiaTransitoTamisk(dotmatrix::TRDprint &rd, const EstadoCertif
 {
     const BlocoGuiaTransito b{rd, e, f};
     const bool c = f.metodoC;
-    b.imp(23, c ? 25 : 32, f.notas);
-    b.imp(23, c ? 55 : 60, f.serie);
-    b.imp(23, c ? 71 : 76, b.peso());
-    b.imp(23, c ? 92 : 97, b.quantidade());
-    b.imp(23, c ? 107 : 113, b.graus());
+    if (c)
+        b.totais(23, 25, 55, 71, 92, 107);
+    else
+        b.totais(23, 32, 60, 76, 97, 113);
     b.imp(24, 31, f.pontoEmbarque);
     b.imp(24, 95, f.remetente);
     b.imp(26, 97, f.embarcador);
@@ -135,12 +143,8 @@ void ImprimeTotaisGuiaTransitoTamiskSelvo(dotmatrix::TRDprint &rd, const EstadoC
 {
     const BlocoGuiaTransito b{rd, e, f};
     const bool c = f.metodoC;
-    b.imp(24, 25, f.notas);
     // The series and the weight stand where the metodo C form has them in both variants.
-    b.imp(24, 55, f.serie);
-    b.imp(24, 71, b.peso());
-    b.imp(24, 92, b.quantidade());
-    b.imp(24, 107, b.graus());
+    b.totais(24, 25, 55, 71, 92, 107);
     b.imp(26, 26, f.pontoEmbarque);
     b.imp(26, 87, f.remetente);
     b.imp(28, 87, f.embarcador.left(35));
@@ -170,11 +174,7 @@ void ImprimeTotaisGuiaTransitoTamiskSelvo(dotmatrix::TRDprint &rd, const EstadoC
 void ImprimeTotaisGuiaTransitoPelvrin(dotmatrix::TRDprint &rd, const EstadoCertificado &e, const CamposCertificado &f)
 {
     const BlocoGuiaTransito b{rd, e, f};
-    b.imp(24, 25, f.notas);
-    b.imp(24, 55, f.serie);
-    b.imp(24, 71, b.peso());
-    b.imp(24, 89, b.quantidade());
-    b.imp(24, 107, b.graus());
+    b.totais(24, 25, 55, 71, 89, 107);
     b.imp(27, 28, f.pontoEmbarque);
     b.imp(27, 88, f.remetente);
     b.imp(29, 90, f.embarcador);

@@ -80,6 +80,9 @@ void registerEdocNativoRoutines(RoutineRegistry &r)
                                                       "DATA_CANCELAMENTO, MOTIVO_CANCELAMENTO, ID_RECEPCAO_FISICA, SEQUENCIA_PEDIDO_DESTINO) "
                                                       "VALUES (:I, :R, :J, :D, :M, :F, :P)"),
                                        linha);
+                             // A whole cancellation cancels the sale's outgoing notes too (a form-only one reprints them).
+                             if (p.value(QStringLiteral("P_REIMPRIME_NOTA")).toInt() != 1)
+                                 c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = :I"), k);
                          },
                          {}});
 }

@@ -3,6 +3,8 @@
 #include "edoc/core/SituacaoDocumento.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -196,6 +198,25 @@ void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, co
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
     }
+}
+
+QString SQLCteDaLista()
+{
+    return QStringLiteral("SELECT CASE WHEN C.SITUACAO IN ('P', 'D') AND COALESCE(G.DOCUMENTO_MANUAL, 0) = 0 THEN 1 ELSE 0 END AS SEL, "
+                          "C.ID_CTE AS ID_CTE, C.NUMERO_DOCUMENTO AS NUMERO_DOCUMENTO, C.SERIE AS SERIE, C.DATA_EMISSAO, C.CHAVE_ACESSO, "
+                          "C.SITUACAO AS SITUACAO, %1 AS SITUACAO_DOCUMENTO, C.VALOR_PRESTACAO_SERVICO_TOTAL, "
+                          "C.VALOR_PRESTACAO_SERVICO_TOTAL AS VALOR_PREST_SERVICO_TOTAL, C.VALOR_TOTAL_CARGA "
+                          "FROM KORVA_FIS.CTE C LEFT JOIN KORVA_FIS.CATEGORIA_CTE G ON G.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE "
+                          "WHERE C.CODIGO_EMPRESA = :CODIGO_EMPRESA AND C.ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %2 "
+                          "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) ORDER BY LENGTH(C.NUMERO_DOCUMENTO), C.NUMERO_DOCUMENTO")
+        .arg(nomeSituacao(QStringLiteral("C.SITUACAO")), QString::number(ChaveCTes));
+}
+
+void formatarValoresListaCTe(dataset::DataSet &lista)
+{
+    for (const char *coluna : {"VALOR_PREST_SERVICO_TOTAL", "VALOR_PRESTACAO_SERVICO_TOTAL", "VALOR_TOTAL_CARGA"})
+        if (dataset::Field *f = lista.FindField(QLatin1String(coluna)))
+            f->SetDisplayFormat(QStringLiteral("#,0.00"));
 }
 
 } // namespace korva::edoc_manager

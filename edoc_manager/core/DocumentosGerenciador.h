@@ -7,6 +7,9 @@
 namespace korva::db {
 class Connection;
 }
+namespace korva::dataset {
+class DataSet;
+}
 
 namespace korva::edoc_manager {
 
@@ -69,5 +72,14 @@ void formaEmissaoDaNota(korva::db::Connection &c, double idNota, int formaEmissa
 // The same, committed with whatever is open; a failure rolls it back and raises "Problemas ao setar a forma
 // de Emissão para Contingência! " and the database's text.
 void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
+
+// Key list of KORVA.CLAUSULA_IN where the caller of the CT-e entry point puts the CT-e to manage.
+constexpr int ChaveCTes = 15;
+// The company's CT-e of this session's key list 15 (parameter CODIGO_EMPRESA), by number: the CT-e list's
+// columns (SEL 1 for a CT-e in P or D of a category not typed by hand), VALOR_PRESTACAO_SERVICO_TOTAL,
+// VALOR_PREST_SERVICO_TOTAL (the same value) and VALOR_TOTAL_CARGA.
+QString SQLCteDaLista();
+// The money columns of a CT-e list shown "#,0.00" (those it has).
+void formatarValoresListaCTe(korva::dataset::DataSet &lista);
 
 } // namespace korva::edoc_manager

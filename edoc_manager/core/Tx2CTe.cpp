@@ -597,34 +597,67 @@ private:
         return chaves;
     }
 
-    // The issuer of the previous documents: the CT-e's party in the role it names, else the entity whose tax
-    // number the first key carries; only the first row is written, with every previous key inside it.
+    // The keys of the previous documents the CT-e's trip orders carry, in the orders' order.
+    QStringList chavesAnterioresViagem() const
+    {
+        QStringList chaves;
+        const db::ResultSet rs = consulta("SELECT D.CHAVE_ACESSO FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP "
+                                          "  JOIN KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR D ON D.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO "
+                                          " WHERE VP.ID_CTE = :ID_CTE AND D.CHAVE_ACESSO IS NOT NULL "
+                                          " ORDER BY VP.ID_CTE_VIAGEM_PEDIDO, D.ID_VIAGEM_PEDIDO_DOCANTERIOR");
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (const QString chave = rs.value(r, 0).toString().trimmed(); !chave.isEmpty() && !chaves.contains(chave))
+                chaves << chave;
+        return chaves;
+    }
+
+    // The CT-e's party in a role (0 sender, 1 shipper, 2 receiver, 3 recipient, 4 another party) as the
+    // issuer of previous documents; outside those roles the tax number the key carries, nothing else.
+    static LinhaConsulta emissorNoPapel(const db::ResultSet &principal, int papel, const QString &chave)
+    {
+        static const char *const partes[5][4] = {{"CNPJ_112", "IE_114", "UF_126", "XNOME_115"},
+                                                 {"CNPJ_165", "IE_167", "UF_178", "XNOME_168"},
+                                                 {"CNPJ_182", "IE_184", "UF_195", "XNOME_185"},
+                                                 {"CNPJ_199", "IE_201", "UF_213", "XNOME_202"},
+                                                 {"CNPJ_39", "IE_41", "UF_53", "XNOME_42"}};
+        if (papel < 0 || papel > 4)
+            return {{QStringLiteral("CNPJ_284"), chave.mid(6, 14)}, {QStringLiteral("IE_286"), QVariant()},
+                    {QStringLiteral("UF_287"), QVariant()}, {QStringLiteral("xNome_288"), QVariant()}};
+        const auto v = [&](int k) { return principal.value(0, QString::fromLatin1(partes[papel][k])); };
+        return {{QStringLiteral("CNPJ_284"), v(0)}, {QStringLiteral("IE_286"), v(1)}, {QStringLiteral("UF_287"), v(2)},
+                {QStringLiteral("xNome_288"), v(3)}};
+    }
+
+    // The issuer of the previous documents, whose keys come from the CT-e's trip orders and from its own
+    // list: the party in the role the trip order names, else (a CT-e without trip order) the party in the
+    // role the CT-e names, else the entity whose tax number a key carries. Only the first issuer is written,
+    // with every previous key (both sources, each once) inside it.
     void documentosAnteriores(const db::ResultSet &principal)
     {
         if (!servicoComDocumentos())
             return;
-        const QStringList chaves = chavesAnteriores();
+        const QStringList proprias = chavesAnteriores();
+        const QStringList daViagem = chavesAnterioresViagem();
+        QStringList chaves = daViagem;
+        for (const QString &c : proprias)
+            if (!chaves.contains(c))
+                chaves << c;
         if (chaves.isEmpty())
             return;
-        const QVariant papelV = m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"),
-                                           db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float));
+        const db::Params id = db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float);
+        const QVariant papelCte = m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"), id);
+        const db::ResultSet pedidos = m_c.query(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE = :ID_CTE "
+                                                               "ORDER BY ID_CTE_VIAGEM_PEDIDO"),
+                                                id);
+        QVariant papelViagem;
+        for (int r = 0; r < pedidos.rowCount() && papelViagem.isNull(); ++r)
+            papelViagem = pedidos.value(r, 0);
         LinhaConsulta emissor;
-        if (!papelV.isNull()) {
-            static const char *const partes[5][4] = {{"CNPJ_112", "IE_114", "UF_126", "XNOME_115"},
-                                                     {"CNPJ_165", "IE_167", "UF_178", "XNOME_168"},
-                                                     {"CNPJ_182", "IE_184", "UF_195", "XNOME_185"},
-                                                     {"CNPJ_199", "IE_201", "UF_213", "XNOME_202"},
-                                                     {"CNPJ_39", "IE_41", "UF_53", "XNOME_42"}};
-            const int papel = papelV.toInt();
-            if (papel >= 0 && papel <= 4) {
-                const auto v = [&](int k) { return principal.value(0, QString::fromLatin1(partes[papel][k])); };
-                emissor = {{QStringLiteral("CNPJ_284"), v(0)}, {QStringLiteral("IE_286"), v(1)}, {QStringLiteral("UF_287"), v(2)},
-                           {QStringLiteral("xNome_288"), v(3)}};
-            } else {
-                emissor = {{QStringLiteral("CNPJ_284"), chaves.first().mid(6, 14)}, {QStringLiteral("IE_286"), QVariant()},
-                           {QStringLiteral("UF_287"), QVariant()}, {QStringLiteral("xNome_288"), QVariant()}};
-            }
-        } else {
+        if (!pedidos.isEmpty() && !papelViagem.isNull() && !daViagem.isEmpty()) {
+            emissor = emissorNoPapel(principal, papelViagem.toInt(), daViagem.first());
+        } else if (pedidos.isEmpty() && !papelCte.isNull() && !proprias.isEmpty()) {
+            emissor = emissorNoPapel(principal, papelCte.toInt(), proprias.first());
+        } else if (papelCte.isNull()) {
             for (const QString &chave : chaves) {
                 const db::ResultSet e = m_c.query(QStringLiteral("SELECT RG_INSCRICAO, UF, NOME FROM KORVA_VEN.ENTIDADE WHERE CPF_CNPJ = :CNPJ"),
                                                   db::Params{{QStringLiteral("CNPJ"), chave.mid(6, 14)}});
@@ -634,9 +667,9 @@ private:
                            {QStringLiteral("UF_287"), e.value(0, 1)}, {QStringLiteral("xNome_288"), e.value(0, 2)}};
                 break;
             }
-            if (emissor.isEmpty())
-                return;
         }
+        if (emissor.isEmpty())
+            return;
         emissor.append({QStringLiteral("id"), 0});
         m_cte.CTe << QStringLiteral("incluiremiDocAnt");
         escreverCamposTx2(m_cte.CTe, emissor);

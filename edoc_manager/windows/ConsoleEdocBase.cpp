@@ -377,6 +377,15 @@ void ConsoleEdocBase::aplicaLayoutFormulario(bool formulario, QWidget *operacoes
     }
 }
 
+void ConsoleEdocBase::habilitaControlesImpressao(bool habilitar, bool habilitarCasoException)
+{
+    BtnCancelaIntegral->setEnabled(habilitar);
+    // A new form only from the shipping list.
+    BtnCancelaFormulario->setEnabled(habilitar && PageControl1->currentWidget() == TabSheetRomaneio);
+    btnComprovantePy->setEnabled(habilitar || habilitarCasoException);
+    btnDocumentosPy->setEnabled(habilitar || habilitarCasoException);
+}
+
 dataset::Query *ConsoleEdocBase::lista(FamiliaDocumento familia) const
 {
     switch (familia) {
@@ -411,6 +420,8 @@ bool ConsoleEdocBase::abreLista(FamiliaDocumento familia)
     q->Open();
     if (dataset::Field *valor = q->FindField(QStringLiteral("VALOR_TOTAL")))
         valor->SetDisplayFormat(QStringLiteral("#,0.00"));
+    if (familia == FamiliaDocumento::CTe)
+        formatarValoresListaCTe(*q);
     return !q->IsEmpty();
 }
 

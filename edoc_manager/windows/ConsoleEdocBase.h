@@ -223,6 +223,12 @@ private:
     korva::edoc::ModoGerenciadorEdoc m_modo;
     double m_codigoEmpresa = 0;
     std::optional<int> m_codigoPais;
+
+public:
+    // The pre-printed-form panel's buttons around a cancellation: "Integral", "Comprovante" and "Documentos"
+    // take `habilitar`, "Formulário" only on the shipping-list tab (disabled elsewhere); with
+    // `habilitarCasoException` "Comprovante" and "Documentos" are enabled in any case.
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -242,7 +242,6 @@ public:
     void BtnCancelaFormularioClick();
     // The selected printed invoices cancelled through the cancellation dialog; pImprime 1: the form is printed again.
     void cancelarImpressao(int pImprime);
-    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
     // The shipping file of each invoice of the selection whose customer asks for it, queued for e-mail.
     void enviarArquivoExpedicaoEmail(korva::dataset::Query *selecao);
     // The MDF-e tab (U_eDoc_NativoMDFe.cpp, rules in core/TransmissaoMDFe): "Envia", "Resolve" and "Encerra".

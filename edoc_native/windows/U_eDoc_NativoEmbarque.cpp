@@ -117,15 +117,6 @@ void TF_eDoc_Nativo::cancelarImpressao(int pImprime)
     }
 }
 
-void TF_eDoc_Nativo::habilitaControlesImpressao(bool habilitar, bool habilitarCasoException)
-{
-    BtnCancelaIntegral->setEnabled(habilitar);
-    // A new form only from the shipping list.
-    BtnCancelaFormulario->setEnabled(habilitar && abaRomaneioAtiva());
-    btnComprovantePy->setEnabled(habilitar || habilitarCasoException);
-    btnDocumentosPy->setEnabled(habilitar || habilitarCasoException);
-}
-
 void TF_eDoc_Nativo::enviarArquivoExpedicaoEmail(dataset::Query *selecao)
 {
     if (!selecao || !selecao->Active())

@@ -556,6 +556,17 @@ public:
     bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio);
     void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                      TTipoEnvioNFCe TipoEnvio);
+
+    // Pre-printed forms: "Integral" cancels the selected printed invoices, "Formulário" (shipping-list tab)
+    // only their forms, the invoices to be printed again (pImprime 1); the panel's buttons come back after.
+    void BtnCancelaIntegralClick();
+    void BtnCancelaFormularioClick();
+    void cancelarImpressao(int pImprime);
+
+private:
+    // The cancellation dialog over the selection, created for one cancellation (m_dialogoCancelamento).
+    std::unique_ptr<korva::fiscal_services::TF_eDocCancelamento> criaDialogoCancelamento();
+    korva::edoc_manager::ContextoCancelamento contextoCancelamentoNFe() const;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

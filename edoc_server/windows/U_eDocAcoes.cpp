@@ -2,6 +2,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
 #include "edoc_manager/windows/RelatorioConferenciaNFe.h"
 #include "edoc_server/core/AcoesSelecao.h"
@@ -232,11 +233,7 @@ void TF_eDoc::cancelarFacade()
     if (cte) {
         v = edoc_manager::verificaSelecaoCancelamentoCTe(documentos, codigoFormaEmissaoAtual(), false);
     } else {
-        edoc_manager::ContextoCancelamento contexto;
-        contexto.codigoModoAtual = codigoFormaEmissaoAtual();
-        contexto.abateFechado = V_ValidaSigSifApuracaoFechamentoAbate;
-        contexto.guiaRecolhimento = V_ExistGuiaRecolhimento;
-        v = edoc_manager::verificaSelecaoCancelamento(documentos, contexto);
+        v = edoc_manager::verificaSelecaoCancelamento(documentos, contextoCancelamentoNFe());
     }
     for (const QString &a : v.avisos)
         core::MessageDlg(a, core::mtInformation, core::mbOK);
@@ -249,26 +246,20 @@ void TF_eDoc::cancelarFacade()
         return;
     m_linhasCancelamento = v.linhas;
     m_tipoReimpressao = v.tipoReimpressao;
-    carregaParametrosEmpresa(empresaAtiva());
-    Q_NFeCancelamento->Close();
-    Q_NFeCancelamento->Open();
-    const int utiliza = Q_ParametrosVendas->IsEmpty() ? 1 : Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger();
-    auto dialogo = std::make_unique<fiscal_services::TF_eDocCancelamento>(this, Q_NFeCancelamento,
-                                                                          PageControl1->currentWidget() == TabSheetRomaneio, utiliza);
-    dialogo->dadosCancelamento = [this, d = dialogo.get()](const QString &j, const QString &m, int r, int rec, int dest, bool c) {
-        dadosCancelamento(j, m, r, rec, dest, c);
-        respostasCancelamento.variosDocumentosComLeitor = d->vVariosDocumentosComLeitor;
-    };
-    m_dialogoCancelamento = dialogo.get();
+    const std::unique_ptr<fiscal_services::TF_eDocCancelamento> dialogo = criaDialogoCancelamento();
     const auto solta = qScopeGuard([this] { m_dialogoCancelamento = nullptr; });
     RichProgresso->clear();
     respostasCancelamento = edoc_manager::RespostasCancelamento();
     habilitarBotoes(false);
     try {
-        if (cte)
+        if (cte) {
             gerenciaCancelamentoCTe(selecao);
-        else
+        } else {
             gerenciaCancelamento(selecao);
+            // The trips of the cancelled invoices' shipping lists are withdrawn from monitoring.
+            if (utilizaSistemaMonitoramento)
+                cancelarViagensMonitoramento();
+        }
     } catch (const std::exception &) {
         const QString mensagem = core::exceptionMessage(std::current_exception());
         if (!cte)
@@ -280,9 +271,81 @@ void TF_eDoc::cancelarFacade()
         GroupCancelamento->setVisible(true);
 }
 
+edoc_manager::ContextoCancelamento TF_eDoc::contextoCancelamentoNFe() const
+{
+    edoc_manager::ContextoCancelamento contexto;
+    contexto.codigoModoAtual = codigoFormaEmissaoAtual();
+    contexto.abateFechado = V_ValidaSigSifApuracaoFechamentoAbate;
+    contexto.guiaRecolhimento = V_ExistGuiaRecolhimento;
+    return contexto;
+}
+
+void TF_eDoc::BtnCancelaIntegralClick()
+{
+    cancelarImpressao(0);
+}
+
+void TF_eDoc::BtnCancelaFormularioClick()
+{
+    cancelarImpressao(1);
+}
+
+void TF_eDoc::cancelarImpressao(int pImprime)
+{
+    const auto volta = qScopeGuard([this] { habilitaControlesImpressao(true, false); });
+    dataset::Query *selecao = selecionarNFe();
+    const edoc_manager::VerificacaoCancelamento v = edoc_manager::verificaSelecaoCancelamento(documentosDaSelecao(selecao, false), contextoCancelamentoNFe());
+    for (const QString &a : v.avisos)
+        core::MessageDlg(a, core::mtInformation, core::mbOK);
+    if (v.aviso) {
+        core::MessageDlg(*v.aviso, core::mtWarning, core::mbOK);
+        return;
+    }
+    if (core::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), core::mtConfirmation, core::mbYes | core::mbNo) !=
+        core::mrYes)
+        return;
+    m_linhasCancelamento = v.linhas;
+    m_tipoReimpressao = v.tipoReimpressao;
+    const std::unique_ptr<fiscal_services::TF_eDocCancelamento> dialogo = criaDialogoCancelamento();
+    const auto solta = qScopeGuard([this] { m_dialogoCancelamento = nullptr; });
+    // 1: only the paper form is lost, the invoice is printed again.
+    dialogo->imprime = pImprime;
+    respostasCancelamento = edoc_manager::RespostasCancelamento();
+    habilitaControlesImpressao(false, false);
+    try {
+        gerenciaCancelamento(selecao);
+        if (respostasCancelamento.cancelamento_nota && PageControl1->currentWidget() == TabSheetNFe) {
+            GroupCancelamento->setFixedHeight(50);
+            GroupCancelamento->setVisible(true);
+        }
+    } catch (const std::exception &) {
+        const QString mensagem = core::exceptionMessage(std::current_exception());
+        remarcarSelecaoNFe(notasDaSelecao(selecao));
+        exibirLog(QString(), Qt::red);
+        exibirLog(mensagem, Qt::red);
+    }
+}
+
+std::unique_ptr<fiscal_services::TF_eDocCancelamento> TF_eDoc::criaDialogoCancelamento()
+{
+    carregaParametrosEmpresa(empresaAtiva());
+    Q_NFeCancelamento->Close();
+    Q_NFeCancelamento->Open();
+    const int utiliza = Q_ParametrosVendas->IsEmpty() ? 1 : Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger();
+    auto dialogo = std::make_unique<fiscal_services::TF_eDocCancelamento>(this, Q_NFeCancelamento,
+                                                                          PageControl1->currentWidget() == TabSheetRomaneio, utiliza);
+    dialogo->dadosCancelamento = [this, d = dialogo.get()](const QString &j, const QString &m, int r, int rec, int dest, bool c) {
+        dadosCancelamento(j, m, r, rec, dest, c);
+        respostasCancelamento.variosDocumentosComLeitor = d->vVariosDocumentosComLeitor;
+    };
+    m_dialogoCancelamento = dialogo.get();
+    return dialogo;
+}
+
 void TF_eDoc::gerenciaCancelamento(dataset::Query *selecao)
 {
     carregaParametrosEmpresa(empresaAtiva());
+    const bool utilizaNfe = Q_ParametrosVendas->IsEmpty() || Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger() != 0;
     if (!m_dialogoCancelamento)
         return;
     m_dialogoCancelamento->MemoJustificativaCancelamento->clear();
@@ -295,7 +358,19 @@ void TF_eDoc::gerenciaCancelamento(dataset::Query *selecao)
     for (int i = 0; i < notas.size(); ++i) {
         if (!m_linhasCancelamento.isEmpty() && !m_linhasCancelamento.contains(i))
             continue;
-        cancelarNFe(notas.at(i).chaveAcesso, double(notas.at(i).idNotaFiscal));
+        if (utilizaNfe) {
+            cancelarNFe(notas.at(i).chaveAcesso, double(notas.at(i).idNotaFiscal));
+        } else {
+            // A company without NF-e: the printed invoice is cancelled in the database only.
+            edoc_manager::DadosCancelamentoImpressa dados;
+            dados.confirmado = respostasCancelamento.cancelamento_nota;
+            dados.justificativa = respostasCancelamento.justificativa;
+            dados.motivo = respostasCancelamento.motivo;
+            dados.reimprime = respostasCancelamento.reimprime;
+            dados.idRecepcao = respostasCancelamento.id_recepcao_produto;
+            dados.pedidoDestino = respostasCancelamento.sequencial_pedido_destino;
+            cancelarNotaImpressa(double(notas.at(i).idNotaFiscal), dados);
+        }
     }
 }
 

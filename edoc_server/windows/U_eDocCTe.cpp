@@ -47,6 +47,9 @@ FormaEmissaoAtual TF_eDoc::formaEmissaoSelecionadaCTe() const
 void TF_eDoc::gerenciarCTe()
 {
     restauraQuadro();
+    // The CT-e the caller put in key list 15, the ones still to send marked.
+    Q_Cte->Close();
+    Q_Cte->SQL().SetText(em::SQLCteDaLista());
     if (!abreLista(FamiliaDocumento::CTe)) {
         core::MessageDlg(em::MensagemNenhumDocumentoProprio(), core::mtWarning, core::mbOK);
         return;

@@ -9,6 +9,7 @@
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "fiscal_services/windows/ImpressaoLayout.h"
+#include "globals/U_KORVA.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -39,6 +40,8 @@ double numero(dataset::Query *q, const char *nome)
 void TF_eDoc::conectaEmbarque()
 {
     connect(btnImprimeNota, &QToolButton::clicked, this, [this] { btnImprimeNotaClick(); });
+    connect(BtnCancelaIntegral, &QToolButton::clicked, this, [this] { BtnCancelaIntegralClick(); });
+    connect(BtnCancelaFormulario, &QToolButton::clicked, this, [this] { BtnCancelaFormularioClick(); });
     connect(btnMonitoramento, &QPushButton::clicked, this, [this] { BtnMonitoramentoClick(); });
     btnMonitoramento->setEnabled(true);
     btnMonitoramento->setToolTip(QString());
@@ -161,7 +164,15 @@ void TF_eDoc::imprimirNotaLayout(dataset::Query *selecao)
 
 QString TF_eDoc::cancelarNotaImpressa(double id_nota_fiscal, const edoc_manager::DadosCancelamentoImpressa &dados)
 {
-    const QString aviso = edoc_manager::cancelarNotaImpressa(conexao(), id_nota_fiscal, dados);
+    QString aviso;
+    try {
+        aviso = edoc_manager::cancelarNotaImpressa(conexao(), id_nota_fiscal, dados);
+    } catch (const std::exception &) {
+        // The database's message reaches the progress log through the caller.
+        if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() != 5860)
+            core::MessageDlg(edoc_manager::erroCancelamentoImpressa(), core::mtError, core::mbOK);
+        throw;
+    }
     if (!aviso.isEmpty())
         core::MessageDlg(aviso, core::mtWarning, core::mbOK);
     return aviso;

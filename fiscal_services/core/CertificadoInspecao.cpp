@@ -115,13 +115,15 @@ QString sifEmpresa(db::Connection &c, const QVariant &codigoEmpresa)
         .toString();
 }
 
-std::vector<LinhaCertificado> relatorioCertificado(db::Connection &c, double sequencialNotaSaida)
+std::vector<LinhaCertificado> relatorioCertificado(db::Connection &c, double sequencialNotaSaida, bool codigoProdutoSif)
 {
+    // The guide that prints each product's code with the plant's SIF groups by that code instead of the date.
+    const QString coluna = codigoProdutoSif ? QStringLiteral("P.CODIGO_PRODUTO") : QStringLiteral("N.DATA_EMISSAO");
     const db::ResultSet r = c.query(
         QStringLiteral("SELECT COALESCE(P.DESCRICAO_CERTIFICADO, I.DESCRICAO) DESCRICAO, I.UNIDADE VOLUME1, P.ESPECIE_VOLUME VOLUME2, "
                        "I.SEQUENCIAL_PRODUTO PRODUTO, E.CIDADE CIDADE_EMPRESA, E.UF UF_EMPRESA, E.ENDERECO ENDERECO_ORIGEM, "
                        "E.RAZAO_SOCIAL REMETENTE, E.SIF, C.RAZAO_SOCIAL CLIENTE, C.CIDADE, C.UF, C.ENDERECO, C.NUMERO, "
-                       "N.NOTA_SAIDA, N.MARCA, N.DATA_EMISSAO, SUM(I.QUANTIDADE) QUANTIDADE, SUM(I.PESO) PESO "
+                       "N.NOTA_SAIDA, N.MARCA, %1, SUM(I.QUANTIDADE) QUANTIDADE, SUM(I.PESO) PESO "
                        "FROM KORVA_MAT.NOTA_SAIDA N "
                        "JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
                        "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
@@ -130,8 +132,9 @@ std::vector<LinhaCertificado> relatorioCertificado(db::Connection &c, double seq
                        "WHERE N.SEQUENCIAL_NOTA_SAIDA = :NOTA_SAIDA AND N.SITUACAO = 'I' "
                        "GROUP BY P.DESCRICAO_CERTIFICADO, I.DESCRICAO, I.UNIDADE, P.ESPECIE_VOLUME, I.SEQUENCIAL_PRODUTO, E.CIDADE, E.UF, "
                        "E.ENDERECO, E.RAZAO_SOCIAL, E.SIF, C.RAZAO_SOCIAL, C.CIDADE, C.UF, C.ENDERECO, C.NUMERO, N.NOTA_SAIDA, N.MARCA, "
-                       "N.DATA_EMISSAO "
-                       "ORDER BY 1, 2"),
+                       "%1 "
+                       "ORDER BY 1, 2")
+            .arg(coluna),
         db::Params{{QStringLiteral("NOTA_SAIDA"), sequencialNotaSaida}});
     std::vector<LinhaCertificado> linhas;
     if (r.isEmpty())
@@ -187,7 +190,10 @@ std::vector<LinhaCertificado> relatorioCertificado(db::Connection &c, double seq
         l.peso = r.value(i, QStringLiteral("PESO")).toDouble();
         l.quantidadeTotal = r.rowCount();
         l.pesoTotal = pesoTotal;
-        l.dataEmissao = r.value(i, QStringLiteral("DATA_EMISSAO")).toDate();
+        if (codigoProdutoSif)
+            l.codigoProdutoSif = r.value(i, QStringLiteral("CODIGO_PRODUTO")).toString() + QLatin1Char('/') + l.sif;
+        else
+            l.dataEmissao = r.value(i, QStringLiteral("DATA_EMISSAO")).toDate();
         linhas.push_back(l);
     }
     return linhas;

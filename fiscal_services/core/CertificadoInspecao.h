@@ -64,10 +64,14 @@ struct LinhaCertificado
     int quantidadeTotal = 0;
     double pesoTotal = 0;
     QDate dataEmissao;
+    QString codigoProdutoSif; // the product's code "/" the company's SIF (codigoProdutoSif only)
 };
 // The products of the invoice (SEQUENCIAL_NOTA_SAIDA) in situation 'I', ordered by description; empty when
-// it has none.
-std::vector<LinhaCertificado> relatorioCertificado(korva::db::Connection &c, double sequencialNotaSaida);
+// it has none. With `codigoProdutoSif` (the statement of the guide "ex_impressao_guia_transito_morvath") the
+// rows are also grouped by the product's code, carried with the SIF, and carry no issue date.
+std::vector<LinhaCertificado> relatorioCertificado(korva::db::Connection &c, double sequencialNotaSaida, bool codigoProdutoSif = false);
+// The routine name of the guide whose products are read with their code and SIF.
+inline constexpr const char *RotinaGuiaCodigoProdutoSif = "ex_impressao_guia_transito_morvath";
 // COMESTIVEL (0 when null) of the first of the distinct values over the products of the invoices numbered
 // `notaSaida`; nullopt when they have no products.
 std::optional<int> produtoComestivel(korva::db::Connection &c, double notaSaida);
@@ -98,9 +102,21 @@ struct CamposCertificado
     bool imprimeDados = false;
     bool metodoC = false; // "calculo_faturamento" = "METODO_C"
     QDate data;
+    // The guides' origin line: the establishment of origin, the SIF typed (EdtSif) and what the clerk typed
+    // as the establishment (edtEstabelecimentoOrigem, which one guide prints instead); the invoice's issue date.
+    QString estabelecimentoOrigem, sif, estabelecimentoInformado;
+    QDate dataEmissao;
 };
 // The totals and closing part of the sanitary certificate on the open report.
 void ImprimeTotaisCertificadoSanitario(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
+// The same for the other customers' forms (CertificadoInspecaoGuias.cpp): the Dravend certificate and guide
+// (one form), the Tamisk guide and its Selvo variant (both with the "METODO_C" positions), the Pelvrin guide
+// (dated with the invoice's issue date).
+void ImprimeTotaisCertificadoSanitarioDravend(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
+void ImprimeTotaisGuiaTransitoDravend(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
+void ImprimeTotaisGuiaTransitoTamisk(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
+void ImprimeTotaisGuiaTransitoTamiskSelvo(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
+void ImprimeTotaisGuiaTransitoPelvrin(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
 
 // The outgoing invoice of an NF-e of the managers' selection: its company, key and number; nullopt when the NF-e
 // has no outgoing invoice.

@@ -194,8 +194,8 @@ void TF_Rel_Nota_Avulsa_Certificado_Inspecao::B_VisualizaClick(QObject *Sender)
         return;
     }
     db::Connection &c = conexao();
-    // The statement with the product's SIF code has the same rows for what the block prints.
-    Q_Relatorio = relatorioCertificado(c, SequencialNotaSaida);
+    // One guide reads the products with their code and the plant's SIF.
+    Q_Relatorio = relatorioCertificado(c, SequencialNotaSaida, configuracao("imprime_guia_transito") == QLatin1String(RotinaGuiaCodigoProdutoSif));
     if (Q_Relatorio.empty()) {
         core::MessageDlg(QStringLiteral("Não há produtos para imprimir!"), core::mtError, core::mbOK);
         core::Abort();

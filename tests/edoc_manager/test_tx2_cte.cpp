@@ -338,4 +338,66 @@ TEST_F(Tx2CTeBanco, TheNativeManagersTextsByLayout)
     }
 }
 
+// The previous documents' issuer and keys: the keys of the CT-e's trip orders come first, then those of its own
+// list; the issuer is the party in the role the trip order names, else (without trip order) the party in the
+// CT-e's role, else the entity whose tax number (characters 7 to 20) a key carries. Written by hand from the
+// seeded parties: the shipper PR, the recipient SP of the fixture, the entity of MG.
+TEST_F(Tx2CTeBanco, PreviousDocumentsFromTheTripOrderOrTheCTesOwnList)
+{
+    const QString kViagem = QStringLiteral("35261299888777000166570010000001231000001234");
+    const QString kPropria = QStringLiteral("35261255444333000122570010000004561000004567");
+    semeia({"anteriores", QStringLiteral("4.00"),
+            {{"CNPJ_165", "77666555000144"}, {"IE_167", "776665554"}, {"UF_178", "PR"}, {"XNOME_168", "EXPEDIDORA PARANA LTDA"}},
+            nullptr});
+    insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"),
+           {{"ID_ENTIDADE", 90}, {"CPF_CNPJ", "99888777000166"}, {"RG_INSCRICAO", "998887770"}, {"UF", "MG"}, {"NOME", "FRIGORIFICO MINAS"}});
+    const QString blocoViagem = QStringLiteral("incluiridDocAntEle\nCHCTE_1410=") + kViagem + QStringLiteral("\nsalvaridDocAntEle\n");
+    const QString blocoPropria = QStringLiteral("incluiridDocAntEle\nCHCTE_1410=") + kPropria + QStringLiteral("\nsalvaridDocAntEle\n");
+    const struct
+    {
+        const char *caso;
+        bool pedido;             // a trip order carrying kViagem
+        QVariant papelPedido;    // its issuer's role
+        bool propria;            // kPropria in the CT-e's own list
+        QVariant papelCte;       // the CT-e's issuer role
+        QString esperado;        // the emiDocAnt group, empty when none is written
+    } casos[] = {
+        {"trip order naming the shipper", true, 1, true, QVariant(),
+         QStringLiteral("incluiremiDocAnt\nCNPJ_284=77666555000144\nIE_286=776665554\nUF_287=PR\nXNOME_288=EXPEDIDORA PARANA LTDA\n") + blocoViagem +
+             blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
+        {"no role anywhere: the entity of the trip order's key", true, QVariant(), true, QVariant(),
+         QStringLiteral("incluiremiDocAnt\nCNPJ_284=99888777000166\nIE_286=998887770\nUF_287=MG\nXNOME_288=FRIGORIFICO MINAS\n") + blocoViagem +
+             blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
+        {"own list naming the recipient", false, QVariant(), true, 3,
+         QStringLiteral("incluiremiDocAnt\nCNPJ_284=44555666000199\nIE_286=244555666777\nUF_287=SP\nXNOME_288=MERCADO CENTRAL DE CARNES LTDA\n") +
+             blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
+        {"own list with a role outside the parties: the key's tax number", false, QVariant(), true, 7,
+         QStringLiteral("incluiremiDocAnt\nCNPJ_284=55444333000122\n") + blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
+        {"trip order without a role, the CT-e's role set: no issuer", true, QVariant(), false, 3, QString()},
+        {"own key of no entity, no role", false, QVariant(), true, QVariant(), QString()},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        for (const char *t : {"KORVA_FIS.CTE_VIAGEM_PEDIDO", "KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR", "KORVA_FIS.CTE_DOCANTERIOR"})
+            c().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET EMISSOR_DOC_ANTERIOR_PAPEL = :P WHERE ID_CTE = 1"),
+                    db::Params{}.set(QStringLiteral("P"), caso.papelCte, db::ParamType::Integer));
+        if (caso.pedido) {
+            c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, EMISSOR_DOC_ANTERIOR_PAPEL) "
+                                       "VALUES (61, 6, 1, :P)"),
+                        db::Params{}.set(QStringLiteral("P"), caso.papelPedido, db::ParamType::Integer));
+            insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"),
+                   {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 1}, {"ID_CTE_VIAGEM_PEDIDO", 61}, {"CHAVE_ACESSO", kViagem}});
+        }
+        if (caso.propria)
+            insere(c(), QStringLiteral("KORVA_FIS.CTE_DOCANTERIOR"), {{"ID_CTE_DOCANTERIOR", 1}, {"ID_CTE", 1}, {"CHAVE_ACESSO", kPropria}});
+        TCTe cte;
+        const QString tx2 = montar(cte);
+        const qsizetype inicio = tx2.indexOf(QStringLiteral("incluiremiDocAnt\n"));
+        const qsizetype fim = tx2.indexOf(QStringLiteral("salvaremiDocAnt\n"));
+        const QString grupo = inicio < 0 || fim < 0 ? QString() : tx2.mid(inicio, fim + 16 - inicio);
+        EXPECT_EQ(grupo.toStdString(), caso.esperado.toStdString());
+    }
+}
+
 } // namespace tx2_cte_golden

@@ -1068,6 +1068,24 @@ TEST_F(TransmissaoNFeJanela, TheCertificatesButtonOpensTheWindowForTheSelectedIn
     ASSERT_NE(w, nullptr);
     int abertas = 0;
     double empresa = 0, chave = 0;
+    // An invoice in typing (normal emission) gets no certificate.
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido a impressão dos Documentos da(s) nota(s) 1361 pois somente é permitido a "
+                                                   "impressão de Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "));
+    // The watch for a window that must not open stays harmless once this step is over.
+    const auto recusando = std::make_shared<bool>(true);
+    naNFe(w, 361, [&] {
+        quandoAbrir<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>([&abertas, recusando](fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao *d) {
+            if (!*recusando)
+                return;
+            ++abertas;
+            d->reject();
+        });
+        w->BtnCertificados->click();
+    });
+    *recusando = false;
+    EXPECT_EQ(abertas, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 361"));
     naNFe(w, 361, [&] {
         quandoAbrir<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>([&](fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao *d) {
             ++abertas;

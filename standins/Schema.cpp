@@ -162,6 +162,10 @@ void installSchema(db::Connection &c)
     }
     if (changed)
         db::installScaleRounding(c);
+    // The one-row table the routines select from is never analysed by the server on its own (too small):
+    // left without statistics it is planned as a table of a thousand rows.
+    if (changed && c.backend() == db::Backend::PostgreSQL)
+        c.execute(QStringLiteral("ANALYZE KORVA.DUAL"));
     c.installRegisteredFunctions();
 }
 

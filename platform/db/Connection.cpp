@@ -904,6 +904,12 @@ StatementCache::Entry *execSqlite(StatementCache &cache, const TranslatedStateme
 
 } // namespace
 
+PostgresStatements *postgresStatementsOf(const QSqlDatabase &db)
+{
+    StatementCache *cache = StatementCache::of(db.connectionName());
+    return cache ? &cache->postgres : nullptr;
+}
+
 int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows)
 {
     const TranslatedStatement &single = statements.back().t;

@@ -116,7 +116,10 @@ int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params>
         }
         c.execute(QStringLiteral("RELEASE SAVEPOINT korva_lote"));
     } else {
-        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), comandos, linhas, diretos);
+        PostgresStatements *preparados = postgresStatementsOf(c.qtDatabase());
+        if (!preparados)
+            throw DatabaseError(QStringLiteral("Conexão fechada."), sql);
+        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), *preparados, comandos, linhas, diretos);
     }
     if (propria)
         propria->commit();

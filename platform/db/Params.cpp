@@ -24,9 +24,30 @@ Param &Params::operator[](const QString &name)
 {
     if (Param *p = find(name))
         return *p;
+    if (m_items.empty())
+        m_items.reserve(16);
     m_items.push_back(Param{name, QVariant(), ParamType::Unknown, ParamDirection::Input});
     return m_items.back();
 }
+
+namespace {
+
+// A hash of the name that two names equal without regard to case share (as QString::compare folds them).
+std::size_t hashSemCaixa(const QString &nome)
+{
+    std::size_t h = 1469598103934665603ULL;
+    for (const QChar ch : nome) {
+        char16_t u = ch.unicode();
+        if (u < 128)
+            u = (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+        else
+            u = ch.toCaseFolded().unicode();
+        h = (h ^ u) * 1099511628211ULL;
+    }
+    return h;
+}
+
+} // namespace
 
 const Param *Params::find(const QString &name) const
 {
@@ -37,19 +58,23 @@ const Param *Params::find(const QString &name) const
                 return &p;
         return nullptr;
     }
-    // The names are distinct (set() finds a name before it adds one), so a position per name indexed: a list
-    // moved from (its positions gone with it) and filled again is indexed anew.
-    if (m_indexed > m_items.size() || m_index.size() != qsizetype(m_indexed)) {
+    // A position per name indexed by its hash (no copy of the name is made to look it up): a list moved
+    // from (its positions gone with it) and filled again is indexed anew.
+    if (m_indexed > m_items.size() || m_index.size() != m_indexed) {
         m_index.clear();
         m_indexed = 0;
     }
-    for (; m_indexed < m_items.size(); ++m_indexed) {
-        const QString key = m_items[m_indexed].name.toUpper();
-        if (!m_index.contains(key)) // a name met again keeps its first position
-            m_index.insert(key, int(m_indexed));
+    for (; m_indexed < m_items.size(); ++m_indexed)
+        m_index.emplace(hashSemCaixa(m_items[m_indexed].name), int(m_indexed));
+    // The first of the names equal to it (set() adds a name only when it is missing).
+    const Param *achado = nullptr;
+    const auto [de, ate] = m_index.equal_range(hashSemCaixa(name));
+    for (auto it = de; it != ate; ++it) {
+        const Param &p = m_items[std::size_t(it->second)];
+        if ((!achado || &p < achado) && p.name.compare(name, Qt::CaseInsensitive) == 0)
+            achado = &p;
     }
-    const auto it = m_index.constFind(name.toUpper());
-    return it == m_index.constEnd() ? nullptr : &m_items[std::size_t(*it)];
+    return achado;
 }
 
 Param *Params::find(const QString &name)

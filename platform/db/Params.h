@@ -4,7 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <initializer_list>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,7 +64,7 @@ private:
     // The position of each name (upper case, its first occurrence), kept only for a list too long to
     // search row by row (the merged rows of a multi-row statement): built on the first look-up and
     // extended with the names added since.
-    mutable QHash<QString, int> m_index;
+    mutable std::unordered_multimap<std::size_t, int> m_index; // by the name's hash without regard to case
     mutable std::size_t m_indexed = 0;
     std::vector<Param> m_items;
 };

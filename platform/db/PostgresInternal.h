@@ -85,6 +85,8 @@ private:
 QByteArray numberedPostgresText(const TranslatedStatement &t);
 
 PGconn *postgresHandle(const QSqlDatabase &db);
+// The statements the server keeps prepared for the open connection of that Qt name; null when it is closed.
+PostgresStatements *postgresStatementsOf(const QSqlDatabase &db);
 ColumnType postgresColumnType(Oid oid);
 QVariant postgresValue(const char *text, int length, ColumnType type);
 

@@ -411,17 +411,14 @@ void runQuietly(PGconn *pg, const QByteArray &commands)
 }
 
 // Undoes a batch behind its savepoint and drops the statements it prepared.
-QByteArray undoBatch(const std::vector<QByteArray> &prepared)
-{
-    QByteArray undo = "ROLLBACK TO SAVEPOINT korva_lote; RELEASE SAVEPOINT korva_lote";
-    for (const QByteArray &name : prepared)
-        undo += "; DEALLOCATE " + name;
-    return undo;
-}
+// Undoes the rows of a batch sent so far. The statements it prepared stay prepared (a preparation is not
+// undone with a transaction) and kept for the next batch.
+constexpr const char *kUndoBatch = "ROLLBACK TO SAVEPOINT korva_lote; RELEASE SAVEPOINT korva_lote";
 
 } // namespace
 
-int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows, const std::vector<bool> &direct)
+int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows,
+                    const std::vector<bool> &direct)
 {
     const TranslatedStatement &t = statements.back().t;
     if (!pg)
@@ -434,7 +431,11 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
     std::vector<bool> asText(std::size_t(n), false);
     // After a statement of several rows failed: a row a statement, as the single-row statements would fail.
     bool rowByRow = statements.size() == 1;
-    static std::atomic<qint64> batches{0};
+    // The connection's list grown past its bound is dropped on the server and here before the batch.
+    if (kept.full()) {
+        runQuietly(pg, "DEALLOCATE ALL");
+        kept.clear();
+    }
     for (int attempt = 0;; ++attempt) {
         // The rows in order, as many a statement as fit: (statement, first row); a round trip ends where its
         // next statement would take it past kRowsPerSync rows.
@@ -455,9 +456,9 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
                 inTrip += size;
             }
         }
-        const QByteArray prefix = "korva_lote_" + QByteArray::number(++batches) + '_';
-        std::map<std::pair<std::size_t, std::vector<Oid>>, QByteArray> prepared; // by statement and parameter types
-        std::vector<QByteArray> kept;                                              // names the server holds
+        // The statements prepared by this batch so far, by their keys in `kept` (text and parameter types);
+        // each is kept when the server says it is prepared.
+        std::map<QByteArray, QByteArray> preparing;
         std::optional<PostgresFailure> failure;
         bool severalFailed = false; // the failure is a statement's of several rows
         int undeterminedAt = 0;     // the parameter of a failed preparation whose type the server could not find
@@ -485,7 +486,7 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
                 }
             } catch (const DatabaseError &) {
                 if (trip > 0)
-                    runQuietly(pg, undoBatch(kept));
+                    runQuietly(pg, kUndoBatch);
                 throw;
             }
             if (PQenterPipelineMode(pg) != 1)
@@ -495,7 +496,7 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
             {
                 Step step;
                 std::size_t statement;
-                std::vector<Oid> types;
+                QByteArray key; // a preparation's
             };
             std::vector<Sent> steps;
             bool sent = true;
@@ -509,21 +510,26 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
                 PostgresBinding &binding = bindings[k];
                 const std::size_t s = trips[trip][k].statement;
                 const int count = binding.count();
-                auto it = prepared.find({s, binding.types});
-                if (it == prepared.end()) {
-                    it = prepared.emplace(std::pair{s, binding.types}, prefix + QByteArray::number(prepared.size() + 1)).first;
-                    sent = PQsendPrepare(pg, it->second.constData(), texts[s].constData(), count, binding.types.data()) == 1;
-                    steps.push_back({Prepare, s, binding.types});
+                QByteArray key = texts[s];
+                key += '\0';
+                for (Oid type : binding.types)
+                    key += QByteArray::number(type) + ',';
+                QByteArray name = kept.find(key);
+                if (name.isEmpty()) {
+                    auto it = preparing.find(key);
+                    if (it == preparing.end()) {
+                        it = preparing.emplace(key, kept.newName()).first;
+                        sent = sent && PQsendPrepare(pg, it->second.constData(), texts[s].constData(), count, binding.types.data()) == 1;
+                        steps.push_back({Prepare, s, key});
+                    }
+                    name = it->second;
                 }
-                sent = sent && PQsendQueryPrepared(pg, it->second.constData(), count, binding.pointers.data(), binding.lengths.data(),
+                sent = sent && PQsendQueryPrepared(pg, name.constData(), count, binding.pointers.data(), binding.lengths.data(),
                                                    binding.formats.data(), 0) == 1;
                 steps.push_back({Rows, s, {}});
             }
-            if (trip + 1 == trips.size()) {
+            if (trip + 1 == trips.size())
                 command("RELEASE SAVEPOINT korva_lote");
-                for (const auto &[key, name] : prepared)
-                    command("DEALLOCATE " + name);
-            }
             if (!sent && !failure)
                 failure = PostgresFailure{QString::fromUtf8(PQerrorMessage(pg)).trimmed(), QString()};
             PQpipelineSync(pg);
@@ -533,8 +539,10 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
                 const bool ok = succeeded(r);
                 if (step.step == Rows && ok)
                     changed += QByteArray(PQcmdTuples(r)).toInt();
-                if (step.step == Prepare && ok)
-                    kept.push_back(prepared[{step.statement, step.types}]);
+                if (step.step == Prepare && ok) {
+                    kept.remember(step.key, preparing[step.key]);
+                    preparing.erase(step.key);
+                }
                 if (!before && failure) {
                     severalFailed = step.step != Command && statements[step.statement].rows > 1;
                     // The parameter of the single-row statement: row k's parameters follow row k - 1's.
@@ -549,7 +557,7 @@ int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, co
         if (!failure)
             return changed;
         // Nothing of the batch stays; the caller's transaction goes on.
-        runQuietly(pg, undoBatch(kept));
+        runQuietly(pg, kUndoBatch);
         if (attempt < n + 2 && undeterminedAt >= 1 && undeterminedAt <= n && !asText[std::size_t(undeterminedAt - 1)]) {
             asText[std::size_t(undeterminedAt - 1)] = true;
             continue;

@@ -43,7 +43,9 @@ struct RowsStatement
 int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows);
 
 // PostgreSQL, inside the caller's transaction: the rows sent together, as many rows a statement as fit,
-// each statement prepared once per set of parameter types, behind a savepoint of their own, with one round
+// each statement prepared once per set of parameter types and kept in `kept`, the connection's prepared
+// statements, so that the next batch of the same statement is neither parsed nor planned again; behind a
+// savepoint of their own, with one round
 // trip per `kRowsPerSync` rows; a failing row undoes the whole batch and throws its own error
 // (DatabaseError): when a statement of several rows fails, the batch is undone and sent again a row a
 // statement, so that the error is the failing row's single-row statement's.
@@ -51,6 +53,8 @@ int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &stat
 // item, an UPDATE's SET value): a number there is bound as numeric whatever its digits, which the column
 // converts as it converts the integer, so that rows of like values share one prepared statement.
 constexpr int kRowsPerSync = 1000;
-int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows, const std::vector<bool> &direct);
+class PostgresStatements;
+int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows,
+                    const std::vector<bool> &direct);
 
 } // namespace korva::db

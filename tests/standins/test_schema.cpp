@@ -26,6 +26,18 @@ TEST(StandinSchemaTest, InstallingAgainKeepsTheData)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt(), applied); // nothing applied twice
 }
 
+TEST(StandinSchemaTest, TheOneRowTableIsPlannedAsOneRow)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    if (c.backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the server's statistics";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT t.reltuples FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+                                      "WHERE n.nspname = 'korva' AND t.relname = 'dual'"))
+                  .toDouble(),
+              1.0);
+}
+
 // Scripts of work done side by side land in any order: one numbered below the latest applied one is
 // still applied when it is new to the database.
 TEST(StandinSchemaTest, AScriptBelowTheLatestAppliedIsStillApplied)

@@ -380,6 +380,42 @@ TEST_F(LoteTest, AValueRefusedBeforeItIsSentLeavesNoneOfTheBatchOnPostgres)
     }
 }
 
+TEST_F(LoteTest, TheNextBatchOfAStatementIsNotPreparedAgainAndFollowsTheTablesChanges)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "statements prepared on the server";
+    const auto preparadas = [this] {
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO %LOTE_TESTE%'")).toInt();
+    };
+    const QString comando = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    const auto escreve = [&](int de, int ate) {
+        Lote lote(*c, comando);
+        for (int id = de; id <= ate; ++id)
+            lote.adiciona(linha(id));
+        return lote.executa();
+    };
+    // 20 rows: one statement of 16 rows and one of 4, prepared once each.
+    EXPECT_EQ(escreve(1, 20), 20);
+    EXPECT_EQ(preparadas(), 2);
+    EXPECT_EQ(escreve(21, 40), 20);
+    EXPECT_EQ(preparadas(), 2);
+    // A failing batch undoes its rows (sent again a row a statement, for the failing row's own error: the
+    // single-row statement is prepared then); its statements stay prepared and serve the next one.
+    EXPECT_THROW(escreve(35, 54), DatabaseError);
+    EXPECT_EQ(linhas(), 40);
+    EXPECT_EQ(preparadas(), 3);
+    EXPECT_EQ(escreve(41, 60), 20);
+    EXPECT_EQ(preparadas(), 3);
+    // The table changed under the prepared statements: the next batch writes as the table now is.
+    c->execute(QStringLiteral("ALTER TABLE KORVA.LOTE_TESTE ADD COLUMN EXTRA VARCHAR(5) DEFAULT 'x' NOT NULL"));
+    c->execute(QStringLiteral("ALTER TABLE KORVA.LOTE_TESTE ALTER COLUMN VALOR TYPE NUMERIC(15,1)"));
+    EXPECT_EQ(escreve(61, 80), 20);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE ID > 60 AND EXTRA = 'x'")).toInt(), 20);
+    // 61.25 kept at one decimal place.
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA.LOTE_TESTE WHERE ID = 61")).toString(), QStringLiteral("61.3"));
+    EXPECT_EQ(linhas(), 80);
+}
+
 TEST_F(LoteTest, OtherStatementsAreRefused)
 {
     for (const char *sql : {"UPDATE KORVA.LOTE_TESTE SET NOME = :N",

@@ -27,6 +27,7 @@ class TspdNFe;
 
 namespace korva::fiscal_services {
 class TF_eDocNFeCancelamento;
+struct RelatoriosDocumentosConsole;
 }
 
 namespace korva::edoc_native {
@@ -296,6 +297,14 @@ private:
 public:
     // The certificate window, modally, once for each selected NF-e, in selection order.
     void BtnCertificadosClick();
+
+    // "Documentos" of the operation panel and of the print panel (U_eDoc_NativoDocumentos.cpp): the managers'
+    // shared documents action; its companion reports kept so that each loads the logo once; the entry invoices of
+    // the freight letters, run after the transport documents when set.
+    void btnDocumentosClick();
+    void conectaDocumentos();
+    std::shared_ptr<korva::fiscal_services::RelatoriosDocumentosConsole> relatoriosDocumentos;
+    std::function<void()> geraNotaEntradaCartaFreteDocumentos;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -16,6 +16,20 @@ using namespace korva::edoc_manager;
 
 namespace {
 
+// The report's PDF written where the window shots go (a temporary folder otherwise) and its pages read back.
+QStringList pdfLidoDeVolta(const fiscalprint::FolhaDocumento &folha, const QString &nome, QTemporaryDir &dir)
+{
+    const QString pasta = qEnvironmentVariableIsSet("KORVA_WINDOW_SHOTS") ? qEnvironmentVariable("KORVA_WINDOW_SHOTS") : dir.path();
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).filePath(nome);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(folha.pdf());
+    f.close();
+    return reporttest::havePdfToText() ? reporttest::pdfPages(arquivo) : QStringList();
+}
+
 // The plant (company 1, FRIGORIFICO BOA CARNE LTDA, town TABRENZ) counting a stub pending after 10 days; company 2
 // does not print the report and company 3 does but the user may not see it. Customers 800 ACOUGUE BOM PRECO and
 // 801 BAR DO ZE have invoices on shipping list 70 (the one the window was opened for); 802 CASA DE CARNES has none.
@@ -124,6 +138,13 @@ TEST_F(RelatoriosCompanheirosNotaTest, PendingStubsOfTheShippingListsCustomers)
     EXPECT_TRUE(textos.contains(QStringLiteral("CANHOTOS DE NOTAS FISCAIS PENDENTES")));
     EXPECT_TRUE(textos.contains(QStringLiteral("900 - JOAO")));
     EXPECT_TRUE(textos.contains(QStringLiteral("3 nota(s) pendente(s) - Página 1/1")));
+    QTemporaryDir dir;
+    const QStringList paginas = pdfLidoDeVolta(folha, QStringLiteral("canhotos-pendentes.pdf"), dir);
+    if (reporttest::havePdfToText()) {
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("BAR DO ZE")));
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("1.500,75")));
+    }
     relatorio.prepara(*c, hoje);
     EXPECT_EQ(relatorio.ppImage3.tag, 1);
 
@@ -172,6 +193,12 @@ TEST_F(RelatoriosCompanheirosNotaTest, ReturnVoucherOfTheCreditOccurrences)
     EXPECT_TRUE(folha.textos(0).contains(QString::fromUtf8("VOUCHER DE DEVOLUÇÃO")));
     EXPECT_TRUE(folha.textos(0).contains(QStringLiteral("1.234,50")));
     EXPECT_EQ(relatorio.ppImage7.tag, 1);
+    QTemporaryDir dir;
+    const QStringList paginas = pdfLidoDeVolta(folha, QStringLiteral("voucher-devolucao.pdf"), dir);
+    if (reporttest::havePdfToText()) {
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("7001")));
+    }
     EXPECT_EQ(relatorio.prepara(*c, 402).paginas(), 0);
 }
 
@@ -224,16 +251,8 @@ TEST_F(RelatoriosCompanheirosNotaTest, PalletVoucherInFourCopies)
     EXPECT_EQ(relatorio.prepara(*c, 322).paginas(), 0);
 
     QTemporaryDir dir;
-    const QString pasta = qEnvironmentVariableIsSet("KORVA_WINDOW_SHOTS") ? qEnvironmentVariable("KORVA_WINDOW_SHOTS") : dir.path();
-    QDir().mkpath(pasta);
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("vale-pallet.pdf"));
-    {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(folha.pdf());
-    }
+    const QStringList paginas = pdfLidoDeVolta(folha, QStringLiteral("vale-pallet.pdf"), dir);
     if (reporttest::havePdfToText()) {
-        const QStringList paginas = reporttest::pdfPages(arquivo);
         ASSERT_EQ(paginas.size(), 2);
         EXPECT_TRUE(paginas[0].contains(QStringLiteral("Declaro que recebi do fornecedor FRIGORIFICO")));
         EXPECT_TRUE(paginas[1].contains(QStringLiteral("TRANSPORTES RAPIDO LTDA")));

@@ -2,6 +2,7 @@
 // window offscreen.
 #include "tests/edoc_server/EdocServidorFixture.h"
 
+#include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 
 namespace korva::test::servidor {
@@ -99,6 +100,42 @@ TEST_F(EdocServidor, TheDocumentsButtonOnTheCteTabOpensTheTransportDocuments)
     janela->gerenciarCTe();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(titulo, QString::fromUtf8("Impressão de Documentos"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Certificados" on the shipping list: a selection with an invoice in typing is refused; once both are authorised,
+// the certificate window opens once for each, in selection order (number 701, then 702).
+TEST_F(EdocServidor, TheCertificatesButtonChecksTheAuthorisationAndOpensOneWindowPerInvoice)
+{
+    insereOrdemCompraERomaneio(*host);
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido a impressão dos Documentos da(s) nota(s) 702 pois somente é permitido a impressão de "
+                                                   "Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QList<double> notas;
+    bool habilitado = false;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            habilitado = w->btnCertificados->isEnabled();
+            w->btnSelecionarTodos->click();
+            w->btnCertificados->click();
+            host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 82"));
+            std::function<void(fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao *)> fecha =
+                [&](fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao *d) {
+                    notas << d->SequencialNotaSaida;
+                    d->reject();
+                    if (notas.size() < 2)
+                        quandoAbrir<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>(fecha);
+                };
+            quandoAbrir<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>(fecha);
+            w->btnCertificados->click();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(habilitado);
+    EXPECT_EQ(notas, (QList<double>{352, 351}));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -5,34 +5,11 @@
 #include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
 
-#include <QLocale>
 
 namespace korva::edoc_manager {
 namespace {
 
 using conferencia::texto;
-
-QString valorCompanheiro(const QVariant &v)
-{
-    return v.isNull() ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2);
-}
-
-QDate dataCompanheiro(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-QString dataTextoCompanheiro(const QVariant &v)
-{
-    const QDate d = dataCompanheiro(v);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 const char *const kSqlVoucher =
     "SELECT B.ID_BOLETIM_OCORRENCIA_DEV, NE.NOTA_ENTRADA, NE.SERIE AS SERIE_ENTRADA, NS.NOTA_SAIDA, NS.SERIE AS SERIE_SAIDA, "
@@ -118,12 +95,12 @@ std::vector<LinhaVoucher> voucherDevolucao(db::Connection &c, double idNotaFisca
         l.serieEntrada = texto(r, i, "SERIE_ENTRADA");
         l.notaSaida = texto(r, i, "NOTA_SAIDA");
         l.serieSaida = texto(r, i, "SERIE_SAIDA");
-        l.valorEntrada = valorCompanheiro(r.value(i, QStringLiteral("VALOR_TOTAL")));
+        l.valorEntrada = conferencia::valorBr(r.value(i, QStringLiteral("VALOR_TOTAL")));
         l.chaveEntrada = texto(r, i, "CHAVE_ACESSO_NFE");
         l.empresa = texto(r, i, "RAZAO_SOCIAL");
         l.cliente = texto(r, i, "CLIENTE");
         l.documentoCliente = texto(r, i, "CPF_CNPJ");
-        l.emissaoEntrada = dataTextoCompanheiro(r.value(i, QStringLiteral("DATA_EMISSAO")));
+        l.emissaoEntrada = conferencia::dataBr(r.value(i, QStringLiteral("DATA_EMISSAO")));
         linhas.push_back(std::move(l));
     }
     return linhas;
@@ -178,7 +155,7 @@ std::vector<CanhotoPendente> canhotosPendentes(db::Connection &c, const QDate &h
         const bool comPedido = r.value(i, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong() > 0;
         if (!comPedido && texto(r, i, "ORIGEM") == QLatin1String("A"))
             continue;
-        const QDate saida = dataCompanheiro(r.value(i, QStringLiteral("DATA_SAIDA")));
+        const QDate saida = conferencia::dataDe(r.value(i, QStringLiteral("DATA_SAIDA")));
         const int dias = r.value(i, QStringLiteral("CANHOTO_PENDENTE_DIAS")).toInt();
         if (!saida.isValid() || saida.daysTo(hoje) < dias)
             continue;
@@ -187,8 +164,8 @@ std::vector<CanhotoPendente> canhotosPendentes(db::Connection &c, const QDate &h
         l.cliente = texto(r, i, "CLIENTE");
         l.nota = texto(r, i, "NOTA_SAIDA");
         l.serie = texto(r, i, "SERIE");
-        l.emissao = dataTextoCompanheiro(r.value(i, QStringLiteral("DATA_EMISSAO")));
-        l.valor = valorCompanheiro(r.value(i, QStringLiteral("VALOR_TOTAL")));
+        l.emissao = conferencia::dataBr(r.value(i, QStringLiteral("DATA_EMISSAO")));
+        l.valor = conferencia::valorBr(r.value(i, QStringLiteral("VALOR_TOTAL")));
         l.placa = texto(r, i, "PLACA_VEICULO");
         l.romaneio = texto(r, i, "SEQUENCIAL_ROMANEIO");
         l.situacao = texto(r, i, "SITUACAO");
@@ -282,7 +259,7 @@ std::vector<ViaValePallet> valePallet(db::Connection &c, double idNotaFiscal)
         base.empresa = texto(r, i, "RAZAO_SOCIAL");
         base.cidadeEmpresa = texto(r, i, "CIDADE_EMPRESA");
         base.transportadora = texto(r, i, "TRANSPORTADORA");
-        base.dataEmbarque = dataTextoCompanheiro(r.value(i, QStringLiteral("DATA_EMBARQUE")));
+        base.dataEmbarque = conferencia::dataBr(r.value(i, QStringLiteral("DATA_EMBARQUE")));
         base.documento = texto(r, i, "NOTA_SAIDA");
         base.quantidadePallet = r.value(i, QStringLiteral("QUANTIDADE_PALLET")).toInt();
         base.textoCliente = textoClienteValePallet(base.empresa, base.quantidadePallet, base.documento);

@@ -34,22 +34,9 @@ const char *const kSqlServicosNFSe =
     "  JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = NS.ID_NOTA_FISCAL "
     " ORDER BY NS.ID_NOTA_FISCAL, I.SEQUENCIAL_ITEM_NOTA_SERVICO";
 
+using conferencia::dataBr;
 using conferencia::texto;
-
-QString valorBr(const QVariant &v, int casas = 2)
-{
-    return v.isNull() ? QString() : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', casas);
-}
-
-QString dataBr(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    const QDate d = v.typeId() == QMetaType::QDate       ? v.toDate()
-                    : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-                                                         : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
-}
+using conferencia::valorBr;
 
 QString juntos(const QStringList &partes, const QString &separador)
 {

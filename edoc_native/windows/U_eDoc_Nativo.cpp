@@ -168,6 +168,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
+    conectaDocumentos();
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
     const QStringList impressoras = QPrinterInfo::availablePrinterNames();

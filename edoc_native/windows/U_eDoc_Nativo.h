@@ -31,6 +31,7 @@ class TspdNFe;
 
 namespace korva::fiscal_services {
 class TF_eDocNFeCancelamento;
+struct RelatoriosDocumentosConsole;
 }
 
 namespace korva::edoc_native {
@@ -300,6 +301,13 @@ public:
     // The certificate window, modally, once for each selected NF-e, in selection order.
     void BtnCertificadosClick();
 
+    // "Documentos" of the operation panel and of the print panel (U_eDoc_NativoDocumentos.cpp): the managers'
+    // shared documents action; its companion reports kept so that each loads the logo once; the entry invoices of
+    // the freight letters, run after the transport documents when set.
+    void btnDocumentosClick();
+    void conectaDocumentos();
+    std::shared_ptr<korva::fiscal_services::RelatoriosDocumentosConsole> relatoriosDocumentos;
+    std::function<void()> geraNotaEntradaCartaFreteDocumentos;
     // --- The point of sale's coupons through the document-manager server (U_eDoc_NativoPontoVenda.cpp): the
     // manager's public operations for the point-of-sale module, on the point of sale's connection, with the
     // window's boxes and the caller's receipt tape. `setarParametrosEDocNFCe` runs before any other.

@@ -15,6 +15,10 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
 
+namespace korva::fiscal_services {
+struct RelatoriosDocumentosConsole;
+}
+
 #include <QPointer>
 
 #include <functional>
@@ -557,6 +561,16 @@ public:
     void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                      TTipoEnvioNFCe TipoEnvio);
 
+    // --- "Certificados" (U_eDocDocumentos.cpp): the certificate window once for each authorised selected invoice.
+    void BtnCertificadosClick();
+    // The documents button's companion reports (voucher, stubs, pallet voucher), kept so that each loads the logo
+    // once; and the entry invoices of the freight letters, run after the transport documents when set.
+    std::shared_ptr<korva::fiscal_services::RelatoriosDocumentosConsole> relatoriosDocumentos;
+    std::function<void()> geraNotaEntradaCartaFreteDocumentos;
+    // After the NF-e e-mail question of "Reenvia Email": when the company e-mails boletos (ENVIAR_EMAIL_BOLETO of its
+    // financial parameters is 1), the question whether the invoices' boletos go again, and then the boleto step's
+    // re-send on the selection.
+    void reenviarEmailBoletos(korva::dataset::Query *selecao);
     // Pre-printed forms: "Integral" cancels the selected printed invoices, "Formulário" (shipping-list tab)
     // only their forms, the invoices to be printed again (pImprime 1); the panel's buttons come back after.
     void BtnCancelaIntegralClick();

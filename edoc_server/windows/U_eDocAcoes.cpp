@@ -561,14 +561,17 @@ void TF_eDoc::reenviarEmailFacade()
     }
     const QString pergunta =
         cte ? QStringLiteral("Deseja reenviar o email da CTe?") : QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?");
-    if (core::MessageDlg(pergunta, core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
-        return;
-    RichProgresso->clear();
-    habilitarBotoes(false);
-    if (cte)
-        gerenciaReenvioEmailsCte(selecao);
-    else
-        gerenciaReenvioemails(selecao);
+    if (core::MessageDlg(pergunta, core::mtConfirmation, core::mbYes | core::mbNo) == core::mrYes) {
+        RichProgresso->clear();
+        habilitarBotoes(false);
+        if (cte)
+            gerenciaReenvioEmailsCte(selecao);
+        else
+            gerenciaReenvioemails(selecao);
+    }
+    // Whatever the answer, the invoices' boletos may go again.
+    if (!cte)
+        reenviarEmailBoletos(selecao);
 }
 
 void TF_eDoc::gerenciaReenvioemails(dataset::Query *selecao)

@@ -1,5 +1,6 @@
 // TF_eDoc's billing steps: the undoing of the marked shipping-list invoices' billing, the documents button (trade
-// bills and boletos), and around a send and a resolve the Supplier Pay steps, the card sales' check and capture
+// bills, boletos and their companion reports; the transport documents on the CT-e and MDF-e tabs), the
+// certificates button, and around a send and a resolve the Supplier Pay steps, the card sales' check and capture
 // and the boletos.
 #include "edoc_server/windows/U_eDoc.h"
 
@@ -7,9 +8,8 @@
 #include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
-#include "fiscal_services/core/ImpressaoDuplicata.h"
+#include "fiscal_services/windows/DocumentosConsole.h"
 #include "fiscal_services/windows/DialogoBoletosGerenciador.h"
-#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 #include "forms/kit/U_KORVA.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
@@ -23,6 +23,7 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -52,6 +53,10 @@ void TF_eDoc::criaControlesFaturamento()
     btnDesfazer->hide();
     connect(btnDesfazer, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnDesfazerClick(); }); });
     connect(btnDocumentos, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnDocumentosClick(); }); });
+    connect(btnDocumentosPy, &QToolButton::clicked, this, [this] { core::Guarded([this] { btnDocumentosClick(); }); });
+    btnCertificados->setEnabled(true);
+    btnCertificados->setToolTip(QString());
+    connect(btnCertificados, &QPushButton::clicked, this, [this] { core::Guarded([this] { BtnCertificadosClick(); }); });
 }
 
 void TF_eDoc::btnDesfazerClick()
@@ -159,92 +164,51 @@ void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
 
 void TF_eDoc::btnDocumentosClick()
 {
-    const QString tipo = boletos().obterTipoRemessaBoleto();
-    if (tipo != QLatin1String("SM")) {
-        if (tipo == QLatin1String("PM") || tipo == QLatin1String("PA") || tipo == QLatin1String("PG"))
-            boletos().enviarBoletosPlugBoleto();
-        return;
-    }
-    habilitarBotoes(false);
-    constexpr int kNotas = 7, kDuplicatas = 8, kBoletos = 9;
-    fiscal_services::TF_eDocImpressaoBoleto dialogo;
-    const auto volta = qScopeGuard([&] {
-        for (int chave : {kNotas, kDuplicatas, kBoletos})
-            globals::LimpaClausulaIn(chave);
-        forms::FechaConsultasForm(&dialogo);
-        habilitarBotoes(true, true);
-    });
-    // The invoices taking part: a return only when its company gives return invoices boletos.
-    globals::LimpaClausulaIn(kNotas);
-    dataset::Query *selecao = selecionarNFe();
-    QString ultimaOrigem;
-    double ultimaEmpresa = 0;
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        const QString origem = selecao->FieldByName(QStringLiteral("ORIGEM")).AsString();
-        const double empresa = selecao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-        if (origem != QLatin1String("DE") || fiscal_services::devolucaoEntradaBoleto(conexaoDocumentos(), empresa)) {
-            globals::InsereClausulaIn(kNotas, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-            ultimaOrigem = origem;
-            ultimaEmpresa = empresa;
-        }
-    }
-    dataset::Query *financeiros = boletos().Q_Documentos_Financeiros;
-    financeiros->Close();
-    financeiros->Open();
-    globals::LimpaClausulaIn(kDuplicatas);
-    globals::LimpaClausulaIn(kBoletos);
-    bool duplicatas = false, comBoletos = false;
-    for (financeiros->First(); !financeiros->Eof(); financeiros->Next()) {
-        const double nota = financeiros->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat();
-        if (financeiros->FieldByName(QStringLiteral("DUPLICATA")).AsString() == QLatin1String("S")) {
-            globals::InsereClausulaIn(kDuplicatas, nota);
-            duplicatas = true;
-        } else {
-            globals::InsereClausulaIn(kBoletos, nota);
-            comBoletos = true;
-        }
-        ultimaEmpresa = financeiros->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-    }
-    financeiros->Close();
-    dialogo.Empresa = ultimaEmpresa;
-    dialogo.SetEnviaBoletoApenasSeNaoExistir(0);
-    if (ultimaOrigem == QLatin1String("DE"))
-        dialogo.NotaDevolucao = 1;
-
-    if (duplicatas) {
-        const QString valor = globals::LeConfiguracao(QStringLiteral("imprime_duplicata")).toString().trimmed().toUpper();
-        switch (fiscal_services::layoutDuplicata(valor)) {
-        case fiscal_services::LayoutDuplicata::NaoHomologado:
-            core::MessageDlg(fiscal_services::avisoLayoutDuplicata(valor), core::mtWarning, core::mbOK);
+    if (!relatoriosDocumentos)
+        relatoriosDocumentos = std::make_shared<fiscal_services::RelatoriosDocumentosConsole>();
+    fiscal_services::ContextoDocumentos ctx;
+    ctx.console = this;
+    ctx.boletos = &boletos();
+    ctx.conexao = &conexaoDocumentos();
+    ctx.relatorios = relatoriosDocumentos.get();
+    // The installations of country 5860 work from the print panel: only its buttons go off meanwhile.
+    const bool painel = globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+    ctx.habilitaControles = [this, painel](bool habilitar) {
+        if (!painel) {
+            habilitarBotoes(habilitar, true);
             return;
-        case fiscal_services::LayoutDuplicata::Nenhum:
-            break;
-        case fiscal_services::LayoutDuplicata::Padrao:
-            dialogo.ImprimeDuplicataPadrao();
-            break;
-        case fiscal_services::LayoutDuplicata::Cliente:
-            try {
-                fiscal_services::executaRotinaDuplicata(valor, this);
-            } catch (const fiscal_services::ErroCarregandoDll &) {
-                core::MessageDlg(fiscal_services::erroRotinaDuplicata(), core::mtError, core::mbOK);
-            }
-            break;
         }
-    }
-    // The boletos only of authorised invoices.
-    const QList<edoc_manager::NFeSelecionada> autorizadas = notasDaSelecao(selecionarNFe());
-    if (const auto aviso = edoc_manager::verificaSelecao(edoc_manager::VerificacaoSituacao::Autorizada, autorizadas)) {
-        core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
+        for (QWidget *b : {static_cast<QWidget *>(btnImprimeNota), static_cast<QWidget *>(BtnCancelaIntegral), static_cast<QWidget *>(BtnCancelaFormulario),
+                           static_cast<QWidget *>(btnComprovantePy), static_cast<QWidget *>(btnDocumentosPy)})
+            if (b)
+                b->setEnabled(habilitar);
+    };
+    ctx.abaTransporte = PageControl1->currentWidget() == TabSheetCTe || PageControl1->currentWidget() == TabSheetMDFe;
+    ctx.notaEntradaCartaFrete = geraNotaEntradaCartaFreteDocumentos;
+    ctx.devolucoesComBoleto = true;
+    ctx.mostraRelatorio = mostraRelatorio;
+    fiscal_services::executaDocumentos(ctx);
+}
+
+void TF_eDoc::reenviarEmailBoletos(dataset::Query *selecao)
+{
+    if (!selecao)
         return;
-    }
-    if (comBoletos) {
-        if (edoc_manager::titulosReceberBaixados(conexaoDocumentos()))
-            core::MessageDlg(QString::fromUtf8("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no programa de "
-                                               "Títulos a Receber."),
-                             core::mtWarning, core::mbOK);
-        else if (boletos().verificarHomologacaoBoletos())
-            dialogo.GerenciarGeracaoBoleto(fiscal_services::opVisualizar, true, false);
-    }
+    const db::ResultSet r = conexaoDocumentos().query(QStringLiteral("SELECT ENVIAR_EMAIL_BOLETO FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                                                      db::Params{}.set(QStringLiteral("E"), empresaAtiva(), db::ParamType::Float));
+    if (r.isEmpty() || r.value(0, 0).toInt() != 1)
+        return;
+    if (core::MessageDlg(QString::fromUtf8("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), core::mtConfirmation,
+                         core::TMsgDlgButtons(core::mbYes | core::mbNo)) != core::mrYes)
+        return;
+    RichProgresso->clear();
+    habilitarBotoes(false);
+    boletos().gerarBoletos(*selecao, fiscal_services::OperacaoBoleto::Reenviar);
+}
+
+void TF_eDoc::BtnCertificadosClick()
+{
+    fiscal_services::executaCertificados(*this, conexaoDocumentos());
 }
 
 void TF_eDoc::tratarBoletosModalidade(dataset::DataSet &notas)

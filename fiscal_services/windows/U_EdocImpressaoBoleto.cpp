@@ -458,7 +458,7 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList &Boletos)
 
 bool TF_eDocImpressaoBoleto::ImprimeDuplicataPadrao()
 {
-    if (korva::globals::LeConfiguracao(QStringLiteral("IMPRIME_DUPLICATA")).toString() != QLatin1String("PADRAO"))
+    if (korva::globals::LeConfiguracao(QStringLiteral("IMPRIME_DUPLICATA")).toString().trimmed().toUpper() != QLatin1String("PADRAO"))
         return false;
     struct Fecha
     {

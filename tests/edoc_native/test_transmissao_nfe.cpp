@@ -23,6 +23,9 @@
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/support/CupsScheduler.h"
 #include "tests/support/OnModal.h"
+#include "forms/reports/U_Preview.h"
+#include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "tests/support/ScopedEnv.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
 
@@ -1098,6 +1101,44 @@ TEST_F(TransmissaoNFeJanela, TheCertificatesButtonOpensTheWindowForTheSelectedIn
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(empresa, 1.0);
     EXPECT_EQ(chave, 1361.0);
+}
+
+// "Documentos" on an authorised NF-e charged in portfolio: the configured customer trade-bill routine is not in the
+// module, so the error dialog says so and the action goes on; the order lent 8 pallets, so the pallet voucher is
+// previewed with its four copies; key lists 7 to 9 are empty afterwards.
+TEST_F(TransmissaoNFeJanela, TheDocumentsButtonGoesOnPastAMissingTradeBillRoutineToThePalletVoucher)
+{
+    notaAutorizada(371, 1371, QStringLiteral("135260000000371"));
+    for (const char *sql : {"INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (9, 'CARTEIRA', 'CA')",
+                            "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE) VALUES (61, 0)",
+                            "INSERT INTO KORVA_VEN.CONTROLE_PALLET (ID_CONTROLE_PALLET, SEQUENCIAL_PEDIDO, QUANTIDADE_PALLET) VALUES (1, 61, 8)",
+                            "UPDATE KORVA_MAT.NOTA_SAIDA SET ID_ESPECIE_COBRANCA = 9, SEQUENCIAL_PEDIDO = 61, NOTA_SAIDA = 1371 WHERE SEQUENCIAL_NOTA_SAIDA = 1371"})
+        c().execute(QString::fromUtf8(sql));
+    if (c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        c().execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (55)"));
+    c().execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'ex_edoc_impressao_duplicata_harvick'"));
+    dialogos->answer(korva::core::mrOk, QString::fromUtf8("Não foi possível executar a impressão da(s) duplicata(s)!"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList paginas;
+    int chaves = -1;
+    naNFe(w, 371, [&] {
+        quandoAbrir<korva::forms::TF_Preview>([&](korva::forms::TF_Preview *p) {
+            if (korva::reports::Report *r = p->ppViewer1->report())
+                for (int i = 0; i < r->PageCount(); ++i)
+                    paginas << r->PageTexts(i).join(QLatin1Char('\n'));
+            p->close();
+        });
+        w->btnDocumentos->click();
+        chaves = c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 8, 9)")).toInt();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("VALE PALLET")));
+    EXPECT_TRUE(paginas[0].contains(QString::fromUtf8("1º Via: Cliente")));
+    EXPECT_TRUE(paginas[1].contains(QString::fromUtf8("2º Via: Transportadora")));
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("1371")));
+    EXPECT_EQ(chaves, 0);
 }
 
 } // namespace transmissao_nfe

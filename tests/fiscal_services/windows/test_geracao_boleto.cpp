@@ -408,4 +408,18 @@ TEST_F(GeracaoBoleto, StandardDuplicateOfTheNotesChargedByDuplicate)
     }
 }
 
+// The configured layout is read as the documents button reads it: " padrao " is the standard duplicate.
+TEST_F(GeracaoBoleto, StandardDuplicateWhateverTheCaseAndBlanksOfTheLayout)
+{
+    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 901)"));
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = ' padrao '"));
+    exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+         db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+    auto w = janela();
+    int previas = 0;
+    onModal([&](QWidget *p) { p->close(); }, &previas);
+    EXPECT_TRUE(w->ImprimeDuplicataPadrao());
+    EXPECT_EQ(previas, 1);
+}
+
 } // namespace

@@ -199,3 +199,10 @@ void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, co
 }
 
 } // namespace korva::edoc_manager
+
+namespace korva::edoc_manager {
+QString SQLNomeSituacao(const QString &coluna)
+{
+    return nomeSituacao(coluna);
+}
+} // namespace korva::edoc_manager

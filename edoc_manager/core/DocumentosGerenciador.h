@@ -71,3 +71,8 @@ void formaEmissaoDaNota(korva::db::Connection &c, double idNota, int formaEmissa
 void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
 
 } // namespace korva::edoc_manager
+
+namespace korva::edoc_manager {
+// The SQL expression of a situation letter's name (the situation table's names, our own texts).
+QString SQLNomeSituacao(const QString &coluna);
+} // namespace korva::edoc_manager

@@ -167,6 +167,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaOperacoesNFe();
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
+    criaAbasCTe();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
@@ -363,8 +364,10 @@ void TF_eDoc_Nativo::restauraQuadro()
         PageControl1->setTabVisible(i, PageControl1->widget(i) == TabSheetNFe);
     PageControl1->setTabText(PageControl1->indexOf(TabSheetDFe), QStringLiteral(" DFe "));
     PageControl1->setCurrentWidget(TabSheetNFe);
-    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio})
+    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio, Q_Viagem})
         q->Close();
+    pnlStatusComunicacaoManager->setVisible(false);
+    GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         w->setVisible(true);
     LblDanfeDacte->setText(QStringLiteral("DANFE"));
@@ -403,7 +406,7 @@ bool TF_eDoc_Nativo::notaImportadaDFe() const
 
 dataset::Query *TF_eDoc_Nativo::queryDocumentoAtivo() const
 {
-    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe})
+    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe, Q_Viagem})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String(kIdentificadorEntrada) && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
@@ -515,7 +518,9 @@ void TF_eDoc_Nativo::atualizarStatusServico()
     try {
         // The CT-e, MDF-e and NFS-e statuses belong to their own tabs.
         QWidget *frente = PageControl1->currentWidget();
-        if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
+        if (abaCTeAtiva())
+            atualizarStatusCTe();
+        else if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
             atualizarStatusNFe();
     } catch (const std::exception &e) {
         exibirLog(QString::fromUtf8(e.what()), Qt::red);
@@ -712,7 +717,7 @@ void TF_eDoc_Nativo::FormShow()
                        r.value(0, QStringLiteral("SITUACAO")).toString() == QLatin1String("A");
     }
     BtnCertificados->setVisible(certificados);
-    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe);
+    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe || frente == TabSheetViagem);
     btnTermoCompromisso->setVisible(frente == TabSheetRomaneio);
     btnImprimeNota->setEnabled(true);
     BtnMonitoramento->setVisible(utilizaSistemaMonitoramento);
@@ -839,8 +844,12 @@ void TF_eDoc_Nativo::comboModoCloseUp()
     if (MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), mtConfirmation, core::TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return;
     // The NF-e's mode, with the EPEC control switched on again; the other families' modes are their tabs'.
+    if (abaCTeAtiva()) {
+        alterarModoEmissao();
+        return;
+    }
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetCTe || frente == TabSheetMDFe)
+    if (frente == TabSheetMDFe)
         return;
     alterarModoNFe(formaEmissaoNFe().descricao);
     HabilitarControleContingenciaEPEC(true);

@@ -475,7 +475,7 @@ private:
             seguros();
         documentosAnteriores(principal);
         if (m_tipoServico == 4)
-            for (const QString &chave : chavesAnteriores())
+            for (const QString &chave : chavesAnteriores(QVariant()))
                 bloco(QStringLiteral("infCTeMultimodal"), {{QStringLiteral("ChCTeMultimodal_1415"), chave}, {QStringLiteral("id"), 0}});
         if (m_tipo == 1)
             complementos();
@@ -586,11 +586,24 @@ private:
                                               {QStringLiteral("id"), 0}});
     }
 
-    QStringList chavesAnteriores() const
+    // The trip order the CT-e is linked through; Null when it has none.
+    QVariant pedidoViagem() const
+    {
+        return m_c.scalar(QStringLiteral("SELECT ID_CTE_VIAGEM_PEDIDO FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"),
+                          db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float));
+    }
+
+    // The previous documents' keys: the trip order's when the CT-e has one, else the CT-e's own.
+    QStringList chavesAnteriores(const QVariant &pedido) const
     {
         QStringList chaves;
-        const db::ResultSet rs = consulta("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE_DOCANTERIOR WHERE ID_CTE = :ID_CTE "
-                                          "AND CHAVE_ACESSO IS NOT NULL ORDER BY ID_CTE_DOCANTERIOR");
+        const db::ResultSet rs =
+            pedido.isNull()
+                ? consulta("SELECT CHAVE_ACESSO FROM KORVA_FIS.CTE_DOCANTERIOR WHERE ID_CTE = :ID_CTE "
+                           "AND CHAVE_ACESSO IS NOT NULL ORDER BY ID_CTE_DOCANTERIOR")
+                : m_c.query(QStringLiteral("SELECT CHAVE_ACESSO FROM KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR WHERE ID_CTE_VIAGEM_PEDIDO = :PEDIDO "
+                                           "AND CHAVE_ACESSO IS NOT NULL ORDER BY ID_VIAGEM_PEDIDO_DOCANTERIOR"),
+                            db::Params{}.set(QStringLiteral("PEDIDO"), pedido, db::ParamType::Float));
         for (int r = 0; r < rs.rowCount(); ++r)
             if (!rs.value(r, 0).toString().trimmed().isEmpty())
                 chaves << rs.value(r, 0).toString().trimmed();
@@ -603,11 +616,17 @@ private:
     {
         if (!servicoComDocumentos())
             return;
-        const QStringList chaves = chavesAnteriores();
+        const QVariant pedido = pedidoViagem();
+        const QStringList chaves = chavesAnteriores(pedido);
         if (chaves.isEmpty())
             return;
-        const QVariant papelV = m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"),
-                                           db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float));
+        // Who issued them: the role the trip order names, or the CT-e's own without an order.
+        const QVariant papelV =
+            pedido.isNull() ? m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"),
+                                         db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float))
+                            : m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE_VIAGEM_PEDIDO "
+                                                        "WHERE ID_CTE_VIAGEM_PEDIDO = :PEDIDO"),
+                                         db::Params{}.set(QStringLiteral("PEDIDO"), pedido, db::ParamType::Float));
         LinhaConsulta emissor;
         if (!papelV.isNull()) {
             static const char *const partes[5][4] = {{"CNPJ_112", "IE_114", "UF_126", "XNOME_115"},

@@ -807,20 +807,7 @@ void TF_eDoc_Nativo::setarFormaEmissaoNFe(int id_nota, int forma_emissao)
 
 void TF_eDoc_Nativo::alterarModoNFe(const QString &modo)
 {
-    try {
-        if (const std::optional<QString> operacao = ModoOperacaoNFe(modo)) {
-            spdNFe->ModoOperacao = *operacao;
-            if (*operacao == QLatin1String("moNormal"))
-                ComboBoxMotivoContingencia->setCurrentIndex(-1);
-        }
-        const bool contingencia = spdNFe->ModoOperacao != QLatin1String("moNormal");
-        GroupBoxMotivoContingencia->setVisible(contingencia);
-        MessageDlg(MensagemModoAlterado(modo, contingencia), mtInformation, mbOK);
-    } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!") + QLatin1Char('\r') +
-                       QString::fromUtf8(e.what()),
-                   mtError, mbOK);
-    }
+    aplicaModoComponente(spdNFe->ModoOperacao, ModoOperacaoNFe(modo), modo);
 }
 
 void TF_eDoc_Nativo::exibirRetornoNFe(const edoc::TRetornoManager &retorno, const QString &prefixo)

@@ -345,6 +345,9 @@ private:
     // The CT-e tab or the trip tab on its list; false (after the warning) when the list is empty.
     bool preparaAbaCTe(QWidget *aba, const QString &avisoVazio);
     korva::dataset::Query *listaCTeAtiva() const;
+    // A mode chosen in the box applied to a component's operating mode (none: left as it is), the contingency
+    // reason's group shown for any mode but the normal one, and the clerk told.
+    void aplicaModoComponente(QString &modoOperacao, const std::optional<QString> &operacao, const QString &modo);
     std::unique_ptr<korva::edoc_manager::ClienteManager> m_clienteCTe;
 };
 

@@ -63,24 +63,6 @@ QString mensagemCTe()
     return core::exceptionMessage(std::current_exception());
 }
 
-// The ids of the ticked rows of a CT-e list, in the order the list shows them; the current row kept.
-QList<qint64> idsMarcadosCTe(dataset::Query *q)
-{
-    QList<qint64> ids;
-    if (!q || !q->Active())
-        return ids;
-    if (q->State() != dataset::dsBrowse)
-        q->Post();
-    q->DisableControls();
-    const int posicao = q->RecNo();
-    for (q->First(); !q->Eof(); q->Next())
-        if (q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
-            ids << q->FieldByName(QStringLiteral("ID_CTE")).AsInteger();
-    q->SetRecNo(posicao);
-    q->EnableControls();
-    return ids;
-}
-
 void formatoValores(dataset::Query *q, std::initializer_list<const char *> campos)
 {
     for (const char *campo : campos)
@@ -213,7 +195,7 @@ void TF_eDoc_Nativo::gerenciarViagem()
 
 dataset::Query *TF_eDoc_Nativo::selecionarCTe()
 {
-    em::GravaSelecao(conexaoCTe(), em::ChaveSelecao, idsMarcadosCTe(listaCTeAtiva()));
+    em::GravaSelecao(conexaoCTe(), em::ChaveSelecao, idsMarcados(listaCTeAtiva(), QStringLiteral("ID_CTE")));
     Q_CTeSelecionado->Close();
     Q_CTeSelecionado->Open();
     return Q_CTeSelecionado;
@@ -221,7 +203,7 @@ dataset::Query *TF_eDoc_Nativo::selecionarCTe()
 
 std::vector<CTeSelecionado> TF_eDoc_Nativo::selecaoCTe()
 {
-    const QList<qint64> ids = idsMarcadosCTe(listaCTeAtiva());
+    const QList<qint64> ids = idsMarcados(listaCTeAtiva(), QStringLiteral("ID_CTE"));
     em::GravaSelecao(conexaoCTe(), em::ChaveSelecao, ids);
     return LerCTeSelecionados(conexaoCTe(), ids);
 }
@@ -281,13 +263,18 @@ void TF_eDoc_Nativo::alterarModoEmissao()
 
 void TF_eDoc_Nativo::alterarModoCTe(const QString &modo)
 {
+    aplicaModoComponente(spdCTe->ModoOperacao, ModoOperacaoCTe(modo), modo);
+}
+
+void TF_eDoc_Nativo::aplicaModoComponente(QString &modoOperacao, const std::optional<QString> &operacao, const QString &modo)
+{
     try {
-        if (const std::optional<QString> operacao = ModoOperacaoCTe(modo)) {
-            spdCTe->ModoOperacao = *operacao;
+        if (operacao) {
+            modoOperacao = *operacao;
             if (*operacao == QLatin1String("moNormal"))
                 ComboBoxMotivoContingencia->setCurrentIndex(-1);
         }
-        const bool contingencia = spdCTe->ModoOperacao != QLatin1String("moNormal");
+        const bool contingencia = modoOperacao != QLatin1String("moNormal");
         GroupBoxMotivoContingencia->setVisible(contingencia);
         MessageDlg(MensagemModoAlterado(modo, contingencia), mtInformation, mbOK);
     } catch (const std::exception &) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -68,14 +69,18 @@ std::vector<CTeSelecionado> LerCTeSelecionados(db::Connection &c, const QList<qi
                        "FROM KORVA_FIS.CTE WHERE ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 "
                        "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)")
             .arg(em::ChaveSelecao));
+    QHash<qint64, int> linhas;
+    for (int i = 0; i < r.rowCount(); ++i)
+        linhas.insert(r.value(i, 0).toLongLong(), i);
     std::vector<CTeSelecionado> selecao;
-    for (qint64 id : ids)
-        for (int i = 0; i < r.rowCount(); ++i)
-            if (r.value(i, 0).toLongLong() == id) {
-                selecao.push_back({r.value(i, 0).toDouble(), r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString(),
-                                   r.value(i, 4).toInt(), r.value(i, 5).toInt()});
-                break;
-            }
+    for (qint64 id : ids) {
+        const auto it = linhas.constFind(id);
+        if (it == linhas.cend())
+            continue;
+        const int i = *it;
+        selecao.push_back({r.value(i, 0).toDouble(), r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString(),
+                           r.value(i, 4).toInt(), r.value(i, 5).toInt()});
+    }
     return selecao;
 }
 

@@ -28,14 +28,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace korva::edoc_native {
 
@@ -346,12 +345,13 @@ void TF_eDoc_Nativo::reselecionarDocumentos(const std::vector<CTeSelecionado> &s
         q->Open();
         formatoValores(q, {"VALOR_PREST_SERVICO_TOTAL", "VALOR_PRESTACAO_SERVICO_TOTAL", "VALOR_TOTAL_CARGA"});
         // The list's own ticks are put back to the selection's.
+        QSet<qint64> marcados;
+        for (const CTeSelecionado &s : selecao)
+            marcados.insert(qint64(s.id_cte));
         q->DisableControls();
         for (q->First(); !q->Eof(); q->Next()) {
-            const double id = q->FieldByName(QStringLiteral("ID_CTE")).AsFloat();
-            const bool marcado = std::any_of(selecao.begin(), selecao.end(), [id](const CTeSelecionado &s) { return s.id_cte == id; });
             q->Edit();
-            q->FieldByName(QStringLiteral("SEL")).SetAsInteger(marcado ? 1 : 0);
+            q->FieldByName(QStringLiteral("SEL")).SetAsInteger(marcados.contains(q->FieldByName(QStringLiteral("ID_CTE")).AsInteger()) ? 1 : 0);
             q->Post();
         }
         q->First();

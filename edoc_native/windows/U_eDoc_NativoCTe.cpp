@@ -85,9 +85,21 @@ void TF_eDoc_Nativo::criaAbasCTe()
 {
     // The CT-e tab lists the caller's CT-e (key list 15), with the columns of the transport documents.
     Q_Cte->SQL().SetText(em::SQLCTeGerenciados());
+    // The protocols with their dates, as the clerk reads them ("number - dd/mm/yyyy hh:mm:ss").
+    Q_Cte->AddCalculatedField(QStringLiteral("PROTOCOLO"), dataset::ftString, 60);
+    Q_Cte->AddCalculatedField(QStringLiteral("PROTOCOLO_CANCELAMENTO"), dataset::ftString, 60);
+    Q_Cte->OnCalcFields = [](dataset::DataSet &ds) {
+        ds.FieldByName(QStringLiteral("PROTOCOLO"))
+            .SetValue(em::TextoProtocolo(ds.FieldByName(QStringLiteral("NUMERO_PROTOCOLO")).AsString(),
+                                         ds.FieldByName(QStringLiteral("DATA_AUTORIZACAO")).AsDateTime()));
+        ds.FieldByName(QStringLiteral("PROTOCOLO_CANCELAMENTO"))
+            .SetValue(em::TextoProtocolo(ds.FieldByName(QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")).AsString(),
+                                         ds.FieldByName(QStringLiteral("DATA_CANCELAMENTO")).AsDateTime()));
+    };
     for (const ColunaGrade &c : {ColunaGrade{"MODO", "Modo", 70}, ColunaGrade{"DESCRICAO_TIPO_CTE", "Tipo", 110},
                                  ColunaGrade{"NOME", "Emitente", 200}, ColunaGrade{"VALOR_PREST_SERVICO_TOTAL", "Valor Prestação", 110},
-                                 ColunaGrade{"NUMERO_AVERBACAO", "Averbação", 120}, ColunaGrade{"SITUACAO_AVERBACAO", "Sit. Averbação", 90}}) {
+                                 ColunaGrade{"NUMERO_AVERBACAO", "Averbação", 120}, ColunaGrade{"SITUACAO_AVERBACAO", "Sit. Averbação", 90},
+                                 ColunaGrade{"PROTOCOLO", "Protocolo", 190}, ColunaGrade{"PROTOCOLO_CANCELAMENTO", "Protocolo Cancelamento", 190}}) {
         ui::GridColumn g;
         g.FieldName = QLatin1String(c.campo);
         g.Title = QString::fromUtf8(c.titulo);

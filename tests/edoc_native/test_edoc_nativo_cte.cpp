@@ -33,6 +33,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -199,7 +200,7 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     QStringList abas, modos;
-    QString rotuloScan, sefazTexto, scanTexto, ambiente, dacte, antes, depoisEnvio, logEnvio, logResolve, logCancela;
+    QString rotuloScan, sefazTexto, scanTexto, ambiente, dacte, antes, depoisEnvio, protocolo, logEnvio, logResolve, logCancela;
     QStringList faltas;
     naJanela(
         w,
@@ -220,6 +221,8 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
 
             w->btnEnvia->click();
             depoisEnvio = marcas(w->Q_Cte);
+            w->Q_Cte->First();
+            protocolo = w->Q_Cte->FieldByName(QStringLiteral("PROTOCOLO")).AsString();
             logEnvio = w->RichProgresso->toPlainText();
 
             marcaSomente(w->Q_Cte, 102);
@@ -255,6 +258,11 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
     EXPECT_GT(enviado102, enviado101) << logEnvio.toStdString();
     EXPECT_TRUE(logEnvio.contains(QStringLiteral("CTe: 000000102 : Resultado: 539  Rejeicao: Duplicidade de CT-e"))) << logEnvio.toStdString();
     EXPECT_FALSE(campo(1, "NUMERO_PROTOCOLO").isEmpty());
+    // The grid's protocol: the number, " - " and the authorisation's date and time.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + campo(1, "NUMERO_PROTOCOLO") + QStringLiteral(" - \\d\\d/\\d\\d/20\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(protocolo)
+                    .hasMatch())
+        << protocolo.toStdString();
     EXPECT_TRUE(campo(1, "ARQUIVO_CTE").contains(QStringLiteral("<cteProc")));
 
     // The resolve of the rejected one, then the cancellation of the authorised one.

@@ -39,18 +39,34 @@ std::optional<QString> ModoOperacaoCTe(const QString &nomeModo)
     return QLatin1String(m->modoOperacao);
 }
 
+namespace {
+
+// The status line of one service-status request.
+template <typename Pedido>
+QString linhaStatus(Pedido pedido)
+{
+    try {
+        const edoc::TRetornoManager r = edoc::LerRetornoStatusServico(pedido());
+        return r.situacao == QLatin1String("107") ? QString::fromUtf8("Serviço em operação") : r.descricaoRetorno;
+    } catch (const std::exception &) {
+        return QString::fromUtf8("Não foi possível verificar o status do serviço");
+    }
+}
+
+} // namespace
+
+QString consultarStatusServicoNFCe(fiscal::TspdNFCe &nfce)
+{
+    return linhaStatus([&nfce] { return nfce.StatusDoServico(); });
+}
+
 StatusServicoNFe consultarStatusServicoCTe(fiscal::TspdCTe &cte)
 {
     const QString modoAnterior = cte.ModoOperacao;
     const auto volta = qScopeGuard([&] { cte.ModoOperacao = modoAnterior; });
     const auto consulta = [&cte](const QString &modo) -> QString {
         cte.ModoOperacao = modo;
-        try {
-            const edoc::TRetornoManager r = edoc::LerRetornoStatusServico(cte.StatusDoServico());
-            return r.situacao == QLatin1String("107") ? QString::fromUtf8("Serviço em operação") : r.descricaoRetorno;
-        } catch (const std::exception &) {
-            return QString::fromUtf8("Não foi possível verificar o status do serviço");
-        }
+        return linhaStatus([&cte] { return cte.StatusDoServico(); });
     };
     StatusServicoNFe status;
     status.sefaz = consulta(QStringLiteral("moNormal"));

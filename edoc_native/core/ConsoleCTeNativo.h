@@ -13,6 +13,7 @@
 
 namespace korva::fiscal {
 class TspdCTe;
+class TspdNFCe;
 }
 namespace korva::db {
 class Connection;
@@ -34,6 +35,10 @@ std::optional<QString> ModoOperacaoCTe(const QString &nomeModo);
 // failed request or an unreadable answer reads "Não foi possível verificar o status do serviço". The component's
 // mode is put back as it was, whatever it was.
 StatusServicoNFe consultarStatusServicoCTe(korva::fiscal::TspdCTe &cte);
+
+// The consumer invoice's status line: the NFC-e component asked in the mode it is in (no contingency server);
+// the same texts as the other components'.
+QString consultarStatusServicoNFCe(korva::fiscal::TspdNFCe &nfce);
 
 // The CT-e of the selection key list in the order of `ids` (the grid's); ids not found are left out.
 std::vector<CTeSelecionado> LerCTeSelecionados(korva::db::Connection &c, const QList<qint64> &ids);

@@ -1,5 +1,7 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
+#include "edoc_native/core/ConsoleCTeNativo.h"
+
 #include "edoc/core/EdocComponentes.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
@@ -499,6 +501,7 @@ void TF_eDoc_Nativo::configuraModos(bool consumidor)
 {
     if (consumidor) {
         carregarModoNormal();
+        lblSefaz->setText(consultarStatusServicoNFCe(*spdNFCe));
         comboModo->setCurrentIndex(0);
         GroupBoxMotivoContingencia->setVisible(false);
         lblAmbiente->setText(nomeAmbiente(spdNFCe->Ambiente));

@@ -161,6 +161,20 @@ TEST_F(StatusServicoCTeTest, AStateWithoutContingencyServerIsNotAsked)
     EXPECT_FALSE(caminhos().contains("/svcrs/StatusServico"));
 }
 
+// The consumer invoice's line: the NFC-e component's own status, its state's text when it is out.
+TEST_F(StatusServicoCTeTest, TheConsumerInvoicesStatusIsTheNFCeComponents)
+{
+    fiscal::TspdNFCe nfce;
+    test::configuraComponenteDeTeste(nfce, pki);
+    nfce.Servidores = std::make_shared<fiscal::TabelaServidoresSefaz>(std::vector<fiscal::ServidorSefaz>{
+        {QStringLiteral("NFCe"), QStringLiteral("StatusServico"), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+         sefaz.url(QStringLiteral("/nfce/StatusServico")).toString()}});
+    EXPECT_EQ(edoc_native::consultarStatusServicoNFCe(nfce), QString::fromUtf8("Serviço em operação"));
+    sefaz.setStatusServico(108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)"));
+    EXPECT_EQ(edoc_native::consultarStatusServicoNFCe(nfce), QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)"));
+    EXPECT_EQ(caminhos(), (QList<QByteArray>{"/nfce/StatusServico", "/nfce/StatusServico"}));
+}
+
 TEST(ExportarXMLCTe, TheStoredXmlBecomesTheKeysFile)
 {
     QTemporaryDir pasta;

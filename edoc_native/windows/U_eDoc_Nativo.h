@@ -345,6 +345,9 @@ private:
     // The CT-e tab or the trip tab on its list; false (after the warning) when the list is empty.
     bool preparaAbaCTe(QWidget *aba, const QString &avisoVazio);
     korva::dataset::Query *listaCTeAtiva() const;
+    // "Envia" and "Resolve" of the CT-e: the selection in the grid's order, the log cleared, the controls off while
+    // `acao` runs, the selection ticked again whatever happens (an error in red).
+    void acaoNaSelecaoCTe(void (TransmissaoCTe::*acao)(const std::vector<CTeSelecionado> &));
     // A mode chosen in the box applied to a component's operating mode (none: left as it is), the contingency
     // reason's group shown for any mode but the normal one, and the clerk told.
     void aplicaModoComponente(QString &modoOperacao, const std::optional<QString> &operacao, const QString &modo);

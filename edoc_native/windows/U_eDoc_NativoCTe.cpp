@@ -375,28 +375,22 @@ void TF_eDoc_Nativo::reselecionarDocumentos(const std::vector<CTeSelecionado> &s
 
 void TF_eDoc_Nativo::transmitirCTe()
 {
-    const std::vector<CTeSelecionado> selecao = selecaoCTe();
-    RichProgresso->clear();
-    habilitaControles(false, false);
-    const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
-    try {
-        transmissaoCTe()->transmitirCTe(selecao);
-        reselecionarDocumentos(selecao);
-    } catch (const std::exception &) {
-        const QString mensagem = mensagemCTe();
-        reselecionarDocumentos(selecao);
-        exibirLog(mensagem, Qt::red);
-    }
+    acaoNaSelecaoCTe(&TransmissaoCTe::transmitirCTe);
 }
 
 void TF_eDoc_Nativo::resolverCTeFacade()
+{
+    acaoNaSelecaoCTe(&TransmissaoCTe::resolverCTeFacade);
+}
+
+void TF_eDoc_Nativo::acaoNaSelecaoCTe(void (TransmissaoCTe::*acao)(const std::vector<CTeSelecionado> &))
 {
     const std::vector<CTeSelecionado> selecao = selecaoCTe();
     RichProgresso->clear();
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     try {
-        transmissaoCTe()->resolverCTeFacade(selecao);
+        (transmissaoCTe().get()->*acao)(selecao);
         reselecionarDocumentos(selecao);
     } catch (const std::exception &) {
         const QString mensagem = mensagemCTe();

@@ -539,7 +539,7 @@ void TF_eDoc_Nativo::inutilizarFacade()
         MessageDlg(QStringLiteral("Falta Desenvolver!"), mtWarning, mbOK);
         return;
     }
-    if (frente == TabSheetCTe) {
+    if (abaCTeAtiva()) {
         MessageDlg(QString::fromUtf8("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de produção o serviço de "
                                      "Inutilização de CT-e será desativado pela SEFAZ conforme Norma Técnica 2023.001"),
                    mtError, mbOK);

@@ -293,6 +293,11 @@ TEST_F(EdocNativoCTeTest, TheTripTabHoldsCTeWhoseInvoicesAreNotAuthorised)
             abertas = marcas(w->Q_Viagem);
             foto(w, "edoc_nativo_viagem");
             w->btnEnvia->click();
+            // No CT-e number is voided any longer, from this tab either.
+            dialogos->answer(core::mrOk, QString::fromUtf8("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de "
+                                                           "produção o serviço de Inutilização de CT-e será desativado pela SEFAZ conforme "
+                                                           "Norma Técnica 2023.001"));
+            w->btnInutiliza->click();
             w->b_DesmarcarTodos->click();
             desmarcadas = marcas(w->Q_Viagem);
             w->b_InverterSelecao->click();

@@ -220,3 +220,10 @@ void formatarValoresListaCTe(dataset::DataSet &lista)
 }
 
 } // namespace korva::edoc_manager
+
+namespace korva::edoc_manager {
+QString SQLNomeSituacao(const QString &coluna)
+{
+    return nomeSituacao(coluna);
+}
+} // namespace korva::edoc_manager

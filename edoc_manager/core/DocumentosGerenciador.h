@@ -83,3 +83,8 @@ QString SQLCteDaLista();
 void formatarValoresListaCTe(korva::dataset::DataSet &lista);
 
 } // namespace korva::edoc_manager
+
+namespace korva::edoc_manager {
+// The SQL expression of a situation letter's name (the situation table's names, our own texts).
+QString SQLNomeSituacao(const QString &coluna);
+} // namespace korva::edoc_manager

@@ -586,6 +586,7 @@ private:
                                               {QStringLiteral("id"), 0}});
     }
 
+    // The keys of the CT-e's own list of previous documents.
     QStringList chavesAnteriores() const
     {
         QStringList chaves;
@@ -597,13 +598,15 @@ private:
         return chaves;
     }
 
-    // The keys of the previous documents the CT-e's trip orders carry, in the orders' order.
+    // The keys of the previous documents the CT-e's trip orders carry (the orders naming the CT-e and the one it is
+    // linked through), in the orders' order.
     QStringList chavesAnterioresViagem() const
     {
         QStringList chaves;
         const db::ResultSet rs = consulta("SELECT D.CHAVE_ACESSO FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP "
                                           "  JOIN KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR D ON D.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO "
-                                          " WHERE VP.ID_CTE = :ID_CTE AND D.CHAVE_ACESSO IS NOT NULL "
+                                          " WHERE (VP.ID_CTE = :ID_CTE OR VP.ID_CTE_VIAGEM_PEDIDO = (SELECT C.ID_CTE_VIAGEM_PEDIDO FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE)) "
+                                          "   AND D.CHAVE_ACESSO IS NOT NULL "
                                           " ORDER BY VP.ID_CTE_VIAGEM_PEDIDO, D.ID_VIAGEM_PEDIDO_DOCANTERIOR");
         for (int r = 0; r < rs.rowCount(); ++r)
             if (const QString chave = rs.value(r, 0).toString().trimmed(); !chave.isEmpty() && !chaves.contains(chave))
@@ -646,8 +649,10 @@ private:
             return;
         const db::Params id = db::Params{}.set(QStringLiteral("ID_CTE"), m_cte.id_cte, db::ParamType::Float);
         const QVariant papelCte = m_c.scalar(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE WHERE ID_CTE = :ID_CTE"), id);
-        const db::ResultSet pedidos = m_c.query(QStringLiteral("SELECT EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE = :ID_CTE "
-                                                               "ORDER BY ID_CTE_VIAGEM_PEDIDO"),
+        const db::ResultSet pedidos = m_c.query(QStringLiteral("SELECT VP.EMISSOR_DOC_ANTERIOR_PAPEL FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP "
+                                                               " WHERE VP.ID_CTE = :ID_CTE OR VP.ID_CTE_VIAGEM_PEDIDO = "
+                                                               "       (SELECT C.ID_CTE_VIAGEM_PEDIDO FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE) "
+                                                               " ORDER BY VP.ID_CTE_VIAGEM_PEDIDO"),
                                                 id);
         QVariant papelViagem;
         for (int r = 0; r < pedidos.rowCount() && papelViagem.isNull(); ++r)

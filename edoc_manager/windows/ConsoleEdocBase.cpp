@@ -466,12 +466,15 @@ bool ConsoleEdocBase::abreDocumento(FamiliaDocumento familia, int id)
 
 QList<qint64> ConsoleEdocBase::idsMarcados(FamiliaDocumento familia)
 {
-    dataset::Query *q = lista(familia);
+    return idsMarcados(lista(familia), ColunaChave(familia));
+}
+
+QList<qint64> ConsoleEdocBase::idsMarcados(dataset::Query *q, const QString &chave)
+{
     QList<qint64> ids;
-    if (q->Active()) {
+    if (q && q->Active()) {
         if (q->State() != dataset::dsBrowse)
             q->Post();
-        const QString chave = ColunaChave(familia);
         q->DisableControls();
         const int posicao = q->RecNo();
         for (q->First(); !q->Eof(); q->Next())

@@ -212,6 +212,8 @@ protected:
     korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
     // The keys of the family's list rows ticked (SEL = 1), in the grid's order; the current row kept.
     QList<qint64> idsMarcados(FamiliaDocumento familia);
+    // The same for any list with a selection column, by its key column.
+    static QList<qint64> idsMarcados(korva::dataset::Query *lista, const QString &chave);
 
 private:
     void criaAbaNFe();

@@ -1,5 +1,7 @@
 #include "edoc_native/core/TransmissaoCTe.h"
 
+#include "edoc_native/core/ConsoleCTeNativo.h"
+
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
@@ -61,6 +63,12 @@ bool TransmissaoCTe::validarSelecaoCTe(const std::vector<CTeSelecionado> &seleca
                               QString::fromUtf8("Utilize o botão enviar caso tenha CTe em Digitação."));
             break;
         }
+    }
+    if (envio && verificarNotasViagem) {
+        const QString notas = NotasNaoAutorizadasDosCTe(m_c, selecao);
+        if (!notas.isEmpty())
+            falha(QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!") + QLatin1Char('\r') +
+                  QStringLiteral("Verifique: ") + QLatin1Char('\r') + notas);
     }
     if (envio && forma.codigo == 5 && motivoContingencia.trimmed().isEmpty())
         falha(QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! "));

@@ -88,6 +88,10 @@ public:
     QString validaRetornoCancelamentoCTe(const QString &protocolo, const QString &codigo, const QString &mensagem, const QString &justificativa,
                                          double idCte, const QString &dataCancelamento);
 
+    // The trip's CT-e are sent only once the NF-e their trip orders carry are authorised (the list in front
+    // has CT-e of trips).
+    bool verificarNotasViagem = false;
+
 private:
     korva::edoc::TRetornoManager completar(const korva::edoc::TRetornoManager &origem, double idCte);
     void registra(const QString &texto, const QColor &cor = Qt::black);

@@ -1,5 +1,7 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
+#include "edoc_native/core/ConsoleCTeNativo.h"
+
 #include "edoc/core/EdocComponentes.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
@@ -167,6 +169,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaOperacoesNFe();
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
+    criaAbasCTe();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
     conectaDocumentos();
 
@@ -364,8 +367,10 @@ void TF_eDoc_Nativo::restauraQuadro()
         PageControl1->setTabVisible(i, PageControl1->widget(i) == TabSheetNFe);
     PageControl1->setTabText(PageControl1->indexOf(TabSheetDFe), QStringLiteral(" DFe "));
     PageControl1->setCurrentWidget(TabSheetNFe);
-    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio})
+    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio, Q_Viagem})
         q->Close();
+    pnlStatusComunicacaoManager->setVisible(false);
+    GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         w->setVisible(true);
     LblDanfeDacte->setText(QStringLiteral("DANFE"));
@@ -404,7 +409,7 @@ bool TF_eDoc_Nativo::notaImportadaDFe() const
 
 dataset::Query *TF_eDoc_Nativo::queryDocumentoAtivo() const
 {
-    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe})
+    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe, Q_Viagem})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String(kIdentificadorEntrada) && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
@@ -497,6 +502,7 @@ void TF_eDoc_Nativo::configuraModos(bool consumidor)
 {
     if (consumidor) {
         carregarModoNormal();
+        lblSefaz->setText(consultarStatusServicoNFCe(*spdNFCe));
         comboModo->setCurrentIndex(0);
         GroupBoxMotivoContingencia->setVisible(false);
         lblAmbiente->setText(nomeAmbiente(spdNFCe->Ambiente));
@@ -516,7 +522,9 @@ void TF_eDoc_Nativo::atualizarStatusServico()
     try {
         // The CT-e, MDF-e and NFS-e statuses belong to their own tabs.
         QWidget *frente = PageControl1->currentWidget();
-        if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
+        if (abaCTeAtiva())
+            atualizarStatusCTe();
+        else if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
             atualizarStatusNFe();
     } catch (const std::exception &e) {
         exibirLog(QString::fromUtf8(e.what()), Qt::red);
@@ -713,7 +721,7 @@ void TF_eDoc_Nativo::FormShow()
                        r.value(0, QStringLiteral("SITUACAO")).toString() == QLatin1String("A");
     }
     BtnCertificados->setVisible(certificados);
-    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe);
+    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe || frente == TabSheetViagem);
     btnTermoCompromisso->setVisible(frente == TabSheetRomaneio);
     btnImprimeNota->setEnabled(true);
     BtnMonitoramento->setVisible(utilizaSistemaMonitoramento);
@@ -803,20 +811,7 @@ void TF_eDoc_Nativo::setarFormaEmissaoNFe(int id_nota, int forma_emissao)
 
 void TF_eDoc_Nativo::alterarModoNFe(const QString &modo)
 {
-    try {
-        if (const std::optional<QString> operacao = ModoOperacaoNFe(modo)) {
-            spdNFe->ModoOperacao = *operacao;
-            if (*operacao == QLatin1String("moNormal"))
-                ComboBoxMotivoContingencia->setCurrentIndex(-1);
-        }
-        const bool contingencia = spdNFe->ModoOperacao != QLatin1String("moNormal");
-        GroupBoxMotivoContingencia->setVisible(contingencia);
-        MessageDlg(MensagemModoAlterado(modo, contingencia), mtInformation, mbOK);
-    } catch (const std::exception &e) {
-        MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!") + QLatin1Char('\r') +
-                       QString::fromUtf8(e.what()),
-                   mtError, mbOK);
-    }
+    aplicaModoComponente(spdNFe->ModoOperacao, ModoOperacaoNFe(modo), modo);
 }
 
 void TF_eDoc_Nativo::exibirRetornoNFe(const edoc::TRetornoManager &retorno, const QString &prefixo)
@@ -840,8 +835,12 @@ void TF_eDoc_Nativo::comboModoCloseUp()
     if (MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), mtConfirmation, core::TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return;
     // The NF-e's mode, with the EPEC control switched on again; the other families' modes are their tabs'.
+    if (abaCTeAtiva()) {
+        alterarModoEmissao();
+        return;
+    }
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetCTe || frente == TabSheetMDFe)
+    if (frente == TabSheetMDFe)
         return;
     alterarModoNFe(formaEmissaoNFe().descricao);
     HabilitarControleContingenciaEPEC(true);

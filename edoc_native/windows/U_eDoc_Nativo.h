@@ -6,6 +6,7 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
 #include "edoc_native/core/ConsoleNativo.h"
+#include "edoc_native/core/TransmissaoCTe.h"
 #include "edoc_native/core/TransmissaoMDFe.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 
@@ -14,12 +15,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QTextEdit;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace korva::fiscal {
@@ -32,6 +36,9 @@ class TspdNFe;
 namespace korva::fiscal_services {
 class TF_eDocNFeCancelamento;
 struct RelatoriosDocumentosConsole;
+}
+namespace korva::edoc_manager {
+class ClienteManager;
 }
 
 namespace korva::edoc_native {
@@ -368,6 +375,56 @@ public:
 private:
     korva::edoc_manager::ClienteManager m_clientePdv;
     std::unique_ptr<korva::edoc_manager::EnvioNFCe> m_envioNFCe;
+
+public:
+    // The CT-e and trip tabs (U_eDoc_NativoCTe.cpp, rules in core/ConsoleCTeNativo and core/TransmissaoCTe): the
+    // entry points on the CT-e of key list 15 and on the CT-e of the trips of key list 14, the CT-e mode box and
+    // its service status, "Envia", "Resolve" and "Cancela" of the CT-e, and the communication-failure panel.
+    QWidget *TabSheetViagem = nullptr;
+    korva::dataset::Query *Q_Viagem = nullptr;
+    korva::ui::DBGrid *cxGridDBTViagem = nullptr;
+    QWidget *pnlStatusComunicacaoManager = nullptr;
+    QPlainTextEdit *MemoMensagemFalhaComunicacao = nullptr;
+    void gerenciarCTe() override;
+    void gerenciarViagem() override;
+    // The ticked rows of the CT-e grid (the "CTe" page in front) or of the trip grid into key list 1.
+    korva::dataset::Query *selecionarCTe() override;
+    // The same selection read in the grid's order.
+    std::vector<CTeSelecionado> selecaoCTe();
+    bool abaCTeAtiva() const;
+    void carregarModosCTe();
+    void consultarStatusServicoCTe();
+    void atualizarStatusCTe();
+    std::optional<TFormaEmissao> formaEmissaoCTe() const;
+    // The chosen mode applied to the component of the tab in front.
+    void alterarModoEmissao();
+    void alterarModoCTe(const QString &modo);
+    void exibirRetornoCTe(const korva::edoc::TRetornoManager &retorno);
+    // The CT-e mode the document-manager server reports: "CONTINGENCIA" (FS-DA) or "NORMAL".
+    QString retornaModoCTe();
+    void exibirFalhaComunicacaoManager(bool visivel, const QString &texto);
+    std::unique_ptr<TransmissaoCTe> transmissaoCTe();
+    void transmitirCTe();
+    void resolverCTeFacade();
+    // "Cancela" on the CT-e: the check, the confirmation, the cancellation dialog and each CT-e cancelled.
+    void cancelarCTeFacade();
+    // The list in front reopened and the CT-e of `selecao` ticked again.
+    void reselecionarDocumentos(const std::vector<CTeSelecionado> &selecao);
+    void marcarTodosViagem(int valor);
+    void inverterSelecaoViagem();
+
+private:
+    void criaAbasCTe();
+    // The CT-e tab or the trip tab on its list; false (after the warning) when the list is empty.
+    bool preparaAbaCTe(QWidget *aba, const QString &avisoVazio);
+    korva::dataset::Query *listaCTeAtiva() const;
+    // "Envia" and "Resolve" of the CT-e: the selection in the grid's order, the log cleared, the controls off while
+    // `acao` runs, the selection ticked again whatever happens (an error in red).
+    void acaoNaSelecaoCTe(void (TransmissaoCTe::*acao)(const std::vector<CTeSelecionado> &));
+    // A mode chosen in the box applied to a component's operating mode (none: left as it is), the contingency
+    // reason's group shown for any mode but the normal one, and the clerk told.
+    void aplicaModoComponente(QString &modoOperacao, const std::optional<QString> &operacao, const QString &modo);
+    std::unique_ptr<korva::edoc_manager::ClienteManager> m_clienteCTe;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

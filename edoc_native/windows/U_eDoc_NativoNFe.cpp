@@ -140,6 +140,8 @@ void TF_eDoc_Nativo::b_SelecionarTodosClick()
         marcarTodosOrdemCompra(1);
     else if (frente == TabSheetRomaneio)
         marcarTodosRomaneio(1);
+    else if (frente == TabSheetViagem)
+        marcarTodosViagem(1);
     else if (frente == TabSheetCTe)
         marcarTodosCTe(1);
 }
@@ -151,6 +153,8 @@ void TF_eDoc_Nativo::b_DesmarcarTodosClick()
         marcarTodosOrdemCompra(0);
     else if (frente == TabSheetRomaneio)
         marcarTodosRomaneio(0);
+    else if (frente == TabSheetViagem)
+        marcarTodosViagem(0);
     else if (frente == TabSheetCTe)
         marcarTodosCTe(0);
 }
@@ -162,6 +166,8 @@ void TF_eDoc_Nativo::b_InverterSelecaoClick()
         inverterSelecaoOrdemCompra();
     else if (frente == TabSheetRomaneio)
         inverterSelecaoRomaneio();
+    else if (frente == TabSheetViagem)
+        inverterSelecaoViagem();
     else if (frente == TabSheetCTe)
         inverterSelecaoCTe();
 }
@@ -293,6 +299,10 @@ void TF_eDoc_Nativo::btnEnviaClick()
         enviarMDFeFacade();
         return;
     }
+    if (abaCTeAtiva()) {
+        transmitirCTe();
+        return;
+    }
     acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!"), &TF_eDoc_Nativo::enviarNFe);
 }
 
@@ -361,6 +371,10 @@ void TF_eDoc_Nativo::btnResolveClick()
         resolverMDFeFacade();
         return;
     }
+    if (abaCTeAtiva()) {
+        resolverCTeFacade();
+        return;
+    }
     acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo PDV!"),
                      &TF_eDoc_Nativo::resolverNFeFacade);
 }
@@ -415,6 +429,10 @@ void TF_eDoc_Nativo::btnCancelaClick()
 
 void TF_eDoc_Nativo::cancelarFacade()
 {
+    if (abaCTeAtiva()) {
+        cancelarCTeFacade();
+        return;
+    }
     QWidget *frente = PageControl1->currentWidget();
     if (frente != TabSheetNFe && frente != TabSheetRomaneio && frente != TabSheetOrdemCompra) {
         MessageDlg(QString::fromUtf8("O cancelamento dos documentos desta aba ainda não está disponível neste módulo."), mtInformation, mbOK);
@@ -521,7 +539,7 @@ void TF_eDoc_Nativo::inutilizarFacade()
         MessageDlg(QStringLiteral("Falta Desenvolver!"), mtWarning, mbOK);
         return;
     }
-    if (frente == TabSheetCTe) {
+    if (abaCTeAtiva()) {
         MessageDlg(QString::fromUtf8("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de produção o serviço de "
                                      "Inutilização de CT-e será desativado pela SEFAZ conforme Norma Técnica 2023.001"),
                    mtError, mbOK);

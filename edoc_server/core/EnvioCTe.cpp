@@ -63,19 +63,6 @@ bool servicoParalisado(const QString &resposta, const std::function<void(const Q
     return false;
 }
 
-ModoCTe lerModoCTe(const QString &resposta)
-{
-    ModoCTe m;
-    const QString r = resposta.toUpper();
-    if (!r.contains(QLatin1String("MODOOPERACAO=FSDA")))
-        return m;
-    m.contingencia = true;
-    const qsizetype i = r.indexOf(QLatin1String("AMBIENTE="));
-    const QString digito = i < 0 ? QString() : r.mid(i + 9, 1);
-    m.ambiente = digito == QLatin1String("2") ? QString::fromUtf8("Homologação") : QString::fromUtf8("Produção");
-    return m;
-}
-
 StatusCTe validarStatusCTe(const QString &resposta)
 {
     StatusCTe s;

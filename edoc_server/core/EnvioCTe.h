@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/Tx2CTe.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
@@ -38,14 +39,9 @@ FormaEmissaoAtual formaEmissaoSelecionadaCTe(int item, const QString &motivo);
 // Serviço paralizado Momentaneamente", "109" and "PARALISADO" "SEFAZ: Serviço paralizado sem Previsão" (red).
 bool servicoParalisado(const QString &resposta, const std::function<void(const QString &)> &logVermelho);
 
-// The CT-e mode as "cte/modo?getconfig" answers it: contingency when it holds "MODOOPERACAO=FSDA", with the
-// environment's name from the character after "AMBIENTE=" ("2" Homologação, else Produção).
-struct ModoCTe
-{
-    bool contingencia = false;
-    QString ambiente;
-};
-ModoCTe lerModoCTe(const QString &resposta);
+// The CT-e mode the document-manager server answers is read by both consoles.
+using korva::edoc_manager::ModoCTe;
+using korva::edoc_manager::lerModoCTe;
 
 // The status answer of the CT-e: the texts of the labels, and the mode box's entry for the mode it reports
 // ("Normal" 0, "FSDA" 1, "SVCRS" 2, "SVCSP" 3, compared as written; -1 leaves the box as it is).

@@ -282,10 +282,18 @@ TEST_F(GerenciadorEdocTest, EntryPointsSelectionAndResult)
         ctes = linhas(m->Q_Cte);
         m->B_Sair->click();
     });
+    // The native console manages the closed CT-e its caller lists (key list 15).
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET FECHADO = 1 WHERE ID_CTE = 31"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (15, 31, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    // The company has no certificate: the CT-e's expiry check says so before the window shows.
+    dialogs->answer(core::mrOk, QString::fromUtf8("Não foi possível localizar o certificado digital. Favor verifique o parâmetro "
+                                                  "\"caminho do certificado\"!\rCaminho do certificado digital não informado."));
     nativo->gerenciarCTe();
+    host->execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 15"));
     EXPECT_EQ(aba, QStringLiteral("CTe"));
-    EXPECT_EQ(ctes, QStringList{QStringLiteral("77")});
-    // Company 2 has no CT-e: the warning, and nothing shown.
+    // In processing and not a manual document: ticked.
+    EXPECT_EQ(ctes, QStringList{QStringLiteral("77*")});
+    // Company 2's caller lists no CT-e: the warning, and nothing shown.
     edoc::RefGerenciadorEdoc outra = edoc::CriarGerenciadorEdoc(false, 2);
     dialogs->answer(core::mrOk, kNenhumProprio);
     outra->gerenciarCTe();

@@ -401,3 +401,55 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsFromTheTripOrderOrTheCTesOwnList)
 }
 
 } // namespace tx2_cte_golden
+
+namespace tx2_cte_golden {
+
+// The previous documents of a CT-e linked through a trip order are the order's, issued by the party in the role the
+// order names (3, the recipient); without an order they are the CT-e's own, issued by the party of its own role
+// (0, the sender). Only one of the two lists is ever written.
+TEST_F(Tx2CTeBanco, PreviousDocumentsComeFromTheTripOrderWhenTheCTeHasOne)
+{
+    const QString doPedido1 = QStringLiteral("35261299888777000166570010000005011000005011");
+    const QString doPedido2 = QStringLiteral("35261299888777000166570010000005021000005027");
+    const QString proprio = QStringLiteral("35261255666777000120570010000003001000003004");
+    const struct
+    {
+        bool comPedido;
+        QStringList bloco;
+    } casos[] = {
+        {true,
+         {QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=44555666000199"), QStringLiteral("IE_286=244555666777"),
+          QStringLiteral("UF_287=SP"), QStringLiteral("XNOME_288=MERCADO CENTRAL DE CARNES LTDA"), QStringLiteral("incluiridDocAntEle"),
+          QStringLiteral("CHCTE_1410=") + doPedido1, QStringLiteral("salvaridDocAntEle"), QStringLiteral("incluiridDocAntEle"),
+          QStringLiteral("CHCTE_1410=") + doPedido2, QStringLiteral("salvaridDocAntEle"), QStringLiteral("salvaremiDocAnt")}},
+        {false,
+         {QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=11222333000181"), QStringLiteral("IE_286=111222333444"),
+          QStringLiteral("UF_287=SP"), QStringLiteral("XNOME_288=AGROPECUARIA BOA VISTA SA"), QStringLiteral("incluiridDocAntEle"),
+          QStringLiteral("CHCTE_1410=") + proprio, QStringLiteral("salvaridDocAntEle"), QStringLiteral("salvaremiDocAnt")}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.comPedido ? "com pedido" : "sem pedido");
+        SetUp();
+        semeia(kCenarios[0]);
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET EMISSOR_DOC_ANTERIOR_PAPEL = 0"));
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_DOCANTERIOR"), {{"ID_CTE_DOCANTERIOR", 1}, {"ID_CTE", 1}, {"CHAVE_ACESSO", proprio}});
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_VIAGEM_PEDIDO"),
+               {{"ID_CTE_VIAGEM_PEDIDO", 71}, {"ID_CTE_VIAGEM", 7}, {"ID_CTE", 1}, {"EMISSOR_DOC_ANTERIOR_PAPEL", 3}});
+        // Listed out of order, with an empty key that is skipped.
+        insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"), {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 5}, {"ID_CTE_VIAGEM_PEDIDO", 71}, {"CHAVE_ACESSO", doPedido2}});
+        insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"), {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 4}, {"ID_CTE_VIAGEM_PEDIDO", 71}, {"CHAVE_ACESSO", doPedido1}});
+        insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"), {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 6}, {"ID_CTE_VIAGEM_PEDIDO", 71}, {"CHAVE_ACESSO", " "}});
+        if (caso.comPedido)
+            c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ID_CTE_VIAGEM_PEDIDO = 71 WHERE ID_CTE = 1"));
+        TCTe cte;
+        const QStringList linhas = montar(cte).split(QLatin1Char('\n'));
+        const qsizetype inicio = linhas.indexOf(QStringLiteral("incluiremiDocAnt"));
+        const qsizetype fim = linhas.indexOf(QStringLiteral("salvaremiDocAnt"));
+        ASSERT_GE(inicio, 0);
+        ASSERT_GT(fim, inicio);
+        EXPECT_EQ(linhas.mid(inicio, fim - inicio + 1), caso.bloco);
+        EXPECT_EQ(linhas.count(QStringLiteral("incluiremiDocAnt")), 1);
+    }
+}
+
+} // namespace tx2_cte_golden

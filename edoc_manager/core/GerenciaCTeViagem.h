@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+namespace korva::edoc_manager {
+
+// The CT-e the consoles manage when a caller hands them over (key list 15) or hands over trips (key list 14),
+// the CT-e emission modes and the state lists of the CT-e contingency servers.
+
+constexpr int ChaveCTeGerenciar = 15;
+constexpr int ChaveViagensGerenciar = 14;
+
+// One CT-e emission mode: its name in the mode box, the code written to the CT-e's FORMA_EMISSAO (tpEmis) and
+// the CT-e component's operating mode.
+struct ModoEmissaoCTe
+{
+    const char *nome;
+    short codigo;
+    const char *modoOperacao;
+};
+// "Normal" 1, "FS-DA" 5, "SVC-RS" 7, "SVC-SP" 8, "EPEC" 2, "NFF" 3.
+std::span<const ModoEmissaoCTe> ModosEmissaoCTe();
+// The mode of a name (compared in upper case, blanks around ignored); none for any other name.
+std::optional<ModoEmissaoCTe> ModoEmissaoCTePorNome(const QString &nome);
+
+// The CT-e contingency server of a state: "SVC-SP" (AP, PE, RR, SP, PR, MG) or "SVC-RS" (the other 21 states);
+// empty for any other text (an unconfigured state).
+QString ContingenciaSvcCTe(const QString &uf);
+
+// The mode box of the CT-e: Normal, FS-DA, the state's contingency server when it has one, EPEC, NFF; and the
+// caption of the second status line ("Situação SVC-SP" / "Situação SVC-RS"; empty when the state has none).
+struct ListaModosCTe
+{
+    QStringList nomes;
+    QString rotuloScan;
+};
+ListaModosCTe ModosCTeDoEstado(const QString &uf);
+
+// The closed CT-e of key list 15 with the columns of the console's CT-e grid: the emitter's CNPJ and name,
+// the type and mode as text, the service value (0 when empty), the first insurance row of the carrier's
+// responsibility (4) with its endorsement, and SEL 1 for the CT-e in typing or processing that are not manual.
+QString SQLCTeGerenciados();
+// The closed CT-e of the trips of key list 14 whose emitter has the CNPJ of the trip's emitter: those linked
+// through a trip order and those a trip order names that no order links; by species, series and number.
+QString SQLViagemGerenciada();
+
+// The CT-e mode as the document-manager server's "cte/modo?getconfig" answers it: contingency when it holds
+// "MODOOPERACAO=FSDA" (any case), with the environment's name from the character after "AMBIENTE=" ("2"
+// Homologação, else Produção).
+struct ModoCTe
+{
+    bool contingencia = false;
+    QString ambiente;
+};
+ModoCTe lerModoCTe(const QString &resposta);
+
+} // namespace korva::edoc_manager

@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
+#include <QRegularExpression>
+
 namespace korva::edoc_manager {
 
 namespace db = korva::db;
@@ -56,6 +58,13 @@ void Registra_Log_Retorno(db::Connection &c, const QString &form, const QString 
     } catch (const std::exception &) {
         // The log is a trace of the operation, not part of it.
     }
+}
+
+QString nomeArquivoDocumento(const QString &identificacao)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,44}$"));
+    const QString t = identificacao.trimmed();
+    return digitos.match(t).hasMatch() ? t : QString();
 }
 
 } // namespace korva::edoc_manager

@@ -30,4 +30,7 @@ void Registra_Log_Retorno(const QString &form, const QString &action, const QStr
 // The same on the connection of the operation it records.
 void Registra_Log_Retorno(korva::db::Connection &c, const QString &form, const QString &action, const QString &obs);
 
+// A file name made of a document's key or number: digits only, else empty (never a path).
+QString nomeArquivoDocumento(const QString &identificacao);
+
 } // namespace korva::edoc_manager

@@ -538,6 +538,11 @@ public:
     bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio);
     void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                      TTipoEnvioNFCe TipoEnvio);
+
+public:
+    // The e-mail of each NFS-e of the selection, in its order, without check or question (U_eDocNFSe.cpp): the
+    // action buttons off meanwhile and given back at the end, also after an error.
+    void gerenciaEnvioemailsNFSe(korva::dataset::Query *selecao);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -31,6 +31,16 @@ QString listaIds(const QList<qint64> &ids)
     return l.join(QLatin1Char(','));
 }
 
+// The documents read, in the order of the ids (an id not read left out).
+QList<DocumentoEmailNativo> naOrdemDosIds(const QList<qint64> &ids, const QHash<qint64, DocumentoEmailNativo> &porId)
+{
+    QList<DocumentoEmailNativo> lista;
+    for (qint64 id : ids)
+        if (porId.contains(id))
+            lista.append(porId.value(id));
+    return lista;
+}
+
 void gravaArquivoNativo(const QString &arquivo, const QByteArray &conteudo)
 {
     QSaveFile f(arquivo);
@@ -93,11 +103,7 @@ QList<DocumentoEmailNativo> notasEmailNativo(db::Connection &c, const QList<qint
         d.idEntidade = r.value(i, 7).toDouble();
         porId.insert(r.value(i, 0).toLongLong(), d);
     }
-    QList<DocumentoEmailNativo> lista;
-    for (qint64 id : ids)
-        if (porId.contains(id))
-            lista.append(porId.value(id));
-    return lista;
+    return naOrdemDosIds(ids, porId);
 }
 
 QList<DocumentoEmailNativo> ctesEmailNativo(db::Connection &c, const QList<qint64> &ids)
@@ -131,11 +137,7 @@ QList<DocumentoEmailNativo> ctesEmailNativo(db::Connection &c, const QList<qint6
         }
         porId.insert(r.value(i, 0).toLongLong(), d);
     }
-    QList<DocumentoEmailNativo> lista;
-    for (qint64 id : ids)
-        if (porId.contains(id))
-            lista.append(porId.value(id));
-    return lista;
+    return naOrdemDosIds(ids, porId);
 }
 
 ModeloEmailNativo modeloEmailNFe()

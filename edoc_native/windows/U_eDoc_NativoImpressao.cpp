@@ -81,18 +81,6 @@ bool chaveTemDocumentosNativa(int chave)
                .toInt() > 0;
 }
 
-// A conference report's pages as a report (none when it has no page).
-bool folhaComoRelatorioNativa(const fiscalprint::FolhaDocumento &folha, reports::Report &r)
-{
-    if (folha.paginas() == 0)
-        return false;
-    std::vector<reports::Page> paginas;
-    for (int i = 0; i < folha.paginas(); ++i)
-        paginas.push_back(folha.pagina(i));
-    r.SetDrawnPages(std::move(paginas), folha.tamanho());
-    return true;
-}
-
 // The closing message of a print run.
 void mensagemFimImpressaoNativa(int impressos, const QStringList &recusados)
 {
@@ -137,11 +125,6 @@ QList<CTeImpressaoNativa> ctesImpressaoNativa(dataset::Query *selecao)
     return lista;
 }
 
-QString nomeJuntadoNativo(const QString &prefixo)
-{
-    return prefixo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".pdf");
-}
-
 } // namespace
 
 void TF_eDoc_Nativo::btnPreviewClick()
@@ -158,7 +141,7 @@ void TF_eDoc_Nativo::abrePdfsNativo(const QStringList &arquivos, const QString &
 {
     if (arquivos.isEmpty())
         return;
-    m_ultimoPdf = globals::JuntaPDFs(arquivos, nomeJuntadoNativo(prefixo));
+    m_ultimoPdf = edoc_manager::juntaPdfsConsole(arquivos, prefixo);
     if (QFileInfo(m_ultimoPdf).isFile() && saidaArquivo)
         saidaArquivo(m_ultimoPdf, imprimir);
 }
@@ -243,9 +226,7 @@ void TF_eDoc_Nativo::previewNFe()
         relatorio.carimboCancelado();
     else
         relatorio.carimboConferencia();
-    reports::Report r;
-    if (folhaComoRelatorioNativa(relatorio.prepara(conexaoImpressaoNativa()), r) && mostraRelatorio)
-        mostraRelatorio(r);
+    edoc_manager::mostraFolhaConferencia(relatorio.prepara(conexaoImpressaoNativa()), mostraRelatorio);
 }
 
 void TF_eDoc_Nativo::previewCTe()
@@ -288,12 +269,9 @@ void TF_eDoc_Nativo::previewCTe()
         if (!pedido)
             continue;
         edoc_manager::RelatorioConferenciaCTe relatorio;
-        reports::Report r;
-        if (folhaComoRelatorioNativa(relatorio.prepara(conexaoImpressaoNativa(), manualFlag), r) && mostraRelatorio) {
-            habilitaControles(false, false);
-            mostraRelatorio(r);
-            habilitaControles(true, false);
-        }
+        habilitaControles(false, false);
+        edoc_manager::mostraFolhaConferencia(relatorio.prepara(conexaoImpressaoNativa(), manualFlag), mostraRelatorio);
+        habilitaControles(true, false);
     }
 }
 

@@ -379,6 +379,46 @@ TEST_F(EmailImpressaoNativa, ACancelledInvoiceIsPreviewedStampedCanceladoOnlyWhe
     EXPECT_EQ(relatorios.size(), 1);
 }
 
+// "Imprime" with the company printing through one PDF: the two authorised NF-e merged in selection order and
+// printed, the closing information; the last one cancelled and stamped: its conference printed with the
+// "Cancelado" stamp after them.
+TEST_F(EmailImpressaoNativa, PrintingThroughOnePdfPrintsTheMergedDanfesThenTheCancelledConference)
+{
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 1, NFE_TARJA_CANCELADA = 1"));
+    nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 31)));
+    nota(72, 1372, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    nota(73, 1373, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 32)));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList impressos;
+    QList<QByteArray> conteudos;
+    w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+        EXPECT_TRUE(imprimir);
+        impressos << QFileInfo(arquivo).fileName();
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        conteudos << f.readAll();
+        return true;
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+    noRomaneio(w, [w] {
+        w->b_SelecionarTodos->click();
+        w->btnImprime->click();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_EQ(impressos.size(), 2) << log.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Danfe\\d{14}\\.pdf$")).match(impressos[0]).hasMatch()) << impressos[0].toStdString();
+    const PdfExterno juntado(conteudos[0]);
+    ASSERT_EQ(juntado.paginas(), 2);
+    EXPECT_EQ(juntado.simbolos(1), QStringList{QStringLiteral("CODE-128:") + chaveNFe(1372)});
+    EXPECT_EQ(juntado.simbolos(2), QStringList{QStringLiteral("CODE-128:") + chaveNFe(1371)});
+    EXPECT_EQ(impressos[1], QStringLiteral("Cancelado.pdf"));
+    EXPECT_TRUE(PdfExterno(conteudos[1]).texto().simplified().contains(QStringLiteral("Documento Cancelado")));
+}
+
 // "Exporta XML" of three authorised NF-e of the shipping list: one file each, named by key, holding the stored
 // XML byte for byte, and nothing else in the folder. A stored answer reporting an exception stops the export
 // with the message; the files before it stay.
@@ -539,6 +579,12 @@ TEST_F(EmailImpressaoNativa, AnEndorsementRunIsRecordedAndLeavesTheUsersTicks)
         w,
         [&] {
             EXPECT_TRUE(w->btnAverbarSeguroManual->isVisible());
+            // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the CT-e tab at a clerk's screen size, to look at.
+            if (const QString shots = qEnvironmentVariable("KORVA_WINDOW_SHOTS"); !shots.isEmpty()) {
+                w->resize(1366, 768);
+                QApplication::processEvents();
+                w->grab().save(QDir(shots).filePath(QStringLiteral("edoc-nativo-cte-averbacao.png")));
+            }
             ASSERT_TRUE(w->Q_Cte->Locate(QStringLiteral("ID_CTE"), QVariant(7890)));
             w->Q_Cte->Edit();
             w->Q_Cte->FieldByName(QStringLiteral("SEL")).SetValue(1);

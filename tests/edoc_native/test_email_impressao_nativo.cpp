@@ -284,6 +284,61 @@ TEST_F(EmailImpressaoNativa, AFailedSendStopsThatDocumentOnly)
     EXPECT_EQ(devolvidos, 1);
 }
 
+// "Reenvia Email" of a CT-e taken by its consignee (role 3): one message to the consignee's invoice address with
+// the CT-e's XML and the DACTE whose bar code is its key, every step logged; after an authorisation only the
+// empty return line.
+TEST_F(EmailImpressaoNativa, ACTeIsMailedToItsTakersAddressWithItsXmlAndDacte)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    const QString chave = QStringLiteral("41260308765432000155570010000012341100001239");
+    QFile fixture(QStringLiteral(KORVA_FISCAL_PRINT_FIXTURES "/") + chave + QStringLiteral("-procCTe.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray xml = fixture.readAll();
+    SmtpSink smtp;
+    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'cte@boacarne.example'"),
+                {{QStringLiteral("P"), int(smtp.port())}});
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (801, 'REMETENTE SA')"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, SITUACAO, NUMERO_DOCUMENTO, CODIGO_EMPRESA, CHAVE_ACESSO, ARQUIVO_CTE, TOMADOR_PAPEL, "
+                               "REMETENTE_ID_ENTIDADE, DESTINATARIO_ID_ENTIDADE) VALUES (20, 'A', 1234, 1, :K, :X, 3, 801, 900)"),
+                {{QStringLiteral("K"), chave}, {QStringLiteral("X"), QString::fromUtf8(xml)}});
+    endereco(1, "FA", "fretes@mercado.example");
+    fiscal::TspdCTe cte;
+    cte.EmailSettings.Usuario = QStringLiteral("fiscal");
+    cte.EmailSettings.Senha = QStringLiteral("s3nh@-smtp");
+    cte.EmailSettings.CertificadosConfiaveis = pki.caPem;
+    cte.TimeoutSegundos = 10;
+    QTemporaryDir pasta;
+    QStringList linhas;
+    EmailExportacaoNativo email(c(), [&](const QString &t, const QColor &) { linhas << t; }, pasta.path() + QLatin1Char('/'));
+    email.gerenciaReenvioEmailsCte(cte, korva::edoc_native::ctesEmailNativo(c(), {20}), false);
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Configurando envio de email..."), QString::fromUtf8("Carregando parâmetros..."),
+                                   QStringLiteral("Enviando email..."), QStringLiteral("Recuperando retorno..."),
+                                   QString::fromUtf8("! CTe: 1234 ! Destinatário :MERCADO CENTRAL DE CARNES SA")}));
+    const QList<standins::MailMessage> mensagens = smtp.messages();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].recipients, QList<QByteArray>{"fretes@mercado.example"});
+    EXPECT_EQ(mensagens[0].subject(), QString::fromUtf8("Envio de Conhecimento Transporte Eletrônico CT-e: 1234"));
+    ASSERT_EQ(mensagens[0].attachments.size(), 2);
+    for (const standins::MailAttachment &a : mensagens[0].attachments) {
+        if (a.fileName == chave + QStringLiteral(".xml"))
+            EXPECT_EQ(a.data, xml);
+        else if (a.fileName == chave + QStringLiteral(".pdf"))
+            EXPECT_TRUE(PdfExterno(a.data).simbolos(1, 300).contains(QStringLiteral("CODE-128:") + chave));
+        else
+            ADD_FAILURE() << a.fileName.toStdString();
+    }
+
+    linhas.clear();
+    email.gerenciaReenvioEmailsCte(cte, korva::edoc_native::ctesEmailNativo(c(), {20}), true);
+    EXPECT_EQ(linhas, QStringList{QString()});
+    EXPECT_EQ(smtp.messages().size(), 2);
+}
+
 // "Preview" of a shipping list with three authorised NF-e and one keyed in: the three DANFEs merged into one
 // file in the order the selection lists them (by issue date: 1373, 1371, 1372), page by page, and opened; the
 // one keyed in shown as the conference with its stamp.

@@ -247,6 +247,23 @@ TEST_F(EmailImpressaoNativa, AnAuthorisedNFeIsMailedToEachInvoiceAddressWithItsX
     EXPECT_TRUE(smtp.messages().isEmpty());
 }
 
+// With the company e-mailing its boletos, the boleto question follows the NF-e's even when that one was answered
+// No; answered No too, nothing is sent.
+TEST_F(EmailImpressaoNativa, TheBoletoQuestionFollowsEvenAfterNo)
+{
+    nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    endereco(1, "FA", "compras@mercado.example");
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, ENVIAR_EMAIL_BOLETO) VALUES (1, 1, 1)"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrNo, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+    dialogos->answer(core::mrNo, QString::fromUtf8("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"));
+    naJanela(w, [w] { w->btnReenvia->click(); }, [w] { w->gerenciarNFe(71); });
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_TRUE(log.isEmpty()) << log.toStdString();
+    EXPECT_TRUE(w->btnReenvia->isEnabled());
+}
+
 // A refused recipient stops that NF-e's other addresses, is logged in red and gives the buttons back; the
 // next NF-e of the run is still e-mailed.
 TEST_F(EmailImpressaoNativa, AFailedSendStopsThatDocumentOnly)

@@ -1,9 +1,14 @@
 #include "edoc_manager/core/RotinasConsole.h"
 
+#include "globals/U_Controles.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace korva::edoc_manager {
 
@@ -56,6 +61,20 @@ void Registra_Log_Retorno(db::Connection &c, const QString &form, const QString 
     } catch (const std::exception &) {
         // The log is a trace of the operation, not part of it.
     }
+}
+
+QString nomeArquivoDocumento(const QString &identificacao)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,44}$"));
+    const QString t = identificacao.trimmed();
+    return digitos.match(t).hasMatch() ? t : QString();
+}
+
+QString juntaPdfsConsole(const QStringList &arquivos, const QString &prefixo)
+{
+    if (arquivos.isEmpty())
+        return QString();
+    return globals::JuntaPDFs(arquivos, prefixo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".pdf"));
 }
 
 } // namespace korva::edoc_manager

@@ -30,4 +30,10 @@ void Registra_Log_Retorno(const QString &form, const QString &action, const QStr
 // The same on the connection of the operation it records.
 void Registra_Log_Retorno(korva::db::Connection &c, const QString &form, const QString &action, const QString &obs);
 
+// A file name made of a document's key or number: digits only, else empty (never a path).
+QString nomeArquivoDocumento(const QString &identificacao);
+// The PDFs of a preview or a print run merged, in list order, into `prefixo` ("Danfe", "Dactes") + the local
+// date and time as "ddMMyyyyHHmmss" + ".pdf" (globals::JuntaPDFs); its path, empty for an empty list.
+QString juntaPdfsConsole(const QStringList &arquivos, const QString &prefixo);
+
 } // namespace korva::edoc_manager

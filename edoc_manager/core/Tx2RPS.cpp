@@ -136,7 +136,7 @@ QString listaEmails(db::Connection &c, const QString &sql, int idNotaFiscal)
     for (int i = 0; i < r.rowCount(); ++i)
         if (!r.value(i, 0).toString().trimmed().isEmpty())
             enderecos << r.value(i, 0).toString().trimmed();
-    return enderecos.join(QLatin1Char(',')).replace(QLatin1Char(','), QLatin1Char(';'));
+    return enderecos.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -182,21 +182,29 @@ QVariant dadosImpressaoNFSe(db::Connection &c, int idNotaFiscal)
            globals::TExtenso(total).Text().trimmed() + QStringLiteral("|EndCobranca=") + r.value(0, 3).toString());
 }
 
-QStringList emailsNFSe(db::Connection &c, int idNotaFiscal, const QString &numero)
+void buscarEmailsNota(db::Connection &c, int idNotaFiscal, QString &destinatarios, QString &transportadora)
 {
-    const QString destinatarios = listaEmails(c,
-                                              QStringLiteral("SELECT EE.EMAIL FROM KORVA_NFE.NOTA_FISCAL NF "
-                                                             "  JOIN KORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
-                                                             " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal AND EE.TIPO_MAIL = 'FA' "
-                                                             " ORDER BY EE.ID_ENTIDADE_EMAIL"),
-                                              idNotaFiscal);
-    const QString transportadora = listaEmails(c,
-                                               QStringLiteral("SELECT EE.EMAIL FROM KORVA_MAT.NOTA_SAIDA NS "
-                                                              "  JOIN KORVA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = NS.SEQUENCIAL_TRANSPORTADORA "
-                                                              "  JOIN KORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = TR.ID_ENTIDADE "
-                                                              " WHERE NS.ID_NOTA_FISCAL = :id_nota_fiscal AND EE.TIPO_MAIL = 'FA' "
-                                                              " ORDER BY EE.ID_ENTIDADE_EMAIL"),
-                                               idNotaFiscal);
+    destinatarios = listaEmails(c,
+                                QStringLiteral("SELECT EE.EMAIL FROM KORVA_NFE.NOTA_FISCAL NF "
+                                               "  JOIN KORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
+                                               " WHERE NF.ID_NOTA_FISCAL = :id_nota_fiscal AND EE.TIPO_MAIL = 'FA' "
+                                               " ORDER BY EE.ID_ENTIDADE_EMAIL"),
+                                idNotaFiscal);
+    transportadora = listaEmails(c,
+                                 QStringLiteral("SELECT EE.EMAIL FROM KORVA_MAT.NOTA_SAIDA NS "
+                                                "  JOIN KORVA_VEN.TRANSPORTADORA TR ON TR.SEQUENCIAL_TRANSPORTADORA = NS.SEQUENCIAL_TRANSPORTADORA "
+                                                "  JOIN KORVA_VEN.ENTIDADE_EMAIL EE ON EE.ID_ENTIDADE = TR.ID_ENTIDADE "
+                                                " WHERE NS.ID_NOTA_FISCAL = :id_nota_fiscal AND EE.TIPO_MAIL = 'FA' "
+                                                " ORDER BY EE.ID_ENTIDADE_EMAIL"),
+                                 idNotaFiscal);
+}
+
+namespace {
+
+// The recipients as "EmailDestinatario" and the carrier's as "EmailCCo", or the carrier's alone as
+// "EmailDestinatario"; nothing without an address.
+QStringList enderecosTx2(const QString &destinatarios, const QString &transportadora)
+{
     QStringList l;
     if (!destinatarios.isEmpty()) {
         l << QStringLiteral("EmailDestinatario=") + destinatarios;
@@ -205,9 +213,30 @@ QStringList emailsNFSe(db::Connection &c, int idNotaFiscal, const QString &numer
     } else if (!transportadora.isEmpty()) {
         l << QStringLiteral("EmailDestinatario=") + transportadora;
     }
+    return l;
+}
+
+} // namespace
+
+QStringList emailsNFSe(db::Connection &c, int idNotaFiscal, const QString &numero)
+{
+    QString destinatarios, transportadora;
+    buscarEmailsNota(c, idNotaFiscal, destinatarios, transportadora);
+    QStringList l = enderecosTx2(destinatarios.replace(QLatin1Char(','), QLatin1Char(';')), transportadora.replace(QLatin1Char(','), QLatin1Char(';')));
     if (!l.isEmpty())
         l << QStringLiteral("Assunto=NOTA FISCAL DE SERVICO ELETRONICA : ") + numero
           << QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal de Serviço Eletrônica ");
+    return l;
+}
+
+QStringList emailsTx2NFe(db::Connection &c, int idNotaFiscal, const QString &numero)
+{
+    QString destinatarios, transportadora;
+    buscarEmailsNota(c, idNotaFiscal, destinatarios, transportadora);
+    QStringList l = enderecosTx2(destinatarios, transportadora);
+    if (!l.isEmpty())
+        l << QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : ") + numero
+          << QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ") << QStringLiteral("AnexaPDF=1");
     return l;
 }
 

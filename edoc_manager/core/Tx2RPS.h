@@ -37,6 +37,12 @@ QVariant dadosImpressaoNFSe(korva::db::Connection &c, int idNotaFiscal);
 // entity ("," becomes ";"); the recipients as "EmailDestinatario" and the carrier's as "EmailCCo", or the
 // carrier's alone as "EmailDestinatario"; then the subject and the text. None without an address.
 QStringList emailsNFSe(korva::db::Connection &c, int idNotaFiscal, const QString &numero);
+// The invoice addresses ('FA') of the invoice's recipient and of its carrier's entity, each list joined by ","
+// in the order they were registered (empty when none).
+void buscarEmailsNota(korva::db::Connection &c, int idNotaFiscal, QString &destinatarios, QString &transportadora);
+// The e-mail lines of an NF-e's TX2 text for the document manager: the same as the RPS's with the addresses
+// joined by ",", the NF-e's subject and text, and "AnexaPDF=1". None without an address.
+QStringList emailsTx2NFe(korva::db::Connection &c, int idNotaFiscal, const QString &numero);
 
 // What the RPS text needs besides the invoice: the company's town and the printer the server is asked to
 // print on (empty: no printer line).

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
 #include "platform/fiscal_print/Danfe.h"
+#include "platform/reports/Report.h"
 
 #include <map>
 
@@ -222,6 +223,18 @@ fiscalprint::FolhaDocumento RelatorioConferenciaNFe::prepara(db::Connection &c)
 QByteArray RelatorioConferenciaNFe::pdf(db::Connection &c)
 {
     return prepara(c).pdf();
+}
+
+void mostraFolhaConferencia(const fiscalprint::FolhaDocumento &folha, const std::function<void(reports::Report &)> &mostra)
+{
+    if (folha.paginas() == 0 || !mostra)
+        return;
+    reports::Report r;
+    std::vector<reports::Page> paginas;
+    for (int i = 0; i < folha.paginas(); ++i)
+        paginas.push_back(folha.pagina(i));
+    r.SetDrawnPages(std::move(paginas), folha.tamanho());
+    mostra(r);
 }
 
 } // namespace korva::edoc_manager

@@ -7,10 +7,15 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 namespace korva::db {
 class Connection;
+}
+namespace korva::reports {
+class Report;
 }
 
 namespace korva::edoc_manager {
@@ -48,5 +53,9 @@ private:
     int m_tagLogotipo = 0;
     QImage m_logotipo;
 };
+
+// A conference report's pages handed to `mostra` as one report (the preview window, or a test's); nothing
+// when the report has no page or there is no `mostra`.
+void mostraFolhaConferencia(const fiscalprint::FolhaDocumento &folha, const std::function<void(reports::Report &)> &mostra);
 
 } // namespace korva::edoc_manager

@@ -170,6 +170,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
     criaAbasCTe();
+    conectaEmailImpressao();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
     conectaDocumentos();
 

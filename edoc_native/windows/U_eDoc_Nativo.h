@@ -19,6 +19,9 @@
 #include <vector>
 
 class QComboBox;
+namespace korva::reports {
+class Report;
+}
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -425,6 +428,48 @@ private:
     // reason's group shown for any mode but the normal one, and the clerk told.
     void aplicaModoComponente(QString &modoOperacao, const std::optional<QString> &operacao, const QString &modo);
     std::unique_ptr<korva::edoc_manager::ClienteManager> m_clienteCTe;
+public:
+    // "Reenvia Email", "Exporta XML" and "Averbar Seguro" on the NF-e, shipping-list, purchase-order and CT-e
+    // tabs (U_eDoc_NativoEmail.cpp; rules in core/EmailExportacaoNativo and the shared endorsement run of
+    // fiscal_services/core/AverbacaoSeguroGerenciador). The MDF-e tab's own routines answer there.
+    // The folder browser of the export ("siSelecionaPasta"): the folder chosen, empty when cancelled.
+    std::function<QString()> siSelecionaPasta;
+    QToolButton *btnAverbarSeguroManual = nullptr;
+    void btnReenviaClick();
+    void reenviarEmailFacade();
+    // The e-mail runs over a selection; after an authorisation only the documents in A, without the log.
+    void gerenciaReenvioemails(korva::dataset::Query *selecao, bool pEnviandoAposAutorizacao);
+    void gerenciaReenvioEmailsCte(korva::dataset::Query *selecao, bool pEnviandoAposAutorizacao);
+    void btnExportaClick();
+    void exportarXmlFacade();
+    // Each document of the selection written once into `caminho`.
+    void gerenciaExportacao(korva::dataset::Query *selecao, const QString &caminho);
+    void btnAverbarSeguroClick();
+    // The endorsement of the CT-e of the selection and of the cancellations still pending, the selection
+    // ticked again at the end.
+    void averbarSeguroCTes(korva::dataset::Query *selecao);
+
+    // "Preview" and "Imprime" (U_eDoc_NativoImpressao.cpp): the printable documents rendered by the
+    // components (merged into one PDF in selection order, or printed one by one), the others shown as the
+    // conference reports of edoc_manager/windows.
+    // What becomes of a merged PDF: opened, or printed with `imprimir` (the desktop and the spooler unless a
+    // test gives another).
+    std::function<bool(const QString &arquivo, bool imprimir)> saidaArquivo;
+    // A conference report on screen (the preview window unless a test gives another) or, with `imprimir`,
+    // printed (as a PDF handed to saidaArquivo).
+    std::function<void(korva::reports::Report &relatorio)> mostraRelatorio;
+    QString ultimoPdf() const { return m_ultimoPdf; }
+    void btnPreviewClick();
+    void btnImprimeClick();
+    void previewFacade();
+    void previewNFe();
+    void previewCTe();
+    void imprimeFacade();
+
+private:
+    void conectaEmailImpressao();
+    void abrePdfsNativo(const QStringList &arquivos, const QString &prefixo, bool imprimir);
+    QString m_ultimoPdf;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -356,6 +356,14 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
             edoc_manager::capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
             enviarArquivoExpedicaoEmail(query);
         }
+        // The authorised ones e-mailed to their recipients, without the log.
+        if (!lote.empty()) {
+            try {
+                gerenciaReenvioemails(query, true);
+            } catch (const std::exception &e) {
+                exibirLog(mensagemErro(e), Qt::red);
+            }
+        }
         exibirLog(QString(), Qt::black);
         atualizarSelecao(query);
     } catch (const std::exception &e) {

@@ -117,13 +117,6 @@ void voltaAutorizado(db::Connection &c, const char *tabela, const char *chave, d
 
 } // namespace
 
-QString nomeArquivoDocumento(const QString &identificacao)
-{
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,44}$"));
-    const QString t = identificacao.trimmed();
-    return digitos.match(t).hasMatch() ? t : QString();
-}
-
 QString mensagemCancelamento(const QString &resposta, const QString &delimitador)
 {
     if (delimitador.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/RotinasConsole.h"
 
 #include <QColor>
 #include <QDate>
@@ -94,8 +95,7 @@ private:
     ConsultaNFe m_consulta;
 };
 
-// A file name made of a document's key or number: digits only, else empty (never a path).
-QString nomeArquivoDocumento(const QString &identificacao);
+using korva::edoc_manager::nomeArquivoDocumento;
 // The text of a cancellation answer after its first two fields (protocol, code).
 QString mensagemCancelamento(const QString &resposta, const QString &delimitador);
 

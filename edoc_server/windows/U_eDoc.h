@@ -581,6 +581,10 @@ private:
     // The cancellation dialog over the selection, created for one cancellation (m_dialogoCancelamento).
     std::unique_ptr<korva::fiscal_services::TF_eDocCancelamento> criaDialogoCancelamento();
     korva::edoc_manager::ContextoCancelamento contextoCancelamentoNFe() const;
+public:
+    // The e-mail of each NFS-e of the selection, in its order, without check or question (U_eDocNFSe.cpp): the
+    // action buttons off meanwhile and given back at the end, also after an error.
+    void gerenciaEnvioemailsNFSe(korva::dataset::Query *selecao);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

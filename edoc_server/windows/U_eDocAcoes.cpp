@@ -3,6 +3,7 @@
 
 #include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
+#include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
 #include "edoc_manager/windows/RelatorioConferenciaNFe.h"
 #include "edoc_server/core/AcoesSelecao.h"
@@ -68,12 +69,6 @@ QString mensagemNenhumSelecionado()
     return QStringLiteral("Nenhum Documento Selecionado para ser Impresso!");
 }
 
-// The merged file's name: the prefix, the local date and time to the second, ".pdf".
-QString nomePdfJuntado(const QString &prefixo)
-{
-    return prefixo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".pdf");
-}
-
 // The rows of a selection (NF-e or CT-e) as the checks read them; the query left on its first row.
 QList<edoc_manager::NFeSelecionada> documentosDaSelecao(dataset::Query *selecao, bool cte)
 {
@@ -111,19 +106,6 @@ bool mdfeAindaNaoDesenvolvido(bool abaMdfe)
     if (abaMdfe)
         core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
     return abaMdfe;
-}
-
-// A conference report's pages shown in the preview (nothing when it has none).
-void mostraFolha(const fiscalprint::FolhaDocumento &folha, const std::function<void(reports::Report &)> &mostra)
-{
-    if (folha.paginas() == 0 || !mostra)
-        return;
-    reports::Report r;
-    std::vector<reports::Page> paginas;
-    for (int i = 0; i < folha.paginas(); ++i)
-        paginas.push_back(folha.pagina(i));
-    r.SetDrawnPages(std::move(paginas), folha.tamanho());
-    mostra(r);
 }
 
 } // namespace
@@ -776,7 +758,7 @@ void TF_eDoc::abrePdfs(const QStringList &arquivos, const QString &prefixo, bool
 {
     if (arquivos.isEmpty())
         return;
-    m_ultimoPdf = globals::JuntaPDFs(arquivos, nomePdfJuntado(prefixo));
+    m_ultimoPdf = edoc_manager::juntaPdfsConsole(arquivos, prefixo);
     if (QFileInfo(m_ultimoPdf).isFile() && saidaArquivo)
         saidaArquivo(m_ultimoPdf, imprimir);
 }
@@ -871,7 +853,7 @@ void TF_eDoc::previewNFe()
         relatorio.carimboCancelado();
     else
         relatorio.carimboConferencia();
-    mostraFolha(relatorio.prepara(conexaoAcoes()), mostraRelatorio);
+    edoc_manager::mostraFolhaConferencia(relatorio.prepara(conexaoAcoes()), mostraRelatorio);
 }
 
 void TF_eDoc::definirUnidadeImpressao()
@@ -984,7 +966,7 @@ void TF_eDoc::previewCTe()
         if (!pedido)
             continue;
         edoc_manager::RelatorioConferenciaCTe relatorio;
-        mostraFolha(relatorio.prepara(conexaoAcoes(), manualFlag), mostraRelatorio);
+        edoc_manager::mostraFolhaConferencia(relatorio.prepara(conexaoAcoes(), manualFlag), mostraRelatorio);
     }
 }
 

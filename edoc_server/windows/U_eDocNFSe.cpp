@@ -11,10 +11,12 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +236,34 @@ void TF_eDoc::gerenciaReenvioemailsNFSe(dataset::Query *selecao)
             entidade = Q_NFSe->FieldByName(QStringLiteral("ID_ENTIDADE_DEST")).AsFloat();
         }
         envio.enviarEmailNFSe(int(n.idNotaFiscal), nome, n.numeroDocumento, entidade);
+    }
+}
+
+void TF_eDoc::gerenciaEnvioemailsNFSe(dataset::Query *selecao)
+{
+    const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
+    habilitarBotoes(false);
+    // The recipient of each invoice of the selection, read once.
+    const QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
+    QList<qint64> ids;
+    for (const edoc_manager::NFeSelecionada &n : notas)
+        ids << n.idNotaFiscal;
+    QHash<qint64, std::pair<QString, double>> destinatarios;
+    if (!ids.isEmpty()) {
+        QStringList lista;
+        for (qint64 id : ids)
+            lista << QString::number(id);
+        const db::ResultSet r = conexaoNFSe().query(
+            QStringLiteral("SELECT N.ID_NOTA_FISCAL, E.NOME, N.ID_ENTIDADE_DEST FROM KORVA_NFE.NOTA_FISCAL N "
+                           "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE_DEST WHERE N.ID_NOTA_FISCAL IN (%1)")
+                .arg(lista.join(QLatin1Char(','))));
+        for (int i = 0; i < r.rowCount(); ++i)
+            destinatarios.insert(r.value(i, 0).toLongLong(), {r.value(i, 1).toString().trimmed(), r.value(i, 2).toDouble()});
+    }
+    EnvioNFSe envio = envioNFSe();
+    for (const edoc_manager::NFeSelecionada &n : notas) {
+        const auto d = destinatarios.value(n.idNotaFiscal);
+        envio.enviarEmailNFSe(int(n.idNotaFiscal), d.first, n.numeroDocumento, d.second);
     }
 }
 

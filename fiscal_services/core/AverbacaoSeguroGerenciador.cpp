@@ -28,13 +28,13 @@ QList<CTeAverbacao> leCTe(const db::ResultSet &rs)
 
 } // namespace
 
-QList<CTeAverbacao> cteSelecionadosAverbacao(db::Connection &conexao)
+QList<CTeAverbacao> cteSelecionadosAverbacao(db::Connection &conexao, int chave)
 {
     return leCTe(conexao.query(
         QStringLiteral("SELECT ID_CTE, SITUACAO, NUMERO_DOCUMENTO FROM KORVA_FIS.CTE "
                        "WHERE ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
                        "ORDER BY DATA_EMISSAO, SERIE, NUMERO_DOCUMENTO")
-            .arg(edoc_manager::ChaveSelecao)));
+            .arg(chave)));
 }
 
 QString mensagemAverbacaoSemControle()
@@ -189,7 +189,7 @@ void GerenciadorAverbacao::gravarAverbacaoCTe(const TXMLAverbacao &retorno, bool
 
 QList<CTeAverbacao> GerenciadorAverbacao::selecionarCTeAverbacaoPendente()
 {
-    const int chave = edoc_manager::ChaveSelecao;
+    const int chave = ChaveAverbacaoPendente;
     executa(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR").arg(chave), {});
     // The first insurance line of each cancelled CT-e among the carrier's pending ones with an answer kept.
     const db::ResultSet rs = m_conexao.query(
@@ -207,7 +207,7 @@ QList<CTeAverbacao> GerenciadorAverbacao::selecionarCTeAverbacaoPendente()
         executa(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (%1, :NUMERO, KORVA.PKG_SESSAO.IDENTIFICADOR)").arg(chave),
                 {{QStringLiteral("NUMERO"), rs.value(r, 0).toDouble()}});
     }
-    return cteSelecionadosAverbacao(m_conexao);
+    return cteSelecionadosAverbacao(m_conexao, chave);
 }
 
 } // namespace korva::fiscal_services

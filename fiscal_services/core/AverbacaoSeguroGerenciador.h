@@ -26,8 +26,13 @@ struct CTeAverbacao
     QString numeroDocumento;
 };
 
-// The CT-e of this session's selection key list 1, by emission date, series and number.
-QList<CTeAverbacao> cteSelecionadosAverbacao(korva::db::Connection &conexao);
+// The key list of the cancelled CT-e whose cancellation endorsement is retried: its own, so that the
+// user's selection (key list 1) is still there to be ticked again after the run.
+inline constexpr int ChaveAverbacaoPendente = 41;
+
+// The CT-e of this session's key list (the selection, 1, unless another is given), by emission date, series
+// and number.
+QList<CTeAverbacao> cteSelecionadosAverbacao(korva::db::Connection &conexao, int chave = 1);
 
 // The warning of the buttons when the document-manager server was unreachable at the window's start.
 QString mensagemAverbacaoSemControle();
@@ -46,7 +51,7 @@ public:
     // gerenciarAverbacaoSeguro: with `consultarStatus` called first when the run follows an operation and the
     // list is not empty; then the given CT-e, then the pending ones (selecionarCTeAverbacaoPendente), and
     // `remarcar` at the end, also after an error. An error ends the run, is written in red and goes no
-    // further. Returns the pending CT-e the run took (those the selection key list now holds).
+    // further. Returns the pending CT-e the run took (those of ChaveAverbacaoPendente).
     QList<CTeAverbacao> gerenciarAverbacaoSeguro(const QList<CTeAverbacao> &cte, bool aposOperacao,
                                                  const std::function<void()> &consultarStatus = {},
                                                  const std::function<void()> &remarcar = {});
@@ -61,7 +66,8 @@ public:
 
     // The cancelled CT-e whose first carrier's insurance line (responsible 4) is pending with a stored
     // endorsement answer, at an insurer that re-sends pending ones, issued at most its NUMERO_DIA_ENVIO days
-    // from today either way; put into selection key list 1 (emptied first) and returned from it.
+    // from today either way; put into key list ChaveAverbacaoPendente (emptied first) and returned from it.
+    // The selection's key list is not touched.
     QList<CTeAverbacao> selecionarCTeAverbacaoPendente();
 
 private:

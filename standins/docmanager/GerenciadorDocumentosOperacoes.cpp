@@ -348,7 +348,7 @@ QByteArray GerenciadorDocumentosStandin::exportaXml(const Pedido &p)
     }
     xml += QStringLiteral("</ListaNfse>");
     const QString nome = QStringLiteral("nfse-%1-%2-%3.xml").arg(cnpj, de.toString(QStringLiteral("yyyyMMdd")), ate.toString(QStringLiteral("yyyyMMdd")));
-    return urlArquivo(nome, "application/xml", xml.toUtf8()).toUtf8();
+    return urlArquivo(nome, "application/xml", m_exportacaoNFSeForcada.isEmpty() ? xml.toUtf8() : m_exportacaoNFSeForcada).toUtf8();
 }
 
 } // namespace korva::standins

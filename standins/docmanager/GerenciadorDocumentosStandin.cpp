@@ -331,6 +331,12 @@ void GerenciadorDocumentosStandin::setConteudoDocumento(const QByteArray &corpo)
     m_conteudoForcado = corpo;
 }
 
+void GerenciadorDocumentosStandin::setConteudoExportacaoNFSe(const QByteArray &corpo)
+{
+    const auto guard = m_http.lock();
+    m_exportacaoNFSeForcada = corpo;
+}
+
 void GerenciadorDocumentosStandin::setStatusForcado(int status)
 {
     const auto guard = m_http.lock();

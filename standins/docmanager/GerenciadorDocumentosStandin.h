@@ -198,6 +198,8 @@ public:
     void setEnderecoRespondido(const QByteArray &corpo);
     // What a document download answers instead of the PDF (empty: the PDF).
     void setConteudoDocumento(const QByteArray &corpo);
+    // What the file of an NFS-e export holds instead of the list the export builds (empty: the list).
+    void setConteudoExportacaoNFSe(const QByteArray &corpo);
     // The status of every answer from now on (0: the normal one).
     void setStatusForcado(int status);
 
@@ -303,6 +305,7 @@ private:
     mutable QHash<QString, QByteArray> m_pdfsDesenhados;
     QByteArray m_respostaXml;
     QByteArray m_enderecoForcado, m_conteudoForcado;
+    QByteArray m_exportacaoNFSeForcada;
     int m_statusForcado = 0;
     // Last, so that it stops first: no handler runs on the members above once they go.
     HttpStandin m_http;

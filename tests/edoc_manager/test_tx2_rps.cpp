@@ -148,6 +148,34 @@ TEST_F(Tx2RPSTeste, EmailLinesByWhoHasAnAddress)
     }
 }
 
+// The same lines of an NF-e's text: the addresses joined by ",", its own subject and text, the PDF attached.
+TEST_F(Tx2RPSTeste, EmailLinesOfAnNFeByWhoHasAnAddress)
+{
+    prepara(QStringLiteral("SAO PAULO"));
+    test::notaServico(c(), 44, 1504);
+    const QString assunto = QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : 1504");
+    const QString texto = QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ");
+    const QString anexo = QStringLiteral("AnexaPDF=1");
+    const struct
+    {
+        const char *caso;
+        QStringList destinatario, transportadora;
+        QStringList linhas;
+    } casos[] = {
+        {"nobody", {}, {}, {}},
+        {"only the carrier", {}, {QStringLiteral("a@t.com")}, {QStringLiteral("EmailDestinatario=a@t.com"), assunto, texto, anexo}},
+        {"two of the recipient and one of the carrier", {QStringLiteral("x@c.com"), QStringLiteral("y@c.com")}, {QStringLiteral("a@t.com")},
+         {QStringLiteral("EmailDestinatario=x@c.com,y@c.com"), QStringLiteral("EmailCCo=a@t.com"), assunto, texto, anexo}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        c().execute(QStringLiteral("DELETE FROM KORVA_VEN.ENTIDADE_EMAIL"));
+        test::emailsEntidade(c(), 501, k.destinatario, 1);
+        test::emailsEntidade(c(), 601, k.transportadora, 10);
+        EXPECT_EQ(emailsTx2NFe(c(), 44, QStringLiteral("1504")), k.linhas);
+    }
+}
+
 TEST(Tx2RPSLote, HeaderAndLayoutByTheCompanysTown)
 {
     const struct

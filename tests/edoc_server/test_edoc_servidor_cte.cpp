@@ -137,7 +137,7 @@ namespace edoc_servidor_cte_test {
 
 // "Averbar Seguro" on the CT-e tab: refused without control of the server; otherwise the run starts its log
 // and, for a CT-e whose insurer does not use the endorsement service, writes nothing more; the list is read
-// again with the pending cancelled CT-e marked (none here), not the clerk's selection.
+// again with the clerk's selection marked (the pending cancelled CT-e go through a key list of their own).
 TEST_F(EdocServidorCTe, TheEndorsementButtonOfTheCTeTab)
 {
     db::Connection &c = *banco.connection;
@@ -172,7 +172,7 @@ TEST_F(EdocServidorCTe, TheEndorsementButtonOfTheCTeTab)
     });
     EXPECT_TRUE(visivel);
     EXPECT_EQ(log, QString::fromUtf8("Iniciando processo de Averbação Seguro CTe..."));
-    EXPECT_EQ(marcados, 0);
+    EXPECT_EQ(marcados, 1);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

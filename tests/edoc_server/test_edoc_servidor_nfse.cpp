@@ -180,6 +180,31 @@ TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The e-mail loop over a selection of NFS-e: each one's e-mail asked of the server, in order, without a check
+// or a question; the buttons back at the end.
+TEST_F(NFSeJanela, TheEmailLoopMailsEachNFSeOfTheSelectionWithoutAsking)
+{
+    notaServico(*host, 81, 1581);
+    notaServico(*host, 83, 1583);
+    listaChave({81, 83});
+    QList<standins::EmailGerenciador> emails;
+    bool devolvido = false;
+    abreNFSe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(81), QStringLiteral("A"));
+        ASSERT_EQ(situacao(83), QStringLiteral("A"));
+        w->gerenciaEnvioemailsNFSe(w->Q_NFSe);
+        devolvido = w->btnEnvia->isEnabled();
+        emails = standin.emails();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_EQ(emails.size(), 2);
+    EXPECT_EQ(emails[0].para, QStringLiteral("contas@cliente.com.br"));
+    EXPECT_EQ(emails[0].assunto, QString::fromUtf8("Envio de Nota de Serviço Eletronica - 1581"));
+    EXPECT_EQ(emails[1].assunto, QString::fromUtf8("Envio de Nota de Serviço Eletronica - 1583"));
+    EXPECT_TRUE(devolvido);
+}
+
 TEST_F(NFSeJanela, TheKeyDialogWritesNothingWithoutASupervisor)
 {
     edoc_manager::ClienteManager cliente;

@@ -134,18 +134,27 @@ TEST_F(GerenciadorAverbacaoSeguro, ARunOfThreeIsRecordedExactly)
     exec("INSERT INTO KORVA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE) VALUES (62, 60)");
     exec("INSERT INTO KORVA_FIS.MDFE_SEGURO (ID_MDFE_SEGURO, ID_MDFE) VALUES (61, 60)");
 
+    // The user ticked 789 and 790 (the selection's key list).
+    exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 789, KORVA.PKG_SESSAO.IDENTIFICADOR)");
+    exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 790, KORVA.PKG_SESSAO.IDENTIFICADOR)");
     int consultas = 0, remarcacoes = 0;
+    QStringList remarcados;
     const QList<CTeAverbacao> selecao{{789, QStringLiteral("A"), QStringLiteral("789")}, {790, QStringLiteral("A"), QStringLiteral("790")}};
-    const QList<CTeAverbacao> pendentes =
-        gerenciador().gerenciarAverbacaoSeguro(selecao, true, [&] { ++consultas; }, [&] { ++remarcacoes; });
+    const QList<CTeAverbacao> pendentes = gerenciador().gerenciarAverbacaoSeguro(selecao, true, [&] { ++consultas; }, [&] {
+        ++remarcacoes;
+        for (const CTeAverbacao &c : cteSelecionadosAverbacao(conn()))
+            remarcados << c.numeroDocumento;
+    });
 
     EXPECT_EQ(consultas, 1);
     EXPECT_EQ(remarcacoes, 1);
     ASSERT_EQ(pendentes.size(), 1);
     EXPECT_EQ(pendentes[0].idCte, 791);
-    // The selection key list now holds the pending CT-e.
-    ASSERT_EQ(cteSelecionadosAverbacao(conn()).size(), 1);
-    EXPECT_EQ(cteSelecionadosAverbacao(conn())[0].numeroDocumento, "791");
+    // The pending CT-e went through a key list of their own: the ticking again at the end finds the user's
+    // selection, not the pending CT-e.
+    EXPECT_EQ(remarcados, (QStringList{QStringLiteral("789"), QStringLiteral("790")}));
+    ASSERT_EQ(cteSelecionadosAverbacao(conn(), ChaveAverbacaoPendente).size(), 1);
+    EXPECT_EQ(cteSelecionadosAverbacao(conn(), ChaveAverbacaoPendente)[0].numeroDocumento, "791");
 
     const QList<Linha> esperado{
         {QString(), Verde},
@@ -215,8 +224,10 @@ TEST_F(GerenciadorAverbacaoSeguro, PendingCancellationsWithinTheInsurersWindow)
     cte(808, "C", QStringLiteral("P"), hoje, resposta);
     exec("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO, SITUACAO_AVERBACAO, XML_RETORNO_AVERBACAO) "
          "VALUES (900, 808, 1, 4, 'P', 'x')");
-    // Stale rows of the key list from an earlier selection are dropped.
-    exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 804, KORVA.PKG_SESSAO.IDENTIFICADOR)");
+    // Stale rows of the pending list from an earlier run are dropped; the selection's key list is left alone.
+    conn().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (%1, 804, KORVA.PKG_SESSAO.IDENTIFICADOR)")
+                       .arg(ChaveAverbacaoPendente));
+    exec("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 806, KORVA.PKG_SESSAO.IDENTIFICADOR)");
 
     QStringList numeros;
     for (const CTeAverbacao &c : gerenciador().selecionarCTeAverbacaoPendente())
@@ -226,7 +237,9 @@ TEST_F(GerenciadorAverbacaoSeguro, PendingCancellationsWithinTheInsurersWindow)
 
     exec("UPDATE KORVA_FIS.SEGURADORA SET BO_ENVIAR_AVERBACAO_PENDENTE = 0");
     EXPECT_TRUE(gerenciador().selecionarCTeAverbacaoPendente().isEmpty());
-    EXPECT_TRUE(cteSelecionadosAverbacao(conn()).isEmpty());
+    EXPECT_TRUE(cteSelecionadosAverbacao(conn(), ChaveAverbacaoPendente).isEmpty());
+    ASSERT_EQ(cteSelecionadosAverbacao(conn()).size(), 1);
+    EXPECT_EQ(cteSelecionadosAverbacao(conn())[0].numeroDocumento, "806");
 }
 
 // Outcomes written by hand: error 001 shown with the service's number and nothing recorded, a test answer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc_manager/core/DocumentosGerenciador.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ namespace korva::edoc_manager {
 // The CT-e the consoles manage when a caller hands them over (key list 15) or hands over trips (key list 14),
 // the CT-e emission modes and the state lists of the CT-e contingency servers.
 
-constexpr int ChaveCTeGerenciar = 15;
+constexpr int ChaveCTeGerenciar = ChaveCTes;
 constexpr int ChaveViagensGerenciar = 14;
 
 // One CT-e emission mode: its name in the mode box, the code written to the CT-e's FORMA_EMISSAO (tpEmis) and

@@ -614,6 +614,15 @@ private:
         return chaves;
     }
 
+    // Whether a trip order names the CT-e or the CT-e is linked through one.
+    bool temPedidoViagem() const
+    {
+        return !consulta("SELECT VP.ID_CTE_VIAGEM_PEDIDO FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP "
+                         " WHERE VP.ID_CTE = :ID_CTE OR VP.ID_CTE_VIAGEM_PEDIDO = "
+                         "       (SELECT C.ID_CTE_VIAGEM_PEDIDO FROM KORVA_FIS.CTE C WHERE C.ID_CTE = :ID_CTE)")
+                    .isEmpty();
+    }
+
     // The CT-e's party in a role (0 sender, 1 shipper, 2 receiver, 3 recipient, 4 another party) as the
     // issuer of previous documents; outside those roles the tax number the key carries, nothing else.
     static LinhaConsulta emissorNoPapel(const db::ResultSet &principal, int papel, const QString &chave)
@@ -642,8 +651,9 @@ private:
         const QStringList proprias = chavesAnteriores();
         const QStringList daViagem = chavesAnterioresViagem();
         QStringList chaves = daViagem;
+        const bool comPedido = m_ctx.anterioresSoDoPedido && temPedidoViagem();
         for (const QString &c : proprias)
-            if (!chaves.contains(c))
+            if (!comPedido && !chaves.contains(c))
                 chaves << c;
         if (chaves.isEmpty())
             return;

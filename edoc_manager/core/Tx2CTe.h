@@ -32,6 +32,9 @@ struct ContextoTx2CTe
     // The recipients' e-mail line closes the text for the document manager; the native manager hands the text
     // to its own CT-e component, which has no such line, and mails the CT-e itself.
     bool emailDestinatario = true;
+    // The previous documents of a CT-e with a trip order: the document manager's text carries the order's keys
+    // and then the CT-e's own; the native manager's the order's alone (the CT-e's own only without an order).
+    bool anterioresSoDoPedido = false;
 };
 
 // The CT-e's TX2 text, as both managers build it from the CT-e's data view (KORVA_FIS.V_CTE, values already

@@ -35,6 +35,7 @@ db::Params porCte(double idCte)
 TransmissaoCTe::TransmissaoCTe(db::Connection &c, fiscal::TspdCTe &cte) : m_c(c), m_cte(cte)
 {
     contexto.emailDestinatario = false;
+    contexto.anterioresSoDoPedido = true;
 }
 
 void TransmissaoCTe::registra(const QString &texto, const QColor &cor)

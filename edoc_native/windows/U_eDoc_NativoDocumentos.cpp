@@ -8,6 +8,7 @@
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
 
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace korva::edoc_native {

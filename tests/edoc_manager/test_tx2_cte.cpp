@@ -404,9 +404,9 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsFromTheTripOrderOrTheCTesOwnList)
 
 namespace tx2_cte_golden {
 
-// The previous documents of a CT-e linked through a trip order are the order's, issued by the party in the role the
-// order names (3, the recipient); without an order they are the CT-e's own, issued by the party of its own role
-// (0, the sender). Only one of the two lists is ever written.
+// The native manager's text: the previous documents of a CT-e linked through a trip order are the order's, issued by
+// the party in the role the order names (3, the recipient); without an order they are the CT-e's own, issued by the
+// party of its own role (0, the sender). Only one of the two lists is ever written.
 TEST_F(Tx2CTeBanco, PreviousDocumentsComeFromTheTripOrderWhenTheCTeHasOne)
 {
     const QString doPedido1 = QStringLiteral("35261299888777000166570010000005011000005011");
@@ -433,8 +433,9 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsComeFromTheTripOrderWhenTheCTeHasOne)
         semeia(kCenarios[0]);
         c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET EMISSOR_DOC_ANTERIOR_PAPEL = 0"));
         insere(c(), QStringLiteral("KORVA_FIS.CTE_DOCANTERIOR"), {{"ID_CTE_DOCANTERIOR", 1}, {"ID_CTE", 1}, {"CHAVE_ACESSO", proprio}});
+        // An order of the trip naming another CT-e: this one has it only when linked through it.
         insere(c(), QStringLiteral("KORVA_FIS.CTE_VIAGEM_PEDIDO"),
-               {{"ID_CTE_VIAGEM_PEDIDO", 71}, {"ID_CTE_VIAGEM", 7}, {"ID_CTE", 1}, {"EMISSOR_DOC_ANTERIOR_PAPEL", 3}});
+               {{"ID_CTE_VIAGEM_PEDIDO", 71}, {"ID_CTE_VIAGEM", 7}, {"ID_CTE", 999}, {"EMISSOR_DOC_ANTERIOR_PAPEL", 3}});
         // Listed out of order, with an empty key that is skipped.
         insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"), {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 5}, {"ID_CTE_VIAGEM_PEDIDO", 71}, {"CHAVE_ACESSO", doPedido2}});
         insere(c(), QStringLiteral("KORVA_FIS.VIAGEM_PEDIDO_DOCANTERIOR"), {{"ID_VIAGEM_PEDIDO_DOCANTERIOR", 4}, {"ID_CTE_VIAGEM_PEDIDO", 71}, {"CHAVE_ACESSO", doPedido1}});
@@ -442,7 +443,13 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsComeFromTheTripOrderWhenTheCTeHasOne)
         if (caso.comPedido)
             c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ID_CTE_VIAGEM_PEDIDO = 71 WHERE ID_CTE = 1"));
         TCTe cte;
-        const QStringList linhas = montar(cte).split(QLatin1Char('\n'));
+        cte.id_cte = 1;
+        ContextoTx2CTe nativo;
+        nativo.codigoCsrt = test::kCsrtCTe;
+        nativo.emailDestinatario = false;
+        nativo.anterioresSoDoPedido = true;
+        montarTx2CTe(c(), cte, nativo);
+        const QStringList linhas = cte.CTe;
         const qsizetype inicio = linhas.indexOf(QStringLiteral("incluiremiDocAnt"));
         const qsizetype fim = linhas.indexOf(QStringLiteral("salvaremiDocAnt"));
         ASSERT_GE(inicio, 0);

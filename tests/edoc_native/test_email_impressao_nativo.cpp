@@ -4,6 +4,7 @@
 // the NFS-e's in the workstations' code page, the CT-e's addressee by its taker's role.
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_native/core/EmailExportacaoNativo.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "platform/core/Messages.h"
@@ -133,8 +134,10 @@ protected:
     {
         ref = edoc::CriarGerenciadorEdoc(false, 1);
         auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
-        if (w)
+        if (w) {
             test::configuraComponenteDeTeste(*w->spdNFe, pki);
+            test::configuraComponenteDeTeste(*w->spdCTe, pki);
+        }
         return w;
     }
     // The window shown by `abre`; `acao` runs on it, its log kept, then the window closes.
@@ -625,7 +628,7 @@ TEST_F(EmailImpressaoNativa, AnEndorsementRunIsRecordedAndLeavesTheUsersTicks)
     const auto cte = [&](int id, const char *situacao, const QVariant &averbacao, const QVariant &resposta) {
         const QString chave = QStringLiteral("352612123456780001955700100000") + QString::number(id) + QStringLiteral("1000000010");
         c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, SITUACAO, TIPO_CTE, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, CHAVE_ACESSO, "
-                                   "ARQUIVO_CTE, XML_CANCELAMENTO, CODIGO_EMPRESA) VALUES (:ID, :SIT, 0, :ID, '1', :D, :K, :XML, :CANC, 1)"),
+                                   "ARQUIVO_CTE, XML_CANCELAMENTO, CODIGO_EMPRESA, FECHADO) VALUES (:ID, :SIT, 0, :ID, '1', :D, :K, :XML, :CANC, 1, 1)"),
                     {{QStringLiteral("ID"), id}, {QStringLiteral("SIT"), QString::fromLatin1(situacao)}, {QStringLiteral("D"), hoje},
                      {QStringLiteral("K"), chave},
                      {QStringLiteral("CANC"), QStringLiteral("<procEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><eventoCTe>"
@@ -643,6 +646,8 @@ TEST_F(EmailImpressaoNativa, AnEndorsementRunIsRecordedAndLeavesTheUsersTicks)
     cte(7890, "A", {}, {});
     cte(7892, "A", {}, {});
     cte(7891, "C", QStringLiteral("P"), QStringLiteral("<Resposta><AVERBADO/></Resposta>"));
+    // The CT-e the list window hands the console.
+    edoc_manager::GravaSelecao(c(), edoc_manager::ChaveCTeGerenciar, {7890, 7891, 7892});
 
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);

@@ -84,6 +84,7 @@ TEST_F(EdocServidor, TheDocumentsButtonOnTheCteTabOpensTheTransportDocuments)
 {
     host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, DATA_EMISSAO) "
                                  "VALUES (1001, 1, 5501, '1', 'D', '2026-12-16')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (15, 1001, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
     edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
     auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
     ASSERT_NE(janela, nullptr);

@@ -167,6 +167,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaOperacoesNFe();
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
+    criaControlesFaturamentoNativo();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
@@ -372,6 +373,7 @@ void TF_eDoc_Nativo::restauraQuadro()
     btnExporta->setFixedWidth(kLarguraBotao);
     posicionaBotoesImpressao();
     Panel1->setVisible(true);
+    btnObservacaoMDFe->setVisible(false);
     Panel4->setVisible(false);
     btnExportaRomaneioExcel->setVisible(false);
     Pnl_Impressao->setVisible(false);
@@ -565,6 +567,7 @@ void TF_eDoc_Nativo::preparaAbaLista(QWidget *aba)
     btnComprovante->setVisible(romaneio);
     btnObservacoesRomaneio->setVisible(romaneio);
     btnObservacoesCompraGado->setVisible(!romaneio);
+    btnDesfazer->setVisible(romaneio);
     Panel4->setVisible(true);
 }
 
@@ -747,7 +750,7 @@ void TF_eDoc_Nativo::configurarAbaAtiva()
         return;
     Q_MDFe->Close();
     abreLista(FamiliaDocumento::MDFe);
-    for (QWidget *w : {btnEncerra, btnExporta})
+    for (QWidget *w : {btnEncerra, btnExporta, btnObservacaoMDFe})
         w->setVisible(true);
     for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
         w->setVisible(false);

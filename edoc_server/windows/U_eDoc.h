@@ -538,6 +538,22 @@ public:
     bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio);
     void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                      TTipoEnvioNFCe TipoEnvio);
+
+public:
+    // --- observations (U_eDocObservacoes.cpp): the editor on the first selected invoice of the shipping-list and
+    // purchase-order tabs, and on the selected MDF-e in typing.
+    QPushButton *btnObservacoesRomaneio = nullptr;
+    QPushButton *btnObservacoesCompraGado = nullptr;
+    QPushButton *btnObservacaoMDFe = nullptr;
+    korva::dataset::Query *Q_Observacoes = nullptr;
+    korva::dataset::DataSource *DS_Observacoes = nullptr;
+    void observacoes();
+    void gerenciaObservacoes(korva::dataset::Query *query) { Q_UNUSED(query); }
+    void btnObservacaoMDFeClick();
+
+private:
+    void criaControlesObservacoes();
+    void abreEditorObservacao(const QString &situacao, const QString &tipo, const std::function<QList<double>()> &mdfe);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

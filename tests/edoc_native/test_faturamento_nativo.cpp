@@ -22,8 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QJsonObject>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -195,6 +199,29 @@ TEST_F(FaturamentoNativoTest, TheObservationsEditorFromTheShippingListTab)
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("Carga refrigerada"));
     EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral("Carga refrigerada"));
+}
+
+// A click on the NF-e's key pops the copy menu up; its item puts the key on the clipboard.
+TEST_F(FaturamentoNativoTest, AClickOnTheKeyOffersItsCopy)
+{
+    const QString chave = QStringLiteral("42261211222333000181550010000005011000005018");
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C WHERE ID_NOTA_FISCAL = 1"), {{QStringLiteral("C"), chave}});
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    QApplication::clipboard()->clear();
+    bool menu = false;
+    onModal([&](QWidget *) {
+        QMouseEvent solta(QEvent::MouseButtonRelease, QPointF(2, 2), w->DBText4->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->DBText4, &solta);
+        menu = w->ppChaveAcesso->isVisible();
+        w->ppChaveAcesso->close();
+        w->CopiarChaveAcesso1->trigger();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(1);
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(QApplication::clipboard()->text(), chave);
 }
 
 } // namespace

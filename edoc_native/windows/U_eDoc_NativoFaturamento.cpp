@@ -75,13 +75,7 @@ void TF_eDoc_Nativo::criaControlesFaturamentoNativo()
     DBText4->installEventFilter(this);
     DBText4->setCursor(Qt::PointingHandCursor);
 
-    Q_Observacoes = new dataset::Query(this);
-    Q_Observacoes->setObjectName(QStringLiteral("Q_Observacoes"));
-    Q_Observacoes->SQL().SetText(fiscal_services::SQLObservacoes());
-    // Edited in the cache only: the editor writes the text itself onto every selected document.
-    Q_Observacoes->SetCachedUpdates(true);
-    DS_Observacoes = new dataset::DataSource(Q_Observacoes, this);
-    DS_Observacoes->setObjectName(QStringLiteral("DS_Observacoes"));
+    DS_Observacoes = fiscal_services::criaConsultaObservacoes(this, Q_Observacoes);
 
     connect(btnDesfazer, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnDesfazerClick(); }); });
     connect(btnObservacoesRomaneio, &QToolButton::clicked, this, [this] { forms::guarded([this] { observacoes(); }); });
@@ -167,18 +161,9 @@ void TF_eDoc_Nativo::observacoes()
         return;
     }
     selecao->First();
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_CTE")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_MDFE")).SetValue(QVariant());
-    Q_Observacoes->Open();
-    auto editor = std::make_unique<fiscal_services::TF_eDocObservacao>(this);
-    editor->prc_set_situacaoDocumento(selecao->FieldByName(QStringLiteral("SITUACAO")).AsString());
-    editor->prc_set_tipoObservacao(Q_Observacoes->IsEmpty() ? QStringLiteral("ns") : Q_Observacoes->FieldByName(QStringLiteral("TIPO")).AsString());
-    editor->prc_set_database(Q_Observacoes->Database());
-    editor->prc_set_dsObservacoes(DS_Observacoes);
-    editor->prc_set_telaEdoc(this);
-    editor->exec();
+    fiscal_services::abreConsultaObservacoes(*Q_Observacoes, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), {}, {});
+    fiscal_services::editaObservacoes(this, this, DS_Observacoes, selecao->FieldByName(QStringLiteral("SITUACAO")).AsString(),
+                                      Q_Observacoes->IsEmpty() ? QStringLiteral("ns") : Q_Observacoes->FieldByName(QStringLiteral("TIPO")).AsString());
 }
 
 void TF_eDoc_Nativo::btnObservacaoMDFeClick()
@@ -192,24 +177,13 @@ void TF_eDoc_Nativo::btnObservacaoMDFeClick()
         MessageDlg(aviso, core::mtWarning, core::mbOK);
         return;
     }
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_CTE")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_MDFE")).SetValue(selecao.first().idMdfe);
-    Q_Observacoes->Open();
-    auto editor = std::make_unique<fiscal_services::TF_eDocObservacao>(this);
-    editor->prc_set_situacaoDocumento(selecao.first().situacao);
-    editor->prc_set_tipoObservacao(QStringLiteral("mdf"));
-    editor->prc_set_database(Q_Observacoes->Database());
-    editor->prc_set_dsObservacoes(DS_Observacoes);
-    editor->prc_set_telaEdoc(this);
-    editor->selecionarMDFe = [this] {
+    fiscal_services::abreConsultaObservacoes(*Q_Observacoes, {}, {}, selecao.first().idMdfe);
+    fiscal_services::editaObservacoes(this, this, DS_Observacoes, selecao.first().situacao, QStringLiteral("mdf"), [this] {
         QList<double> ids;
         for (const edoc_manager::MDFeSelecionado &m : selecionarMDFe())
             ids << m.idMdfe;
         return ids;
-    };
-    editor->exec();
+    });
 }
 
 // --- the commitment term and the access key

@@ -553,7 +553,6 @@ public:
 
 private:
     void criaControlesObservacoes();
-    void abreEditorObservacao(const QString &situacao, const QString &tipo, const std::function<QList<double>()> &mdfe);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

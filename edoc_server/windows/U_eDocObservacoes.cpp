@@ -30,13 +30,7 @@ void TF_eDoc::criaControlesObservacoes()
     btnObservacaoMDFe = botaoObservacao("btnObservacaoMDFe");
     btnObservacoesCompraGado = botaoObservacao("btnObservacoesCompraGado");
     btnObservacoesRomaneio = botaoObservacao("btnObservacoesRomaneio");
-    Q_Observacoes = new dataset::Query(this);
-    Q_Observacoes->setObjectName(QStringLiteral("Q_Observacoes"));
-    Q_Observacoes->SQL().SetText(fiscal_services::SQLObservacoes());
-    // Edited in the cache only: the editor writes the text itself onto every selected document.
-    Q_Observacoes->SetCachedUpdates(true);
-    DS_Observacoes = new dataset::DataSource(Q_Observacoes, this);
-    DS_Observacoes->setObjectName(QStringLiteral("DS_Observacoes"));
+    DS_Observacoes = fiscal_services::criaConsultaObservacoes(this, Q_Observacoes);
     connect(btnObservacoesRomaneio, &QPushButton::clicked, this, [this] { core::Guarded([this] { observacoes(); }); });
     connect(btnObservacoesCompraGado, &QPushButton::clicked, this, [this] { core::Guarded([this] { observacoes(); }); });
     connect(btnObservacaoMDFe, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnObservacaoMDFeClick(); }); });
@@ -49,18 +43,6 @@ void TF_eDoc::criaControlesObservacoes()
     });
 }
 
-void TF_eDoc::abreEditorObservacao(const QString &situacao, const QString &tipo, const std::function<QList<double>()> &mdfe)
-{
-    auto editor = std::make_unique<fiscal_services::TF_eDocObservacao>(this);
-    editor->prc_set_situacaoDocumento(situacao);
-    editor->prc_set_tipoObservacao(tipo);
-    editor->prc_set_database(Q_Observacoes->Database());
-    editor->prc_set_dsObservacoes(DS_Observacoes);
-    editor->prc_set_telaEdoc(this);
-    editor->selecionarMDFe = mdfe;
-    editor->exec();
-}
-
 void TF_eDoc::observacoes()
 {
     dataset::Query *selecao = selecionarNFe();
@@ -69,13 +51,9 @@ void TF_eDoc::observacoes()
         return;
     }
     selecao->First();
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_CTE")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_MDFE")).SetValue(QVariant());
-    Q_Observacoes->Open();
-    abreEditorObservacao(selecao->FieldByName(QStringLiteral("SITUACAO")).AsString(),
-                         Q_Observacoes->IsEmpty() ? QStringLiteral("ns") : Q_Observacoes->FieldByName(QStringLiteral("TIPO")).AsString(), {});
+    fiscal_services::abreConsultaObservacoes(*Q_Observacoes, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), {}, {});
+    fiscal_services::editaObservacoes(this, this, DS_Observacoes, selecao->FieldByName(QStringLiteral("SITUACAO")).AsString(),
+                                      Q_Observacoes->IsEmpty() ? QStringLiteral("ns") : Q_Observacoes->FieldByName(QStringLiteral("TIPO")).AsString());
 }
 
 void TF_eDoc::btnObservacaoMDFeClick()
@@ -89,12 +67,8 @@ void TF_eDoc::btnObservacaoMDFeClick()
         core::MessageDlg(aviso, core::mtWarning, core::mbOK);
         return;
     }
-    Q_Observacoes->Close();
-    Q_Observacoes->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_CTE")).SetValue(QVariant());
-    Q_Observacoes->ParamByName(QStringLiteral("ID_MDFE")).SetValue(selecao.first().idMdfe);
-    Q_Observacoes->Open();
-    abreEditorObservacao(selecao.first().situacao, QStringLiteral("mdf"), [this] {
+    fiscal_services::abreConsultaObservacoes(*Q_Observacoes, {}, {}, selecao.first().idMdfe);
+    fiscal_services::editaObservacoes(this, this, DS_Observacoes, selecao.first().situacao, QStringLiteral("mdf"), [this] {
         QList<double> ids;
         for (const MDFeSelecionado &m : mdfeDaSelecao(selecionarMDFe()))
             ids << m.idMdfe;

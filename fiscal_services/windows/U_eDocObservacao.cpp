@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace korva::fiscal_services {
 
 TF_eDocObservacao::TF_eDocObservacao(QWidget *parent) : TF_DetailGrid5(parent)
@@ -129,6 +131,40 @@ void TF_eDocObservacao::gravar(TipoObservacao tipo, const QList<double> &ids)
         core::MessageBox(QString::fromUtf8("Problemas ao gravar Observações!\r") + core::exceptionMessage(std::current_exception()),
                          QString::fromUtf8("Atenção"), core::MB_OK | core::MB_ICONERROR);
     }
+}
+
+dataset::DataSource *criaConsultaObservacoes(QObject *dono, dataset::Query *&consulta)
+{
+    consulta = new dataset::Query(dono);
+    consulta->setObjectName(QStringLiteral("Q_Observacoes"));
+    consulta->SQL().SetText(SQLObservacoes());
+    consulta->SetCachedUpdates(true);
+    auto *ds = new dataset::DataSource(consulta, dono);
+    ds->setObjectName(QStringLiteral("DS_Observacoes"));
+    return ds;
+}
+
+void abreConsultaObservacoes(dataset::Query &consulta, const QVariant &idNotaFiscal, const QVariant &idCte, const QVariant &idMdfe)
+{
+    consulta.Close();
+    consulta.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(idNotaFiscal);
+    consulta.ParamByName(QStringLiteral("ID_CTE")).SetValue(idCte);
+    consulta.ParamByName(QStringLiteral("ID_MDFE")).SetValue(idMdfe);
+    consulta.Open();
+}
+
+void editaObservacoes(QWidget *pai, edoc::IImplementsEdoc *tela, dataset::DataSource *observacoes, const QString &situacao,
+                      const QString &tipo, std::function<QList<double>()> selecionarMDFe)
+{
+    auto editor = std::make_unique<TF_eDocObservacao>(pai);
+    editor->prc_set_situacaoDocumento(situacao);
+    editor->prc_set_tipoObservacao(tipo);
+    if (auto *consulta = qobject_cast<dataset::Query *>(observacoes->DataSet()))
+        editor->prc_set_database(consulta->Database());
+    editor->prc_set_dsObservacoes(observacoes);
+    editor->prc_set_telaEdoc(tela);
+    editor->selecionarMDFe = std::move(selecionarMDFe);
+    editor->exec();
 }
 
 } // namespace korva::fiscal_services

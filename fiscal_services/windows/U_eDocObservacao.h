@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class QObject;
+class QVariant;
+
 class QLabel;
 
 namespace korva::dataset {
@@ -70,5 +73,15 @@ private:
     korva::dataset::DataSource *_dataSource = nullptr;
     QString m_texto;
 };
+
+// The consoles' side of the editor. The observation query (SQLObservacoes) is edited in the cache only: the editor
+// writes the text itself onto every selected document. Both are owned by `dono`; the query is set into `consulta`.
+korva::dataset::DataSource *criaConsultaObservacoes(QObject *dono, korva::dataset::Query *&consulta);
+// Reopens the query on one invoice, CT-e or MDF-e (the other ids null).
+void abreConsultaObservacoes(korva::dataset::Query &consulta, const QVariant &idNotaFiscal, const QVariant &idCte,
+                             const QVariant &idMdfe);
+// Shows the editor modally over `pai` on the query of `observacoes`, for the console `tela`, and releases it.
+void editaObservacoes(QWidget *pai, korva::edoc::IImplementsEdoc *tela, korva::dataset::DataSource *observacoes,
+                      const QString &situacao, const QString &tipo, std::function<QList<double>()> selecionarMDFe = {});
 
 } // namespace korva::fiscal_services

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -66,6 +67,9 @@ void TF_eDoc_Nativo::criaControlesFaturamentoNativo()
     btnObservacaoMDFe->setFixedSize(std::max(btnEncerra->width(), btnObservacaoMDFe->sizeHint().width() + 8), btnEncerra->height());
     btnObservacaoMDFe->move(btnEncerra->x() + btnEncerra->width() + 4, btnEncerra->y());
     btnObservacaoMDFe->hide();
+    // Only on the MDF-e tab.
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { btnObservacaoMDFe->setVisible(PageControl1->currentWidget() == TabSheetMDFe); });
 
     ppChaveAcesso = new QMenu(this);
     ppChaveAcesso->setObjectName(QStringLiteral("ppChaveAcesso"));

@@ -1,6 +1,6 @@
 // The native console's shipping-list work through its window offscreen: the billing undo of two shipping lists
 // whose second package fails (against the webhooks stand-in), and the observations editor opened from the
-// shipping-list tab.
+// shipping-list and MDF-e tabs.
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_eDocObservacao.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "standins/webhooks/WebhooksStandin.h"
+#include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/Pkcs12.h"
 #include "tests/support/ScopedEnv.h"
@@ -183,7 +184,9 @@ TEST_F(FaturamentoNativoTest, TheObservationsEditorFromTheShippingListTab)
     TF_eDoc_Nativo *w = janela(ref);
     ASSERT_NE(w, nullptr);
     QString mostrado;
+    bool mdfe = true;
     noRomaneio(w, [&] {
+        mdfe = w->btnObservacaoMDFe->isVisible();
         onModal([&](QWidget *modal) {
             auto *editor = qobject_cast<fiscal_services::TF_eDocObservacao *>(modal);
             ASSERT_NE(editor, nullptr);
@@ -194,6 +197,7 @@ TEST_F(FaturamentoNativoTest, TheObservationsEditorFromTheShippingListTab)
         });
         w->btnObservacoesRomaneio->click();
     });
+    EXPECT_FALSE(mdfe);
     EXPECT_EQ(mostrado, QStringLiteral("antes"));
     const db::ResultSet r = c->query(QStringLiteral("SELECT OBSERVACOES_CORPO FROM KORVA_MAT.NOTA_SAIDA ORDER BY SEQUENCIAL_NOTA_SAIDA"));
     ASSERT_EQ(r.rowCount(), 2);
@@ -222,6 +226,56 @@ TEST_F(FaturamentoNativoTest, AClickOnTheKeyOffersItsCopy)
     w->gerenciarNFe(1);
     EXPECT_TRUE(menu);
     EXPECT_EQ(QApplication::clipboard()->text(), chave);
+}
+
+// The MDF-e tab's "Observações": with an authorised manifest among the ticked ones the warning alone; with the
+// manifest in typing alone ticked, its complementary information in the editor and the typed text written onto it.
+TEST_F(FaturamentoNativoTest, TheMDFeTabsObservationsOfTheTickedManifestInTyping)
+{
+    test::mdfe::insere(*c, QStringLiteral("KORVA_FIS.MDFE"), test::mdfe::linhaMDFe(501, 501, test::mdfe::kChave501));
+    test::mdfe::Colunas autorizado = test::mdfe::linhaMDFe(503, 503, test::mdfe::kChave503);
+    autorizado[QStringLiteral("SITUACAO_MDFE")] = QStringLiteral("A");
+    test::mdfe::insere(*c, QStringLiteral("KORVA_FIS.MDFE"), autorizado);
+    for (int id : {501, 503})
+        c->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (16, :N, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                   {{QStringLiteral("N"), id}});
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    const auto marcados = [w](const QList<int> &ids) {
+        dataset::Query *q = w->Q_MDFe;
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(ids.contains(q->FieldByName(QStringLiteral("ID_MDFE")).AsInteger()) ? 1 : 0);
+            q->Post();
+        }
+    };
+    bool visivel = false;
+    QString mostrado;
+    onModal([&](QWidget *) {
+        visivel = w->btnObservacaoMDFe->isVisible();
+        marcados({501, 503});
+        dialogos->answer(core::mrOk, QString::fromUtf8("Somente é permitido alterar observações de MDFe em digitaçao!"));
+        w->btnObservacaoMDFe->click();
+        marcados({501});
+        onModal([&](QWidget *modal) {
+            auto *editor = qobject_cast<fiscal_services::TF_eDocObservacao *>(modal);
+            ASSERT_NE(editor, nullptr);
+            mostrado = editor->DBMemo1->toPlainText();
+            editor->DBMemo1->setPlainText(QStringLiteral("Lacre 1020"));
+            editor->B_Grava->click();
+        });
+        w->btnObservacaoMDFe->click();
+        w->B_Sair->click();
+    });
+    w->gerenciarMDFe();
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(mostrado, QStringLiteral("CARGA REFRIGERADA"));
+    const db::ResultSet r = c->query(QStringLiteral("SELECT ID_MDFE, INFORMACOES_COMPLEMENTARES FROM KORVA_FIS.MDFE ORDER BY ID_MDFE"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("Lacre 1020"));
+    EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARGA REFRIGERADA"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The native console's shipping-list work through its window offscreen: the billing undo of two shipping lists
 // whose second package fails (against the webhooks stand-in), and the observations editor opened from the
-// shipping-list and MDF-e tabs.
+// shipping-list and MDF-e tabs, the commitment term printed and the access key copied.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/TermoCompromisso.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_eDocObservacao.h"
 #include "platform/core/Messages.h"
@@ -10,12 +11,14 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/reports/Report.h"
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "standins/webhooks/WebhooksStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/Pkcs12.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -26,6 +29,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -276,6 +280,57 @@ TEST_F(FaturamentoNativoTest, TheMDFeTabsObservationsOfTheTickedManifestInTyping
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("Lacre 1020"));
     EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARGA REFRIGERADA"));
+}
+
+// "Termo Compromisso" of the shipping list: without the company's model the warning alone; with it, the model
+// printed on the shipping list of the ticked invoice (the print dialog answered with a PDF printer). Shipping
+// list 20 is left without its invoice, so list 10 alone is ticked.
+TEST_F(FaturamentoNativoTest, TheCommitmentTermIsPrintedFromTheCompanysModel)
+{
+    c->execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_ROMANEIO = 20"));
+    c->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO (ID_GRUPO_DOCUMENTO, DESCRICAO) VALUES (1, 'EXPEDICAO')"));
+    c->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (10, 1)"));
+    c->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (1, :U)"), {{QStringLiteral("U"), c->user()}});
+    const QByteArray termo = R"({"formato": "korva-relatorio", "titulo": "Termo de Compromisso", "bandas": [
+      {"tipo": "titulo", "altura": 10, "elementos": [{"texto": "TERMO DO ROMANEIO <<CAB.SEQUENCIAL_ROMANEIO>>", "x": 0, "y": 0, "largura": 190, "altura": 8}]}]})";
+    db::Params modelo{{QStringLiteral("ID"), 31}, {QStringLiteral("D"), QStringLiteral("TERMO DE COMPROMISSO")}};
+    modelo.set(QStringLiteral("M"), termo, db::ParamType::Blob);
+    c->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, NOME_ARQUIVO, MODELO, ID_GRUPO_DOCUMENTO_PASTA) "
+                              "VALUES (:ID, :D, 'R', NULL, :M, 10)"),
+               modelo);
+    c->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, COMANDO_SQL, PESQUISA) "
+                              "VALUES (311, 31, 'CAB', 'SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO', 0)"));
+    c->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, LABEL, TIPO, VALOR_DEFAULT, TAMANHO, ORDEM, "
+                              "PESQUISA_DESCRICAO, PARAMETRO_INTERNO) VALUES (31, 'SEQUENCIAL_ROMANEIO', 'Romaneio:', 'Caracter', NULL, 120, 1, 0, 0)"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    if (!reporttest::havePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    const QString pdf = QDir(pastaTemporaria.path()).filePath(QStringLiteral("termo.pdf"));
+    int impressoes = 0;
+    const reports::PrinterChooser anterior = reports::SetPrinterChooser([&](QPrinter &p, QWidget *) {
+        ++impressoes;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    bool visivel = false;
+    noRomaneio(w, [&] {
+        visivel = w->btnTermoCompromisso->isVisible() && w->btnTermoCompromisso->isEnabled();
+        dialogos->answer(core::mrOk, edoc_manager::mensagemTermoCompromissoSemDocumento());
+        w->btnTermoCompromisso->click();
+        c->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET ID_DOCUMENTO_TERMO_COMPROMISSO = 31 WHERE CODIGO_EMPRESA = 1"));
+        w->Q_ParametrosVendas->Close();
+        w->btnTermoCompromisso->click();
+    });
+    reports::SetPrinterChooser(anterior);
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(impressoes, 1);
+    const QStringList paginas = reporttest::pdfPages(pdf);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas.first().contains(QStringLiteral("TERMO DO ROMANEIO 10"))) << paginas.first().toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace

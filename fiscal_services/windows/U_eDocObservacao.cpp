@@ -1,6 +1,7 @@
 #include "fiscal_services/windows/U_eDocObservacao.h"
 
 #include "edoc/core/GerenciadorEdoc.h"
+#include "forms/kit/FormKit.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,7 +26,10 @@ TF_eDocObservacao::TF_eDocObservacao(QWidget *parent) : TF_DetailGrid5(parent)
 {
     setObjectName(QStringLiteral("F_eDocObservacao"));
     setWindowTitle(QString::fromUtf8("Observações"));
-    B_Novo->hide();
+    forms::setSpeedButtonVisible(B_Novo, false);
+    for (QAction *a : ToolBar1->actions())
+        if (a->objectName() == QLatin1String("Template_Separator1"))
+            a->setVisible(false);
     B_Grava->setText(QStringLiteral("&Grava"));
     B_Grava->setToolTip(QStringLiteral("Gravar e fechar a tela"));
     Label1 = new QLabel(QString::fromUtf8("Observações"), Client);

@@ -4,6 +4,7 @@
 #include "edoc/core/GerenciadorEdoc.h"
 #include "fiscal_services/core/ObservacoesEdoc.h"
 #include "fiscal_services/windows/U_eDocObservacao.h"
+#include "forms/kit/FormKit.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
@@ -230,6 +231,7 @@ TEST_F(EdocObservacaoJanela, ACancelledDocumentIsReadOnlyAndItsTextIsWrittenUnch
     EXPECT_EQ(w->DBMemo1->textCursor().position(), int(QStringLiteral("cancelada por erro de peso").size())) << "the caret after the text";
     w->B_Grava->click();
     EXPECT_EQ(textos().toStdString(), (esperado({}, QString()).replace(QStringLiteral("ns 1 antes"), QStringLiteral("ns 1 cancelada por erro de peso"))).toStdString());
+    EXPECT_TRUE(forms::speedButtonHidden(w->B_Novo)) << "no new record in the editor";
     w->resize(560, 340);
     EXPECT_TRUE(test::windowFaults(w.get()).isEmpty()) << test::windowFaults(w.get()).join(QStringLiteral("; ")).toStdString();
     if (const QByteArray pasta = qgetenv("KORVA_WINDOW_SHOTS"); !pasta.isEmpty())

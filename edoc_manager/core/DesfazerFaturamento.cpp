@@ -129,6 +129,11 @@ ResultadoDesfazer DesfazimentoFaturamento::desfazer(const QList<NotaDesfazer> &n
             log(texto, cor);
     };
     for (const NotaDesfazer &n : notas) {
+        if (recusa) {
+            resultado.recusa = recusa(n);
+            if (!resultado.recusa.isEmpty())
+                break;
+        }
         bool avisado = false;
         try {
             db::Transaction tx(m_c);
@@ -163,9 +168,28 @@ ResultadoDesfazer DesfazimentoFaturamento::desfazer(const QList<NotaDesfazer> &n
                     registra(core::exceptionMessage(std::current_exception()), Qt::red);
                 }
             }
+            if (pararNaFalha)
+                break;
         }
     }
     return resultado;
+}
+
+QString recusaDesfazerRemessaContaOrdem(db::Connection &c, double sequencialRomaneio)
+{
+    const int fechadas =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO P "
+                                "JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO "
+                                "JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+                                "JOIN KORVA_VEN.NOTA_VENDA_ADQUIRENTE NVA ON NVA.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+                                "WHERE P.SEQUENCIAL_ROMANEIO = :R AND CP.EXIGIR_CHAVE_ADIQUIRENTE_ROMAN = 1 "
+                                "AND R.DATA_FECHAMENTO_REMESSA IS NOT NULL AND NVA.CHAVE_ACESSO_NOTA_VENDA IS NOT NULL"),
+                 Params{}.set(QStringLiteral("R"), sequencialRomaneio, ParamType::Float))
+            .toInt();
+    if (fechadas == 0)
+        return QString();
+    return QString::fromUtf8("Atenção! Este Romaneio possui Remessa por Conta e Ordem fechada.\r"
+                             "É necessário \"desfazer o fechamento\" da Remessa por Conta e Ordem desse romaneio para cancelar o faturamento.");
 }
 
 } // namespace korva::edoc_manager

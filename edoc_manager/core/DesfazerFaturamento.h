@@ -56,7 +56,13 @@ struct ResultadoDesfazer
 {
     QList<double> desfeitas; // SEQUENCIAL_NOTA_SAIDA of the invoices undone and committed
     QStringList erros;       // the failures, one per invoice that stays billed
+    QString recusa;          // the refusal that stopped the run before an invoice (DesfazimentoFaturamento::recusa)
 };
+
+// The refusal of undoing the billing of a shipping list whose remittance on behalf of a buyer is closed: an order of
+// a category that demands the buyer's sale key, the remittance closed (DATA_FECHAMENTO_REMESSA) and the buyer's
+// sale invoice referenced. Empty when the list may be undone.
+QString recusaDesfazerRemessaContaOrdem(korva::db::Connection &c, double sequencialRomaneio);
 
 // The invoices of this session's selection (key list 1) that have an outgoing note, in the shipping list's order
 // (number, then id), with what the billing-undo check reads of each.
@@ -81,6 +87,12 @@ public:
     // Undoes each invoice in turn (the package "KORVA_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO", the notice "D",
     // the ICMS-ST control of a note that is not a re-delivery), committing each before the next one starts.
     ResultadoDesfazer desfazer(const QList<NotaDesfazer> &notas);
+
+    // Whether the first failing invoice ends the run (those after it are not touched), as the native console does;
+    // the server-mode console goes on with the next one.
+    bool pararNaFalha = false;
+    // A refusal checked before each invoice: a text stops the run there, with nothing of that invoice done.
+    std::function<QString(const NotaDesfazer &)> recusa;
 
 private:
     korva::db::Connection &m_c;

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace korva::edoc_manager {
 
 namespace db = korva::db;
@@ -102,6 +104,7 @@ void EmailTransportadora::EnviarEmailTransportadora(const std::vector<NotaEmailT
         QString lista;
         int quantidade = 0;
         QVariant idNotaFiscal;
+        QStringList chaves;
         while (linha < notas.rowCount() && quantidade < NotasPorEmailTransportadora &&
                campo(linha, "SEQUENCIAL_ROMANEIO") == romaneio) {
             const QDateTime emissao = campo(linha, "DATA_EMISSAO").toDateTime();
@@ -112,6 +115,7 @@ void EmailTransportadora::EnviarEmailTransportadora(const std::vector<NotaEmailT
                      QStringLiteral("     Peso Bruto: ") + textoValorCampo(campo(linha, "PESO_BRUTO")) + QStringLiteral(" Kg ") + kFimLinhaTransportadora +
                      QStringLiteral("     Valor Total: R$ ") + textoValorCampo(campo(linha, "VALOR_TOTAL")) + kFimLinhaTransportadora + kFimLinhaTransportadora;
             idNotaFiscal = campo(linha, "ID_NOTA_FISCAL");
+            chaves << campo(linha, "CHAVE_ACESSO").toString();
             ++quantidade;
             ++linha;
         }
@@ -128,6 +132,8 @@ void EmailTransportadora::EnviarEmailTransportadora(const std::vector<NotaEmailT
             continue;
         }
         bool algum = false;
+        // The group's files, made once for all its addresses (again at the next address when making them failed).
+        std::optional<std::vector<Anexo>> arquivos;
         for (int e = 0; e < enderecos.rowCount(); ++e) {
             db::Transaction t(m_conexao);
             try {
@@ -147,6 +153,24 @@ void EmailTransportadora::EnviarEmailTransportadora(const std::vector<NotaEmailT
                                                  ":REMETENTE, :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0, 'KORVA_NFE.NOTA_FISCAL', :CHAVE, "
                                                  ":EMPRESA)"),
                                   p);
+                if (anexos && !arquivos) {
+                    std::vector<Anexo> feitos;
+                    for (const QString &chave : chaves)
+                        for (Anexo &a : anexos(chave))
+                            feitos.push_back(std::move(a));
+                    arquivos = std::move(feitos);
+                }
+                if (arquivos)
+                    for (const Anexo &a : *arquivos) {
+                        db::Params pa;
+                        pa.set(QStringLiteral("ID"), m_conexao.nextSequenceValue(QStringLiteral("KORVA.SQ_NOTIFICACAO_ANEXO")), db::ParamType::Integer);
+                        pa.set(QStringLiteral("NOTIFICACAO"), p.value(QStringLiteral("ID")), db::ParamType::Integer);
+                        pa.set(QStringLiteral("ANEXO"), a.conteudo, db::ParamType::Blob);
+                        pa.set(QStringLiteral("NOME"), a.nomeArquivo, db::ParamType::String);
+                        m_conexao.execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, "
+                                                         "NOME_ARQUIVO) VALUES (:ID, :NOTIFICACAO, :ANEXO, :NOME)"),
+                                          pa);
+                    }
                 t.commit();
                 algum = true;
             } catch (const std::exception &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -25,9 +26,9 @@ struct NotaEmailTransportadora
 constexpr int NotasPorEmailTransportadora = 10;
 
 // The e-mail to the carrier of every shipping list of the authorized invoices of a selection, listing the
-// shipping list's invoices: one notification (KORVA.NOTIFICACAO, committed one by one) per group of
+// shipping list's invoices: one notification (KORVA.NOTIFICACAO, each committed with its attachments) per group of
 // invoices and address of the carrier, from the carrier's e-mail text (KORVA.AUTO_TEXTO) with its
-// placeholders replaced. Only carriers with ENVIAR_EMAIL_TRANSPORTADORA = 1 are written to; the shipping
+// placeholders replaced, with the attachments `anexos` gives. Only carriers with ENVIAR_EMAIL_TRANSPORTADORA = 1 are written to; the shipping
 // lists are taken from the highest number down. Key list 15 of KORVA.CLAUSULA_IN holds the invoices.
 class EmailTransportadora
 {
@@ -35,6 +36,19 @@ public:
     using Log = std::function<void(const QString &texto, const QColor &cor)>;
 
     EmailTransportadora(db::Connection &conexao, Log log);
+
+    // A file attached to a carrier's notification (KORVA.NOTIFICACAO_ANEXO).
+    struct Anexo
+    {
+        QString nomeArquivo;
+        QByteArray conteudo;
+    };
+    // The files of an invoice of a group, by its access key: none for an invoice the selection does not hold. A
+    // failure raises; the notification of that address is then not recorded at all.
+    using AnexosNota = std::function<std::vector<Anexo>(const QString &chaveAcesso)>;
+    // Empty: the notifications carry no attachment. Each notification is recorded with its attachments in one
+    // transaction.
+    AnexosNota anexos;
 
     // Logs nothing at all when no selected invoice is authorized or no carrier takes e-mail.
     void EnviarEmailTransportadora(const std::vector<NotaEmailTransportadora> &selecao);

@@ -73,6 +73,9 @@ void enviarFaturamentoSupplierPay(db::Connection &c, const LogConsole &log, cons
         log(QStringLiteral("Supplier Pay - Enviando Faturamento ...") + n.documento, Qt::black);
         try {
             chama(c, "enviarfaturamento", n.idNotaFiscal);
+            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_PENDENTE = 0 "
+                                     "WHERE ID_NOTA_FISCAL = :p_id_nota_fiscal AND SUPPLIER_PAY_PENDENTE = 1"),
+                      paramsSupplier(n.idNotaFiscal));
             log(QStringLiteral("Supplier Pay - Faturamento OK"), kVerdeSupplier);
         } catch (...) {
             const QString erro = mensagemSupplier();
@@ -121,6 +124,21 @@ void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, cons
         throw core::Error(erro);
     }
     log(QStringLiteral("Supplier Pay - Cancelamento Ok"), kVerdeSupplier);
+}
+
+void marcarSupplierPayPendente(db::Connection &c, double idNotaFiscal)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_PENDENTE = 1 WHERE ID_NOTA_FISCAL = :p_id_nota_fiscal"),
+              paramsSupplier(idNotaFiscal));
+    tx.commit();
+}
+
+bool supplierPayPendente(db::Connection &c, double idNotaFiscal)
+{
+    return c.scalar(QStringLiteral("SELECT COALESCE(SUPPLIER_PAY_PENDENTE, 0) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :p_id_nota_fiscal"),
+                    paramsSupplier(idNotaFiscal))
+               .toInt() == 1;
 }
 
 } // namespace korva::edoc_manager

@@ -45,4 +45,10 @@ void solicitarBoletosSupplierPay(korva::db::Connection &c, const LogConsole &log
 void cancelarFaturamentoSupplierPay(korva::db::Connection &c, double idNotaFiscal, const LogConsole &log,
                                     const NotaEmProcessamento &emProcessamento);
 
+// The invoice's Supplier Pay step left pending by a refusal, recorded beside its fiscal situation
+// (SUPPLIER_PAY_PENDENTE 1, in a commit of its own) so that an authorised or cancelled invoice keeps its letter;
+// a billing that goes through clears it.
+void marcarSupplierPayPendente(korva::db::Connection &c, double idNotaFiscal);
+bool supplierPayPendente(korva::db::Connection &c, double idNotaFiscal);
+
 } // namespace korva::edoc_manager

@@ -171,6 +171,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaOperacoesMDFe();
     criaAbasCTe();
     conectaEmailImpressao();
+    criaControlesFaturamentoNativo();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
     conectaDocumentos();
 
@@ -379,6 +380,7 @@ void TF_eDoc_Nativo::restauraQuadro()
     btnExporta->setFixedWidth(kLarguraBotao);
     posicionaBotoesImpressao();
     Panel1->setVisible(true);
+    btnObservacaoMDFe->setVisible(false);
     Panel4->setVisible(false);
     btnExportaRomaneioExcel->setVisible(false);
     Pnl_Impressao->setVisible(false);
@@ -575,6 +577,7 @@ void TF_eDoc_Nativo::preparaAbaLista(QWidget *aba)
     btnComprovante->setVisible(romaneio);
     btnObservacoesRomaneio->setVisible(romaneio);
     btnObservacoesCompraGado->setVisible(!romaneio);
+    btnDesfazer->setVisible(romaneio);
     Panel4->setVisible(true);
 }
 
@@ -757,7 +760,7 @@ void TF_eDoc_Nativo::configurarAbaAtiva()
         return;
     Q_MDFe->Close();
     abreLista(FamiliaDocumento::MDFe);
-    for (QWidget *w : {btnEncerra, btnExporta})
+    for (QWidget *w : {btnEncerra, btnExporta, btnObservacaoMDFe})
         w->setVisible(true);
     for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
         w->setVisible(false);

@@ -2,6 +2,8 @@
 
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCe.h"
+#include "edoc_manager/core/DesfazerFaturamento.h"
+#include "edoc_manager/core/MonitoramentoRomaneio.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
@@ -24,9 +26,11 @@ class Report;
 }
 class QFrame;
 class QGroupBox;
+class QAction;
 class QLabel;
 class QTextEdit;
 class QPlainTextEdit;
+class QMenu;
 class QToolButton;
 
 namespace korva::fiscal {
@@ -470,6 +474,61 @@ private:
     void conectaEmailImpressao();
     void abrePdfsNativo(const QStringList &arquivos, const QString &prefixo, bool imprimir);
     QString m_ultimoPdf;
+public:
+    // The billing undo, the observations, the commitment term, the access key's copy and the shipping-list hooks
+    // (U_eDoc_NativoFaturamento.cpp; rules in edoc_manager/core and fiscal_services).
+    QToolButton *btnDesfazer = nullptr;       // "Desfazer Faturamento", on the shipping-list tab
+    QToolButton *btnObservacaoMDFe = nullptr; // "Observações", on the MDF-e tab
+    QMenu *ppChaveAcesso = nullptr;
+    QAction *CopiarChaveAcesso1 = nullptr;
+    // The observation texts of the document the editor opens on (fiscal_services/core/ObservacoesEdoc).
+    korva::dataset::Query *Q_Observacoes = nullptr;
+    korva::dataset::DataSource *DS_Observacoes = nullptr;
+    // The ticked re-delivery rows of the shipping list, as the last billing undo counted them.
+    int V_QtdeReentradaSelecionado = 0;
+    // The webhooks notice of the billing undo (empty: the registry's client).
+    korva::edoc_manager::PostagemReclassificacao postarReclassificacao;
+    // The outside services of the trip-monitoring hooks (empty: those of integrations, the hand-over through its window).
+    std::function<korva::edoc_manager::ServicosRomaneio()> servicosRomaneio;
+
+    // Each ticked shipping-list invoice's billing undone in its own transaction; the first failure stops the run
+    // (the invoices before it stay undone, the rest untouched).
+    void btnDesfazerClick();
+    // The observations editor on the first selected NF-e (its situation, the outgoing invoice's observation).
+    void observacoes();
+    void gerenciaObservacoes(korva::dataset::Query *query) { Q_UNUSED(query); }
+    // The observations editor on the selected MDF-e in typing (their complementary information).
+    void btnObservacaoMDFeClick();
+    // The company's commitment-term document printed with the ticked invoices' shipping lists.
+    void btnTermoCompromissoClick();
+    // The current NF-e's access key on the clipboard.
+    void CopiarChaveAcesso1Click();
+    // The carrier's e-mail of the selection's authorised invoices, with each selected invoice's XML and DANFE.
+    void EnviarEmailTransportadora(korva::dataset::Query *selecao);
+    // Trip monitoring and traceability of the selection's shipping lists (key list 1) and the hand-over of the
+    // window's shipping lists (key list 14) to the integration of layouts "T" and "A".
+    void enviarXmlViagemMonitoramento();
+    void cancelarIntegracaoViagem();
+    void enviarXmlSafeTrace();
+    void enviarIntegracaoMonitoramentoViagem();
+    void BtnMonitoramentoClick();
+    // The Supplier Pay steps on the selection (key list 1): a refused billing or cancellation leaves the invoice's
+    // fiscal situation as it is and marks the step pending.
+    void validarPreAutorizacaoSupplierPay();
+    void enviarFaturamentoSupplierPay();
+    void solicitarBoletosSupplierPay();
+    void cancelarFaturamentoSupplierPay(double id_nota_fiscal);
+    // The hooks after an NF-e send (`romaneio`: the shipping-list tab was in front) and after a resolve.
+    void aposEnvioNFeNativo(korva::dataset::Query *selecao, bool romaneio);
+    void aposResolveNFeNativo(korva::dataset::Query *selecao);
+
+protected:
+    // A click on the NF-e's key label pops the copy menu up.
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void criaControlesFaturamentoNativo();
+    korva::edoc_manager::EtapasMonitoramentoRomaneio etapasMonitoramento();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

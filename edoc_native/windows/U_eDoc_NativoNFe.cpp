@@ -346,16 +346,20 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
         };
         const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
         std::vector<NFeSelecionada> lote = selecao;
+        // A Supplier Pay pre-authorisation refused stops the send before anything is transmitted.
+        if (romaneio)
+            validarPreAutorizacaoSupplierPay();
         if (romaneio) {
             const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(conexaoNFe(), chamada(false), log);
             std::erase_if(lote, [&](const NFeSelecionada &n) { return recusadas.count(n.id_nota_fiscal) > 0; });
         }
         if (!lote.empty())
             transmissaoNFe()->enviarLoteNFe(lote);
-        if (romaneio) {
+        if (romaneio)
             edoc_manager::capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
+        aposEnvioNFeNativo(query, romaneio);
+        if (romaneio)
             enviarArquivoExpedicaoEmail(query);
-        }
         // The authorised ones e-mailed to their recipients, without the log.
         if (!lote.empty()) {
             try {
@@ -392,6 +396,7 @@ void TF_eDoc_Nativo::resolverNFeFacade(dataset::Query *Q_Notas)
     RichProgresso->clear();
     try {
         transmissaoNFe()->resolverNFeFacade(lerNFeSelecionadas(conexaoNFe()));
+        aposResolveNFeNativo(Q_Notas);
     } catch (const std::exception &e) {
         exibirLog(mensagemErro(e), Qt::red);
     }
@@ -516,7 +521,10 @@ void TF_eDoc_Nativo::gerenciaCancelamento(fiscal_services::TF_eDocNFeCancelament
         else
             t->cancelarNotaSemEvento(n);
         respostasCancelamento.justificativa = t->respostas.justificativa;
+        cancelarFaturamentoSupplierPay(n.id_nota_fiscal);
     }
+    if (utilizaSistemaMonitoramento)
+        cancelarIntegracaoViagem();
 }
 
 void TF_eDoc_Nativo::dadosCancelamento(const QString &justificativa, const QString &motivo, int reimprime, int id_recepcao_produto,

@@ -301,6 +301,7 @@ void TF_eDoc::criaControles()
     });
 
     criaControlesFaturamento();
+    criaControlesObservacoes();
     criaAcoes();
     resize(980, 605);
 }

@@ -585,6 +585,20 @@ public:
     // The e-mail of each NFS-e of the selection, in its order, without check or question (U_eDocNFSe.cpp): the
     // action buttons off meanwhile and given back at the end, also after an error.
     void gerenciaEnvioemailsNFSe(korva::dataset::Query *selecao);
+public:
+    // --- observations (U_eDocObservacoes.cpp): the editor on the first selected invoice of the shipping-list and
+    // purchase-order tabs, and on the selected MDF-e in typing.
+    QPushButton *btnObservacoesRomaneio = nullptr;
+    QPushButton *btnObservacoesCompraGado = nullptr;
+    QPushButton *btnObservacaoMDFe = nullptr;
+    korva::dataset::Query *Q_Observacoes = nullptr;
+    korva::dataset::DataSource *DS_Observacoes = nullptr;
+    void observacoes();
+    void gerenciaObservacoes(korva::dataset::Query *query) { Q_UNUSED(query); }
+    void btnObservacaoMDFeClick();
+
+private:
+    void criaControlesObservacoes();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

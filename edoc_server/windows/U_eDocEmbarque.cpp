@@ -11,6 +11,7 @@
 #include "fiscal_services/windows/ImpressaoLayout.h"
 #include "globals/U_KORVA.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
+#include "edoc_manager/windows/EtapasRomaneioJanela.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
@@ -115,16 +116,8 @@ void TF_eDoc::enviarRastreabilidadeSafeTrace()
 
 void TF_eDoc::enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios)
 {
-    edoc_manager::ServicosRomaneio servicos = edoc_manager::ServicosRomaneio::padrao(conexao());
-    servicos.integrarViagem = [this](qint64 romaneio, double empresa) {
-        integrations::TF_IntegracaoMonitoramentoViagens janela(this);
-        janela.vCodigoEmpresa = int(empresa);
-        janela.vSequencialRomaneio = double(romaneio);
-        janela.FormShow();
-        janela.btn_EnviaClick();
-        return std::make_pair(janela.vViagemFaturada(), janela.memoRetorno->toPlainText());
-    };
-    edoc_manager::EtapasMonitoramentoRomaneio(conexao(), servicos, logEmbarque()).enviarIntegracaoMonitoramentoViagem(romaneios, empresaAtiva());
+    edoc_manager::EtapasMonitoramentoRomaneio(conexao(), edoc_manager::servicosRomaneioJanela(conexao(), this), logEmbarque())
+        .enviarIntegracaoMonitoramentoViagem(romaneios, empresaAtiva());
 }
 
 void TF_eDoc::BtnMonitoramentoClick()

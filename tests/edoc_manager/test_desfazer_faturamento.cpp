@@ -189,4 +189,63 @@ TEST_F(DesfazerFaturamentoTest, TheRetainedIcmsStUnitsBecomeAvailableAgain)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_VEN.CONTROLE_ICMSST_RETIDO WHERE SEQUENCIAL_NOTA_SAIDA = 1020"), 2);
 }
 
+// The native console's run stops at the first failure: shipping list 10 is undone with its notice, the package of
+// list 20 refuses (its order is cancelled) and list 30 is not touched at all, nor told to the API.
+TEST_F(DesfazerFaturamentoTest, TheNativeRunStopsAtTheFirstFailure)
+{
+    webhooks.registra(*c);
+    c->execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SITUACAO = 'C' WHERE SEQUENCIAL_PEDIDO = 120"));
+    DesfazimentoFaturamento d(*c);
+    d.pararNaFalha = true;
+    const ResultadoDesfazer r = d.desfazer({nota(1), nota(2), nota(3)});
+    EXPECT_EQ(r.desfeitas, QList<double>{1010});
+    EXPECT_EQ(r.erros.size(), 1);
+    EXPECT_EQ(avisos(), QStringList{"delete:10"});
+    EXPECT_EQ(situacaoPedido(110), QStringLiteral("L"));
+    EXPECT_EQ(situacaoPedido(120), QStringLiteral("C"));
+    EXPECT_EQ(situacaoPedido(130), QStringLiteral("F"));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (1020, 1030)"), 2);
+    EXPECT_FALSE(c->inTransaction());
+}
+
+// A shipping list whose remittance on behalf of a buyer is closed (the category demands the buyer's key, the
+// remittance has its closing date, the buyer's sale invoice is referenced) is refused before anything of it is done;
+// the list before it stays undone. Each missing condition lets the list be undone.
+TEST_F(DesfazerFaturamentoTest, AClosedRemittanceOnBehalfOfABuyerIsRefusedAtItsInvoice)
+{
+    executa({
+        "INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, EXIGIR_CHAVE_ADIQUIRENTE_ROMAN) VALUES (5, 1)",
+        "UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 5 WHERE SEQUENCIAL_PEDIDO = 120",
+        "INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO, CHAVE_ACESSO_NOTA_VENDA) "
+        "VALUES (1, 120, '35261212345678000195550010000001231000001234')",
+    });
+    c->execute(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET DATA_FECHAMENTO_REMESSA = :D WHERE SEQUENCIAL_ROMANEIO = 20"),
+               db::Params{}.set(QStringLiteral("D"), QDate(2026, 12, 2)));
+    if (conta("SELECT COUNT(*) FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 20") == 0)
+        c->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, DATA_FECHAMENTO_REMESSA) VALUES (20, :D)"),
+                   db::Params{}.set(QStringLiteral("D"), QDate(2026, 12, 2)));
+    const QString recusa = QString::fromUtf8("Atenção! Este Romaneio possui Remessa por Conta e Ordem fechada.\r"
+                                             "É necessário \"desfazer o fechamento\" da Remessa por Conta e Ordem desse romaneio para "
+                                             "cancelar o faturamento.");
+    EXPECT_EQ(recusaDesfazerRemessaContaOrdem(*c, 10), QString());
+    EXPECT_EQ(recusaDesfazerRemessaContaOrdem(*c, 20), recusa);
+    DesfazimentoFaturamento d(*c);
+    d.pararNaFalha = true;
+    d.recusa = [this](const NotaDesfazer &n) { return recusaDesfazerRemessaContaOrdem(*c, n.sequencialRomaneio); };
+    const ResultadoDesfazer r = d.desfazer({nota(1), nota(2), nota(3)});
+    EXPECT_EQ(r.desfeitas, QList<double>{1010});
+    EXPECT_EQ(r.recusa, recusa);
+    EXPECT_EQ(situacaoPedido(120), QStringLiteral("F"));
+    EXPECT_EQ(situacaoPedido(130), QStringLiteral("F"));
+
+    for (const char *sql : {"UPDATE KORVA_VEN.NOTA_VENDA_ADQUIRENTE SET CHAVE_ACESSO_NOTA_VENDA = NULL",
+                            "UPDATE KORVA_VEN.ROMANEIO SET DATA_FECHAMENTO_REMESSA = NULL",
+                            "UPDATE KORVA_VEN.CATEGORIA_PEDIDO SET EXIGIR_CHAVE_ADIQUIRENTE_ROMAN = 0"}) {
+        db::Transaction t(*c);
+        c->execute(QString::fromUtf8(sql));
+        EXPECT_EQ(recusaDesfazerRemessaContaOrdem(*c, 20), QString()) << sql;
+        t.rollback();
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace korva;
 using namespace korva::edoc_manager;
 
@@ -158,6 +160,60 @@ TEST_F(EmailTransportadoraTeste, SemNotaAutorizadaOuCadastroDaTransportadora)
         EXPECT_EQ(notificacoes().rowCount(), 0) << c.situacao;
         t.rollback();
     }
+}
+
+// The native console attaches each selected invoice's XML and DANFE: 25 invoices of one shipping list, the first
+// 20 of them selected, go in 10 + 10 + 5 per address with "CONTINUE..." after the first two; each notification
+// carries the files of its selected invoices only, recorded with it.
+TEST_F(EmailTransportadoraTeste, CadaNotificacaoComOsArquivosDasNotasSelecionadas)
+{
+    const auto todas = romaneio(40, 25, 100);
+    const std::vector<NotaEmailTransportadora> selecao(todas.begin(), todas.begin() + 20);
+    EmailTransportadora email(conn(), {});
+    email.anexos = [](const QString &chave) {
+        std::vector<EmailTransportadora::Anexo> a;
+        const int numero = chave.mid(5).toInt();
+        if (numero < 120)
+            a = {{chave + QStringLiteral(".xml"), "<nfeProc/>"}, {chave + QStringLiteral(".pdf"), "%PDF-1.4"}};
+        return a;
+    };
+    email.EnviarEmailTransportadora(selecao);
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT N.DESTINATARIO, N.MENSAGEM, COUNT(A.ID_NOTIFICACAO_ANEXO) FROM KORVA.NOTIFICACAO N "
+                                                        "LEFT JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO "
+                                                        "GROUP BY N.ID_NOTIFICACAO, N.DESTINATARIO, N.MENSAGEM ORDER BY N.ID_NOTIFICACAO"));
+    ASSERT_EQ(r.rowCount(), 6);
+    const int notas[] = {10, 10, 10, 10, 5, 5};
+    const int anexos[] = {20, 20, 20, 20, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(int(r.value(i, 1).toString().count(QStringLiteral("     Pedido: "))), notas[i]) << i;
+        EXPECT_EQ(r.value(i, 1).toString().endsWith(QStringLiteral("CONTINUE...")), i < 4) << i;
+        EXPECT_EQ(r.value(i, 2).toInt(), anexos[i]) << i;
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO WHERE NOME_ARQUIVO = 'CHAVE105.pdf'")).toInt(), 2);
+}
+
+// An attachment that cannot be made leaves no notification of its group at all (not one without its files); the
+// next group is recorded with its own.
+TEST_F(EmailTransportadoraTeste, UmAnexoQueFalhaNaoDeixaNotificacao)
+{
+    const auto selecao = romaneio(40, 12, 100);
+    QStringList log;
+    EmailTransportadora email(conn(), [&log](const QString &t, const QColor &) { log << t; });
+    email.anexos = [](const QString &chave) {
+        if (chave == QLatin1String("CHAVE104"))
+            throw std::runtime_error("DANFE não gerado");
+        return std::vector<EmailTransportadora::Anexo>{{chave + QStringLiteral(".xml"), "<nfeProc/>"}};
+    };
+    email.EnviarEmailTransportadora(selecao);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Enviando e-mail para Transportadora ..."),
+                                QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou Destinatário"),
+                                QStringLiteral("Erro ao enviar email. Verifique os dados do Remetente e/ou Destinatário"),
+                                QStringLiteral("E-mail do Romaneio (40) enviado para Transportadora (70)."),
+                                QStringLiteral("Envio de email para Transportadora finalizado.")}));
+    const db::ResultSet r = notificacoes();
+    ASSERT_EQ(r.rowCount(), 2) << "only the second group, once per address";
+    EXPECT_EQ(int(r.value(0, 2).toString().count(QStringLiteral("     Pedido: "))), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO")).toInt(), 4);
 }
 
 } // namespace

@@ -146,4 +146,36 @@ TEST_F(SupplierPayTest, TheCancellationIsToldOnce)
     EXPECT_FALSE(c->inTransaction());
 }
 
+// The native console's refusal: the credit service refuses the billing of an authorised invoice and the cancellation
+// of a cancelled one; both keep their fiscal situation (A, C) with the pending mark, and a later billing that goes
+// through clears it.
+TEST_F(SupplierPayTest, ARefusalLeavesTheFiscalSituationAndMarksTheStepPending)
+{
+    nota(1, 1, "A", 1);
+    nota(2, 1, "C", 1);
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET DATA_CANCELAMENTO = :D WHERE ID_NOTA_FISCAL = 2"),
+               db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 12, 17), QTime(8, 0))));
+    c->execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SUPPLIER_CODIGO_TRANSACAO = 'TX-502' WHERE SEQUENCIAL_PEDIDO = 502"));
+    recusa(1, "enviarfaturamento", "Servico de credito indisponivel");
+    recusa(2, "cancelarfaturamento", "Servico de credito indisponivel");
+    const auto pendente = [this](double id) { marcarSupplierPayPendente(*c, id); };
+    const auto situacao = [this](int id) {
+        return c->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{}.set(QStringLiteral("I"), id))
+            .toString();
+    };
+    const LogConsole semLog = [](const QString &, const QColor &) {};
+    enviarFaturamentoSupplierPay(*c, semLog, pendente);
+    EXPECT_THROW(cancelarFaturamentoSupplierPay(*c, 2, semLog, pendente), core::Error);
+    EXPECT_EQ(situacao(1), QStringLiteral("A"));
+    EXPECT_EQ(situacao(2), QStringLiteral("C"));
+    EXPECT_TRUE(supplierPayPendente(*c, 1));
+    EXPECT_TRUE(supplierPayPendente(*c, 2));
+    EXPECT_FALSE(c->inTransaction()) << "the mark is committed";
+
+    c->execute(QStringLiteral("DELETE FROM KORVA_VEN.SUPPLIER_PAY_RECUSA"));
+    enviarFaturamentoSupplierPay(*c, semLog, pendente);
+    EXPECT_FALSE(supplierPayPendente(*c, 1));
+    EXPECT_EQ(situacao(1), QStringLiteral("A"));
+}
+
 } // namespace

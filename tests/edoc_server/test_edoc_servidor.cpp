@@ -24,6 +24,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/ListasTeste.h"
+#include "tests/edoc_manager/TermoCompromissoTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
@@ -1135,20 +1136,7 @@ TEST_F(EdocServidor, TheDocumentsButtonChoosesTheTradeBillLayoutAndChecksTheAuth
 TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
 {
     insereOrdemCompraERomaneio(*host);
-    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO (ID_GRUPO_DOCUMENTO, DESCRICAO) VALUES (1, 'EXPEDICAO')"));
-    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (10, 1)"));
-    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (1, :U)"), {{QStringLiteral("U"), host->user()}});
-    const QByteArray termo = R"({"formato": "korva-relatorio", "titulo": "Termo de Compromisso", "bandas": [
-      {"tipo": "titulo", "altura": 10, "elementos": [{"texto": "TERMO DE COMPROMISSO DO ROMANEIO <<CAB.SEQUENCIAL_ROMANEIO>>", "x": 0, "y": 0, "largura": 190, "altura": 8}]}]})";
-    db::Params modelo{{QStringLiteral("ID"), 31}, {QStringLiteral("D"), QStringLiteral("TERMO DE COMPROMISSO")}};
-    modelo.set(QStringLiteral("M"), termo, db::ParamType::Blob);
-    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, NOME_ARQUIVO, MODELO, ID_GRUPO_DOCUMENTO_PASTA) "
-                                 "VALUES (:ID, :D, 'R', NULL, :M, 10)"),
-                  modelo);
-    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, COMANDO_SQL, PESQUISA) "
-                                 "VALUES (311, 31, 'CAB', 'SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO', 0)"));
-    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, LABEL, TIPO, VALOR_DEFAULT, TAMANHO, ORDEM, "
-                                 "PESQUISA_DESCRICAO, PARAMETRO_INTERNO) VALUES (31, 'SEQUENCIAL_ROMANEIO', 'Romaneio:', 'Caracter', NULL, 120, 1, 0, 0)"));
+    insereModeloTermoCompromisso(*host, QStringLiteral("TERMO DE COMPROMISSO DO ROMANEIO"));
     edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
     auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
     ASSERT_NE(janela, nullptr);

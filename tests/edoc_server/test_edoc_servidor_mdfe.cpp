@@ -1,16 +1,19 @@
 // The MDF-e tab of the server-mode document manager, opened as the manifest screen opens it (key list 16) against
 // the document-manager stand-in: the list and its grid, the selection tools, the send from the tab, the list
 // marked again without touching the connection's open work, the trip look-up and the check of the documents
-// an MDF-e holds.
+// an MDF-e holds, the observations of the selected manifests and, beside them, of the shipping list's ticked
+// invoice.
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/windows/U_eDocObservacao.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -389,6 +393,90 @@ TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 501")).toString(), justificativa);
     EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("CANCELADA"));
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Observações" of the tab: a manifest out of typing is refused with its warning; the selected manifests in typing
+// get the editor's text as their complementary information, after the question for several; the shipping list's
+// button is not on this tab.
+TEST_F(EdocServidorMDFe, ObservationsRefusedOutOfTypingAndWrittenOnEverySelectedManifest)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_FECHAMENTO = 'F', SITUACAO_MDFE = 'A' WHERE ID_MDFE = 504"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET INFORMACOES_COMPLEMENTARES = 'antes'"));
+    listaDoManifesto({501, 503, 504});
+    const auto marcados = [](dataset::Query *q, const QList<int> &ids) {
+        for (int id : {501, 503, 504})
+            marca(q, id, ids.contains(id) ? 1 : 0);
+    };
+    bool visivel = false, romaneio = true;
+    QString mostrado;
+    abreMDFe([&](TF_eDoc *w) {
+        visivel = w->btnObservacaoMDFe->isVisible();
+        romaneio = w->btnObservacoesRomaneio->isVisible();
+        marcados(w->Q_MDFe, {503, 504});
+        dialogos->answer(core::mrOk, QString::fromUtf8("Somente é permitido alterar observações de MDFe em digitaçao!"));
+        w->btnObservacaoMDFe->click();
+        marcados(w->Q_MDFe, {501, 503});
+        onModal([&](QWidget *modal) {
+            auto *editor = qobject_cast<fiscal_services::TF_eDocObservacao *>(modal);
+            ASSERT_NE(editor, nullptr);
+            mostrado = editor->DBMemo1->toPlainText();
+            editor->DBMemo1->setPlainText(QStringLiteral("Lacres 1020 e 1021"));
+            dialogos->answer(core::mrYes, QString::fromUtf8("Atenção! Existe mais de uma MDFe selecionada. Esta observação será aplicada em "
+                                                            "todas MDFe´s selecionadas.\rCofirma a operação?"));
+            editor->B_Grava->click();
+        });
+        w->btnObservacaoMDFe->click();
+        w->close();
+    });
+    EXPECT_TRUE(visivel);
+    EXPECT_FALSE(romaneio);
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(mostrado, QStringLiteral("antes"));
+    const db::ResultSet r = host->query(QStringLiteral("SELECT ID_MDFE, INFORMACOES_COMPLEMENTARES FROM KORVA_FIS.MDFE ORDER BY ID_MDFE"));
+    QStringList textos;
+    for (int i = 0; i < r.rowCount(); ++i)
+        textos << QStringLiteral("%1 %2").arg(r.value(i, 0).toInt()).arg(r.value(i, 1).toString());
+    EXPECT_EQ(textos.join(QLatin1Char('|')).toStdString(), "501 Lacres 1020 e 1021|503 Lacres 1020 e 1021|504 antes");
+}
+
+// The shipping list's "Observações": the first ticked invoice's body observation in the editor, the text written
+// onto the ticked invoices (one here: no question); the MDF-e tab's button is not on this tab.
+TEST_F(EdocServidorMDFe, TheShippingListsObservationsOfTheTickedInvoice)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (900)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, VALOR_TOTAL, "
+                                 "FORMA_EMISSAO, DATA_EMISSAO) VALUES (70, 1, 7001, '1', 'D', 100, 1, :D)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 17), QTime(8, 0))}});
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, "
+                                 "OBSERVACOES_CORPO) VALUES (7070, 1, 70, 900, 'Entrega pela doca 2')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 900, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    bool mdfe = true, romaneio = false;
+    QString mostrado;
+    onModal([&](QWidget *) {
+        test::quandoPreparado(janela, [&](TF_eDoc *w) {
+            mdfe = w->btnObservacaoMDFe->isVisible();
+            romaneio = w->btnObservacoesRomaneio->isVisible();
+            onModal([&](QWidget *modal) {
+                auto *editor = qobject_cast<fiscal_services::TF_eDocObservacao *>(modal);
+                ASSERT_NE(editor, nullptr);
+                mostrado = editor->DBMemo1->toPlainText();
+                editor->DBMemo1->setPlainText(QStringLiteral("Entrega pela doca 5"));
+                editor->B_Grava->click();
+            });
+            w->btnObservacoesRomaneio->click();
+            w->close();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(mdfe);
+    EXPECT_TRUE(romaneio);
+    EXPECT_EQ(mostrado, QStringLiteral("Entrega pela doca 2"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT OBSERVACOES_CORPO FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = 70")).toString(),
+              QStringLiteral("Entrega pela doca 5"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "fiscal_services/windows/U_eDocSetaChaveNFSe.h"
+#include "fiscal_services/windows/U_eDocObservacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
@@ -541,6 +542,7 @@ const Janela kJanelas[] = {
          static edoc_manager::ClienteManager cliente;
          return new fiscal_services::TF_eDocSetaChaveNFSe(a.conn, cliente);
      }},
+    {"TF_eDocObservacao", Pronta, simples<fiscal_services::TF_eDocObservacao>()},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

@@ -167,6 +167,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaOperacoesNFe();
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
+    conectaComprovantes();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.

@@ -296,6 +296,17 @@ private:
 public:
     // The certificate window, modally, once for each selected NF-e, in selection order.
     void BtnCertificadosClick();
+
+    // --- Receipts (U_eDoc_NativoViagem.cpp)
+    // "Comprovantes" and "Comprovante": the receipts of the selected NF-e through the choice dialog (the shared
+    // steps of the frame).
+    void btnComprovanteClick();
+
+protected:
+    void habilitaAcoesViagem(bool habilitar) override { habilitaControles(habilitar, false); }
+
+private:
+    void conectaComprovantes();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

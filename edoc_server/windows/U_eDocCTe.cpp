@@ -123,6 +123,9 @@ void TF_eDoc::enviarCTe(const QList<CTeSelecionado> &selecao)
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
+    // The cargo insurance of the CT-e sent, and the cancellations still pending at the insurer.
+    if (!selecao.isEmpty())
+        gerenciarAverbacaoSeguro(true);
     abreLista(FamiliaDocumento::CTe);
 }
 
@@ -143,6 +146,8 @@ void TF_eDoc::resolverCTeFacade(const QList<CTeSelecionado> &selecao)
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
+    if (!selecao.isEmpty())
+        gerenciarAverbacaoSeguro(true);
     abreLista(FamiliaDocumento::CTe);
 }
 

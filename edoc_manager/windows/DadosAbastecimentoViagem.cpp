@@ -1,5 +1,6 @@
 #include "edoc_manager/windows/DadosAbastecimentoViagem.h"
 
+#include "edoc_manager/windows/LeituraConferencia.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal_print/NotaImpressa.h"
 
@@ -8,11 +9,7 @@
 namespace korva::edoc_manager {
 namespace {
 
-QString textoAbastecimento(const db::ResultSet &r, int i, const char *coluna)
-{
-    const QVariant v = r.value(i, QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using conferencia::texto;
 
 } // namespace
 
@@ -62,20 +59,20 @@ std::vector<OrdemAbastecimento> ordensAbastecimento(db::Connection &c)
         OrdemAbastecimento o;
         o.codigoOrdemAbastecimento = r.value(i, 0).toLongLong();
         o.quantidade = quantidadeAbastecimento(r.value(i, 1).toInt(), r.value(i, 2).toDouble());
-        o.razaoSocialEmitente = textoAbastecimento(r, i, "EM_NOME");
-        o.cnpjInscricaoEmitente = QStringLiteral("CNPJ: ") + fiscalprint::documentoBr(textoAbastecimento(r, i, "EM_DOC")) + QLatin1Char(' ') +
-                                  QStringLiteral("Insc. Estadual: ") + textoAbastecimento(r, i, "EM_IE");
-        o.enderecoEmitente = enderecoEmitenteAbastecimento(textoAbastecimento(r, i, "EM_END"), textoAbastecimento(r, i, "EM_NUM"),
-                                                           textoAbastecimento(r, i, "EM_BAIRRO"), textoAbastecimento(r, i, "EM_CIDADE"),
-                                                           textoAbastecimento(r, i, "EM_UF"));
-        o.foneEmitente = QStringLiteral("Fone: ") + textoAbastecimento(r, i, "EM_FONE");
-        o.razaoSocialFornecedor = textoAbastecimento(r, i, "FO_NOME");
-        o.cidadeUfFornecedor = textoAbastecimento(r, i, "FO_CIDADE") + QStringLiteral(" - ") + textoAbastecimento(r, i, "FO_UF");
-        o.numeroPlaca = textoAbastecimento(r, i, "NUMERO_PLACA");
-        o.descricaoCombustivel = textoAbastecimento(r, i, "COMBUSTIVEL");
-        o.nomeGerente = textoAbastecimento(r, i, "GERENTE");
-        o.nomeMotorista = textoAbastecimento(r, i, "MOTORISTA");
-        o.cpfMotorista = fiscalprint::documentoBr(textoAbastecimento(r, i, "MOTORISTA_CPF"));
+        o.razaoSocialEmitente = texto(r, i, "EM_NOME");
+        o.cnpjInscricaoEmitente = QStringLiteral("CNPJ: ") + fiscalprint::documentoBr(texto(r, i, "EM_DOC")) + QLatin1Char(' ') +
+                                  QStringLiteral("Insc. Estadual: ") + texto(r, i, "EM_IE");
+        o.enderecoEmitente = enderecoEmitenteAbastecimento(texto(r, i, "EM_END"), texto(r, i, "EM_NUM"),
+                                                           texto(r, i, "EM_BAIRRO"), texto(r, i, "EM_CIDADE"),
+                                                           texto(r, i, "EM_UF"));
+        o.foneEmitente = QStringLiteral("Fone: ") + texto(r, i, "EM_FONE");
+        o.razaoSocialFornecedor = texto(r, i, "FO_NOME");
+        o.cidadeUfFornecedor = texto(r, i, "FO_CIDADE") + QStringLiteral(" - ") + texto(r, i, "FO_UF");
+        o.numeroPlaca = texto(r, i, "NUMERO_PLACA");
+        o.descricaoCombustivel = texto(r, i, "COMBUSTIVEL");
+        o.nomeGerente = texto(r, i, "GERENTE");
+        o.nomeMotorista = texto(r, i, "MOTORISTA");
+        o.cpfMotorista = fiscalprint::documentoBr(texto(r, i, "MOTORISTA_CPF"));
         o.descNomeMotorista = QStringLiteral("Motorista: ") + o.nomeMotorista;
         o.descCpfMotorista = QStringLiteral("CPF: ") + o.cpfMotorista;
         o.pagParImpar = (i + 1) % 2;

@@ -1,5 +1,6 @@
 #include "edoc_manager/windows/DadosComprovanteEntrega.h"
 
+#include "edoc_manager/windows/LeituraConferencia.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal_print/NotaImpressa.h"
 
@@ -10,11 +11,7 @@
 namespace korva::edoc_manager {
 namespace {
 
-QString textoComprovante(const db::ResultSet &r, int i, const char *coluna)
-{
-    const QVariant v = r.value(i, QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using conferencia::texto;
 
 double duasCasas(double v)
 {
@@ -84,31 +81,31 @@ std::map<qint64, NotaComprovante> notasComprovante(db::Connection &c)
             continue;
         NotaComprovante &n = notas[id];
         n.idNotaFiscal = double(id);
-        n.emitente = textoComprovante(rn, i, "EMITENTE");
-        n.documento = textoComprovante(rn, i, "ESPECIE") + QLatin1Char(' ') + textoComprovante(rn, i, "NUMERO_DOCUMENTO");
-        n.cliente = codigoNome(textoComprovante(rn, i, "CODIGO_ENTIDADE"), textoComprovante(rn, i, "NOME_DEST"));
-        n.cnpj = fiscalprint::documentoBr(textoComprovante(rn, i, "CNPJ_CPF_DEST"));
-        n.fantasia = textoComprovante(rn, i, "FANTASIA");
-        const QString numero = textoComprovante(rn, i, "NUMERO_DEST"), bairro = textoComprovante(rn, i, "BAIRRO_DEST");
-        n.endereco1 = textoComprovante(rn, i, "LOGRADOURO_DEST") + (numero.isEmpty() ? QString() : QStringLiteral(", ") + numero) +
+        n.emitente = texto(rn, i, "EMITENTE");
+        n.documento = texto(rn, i, "ESPECIE") + QLatin1Char(' ') + texto(rn, i, "NUMERO_DOCUMENTO");
+        n.cliente = codigoNome(texto(rn, i, "CODIGO_ENTIDADE"), texto(rn, i, "NOME_DEST"));
+        n.cnpj = fiscalprint::documentoBr(texto(rn, i, "CNPJ_CPF_DEST"));
+        n.fantasia = texto(rn, i, "FANTASIA");
+        const QString numero = texto(rn, i, "NUMERO_DEST"), bairro = texto(rn, i, "BAIRRO_DEST");
+        n.endereco1 = texto(rn, i, "LOGRADOURO_DEST") + (numero.isEmpty() ? QString() : QStringLiteral(", ") + numero) +
                       (bairro.isEmpty() ? QString() : QStringLiteral(" - ") + bairro);
-        n.endereco2 = fiscalprint::cepBr(textoComprovante(rn, i, "CEP_DEST")) + QStringLiteral(" - ") + textoComprovante(rn, i, "MUNICIPIO_DEST") +
-                      QStringLiteral(" - ") + textoComprovante(rn, i, "UF_DEST");
-        const QString fone = textoComprovante(rn, i, "TELEFONE_DEST");
-        n.fones = fone.isEmpty() ? textoComprovante(rn, i, "FONE_ENTIDADE") : fone;
+        n.endereco2 = fiscalprint::cepBr(texto(rn, i, "CEP_DEST")) + QStringLiteral(" - ") + texto(rn, i, "MUNICIPIO_DEST") +
+                      QStringLiteral(" - ") + texto(rn, i, "UF_DEST");
+        const QString fone = texto(rn, i, "TELEFONE_DEST");
+        n.fones = fone.isEmpty() ? texto(rn, i, "FONE_ENTIDADE") : fone;
         n.dataEmissao = rn.value(i, QStringLiteral("DATA_EMISSAO")).toDate();
         n.sequencialPedido = rn.value(i, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble();
-        n.pedido = textoComprovante(rn, i, "NUMERO_PEDIDO");
+        n.pedido = texto(rn, i, "NUMERO_PEDIDO");
         if (n.pedido.isEmpty())
-            n.pedido = textoComprovante(rn, i, "SEQUENCIAL_PEDIDO");
-        n.categoria = textoComprovante(rn, i, "CATEGORIA");
-        n.agente = codigoNome(textoComprovante(rn, i, "CODIGO_REPRESENTANTE"), textoComprovante(rn, i, "REPRESENTANTE"));
-        n.especieCobranca = textoComprovante(rn, i, "ESPECIE_COBRANCA");
-        n.condicaoPagamento = textoComprovante(rn, i, "CONDICAO");
-        n.ordemCarregamento = textoComprovante(rn, i, "ORDEM_CARREGAMENTO");
-        n.motorista = codigoNome(textoComprovante(rn, i, "CODIGO_FUNCIONARIO"), textoComprovante(rn, i, "MOTORISTA"));
-        n.placa = textoComprovante(rn, i, "PLACA");
-        n.romaneio = textoComprovante(rn, i, "SEQUENCIAL_ROMANEIO");
+            n.pedido = texto(rn, i, "SEQUENCIAL_PEDIDO");
+        n.categoria = texto(rn, i, "CATEGORIA");
+        n.agente = codigoNome(texto(rn, i, "CODIGO_REPRESENTANTE"), texto(rn, i, "REPRESENTANTE"));
+        n.especieCobranca = texto(rn, i, "ESPECIE_COBRANCA");
+        n.condicaoPagamento = texto(rn, i, "CONDICAO");
+        n.ordemCarregamento = texto(rn, i, "ORDEM_CARREGAMENTO");
+        n.motorista = codigoNome(texto(rn, i, "CODIGO_FUNCIONARIO"), texto(rn, i, "MOTORISTA"));
+        n.placa = texto(rn, i, "PLACA");
+        n.romaneio = texto(rn, i, "SEQUENCIAL_ROMANEIO");
     }
 
     // The item lines, numbered within their invoice.
@@ -122,9 +119,9 @@ std::map<qint64, NotaComprovante> notasComprovante(db::Connection &c)
         NotaComprovante &n = it->second;
         ItemComprovante item;
         item.linha = int(n.itens.size()) + 1;
-        item.codigo = textoComprovante(ri, i, "CODIGO_PRODUTO");
-        item.descricao = textoComprovante(ri, i, "DESCRICAO");
-        item.unidade = textoComprovante(ri, i, "UNIDADE_MEDIDA");
+        item.codigo = texto(ri, i, "CODIGO_PRODUTO");
+        item.descricao = texto(ri, i, "DESCRICAO");
+        item.unidade = texto(ri, i, "UNIDADE_MEDIDA");
         item.peso = ri.value(i, 4).toDouble();
         item.volumes = ri.value(i, 5).toDouble();
         item.valorUnitario = ri.value(i, 6).toDouble();
@@ -145,7 +142,7 @@ std::map<qint64, NotaComprovante> notasComprovante(db::Connection &c)
     for (int i = 0; i < rt.rowCount(); ++i) {
         const auto it = notas.find(rt.value(i, 0).toLongLong());
         if (it != notas.end())
-            it->second.titulos.push_back({textoComprovante(rt, i, "NUMERO_TITULO"), rt.value(i, 2).toDate(), rt.value(i, 3).toDouble()});
+            it->second.titulos.push_back({texto(rt, i, "NUMERO_TITULO"), rt.value(i, 2).toDate(), rt.value(i, 3).toDouble()});
     }
     for (auto &[id, n] : notas) {
         n.totalValor = duasCasas(n.totalValor);
@@ -171,7 +168,7 @@ QList<NFeComprovante> nfeSelecionadasComprovante(db::Connection &c)
                                     NotasDaSelecao + QStringLiteral(" ORDER BY NF.DATA_EMISSAO, NF.SERIE, NF.NUMERO_DOCUMENTO, NF.ID_NOTA_FISCAL"));
     QList<NFeComprovante> notas;
     for (int i = 0; i < r.rowCount(); ++i)
-        notas << NFeComprovante{r.value(i, 0).toDouble(), textoComprovante(r, i, "SITUACAO"), textoComprovante(r, i, "NUMERO_DOCUMENTO"),
+        notas << NFeComprovante{r.value(i, 0).toDouble(), texto(r, i, "SITUACAO"), texto(r, i, "NUMERO_DOCUMENTO"),
                                 r.value(i, 3).isNull() ? 1 : r.value(i, 3).toInt(), r.value(i, 4).toInt()};
     return notas;
 }
@@ -225,20 +222,20 @@ std::vector<Canhoto> canhotos(db::Connection &c)
     std::vector<Canhoto> lista;
     for (int i = 0; i < r.rowCount(); ++i) {
         Canhoto k;
-        k.cnpjCliente = fiscalprint::documentoBr(textoComprovante(r, i, "CNPJ_CPF_DEST"));
-        k.cliente = textoComprovante(r, i, "NOME_DEST");
-        k.numero = textoComprovante(r, i, "NUMERO_DOCUMENTO");
-        k.serie = textoComprovante(r, i, "SERIE");
+        k.cnpjCliente = fiscalprint::documentoBr(texto(r, i, "CNPJ_CPF_DEST"));
+        k.cliente = texto(r, i, "NOME_DEST");
+        k.numero = texto(r, i, "NUMERO_DOCUMENTO");
+        k.serie = texto(r, i, "SERIE");
         k.data = r.value(i, QStringLiteral("DATA_EMISSAO")).toDate();
         k.valorTotal = r.value(i, QStringLiteral("VALOR_TOTAL")).toDouble();
-        k.situacao = textoComprovante(r, i, "SITUACAO");
-        k.chaveAcesso = textoComprovante(r, i, "CHAVE_ACESSO");
-        k.empresa = textoComprovante(r, i, "RAZAO_SOCIAL");
-        k.representante = textoComprovante(r, i, "REPRESENTANTE");
-        k.pedido = textoComprovante(r, i, "PEDIDO");
-        k.especieCobranca = textoComprovante(r, i, "ESPECIE_COBRANCA");
-        k.romaneio = textoComprovante(r, i, "ROMANEIO");
-        k.placa = textoComprovante(r, i, "PLACA");
+        k.situacao = texto(r, i, "SITUACAO");
+        k.chaveAcesso = texto(r, i, "CHAVE_ACESSO");
+        k.empresa = texto(r, i, "RAZAO_SOCIAL");
+        k.representante = texto(r, i, "REPRESENTANTE");
+        k.pedido = texto(r, i, "PEDIDO");
+        k.especieCobranca = texto(r, i, "ESPECIE_COBRANCA");
+        k.romaneio = texto(r, i, "ROMANEIO");
+        k.placa = texto(r, i, "PLACA");
         lista.push_back(k);
     }
     return lista;

@@ -53,7 +53,7 @@ void desenhaComprovante(fiscalprint::FolhaDocumento &f, double y0, const BlocoCo
     y += 7.5;
 
     // The block's item lines (at most 13, 3.704 mm each), so that every receipt ends at the same height.
-    const double colunas[] = {m, m + 8, m + 30, m + 105, m + 122, m + 144, m + 152, m + 170, m + 182};
+    const double colunas[] = {m, m + 8, m + 30, m + 105, m + 120, m + 145, m + 153, m + 170, m + 182};
     const char *const titulos[] = {"Nº", "CÓDIGO", "DESCRIÇÃO", "VOLUMES", "PESO", "UN", "VL. UNIT.", "ICMS ST", "VL. TOTAL"};
     for (int k = 0; k < 9; ++k)
         f.texto(QRectF(colunas[k], y, (k < 8 ? colunas[k + 1] : m + largura) - colunas[k], 3.5), QString::fromUtf8(titulos[k]), 6, true);

@@ -274,6 +274,11 @@ TEST_F(EdocServidorCTe, TheUndoOfTheMarkedCTeBilling)
             q->FieldByName(QStringLiteral("SEL")).SetValue(1);
             q->Post();
         }
+        w->resize(1362, 764);
+        EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the tab with its buttons, to look at.
+        if (const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS"); !pasta.isEmpty())
+            w->grab().save(pasta + QStringLiteral("/edoc-cte-desfazer-manifestacao.png"));
         w->btnDesfazerFaturamentoCTe->click();
         for (int id = 1; id <= 3; ++id)
             depoisDoNao << situacao(id);

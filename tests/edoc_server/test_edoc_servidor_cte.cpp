@@ -7,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace edoc_servidor_cte_test {
@@ -324,6 +328,40 @@ TEST_F(EdocServidorCTe, TheFreightLetterAndItsCopyWithoutTheRight)
     EXPECT_EQ(perguntas, 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO WHERE ID_CTE_CARTA_FRETE = 7")).toInt(), 1);
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace edoc_servidor_cte_test
+
+namespace edoc_servidor_cte_test {
+
+// After a send the CT-e's cargo insurance is endorsed at the insurer (its service stand-in) without the
+// clerk asking: CT-e 101, authorised, has its line endorsed; 102, kept out of the batch, is not endorsed.
+TEST_F(EdocServidorCTe, TheSendEndorsesTheInsuranceOfTheAuthorisedCTe)
+{
+    QTemporaryDir pasta;
+    korva::standins::AverbacaoStandin servico{QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345")};
+    ASSERT_TRUE(servico.listen());
+    test::configuraServicoAverbacao(pasta, servico.endereco());
+    const auto limpa = qScopeGuard([] { core::ModuleSettings::setHostFolder(QString()); });
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) "
+                             "VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo')"));
+    for (int id : {1, 2})
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO) VALUES (:ID, :ID, 1, 4)"),
+                  {{QStringLiteral("ID"), id}});
+    QString log;
+    abreCTe([&](TF_eDoc *w) {
+        marcaTodos(w);
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(1), "A") << log.toStdString();
+    const db::ResultSet r = c.query(QStringLiteral("SELECT ID_CTE, SITUACAO_AVERBACAO, NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO ORDER BY ID_CTE"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_FALSE(r.value(0, 2).toString().isEmpty());
+    EXPECT_TRUE(r.value(1, 1).isNull() || r.value(1, 1).toString() != QLatin1String("A"));
+    EXPECT_FALSE(servico.averbacoes().isEmpty());
 }
 
 } // namespace edoc_servidor_cte_test

@@ -3,7 +3,6 @@
 
 #include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 
-#include <QCheckBox>
 #include <QToolButton>
 
 namespace korva::edoc_native {
@@ -16,15 +15,8 @@ void TF_eDoc_Nativo::conectaComprovantes()
 
 void TF_eDoc_Nativo::btnComprovanteClick()
 {
-    imprimeComprovantesSelecao([this](bool &comprovante, bool &canhotos, bool &visualiza) {
-        fiscal_services::TF_eDoc_Impressao_Comprovantes dialogo(this);
-        if (dialogo.exec() != QDialog::Accepted)
-            return false;
-        comprovante = dialogo.cbxComprovanteEntrega->isChecked();
-        canhotos = dialogo.cbxRelacaoCanhotos->isChecked();
-        visualiza = dialogo.vVisualiza;
-        return true;
-    });
+    imprimeComprovantesSelecao(
+        [this](bool &comprovante, bool &canhotos, bool &visualiza) { return fiscal_services::escolheComprovantes(this, comprovante, canhotos, visualiza); });
 }
 
 } // namespace korva::edoc_native

@@ -7,7 +7,6 @@
 #include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "globals/U_KORVA.h"
 
-#include <QCheckBox>
 
 #include "fiscal_services/core/AverbacaoSeguroGerenciador.h"
 #include "globals/U_Datamodule_Library.h"
@@ -71,15 +70,8 @@ void TF_eDoc::criaControlesViagem()
 
 void TF_eDoc::btnComprovanteClick()
 {
-    imprimeComprovantesSelecao([this](bool &comprovante, bool &canhotos, bool &visualiza) {
-        fiscal_services::TF_eDoc_Impressao_Comprovantes dialogo(this);
-        if (dialogo.exec() != QDialog::Accepted)
-            return false;
-        comprovante = dialogo.cbxComprovanteEntrega->isChecked();
-        canhotos = dialogo.cbxRelacaoCanhotos->isChecked();
-        visualiza = dialogo.vVisualiza;
-        return true;
-    });
+    imprimeComprovantesSelecao(
+        [this](bool &comprovante, bool &canhotos, bool &visualiza) { return fiscal_services::escolheComprovantes(this, comprovante, canhotos, visualiza); });
 }
 
 void TF_eDoc::btnDesfazerFaturamentoCTeClick()

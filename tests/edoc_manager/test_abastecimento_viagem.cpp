@@ -5,10 +5,10 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/windows/RelatorioAbastecimentoViagem.h"
 #include "platform/db/Connection.h"
+#include "tests/edoc_manager/FolhaLidaTeste.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -124,11 +124,7 @@ TEST_F(AbastecimentoViagemTest, TheOrdersOfTheSelectedTripsWithTheirLines)
 
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("abastecimento.pdf"));
-    {
-        QFile pdf(arquivo);
-        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-        pdf.write(f.pdf());
-    }
+    ASSERT_TRUE(test::gravaPdf(arquivo, f.pdf()));
     if (!reporttest::havePdfToText())
         GTEST_SKIP() << "pdftotext missing";
     const QStringList paginas = reporttest::pdfPages(arquivo);
@@ -138,11 +134,7 @@ TEST_F(AbastecimentoViagemTest, TheOrdersOfTheSelectedTripsWithTheirLines)
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("120,5 LITROS")));
     const QImage imagem(reporttest::renderFirstPage(arquivo, QStringLiteral("abastecimento-p1")));
     ASSERT_FALSE(imagem.isNull());
-    int escuros = 0;
-    for (int y = 0; y < imagem.height(); y += 3)
-        for (int x = 0; x < imagem.width(); x += 3)
-            escuros += qGray(imagem.pixel(x, y)) < 128 ? 1 : 0;
-    EXPECT_GT(escuros, 200);
+    EXPECT_GT(test::pixelsEscuros(imagem), 200);
 }
 
 TEST_F(AbastecimentoViagemTest, NothingToPrintIsWarned)

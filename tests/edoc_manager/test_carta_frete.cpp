@@ -6,10 +6,10 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/windows/RelatorioCartaFrete.h"
 #include "platform/db/Connection.h"
+#include "tests/edoc_manager/FolhaLidaTeste.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -350,11 +350,7 @@ TEST_F(CartaFreteTest, TheLetterPrintedToPdfAndReadBack)
     EXPECT_EQ(run.relatorio().logotipoTag(), 1);
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("carta.pdf"));
-    {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(e.saidas[0].first.pdf());
-    }
+    ASSERT_TRUE(test::gravaPdf(arquivo, e.saidas[0].first.pdf()));
     if (!reporttest::havePdfToText())
         GTEST_SKIP() << "pdftotext missing";
     const QStringList paginas = reporttest::pdfPages(arquivo);
@@ -365,13 +361,8 @@ TEST_F(CartaFreteTest, TheLetterPrintedToPdfAndReadBack)
     const QImage imagem(reporttest::renderFirstPage(arquivo, QStringLiteral("carta-frete-p1")));
     ASSERT_FALSE(imagem.isNull());
     // Three sections drawn: dark pixels in each third of the page.
-    for (int s = 0; s < 3; ++s) {
-        int escuros = 0;
-        for (int y = imagem.height() * s / 3; y < imagem.height() * (s + 1) / 3; y += 3)
-            for (int x = 0; x < imagem.width(); x += 3)
-                escuros += qGray(imagem.pixel(x, y)) < 128 ? 1 : 0;
-        EXPECT_GT(escuros, 100) << s;
-    }
+    for (int s = 0; s < 3; ++s)
+        EXPECT_GT(test::pixelsEscuros(imagem, imagem.height() * s / 3, imagem.height() * (s + 1) / 3), 100) << s;
 }
 
 // The entry invoices of a run: a new letter always reaches the package; an issued one only when no entry

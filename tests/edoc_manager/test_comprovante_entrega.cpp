@@ -6,10 +6,10 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/windows/RelatorioComprovanteEntrega.h"
 #include "platform/db/Connection.h"
+#include "tests/edoc_manager/FolhaLidaTeste.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -180,11 +180,7 @@ TEST_F(ComprovanteEntregaTest, TheReceiptsOfA27LineInvoiceReadBack)
             continue;
         QTemporaryDir dir;
         const QString arquivo = dir.filePath(QStringLiteral("comprovante.pdf"));
-        {
-            QFile pdf(arquivo);
-            ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-            pdf.write(f.pdf());
-        }
+        ASSERT_TRUE(test::gravaPdf(arquivo, f.pdf()));
         if (!reporttest::havePdfToText())
             GTEST_SKIP() << "pdftotext missing";
         const QStringList paginas = reporttest::pdfPages(arquivo);
@@ -194,11 +190,7 @@ TEST_F(ComprovanteEntregaTest, TheReceiptsOfA27LineInvoiceReadBack)
         EXPECT_TRUE(paginas[1].contains(QStringLiteral("3 de 3")));
         const QImage imagem(reporttest::renderFirstPage(arquivo, QStringLiteral("comprovante-entrega-p1")));
         ASSERT_FALSE(imagem.isNull());
-        int escuros = 0;
-        for (int y = 0; y < imagem.height(); y += 3)
-            for (int x = 0; x < imagem.width(); x += 3)
-                escuros += qGray(imagem.pixel(x, y)) < 128 ? 1 : 0;
-        EXPECT_GT(escuros, 300);
+        EXPECT_GT(test::pixelsEscuros(imagem), 300);
     }
 }
 

@@ -112,6 +112,7 @@ void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 void registerCheckoutRoutines(RoutineRegistry &r);  // CheckoutRoutines.cpp
 void registerDesfazerFaturamentoRoutines(RoutineRegistry &r); // DesfazerFaturamentoRoutines.cpp
 void registerDesfazerFaturamentoCteRoutines(RoutineRegistry &r); // DesfazerFaturamentoCteRoutines.cpp
+void registerCartaFreteRoutines(RoutineRegistry &r);            // CartaFreteRoutines.cpp
 
 void registerRoutines()
 {
@@ -152,6 +153,7 @@ void registerRoutines()
     registerCheckoutRoutines(r);
     registerDesfazerFaturamentoRoutines(r);
     registerDesfazerFaturamentoCteRoutines(r);
+    registerCartaFreteRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -2,9 +2,13 @@
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/windows/RelatorioAbastecimentoViagem.h"
+#include "edoc_manager/windows/RelatorioComprovanteEntrega.h"
 #include "forms/bases/U_Single_Form5.h"
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -214,6 +218,34 @@ protected:
     QList<qint64> idsMarcados(FamiliaDocumento familia);
     // The same for any list with a selection column, by its key column.
     static QList<qint64> idsMarcados(korva::dataset::Query *lista, const QString &chave);
+
+public:
+    // --- Freight letters, fuel orders, delivery receipts and the stub list (ConsoleEdocViagem.cpp), the same in
+    // both managers. The letters of the CT-e selection (new ones printed and recorded, issued ones as a second
+    // copy); the fuel orders of its trips; the entry invoices of the letters of the last run.
+    void imprimeCartaFrete(bool p_imprimir);
+    void previewAbastecimentoViagem(bool p_imprimir);
+    void geraNotaEntradaCartaFrete();
+    // The receipts' button: the NF-e selection checked (the refused ones named, the others printed), then
+    // `escolhe` (the choice dialog: receipt, stub list, preview) and what it chose. Failures end it silently.
+    void imprimeComprovantesSelecao(const std::function<bool(bool &comprovante, bool &canhotos, bool &visualiza)> &escolhe);
+    void imprimeComprovante(int linhas, bool Visualiza);
+    void imprimirRelacaoCanhotos(bool visualiza);
+    // Where the reports go (the default printer without a dialog, or the preview window) and the question of a
+    // second copy with its "Modo Rascunho." box; tests put their own.
+    korva::edoc_manager::SaidaRelatorioViagem saidaRelatorioViagem;
+    std::function<korva::edoc_manager::RespostaReimpressaoCartaFrete(const QString &texto)> perguntaReimpressaoCartaFrete;
+
+protected:
+    // The console's buttons off while a report runs, on again afterwards.
+    virtual void habilitaAcoesViagem(bool habilitar) { (void)habilitar; }
+
+private:
+    korva::edoc_manager::SaidaRelatorioViagem saidaViagem();
+    std::unique_ptr<korva::edoc_manager::ImpressaoCartaFrete> m_cartaFrete;
+    std::unique_ptr<korva::edoc_manager::RelatorioAbastecimentoViagem> m_abastecimento;
+    std::unique_ptr<korva::edoc_manager::RelatorioCanhotos> m_canhotos;
+    QList<qint64> m_comprovantesAceitos;
 
 private:
     void criaAbaNFe();

@@ -172,6 +172,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     criaAbasCTe();
     conectaEmailImpressao();
     criaControlesFaturamentoNativo();
+    conectaComprovantes();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
     conectaDocumentos();
 

@@ -529,6 +529,18 @@ protected:
 private:
     void criaControlesFaturamentoNativo();
     korva::edoc_manager::EtapasMonitoramentoRomaneio etapasMonitoramento();
+
+public:
+    // --- Receipts (U_eDoc_NativoViagem.cpp)
+    // "Comprovantes" and "Comprovante": the receipts of the selected NF-e through the choice dialog (the shared
+    // steps of the frame).
+    void btnComprovanteClick();
+
+protected:
+    void habilitaAcoesViagem(bool habilitar) override { habilitaControles(habilitar, false); }
+
+private:
+    void conectaComprovantes();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -211,7 +211,7 @@ void TF_eDoc::criaControles()
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
     for (QPushButton *b : {btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
-                           btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
+                           btnCertificados, btnMonitoramento, btnTermoCompromisso}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
@@ -789,7 +789,7 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
 {
     // Only the operations this console carries out; the others stay off until they come.
     for (QPushButton *b : {btnEnvia, btnResolve, btnEncerra, btnInserirCondutor, btnCancela, btnImprime, btnPreview, btnReenviaEmail,
-                           btnExportaXml, btnInutiliza})
+                           btnExportaXml, btnInutiliza, btnComprovantes})
         if (b)
             b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());

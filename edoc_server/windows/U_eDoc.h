@@ -599,6 +599,21 @@ public:
 
 private:
     void criaControlesObservacoes();
+
+public:
+    // --- Receipts and undoing a CT-e's billing (U_eDocViagem.cpp)
+    // "Comprovantes": the receipts of the selected NF-e through the choice dialog (the shared steps of the frame).
+    void btnComprovanteClick();
+    // "Desfazer Manifestação" of the CT-e tab: the CT-e right, the billing-undo check of the selection, the
+    // question, then each marked CT-e undone in its own committed block (from the shipping list in front when its
+    // CT-e were billed through its invoices, else from the CT-e's trip); the first failure stops the run.
+    QPushButton *btnDesfazerFaturamentoCTe = nullptr;
+    void btnDesfazerFaturamentoCTeClick();
+    // The shipping list whose CT-e were billed through its invoices (Q_VerificaFat_NFe_CTe), 0 for none.
+    int v_sequencial_romaneio_viagem = 0;
+
+protected:
+    void habilitaAcoesViagem(bool habilitar) override { habilitarBotoes(habilitar); }
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

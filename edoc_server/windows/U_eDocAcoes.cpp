@@ -376,6 +376,8 @@ void TF_eDoc::gerenciaCancelamentoCTe(dataset::Query *selecao)
     });
     for (double id : ctes)
         cancelarCTe(id);
+    // The endorsements of the CT-e cancelled are cancelled at the insurer.
+    gerenciarAverbacaoSeguro(true);
 }
 
 bool TF_eDoc::cancelarNFe(const QString &chave, double id_nota_fiscal)

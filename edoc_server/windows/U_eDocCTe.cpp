@@ -126,6 +126,9 @@ void TF_eDoc::enviarCTe(const QList<CTeSelecionado> &selecao)
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
+    // The cargo insurance of the CT-e sent, and the cancellations still pending at the insurer.
+    if (!selecao.isEmpty())
+        gerenciarAverbacaoSeguro(true);
     abreLista(FamiliaDocumento::CTe);
 }
 
@@ -146,6 +149,8 @@ void TF_eDoc::resolverCTeFacade(const QList<CTeSelecionado> &selecao)
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
+    if (!selecao.isEmpty())
+        gerenciarAverbacaoSeguro(true);
     abreLista(FamiliaDocumento::CTe);
 }
 

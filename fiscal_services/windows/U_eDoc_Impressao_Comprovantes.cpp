@@ -55,4 +55,15 @@ void TF_eDoc_Impressao_Comprovantes::B_VisualizaClick(QObject *Sender)
     escolhe(true);
 }
 
+bool escolheComprovantes(QWidget *parent, bool &comprovante, bool &canhotos, bool &visualiza)
+{
+    TF_eDoc_Impressao_Comprovantes dialogo(parent);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    comprovante = dialogo.cbxComprovanteEntrega->isChecked();
+    canhotos = dialogo.cbxRelacaoCanhotos->isChecked();
+    visualiza = dialogo.vVisualiza;
+    return true;
+}
+
 } // namespace korva::fiscal_services

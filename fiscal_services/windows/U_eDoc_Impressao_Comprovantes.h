@@ -28,4 +28,7 @@ private:
     void escolhe(bool visualiza);
 };
 
+// Shows the dialog over `parent`; false when the clerk leaves it, otherwise what was ticked and whether to preview.
+bool escolheComprovantes(QWidget *parent, bool &comprovante, bool &canhotos, bool &visualiza);
+
 } // namespace korva::fiscal_services

@@ -1,6 +1,7 @@
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImage>
 #include <QComboBox>
 #include <QDir>
@@ -798,6 +800,45 @@ TEST_F(EdocNativoTest, BoletoStepReadsTheNfeTabInFront)
     w->gerenciarNFe(7);
     EXPECT_EQ(tipo, QStringLiteral("PA"));
     EXPECT_EQ(titulos, QStringList{QStringLiteral("991")});
+}
+
+// The receipts' button of the shipping list's tab: with 701 (authorised) and 702 (in typing) ticked and the
+// dialog's receipt ticked, 701's receipt is printed and 702 is named as refused, the others said printed.
+TEST_F(EdocNativoTest, TheShippingListsReceiptsButtonPrintsTheAuthorisedAndNamesTheOther)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = 'NFe' WHERE ID_NOTA_FISCAL IN (82, 83)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_PRODUTO, DESCRICAO, UNIDADE_MEDIDA, QUANTIDADE, "
+                                 "VALOR_UNITARIO) VALUES (1, 83, 'P01', 'CORTE BOVINO', 'KG', 10, 3.5)"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::pair<QStringList, bool>> saidas;
+    bool habilitado = false;
+    int dialogosVistos = 0;
+    dialogs->answer(core::mrOk, QString::fromUtf8("Os Documentos 702 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\n"
+                                                  "OS outros Documentos Selecionados foram impressos!"));
+    onModal([&](QWidget *) {
+        w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &f, bool imprimir) { saidas.emplace_back(f.textos(0), imprimir); };
+        w->b_SelecionarTodos->click();
+        habilitado = w->btnComprovante->isEnabled();
+        quandoAbrir<fiscal_services::TF_eDoc_Impressao_Comprovantes>([&](fiscal_services::TF_eDoc_Impressao_Comprovantes *d) {
+            ++dialogosVistos;
+            d->cbxComprovanteEntrega->setChecked(true);
+            d->cbxRelacaoCanhotos->setChecked(false);
+            d->B_Imprime->click();
+        });
+        w->btnComprovante->click();
+        w->B_Sair->click();
+    });
+    w->gerenciarRomaneio();
+    EXPECT_TRUE(habilitado);
+    EXPECT_EQ(dialogosVistos, 1);
+    ASSERT_EQ(saidas.size(), 1u);
+    EXPECT_TRUE(saidas[0].second);
+    EXPECT_TRUE(saidas[0].first.contains(QStringLiteral("1a. Via"))) << saidas[0].first.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(saidas[0].first.contains(QStringLiteral("CORTE BOVINO")));
+    EXPECT_EQ(dialogs->pending(), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
+#include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
@@ -635,4 +636,72 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
     }
     EXPECT_EQ(standin.impressoes().first().documento, chave);
 }
+} // namespace
+
+namespace {
+
+using namespace korva;
+using korva::edoc_server::TF_eDoc;
+
+// The receipts' button of the shipping list's invoices, 701 authorised and 702 in processing, both ticked:
+// what the clerk ticks in the receipts' dialog is what comes out, printed or previewed; 702 is named after it,
+// and "the others were printed" is said only when something was.
+TEST_F(EdocServidor, TheReceiptsButtonPrintsWhatTheDialogTicksAndNamesTheRefused)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+                  {{QStringLiteral("U"), host->user()}});
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = 'NFe' WHERE ID_NOTA_FISCAL IN (82, 83)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_PRODUTO, DESCRICAO, UNIDADE_MEDIDA, QUANTIDADE, "
+                                 "VALOR_UNITARIO) VALUES (1, 83, 'P01', 'CORTE BOVINO', 'KG', 10, 3.5)"));
+    const QString recusada = QString::fromUtf8("Os Documentos 702 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
+    const struct
+    {
+        const char *nome;
+        bool comprovante, canhotos;
+        const char *botao;
+        int saidas;
+        bool impressa;
+        const char *texto;
+        bool outrosImpressos;
+    } casos[] = {{"receipt printed", true, false, "B_Imprime", 1, true, "1a. Via", true},
+                 {"stub list previewed", false, true, "B_Visualiza", 1, false, "No. 701", true},
+                 {"dialog left", true, true, "B_Sair", 0, false, "", false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        if (linhasListaRomaneios(*host) == 0)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                          {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
+        dialogos->answer(core::mrOk, k.outrosImpressos ? recusada + QStringLiteral("\nOS outros Documentos Selecionados foram impressos!") : recusada);
+        std::vector<std::pair<QStringList, bool>> saidas;
+        int dialogosVistos = 0;
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(janela, nullptr);
+        onModal([&](QWidget *) {
+            quandoPreparado(janela, [&](TF_eDoc *w) {
+                w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &f, bool imprimir) { saidas.emplace_back(f.textos(0), imprimir); };
+                w->btnSelecionarTodos->click();
+                test::quandoAbrir<fiscal_services::TF_eDoc_Impressao_Comprovantes>([&](fiscal_services::TF_eDoc_Impressao_Comprovantes *d) {
+                    ++dialogosVistos;
+                    d->cbxComprovanteEntrega->setChecked(k.comprovante);
+                    d->cbxRelacaoCanhotos->setChecked(k.canhotos);
+                    d->findChild<QToolButton *>(QString::fromLatin1(k.botao))->click();
+                });
+                EXPECT_TRUE(w->btnComprovantes->isEnabled());
+                w->btnComprovantes->click();
+            });
+        });
+        janela->gerenciarRomaneio();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogosVistos, 1);
+        ASSERT_EQ(int(saidas.size()), k.saidas);
+        if (k.saidas > 0) {
+            EXPECT_EQ(saidas[0].second, k.impressa);
+            EXPECT_TRUE(saidas[0].first.contains(QString::fromLatin1(k.texto))) << saidas[0].first.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 } // namespace

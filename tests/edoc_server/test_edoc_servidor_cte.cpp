@@ -8,6 +8,8 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/EdocServidorCTeFixture.h"
+#include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace edoc_servidor_cte_test {
@@ -174,6 +178,120 @@ TEST_F(EdocServidorCTe, TheEndorsementButtonOfTheCTeTab)
     EXPECT_EQ(log, QString::fromUtf8("Iniciando processo de Averbação Seguro CTe..."));
     EXPECT_EQ(marcados, 1);
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace edoc_servidor_cte_test
+
+namespace edoc_servidor_cte_test {
+
+// "Desfazer Manifestação" on the CT-e tab: No keeps everything; Yes takes the marked CT-e out of their trip
+// (the package's stand-in removes them) and leaves the unmarked one.
+TEST_F(EdocServidorCTe, TheUndoOfTheMarkedCTeBilling)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CTE_PERMITIR_FATURAR) VALUES (1, 'ANA', :U, 1)"),
+              {{QStringLiteral("U"), c.scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+    for (int id = 1; id <= 3; ++id)
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE) VALUES (:ID, 5, :ID)"),
+                  {{QStringLiteral("ID"), id}});
+    dialogos->answer(core::mrNo, QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Processamento Concluído!"));
+    bool visivel = false;
+    QStringList depoisDoNao;
+    abreCTe([&](TF_eDoc *w) {
+        visivel = w->btnDesfazerFaturamentoCTe->isVisible();
+        dataset::Query *q = w->Q_Cte;
+        for (int id : {1, 3}) {
+            ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(id)));
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+            q->Post();
+        }
+        w->resize(1362, 764);
+        EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the tab with its buttons, to look at.
+        if (const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS"); !pasta.isEmpty())
+            w->grab().save(pasta + QStringLiteral("/edoc-cte-desfazer-manifestacao.png"));
+        w->btnDesfazerFaturamentoCTe->click();
+        for (int id = 1; id <= 3; ++id)
+            depoisDoNao << situacao(id);
+        w->btnDesfazerFaturamentoCTe->click();
+    });
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(depoisDoNao, (QStringList{"D", "D", "D"}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE IN (1, 3)")).toInt(), 0);
+    EXPECT_EQ(situacao(2), "D");
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The freight letter through the console: the first print is the letter, recorded once; the clerk has no
+// second-copy right, so the next print is the copy marked "Sem Valor", without a new record and without a question.
+TEST_F(EdocServidorCTe, TheFreightLetterAndItsCopyWithoutTheRight)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', SUBCONTRATADO_ID_ENTIDADE = 20 WHERE ID_CTE = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM) VALUES (5)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE) VALUES (1, 5, 1)"));
+    std::vector<std::pair<QStringList, bool>> saidas;
+    int perguntas = 0;
+    abreCTe([&](TF_eDoc *w) {
+        w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &f, bool imprimir) { saidas.emplace_back(f.textos(0), imprimir); };
+        w->perguntaReimpressaoCartaFrete = [&](const QString &) {
+            ++perguntas;
+            return edoc_manager::RespostaReimpressaoCartaFrete::Definitiva;
+        };
+        dataset::Query *q = w->Q_Cte;
+        ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(1)));
+        q->Edit();
+        q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+        q->Post();
+        w->imprimeCartaFrete(true);
+        w->imprimeCartaFrete(true);
+        EXPECT_TRUE(w->btnImprime->isEnabled());
+    });
+    ASSERT_EQ(saidas.size(), 2u);
+    EXPECT_TRUE(saidas[0].second);
+    EXPECT_EQ(saidas[0].first.count(QStringLiteral("Sem Valor")), 0);
+    EXPECT_EQ(saidas[1].first.count(QStringLiteral("Sem Valor")), 3);
+    EXPECT_EQ(perguntas, 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO WHERE ID_CTE_CARTA_FRETE = 7")).toInt(), 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace edoc_servidor_cte_test
+
+namespace edoc_servidor_cte_test {
+
+// After a send the CT-e's cargo insurance is endorsed at the insurer (its service stand-in) without the
+// clerk asking: CT-e 101, authorised, has its line endorsed; 102, kept out of the batch, is not endorsed.
+TEST_F(EdocServidorCTe, TheSendEndorsesTheInsuranceOfTheAuthorisedCTe)
+{
+    QTemporaryDir pasta;
+    korva::standins::AverbacaoStandin servico{QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345")};
+    ASSERT_TRUE(servico.listen());
+    test::configuraServicoAverbacao(pasta, servico.endereco());
+    const auto limpa = qScopeGuard([] { core::ModuleSettings::setHostFolder(QString()); });
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) "
+                             "VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo')"));
+    for (int id : {1, 2})
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO) VALUES (:ID, :ID, 1, 4)"),
+                  {{QStringLiteral("ID"), id}});
+    QString log;
+    abreCTe([&](TF_eDoc *w) {
+        marcaTodos(w);
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(1), "A") << log.toStdString();
+    const db::ResultSet r = c.query(QStringLiteral("SELECT ID_CTE, SITUACAO_AVERBACAO, NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO ORDER BY ID_CTE"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_FALSE(r.value(0, 2).toString().isEmpty());
+    EXPECT_TRUE(r.value(1, 1).isNull() || r.value(1, 1).toString() != QLatin1String("A"));
+    EXPECT_FALSE(servico.averbacoes().isEmpty());
 }
 
 } // namespace edoc_servidor_cte_test

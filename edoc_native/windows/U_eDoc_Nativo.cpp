@@ -328,6 +328,7 @@ void TF_eDoc_Nativo::criaBotoes()
     btnExporta = botao(Panel1, "btnExporta", QStringLiteral("Exporta XML"));
     Label17 = rotulo(Panel1, "Label17", QStringLiteral("Extras"));
     Label17->move(520, 50);
+    Label22->setText(QString::fromUtf8("Situação SVC-AN"));
     btnDocumentos = botao(Panel1, "btnDocumentos", QStringLiteral("Documentos"));
     BtnCertificados = botao(Panel1, "BtnCertificados", QStringLiteral("Certificados"));
     btnComprovante = botao(Panel1, "btnComprovante", QStringLiteral("Comprovantes"));
@@ -369,6 +370,7 @@ void TF_eDoc_Nativo::restauraQuadro()
         w->setVisible(true);
     LblDanfeDacte->setText(QStringLiteral("DANFE"));
     LblDanfeDacte->move(kEsquerdaDanfe, 50);
+    Label17->move(520, 50);
     btnExporta->setFixedWidth(kLarguraBotao);
     posicionaBotoesImpressao();
     Panel1->setVisible(true);
@@ -515,7 +517,9 @@ void TF_eDoc_Nativo::atualizarStatusServico()
     try {
         // The CT-e, MDF-e and NFS-e statuses belong to their own tabs.
         QWidget *frente = PageControl1->currentWidget();
-        if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
+        if (frente == TabSheetMDFe)
+            consultarStatusMDFe();
+        else if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
             atualizarStatusNFe();
     } catch (const std::exception &e) {
         exibirLog(QString::fromUtf8(e.what()), Qt::red);
@@ -555,6 +559,11 @@ void TF_eDoc_Nativo::exibeModal()
         TF_eDoc_Nativo *w;
         ~Reinicia() { w->V_ExistGuiaRecolhimento = false; }
     } reinicia{this};
+    // The shipping list's manifests beside its tab, for its first list.
+    if (PageControl1->currentWidget() == TabSheetRomaneio && Q_Romaneio->Active() && !Q_Romaneio->IsEmpty())
+        forms::guarded([this] {
+            verificaMDFeRomaneioViagem(Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger(), 0);
+        });
     exec();
 }
 
@@ -742,26 +751,11 @@ void TF_eDoc_Nativo::closeEvent(QCloseEvent *event)
 
 void TF_eDoc_Nativo::configurarAbaAtiva()
 {
-    QWidget *frente = PageControl1->currentWidget();
-    if (frente != TabSheetMDFe)
+    if (PageControl1->currentWidget() != TabSheetMDFe)
         return;
     Q_MDFe->Close();
-    abreLista(FamiliaDocumento::MDFe);
-    for (QWidget *w : {btnEncerra, btnExporta})
-        w->setVisible(true);
-    for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
-        w->setVisible(false);
-    LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
-    LblDanfeDacte->move(350, 50);
-    posicionaBotoesImpressao();
-    if (!Q_MDFe->IsEmpty()) {
-        carregarParametros();
-        carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
-        comboModo->clear();
-        comboModo->addItems({QStringLiteral("Normal"), QString::fromUtf8("Contingência")});
-        comboModo->setCurrentIndex(0);
-        GroupBoxMotivoContingencia->setVisible(spdMDFe->ModoOperacao != QLatin1String("moNormal"));
-    }
+    Q_MDFe->Open();
+    prepararAbaMDFe();
 }
 
 void TF_eDoc_Nativo::habilitaControles(bool habilitar, bool manterAuxiliares)
@@ -840,7 +834,11 @@ void TF_eDoc_Nativo::comboModoCloseUp()
         return;
     // The NF-e's mode, with the EPEC control switched on again; the other families' modes are their tabs'.
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetCTe || frente == TabSheetMDFe)
+    if (frente == TabSheetMDFe) {
+        alterarModoMDFe(formaEmissaoMDFe().descricao);
+        return;
+    }
+    if (frente == TabSheetCTe)
         return;
     alterarModoNFe(formaEmissaoNFe().descricao);
     HabilitarControleContingenciaEPEC(true);

@@ -538,6 +538,16 @@ public:
     bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio);
     void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
                      TTipoEnvioNFCe TipoEnvio);
+
+    // --- the shipping list's MDF-e beside its tab (U_eDocMDFe.cpp): looked up for the entry point's first list
+    // and again whenever the clerk moves to another list's row.
+    int v_romaneio_mdfe_selecionado = 0;
+    void Q_RomaneioAfterScrollMDFe();
+    // The town the clerk names for closing a manifest whose documents name no unloading town.
+    std::optional<korva::edoc_manager::LocalEncerramentoMDFe> localEncerramentoEscolhido(const MDFeSelecionado &m);
+
+protected:
+    void mostraModal() override;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

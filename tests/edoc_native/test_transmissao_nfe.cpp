@@ -468,6 +468,33 @@ TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCa
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// An NF-e carried by a manifest the authority still holds open is not cancelled: the warning names the manifest's
+// situation, and a newer manifest still open counts even when an older one carrying it was cancelled.
+TEST_F(TransmissaoNFeJanela, AnNFeOnAnOpenManifestIsNotCancelled)
+{
+    notaAutorizada(345, 1345, QStringLiteral("135260000000345"));
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"), {{"ID_MDFE", 71}, {"SITUACAO_MDFE", "C"}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"), {{"ID_MDFE", 72}, {"SITUACAO_MDFE", "E"}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"), {{"ID_MDFE_DOCUMENTO", 71}, {"ID_MDFE", 71}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 345}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"), {{"ID_MDFE_DOCUMENTO", 72}, {"ID_MDFE", 72}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 345}});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    dialogos->answer(core::mrOk,
+                     QString::fromUtf8("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \"ENCERRADA\"!"));
+    naNFe(w, 345, [&] {
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+    });
+    EXPECT_EQ(campo(345, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(cancelamentosErp(345), 0);
+    EXPECT_EQ(requisicoes("envEvento"), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // "Resolve" of an NF-e the authority shows cancelled (the console lost before it recorded the cancellation):
 // C with the event's protocol, and the database cancellation runs then, once.
 TEST_F(TransmissaoNFeJanela, ResolveOfAnNFeCancelledAtTheAuthorityRecordsTheCancellation)

@@ -368,6 +368,9 @@ void TF_eDoc_Nativo::restauraQuadro()
         q->Close();
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         w->setVisible(true);
+    // The MDF-e's own button shows on its tab only.
+    if (btnInserirCondutor)
+        btnInserirCondutor->setVisible(false);
     LblDanfeDacte->setText(QStringLiteral("DANFE"));
     LblDanfeDacte->move(kEsquerdaDanfe, 50);
     Label17->move(520, 50);

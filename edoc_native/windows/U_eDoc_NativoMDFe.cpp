@@ -59,6 +59,15 @@ QString mensagemMDFe(const std::exception &e)
     return erro ? erro->message() : QString::fromUtf8(e.what());
 }
 
+// A check's refusal shown; whether there was one.
+bool recusaSelecaoMDFe(const QString &aviso)
+{
+    if (aviso.isEmpty())
+        return false;
+    MessageDlg(aviso, mtWarning, mbOK);
+    return true;
+}
+
 QVariant campoMDFe(const dataset::Query *q, const char *campo)
 {
     if (!q || !q->Active() || q->IsEmpty())
@@ -357,10 +366,8 @@ void TF_eDoc_Nativo::alterarModoMDFe(const QString &texto)
 void TF_eDoc_Nativo::cancelarMDFeFacade()
 {
     const QList<em::MDFeSelecionado> selecao = selecionarMDFe();
-    if (const QString aviso = em::verificaSelecaoCancelamentoMDFe(selecao); !aviso.isEmpty()) {
-        MessageDlg(aviso, mtWarning, mbOK);
+    if (recusaSelecaoMDFe(em::verificaSelecaoCancelamentoMDFe(selecao)))
         return;
-    }
     if (MessageDlg(QString::fromUtf8("Deseja realmente Cancelar esta(s) MDFe(s)?"), mtConfirmation, core::TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return;
     Q_MDFeCancelamento->Close();
@@ -440,10 +447,8 @@ void TF_eDoc_Nativo::btnInserirCondutorClick()
 void TF_eDoc_Nativo::reenviarEmailMDFeFacade()
 {
     const QList<em::MDFeSelecionado> selecao = selecionarMDFe();
-    if (const QString aviso = em::verificaSelecaoReenviarEmailMDFe(selecao); !aviso.isEmpty()) {
-        MessageDlg(aviso, mtWarning, mbOK);
+    if (recusaSelecaoMDFe(em::verificaSelecaoReenviarEmailMDFe(selecao)))
         return;
-    }
     if (MessageDlg(QStringLiteral("Deseja reenviar o email da MDFe?"), mtConfirmation, core::TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return;
     RichProgresso->clear();
@@ -490,10 +495,8 @@ void TF_eDoc_Nativo::previewMDFe()
 void TF_eDoc_Nativo::exportarXmlMDFeFacade()
 {
     const QList<em::MDFeSelecionado> selecao = selecionarMDFe();
-    if (const QString aviso = em::verificaSelecaoExportaXMLMDFe(selecao); !aviso.isEmpty()) {
-        MessageDlg(aviso, mtWarning, mbOK);
+    if (recusaSelecaoMDFe(em::verificaSelecaoExportaXMLMDFe(selecao)))
         return;
-    }
     const QString pasta = pastaExportacaoMDFe ? pastaExportacaoMDFe() : QString();
     if (pasta.isEmpty())
         return;

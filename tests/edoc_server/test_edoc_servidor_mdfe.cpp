@@ -13,6 +13,7 @@
 #include "platform/ui/DBGrid.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -484,6 +485,55 @@ TEST_F(EdocServidorMDFe, AManifestWithoutUnloadingTownClosesWhereTheClerkSays)
     ASSERT_TRUE(doc.has_value());
     ASSERT_FALSE(doc->eventos.isEmpty());
     EXPECT_EQ(doc->eventos.value(0).section(QLatin1Char('|'), 3), QStringLiteral("3304557")) << doc->eventos.value(0).toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The shipping-list entry point offers the MDF-e tab beside its tab with the manifests of its first list
+// (unticked); moving to a row of another list of the window loads that list's manifests.
+TEST_F(EdocServidorMDFe, TheShippingListsManifestsShowBesideItsTab)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                 "VALUES (353, 1, 600, 84)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                 "DATA_SAIDA_ENTRADA, SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) VALUES (84, 1, 703, '1', :D, :D, 'P', 10, 1)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 15), QTime(0, 0))}});
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                  {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 500 WHERE ID_MDFE = 501"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 600 WHERE ID_MDFE = 503"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    QStringList abas;
+    QString primeira, depois;
+    const auto numeros = [w] {
+        QStringList n;
+        for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+            n << w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() + QLatin1Char('=') +
+                     w->Q_MDFe->FieldByName(QStringLiteral("SEL")).AsString();
+        return n.join(QLatin1Char(' '));
+    };
+    int vistas = 0;
+    onModal(
+        [&](QWidget *) {
+            quandoPreparado(w, [&](TF_eDoc *) {
+                for (int i = 0; i < w->PageControl1->count(); ++i)
+                    if (w->PageControl1->isTabVisible(i))
+                        abas << w->PageControl1->tabText(i);
+                primeira = numeros();
+                ASSERT_TRUE(w->Q_Romaneio->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), QVariant(600)));
+                depois = numeros();
+            });
+        },
+        &vistas);
+    w->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Romaneio")}));
+    EXPECT_EQ(primeira, QStringLiteral("501=0"));
+    EXPECT_EQ(depois, QStringLiteral("503=0"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

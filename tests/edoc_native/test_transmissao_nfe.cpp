@@ -1045,6 +1045,34 @@ TEST_F(TransmissaoNFeJanela, APreprintedFormCancelledOnTheShippingListIsToBePrin
 }
 
 
+// The shipping list's manifests closed for editing are offered beside its tab, unticked, when the window shows;
+// one still open for editing is not.
+TEST_F(TransmissaoNFeJanela, TheShippingListsManifestsShowBesideItsTab)
+{
+    nota(372, 1372);
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"),
+           {{"ID_MDFE", 81}, {"CODIGO_EMPRESA", 1}, {"NUMERO_MDFE", 81}, {"SERIE", "1"}, {"SITUACAO_MDFE", "D"}, {"SITUACAO_FECHAMENTO", "F"},
+            {"SEQUENCIAL_ROMANEIO", 500}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"),
+           {{"ID_MDFE", 82}, {"CODIGO_EMPRESA", 1}, {"NUMERO_MDFE", 82}, {"SERIE", "1"}, {"SITUACAO_MDFE", "D"}, {"SITUACAO_FECHAMENTO", "A"},
+            {"SEQUENCIAL_ROMANEIO", 500}});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList abas;
+    QString manifestos;
+    noRomaneio(w, [&] {
+        for (int i = 0; i < w->PageControl1->count(); ++i)
+            if (w->PageControl1->isTabVisible(i))
+                abas << w->PageControl1->tabText(i);
+        for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+            manifestos += w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() + QLatin1Char('=') +
+                          w->Q_MDFe->FieldByName(QStringLiteral("SEL")).AsString();
+    });
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Romaneio")}));
+    EXPECT_EQ(manifestos, QStringLiteral("81=0"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // After a send on the shipping list, the authorised invoice's customer gets its shipping file queued for
 // each billing address, the message naming the invoice's own order.
 TEST_F(TransmissaoNFeJanela, ASendOnTheShippingListQueuesTheCustomersShippingFile)

@@ -223,6 +223,13 @@ private:
     korva::edoc::ModoGerenciadorEdoc m_modo;
     double m_codigoEmpresa = 0;
     std::optional<int> m_codigoPais;
+
+public:
+    // The MDF-e tab beside a shipping list's or trip's tab: the manifests closed for editing of the shipping list
+    // (through its master list) or of the trip CT-e, unticked, the tab shown when the list has any
+    // (habilitaEdocViagem); whether the shipping list or trip has any manifest.
+    bool ofereceMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
 };
 
 // The message of an entry point whose list has no document of the company's own.

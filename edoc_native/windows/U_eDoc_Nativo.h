@@ -324,7 +324,6 @@ public:
     // The manifests of the shipping list (through its master list) or of the trip on the MDF-e tab, shown
     // when there is any; whether there was.
     bool verificaMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
-    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
     // The trip list's scroll: the trip's manifests, once per trip, while the shipping-list tab is hidden.
     void Q_ViagemAfterScroll(int idCteViagem);
     int v_id_cte_viagem_mdfe = 0;

@@ -522,21 +522,7 @@ void TF_eDoc_Nativo::exportarXmlMDFeFacade()
 
 bool TF_eDoc_Nativo::verificaMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem)
 {
-    if (!em::existeMDFeRomaneioViagem(conexaoNFe(), sequencial_romaneio, id_cte_viagem))
-        return false;
-    habilitaEdocViagem(sequencial_romaneio, id_cte_viagem);
-    return true;
-}
-
-void TF_eDoc_Nativo::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem)
-{
-    Q_MDFe->Close();
-    Q_MDFe->SQL().SetText(em::SQLMDFeRomaneioViagem());
-    Q_MDFe->ParamByName(QStringLiteral("sequencial_romaneio")).SetValue(sequencial_romaneio);
-    Q_MDFe->ParamByName(QStringLiteral("id_cte_viagem")).SetValue(id_cte_viagem);
-    Q_MDFe->Open();
-    if (!Q_MDFe->IsEmpty())
-        PageControl1->setTabVisible(PageControl1->indexOf(TabSheetMDFe), true);
+    return ofereceMDFeRomaneioViagem(sequencial_romaneio, id_cte_viagem);
 }
 
 void TF_eDoc_Nativo::Q_ViagemAfterScroll(int idCteViagem)

@@ -226,7 +226,6 @@ public:
     void carregarModosMDFe();
     // The MDF-e of a shipping list (its master's) or of a trip CT-e on the MDF-e tab; whether there are any.
     bool verificarMDFeViagem(int sequencialRomaneio, int idCteViagem);
-    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
     // The trip list's scroll: the trip's MDF-e loaded once per trip, unless the shipping-list tab shows.
     void Q_ViagemAfterScroll(int idCteViagem);
     // Whether the NF-e (id_cte 0) or the CT-e (id_nota_fiscal 0) is held by an MDF-e neither typed nor

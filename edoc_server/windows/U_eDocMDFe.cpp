@@ -309,21 +309,7 @@ void TF_eDoc::alterarModoMDFe(const QString &descricao)
 
 bool TF_eDoc::verificarMDFeViagem(int sequencialRomaneio, int idCteViagem)
 {
-    if (!edoc_manager::existeMDFeRomaneioViagem(conexao(), sequencialRomaneio, idCteViagem))
-        return false;
-    habilitaEdocViagem(sequencialRomaneio, idCteViagem);
-    return true;
-}
-
-void TF_eDoc::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem)
-{
-    Q_MDFe->Close();
-    Q_MDFe->SQL().SetText(edoc_manager::SQLMDFeRomaneioViagem());
-    Q_MDFe->ParamByName(QStringLiteral("sequencial_romaneio")).SetValue(sequencial_romaneio);
-    Q_MDFe->ParamByName(QStringLiteral("id_cte_viagem")).SetValue(id_cte_viagem);
-    Q_MDFe->Open();
-    if (!Q_MDFe->IsEmpty())
-        PageControl1->setTabVisible(PageControl1->indexOf(TabSheetMDFe), true);
+    return ofereceMDFeRomaneioViagem(sequencialRomaneio, idCteViagem);
 }
 
 void TF_eDoc::Q_ViagemAfterScroll(int idCteViagem)

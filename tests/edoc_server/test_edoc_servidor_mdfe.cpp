@@ -120,6 +120,20 @@ protected:
         q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
         q->Post();
     }
+    // The next cancellation dialog confirmed ("&OK", the button named B_Sair) with `justificativa`; other
+    // modal windows before it are passed over.
+    static void respondeCancelamento(const QString &justificativa)
+    {
+        onModal([justificativa](QWidget *m) {
+            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
+            if (!d) {
+                respondeCancelamento(justificativa);
+                return;
+            }
+            d->MemoJustificativaCancelamento->setPlainText(justificativa);
+            d->B_Sair->click();
+        });
+    }
     QString situacao(int id)
     {
         return host->scalar(QStringLiteral("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"), {{QStringLiteral("I"), id}}).toString();
@@ -377,16 +391,7 @@ TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
         ASSERT_EQ(situacao(501), QStringLiteral("A"));
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
-        std::function<void(QWidget *)> noDialogo = [&](QWidget *m) {
-            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
-            if (!d) {
-                onModal(noDialogo);
-                return;
-            }
-            d->MemoJustificativaCancelamento->setPlainText(justificativa);
-            d->B_Sair->click();
-        };
-        onModal(noDialogo);
+        respondeCancelamento(justificativa);
         w->cancelarMDFe(w->selecionarMDFe());
     });
     EXPECT_EQ(situacao(501), QStringLiteral("C"));
@@ -436,16 +441,7 @@ TEST_F(EdocServidorMDFe, TheSharedButtonsReachTheManifestsOnTheirTab)
 
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
-        std::function<void(QWidget *)> noDialogo = [&](QWidget *m) {
-            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
-            if (!d) {
-                onModal(noDialogo);
-                return;
-            }
-            d->MemoJustificativaCancelamento->setPlainText(justificativa);
-            d->B_Sair->click();
-        };
-        onModal(noDialogo);
+        respondeCancelamento(justificativa);
         w->btnCancela->click();
     });
     const QByteArray xml = readFile(QDir(pasta.path()).filePath(kChave501 + QStringLiteral(".xml")));

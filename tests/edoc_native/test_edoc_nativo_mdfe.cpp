@@ -15,6 +15,8 @@
 #include "platform/fiscal_print/Instalacao.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/kit/HttpStandin.h"
+#include "standins/kit/SmtpSink.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
@@ -31,6 +33,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSslSocket>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -57,8 +60,9 @@ protected:
     {
         ASSERT_TRUE(pkiOk);
         dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
         banco = test::freshDatabase();
+        // After the database: its template folder, made on the first call, must outlive this test's folder.
+        tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
         plantaMDFe(c());
         mdfeUmaCidade(c());
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
@@ -249,6 +253,61 @@ TEST_F(EdocNativoMDFe, AClerksJourneyThroughTheTab)
     EXPECT_EQ(situacao(503), QStringLiteral("D"));
     EXPECT_EQ(campo(501, "JUSTIFICATIVA_CANCELAMENTO").toString(), justificativa);
     EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO_CANCELAMENTO").toString().size(), 15);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// An authorised manifest goes by e-mail to each invoice address ('FA') of its parties, its XML and DAMDFE attached:
+// quietly right after its authorisation, and again from "Reenvia Email" with the progress lines.
+TEST_F(EdocNativoMDFe, AnAuthorisedManifestIsEmailedToEachInvoiceAddressOfItsParties)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    fiscalprint::instalaDocumentosAuxiliares();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET DESTINATARIO_ID_ENTIDADE = 80 WHERE ID_CTE = 40"));
+    test::insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", 1}, {"ID_ENTIDADE", 80}, {"TIPO_MAIL", "FA"}, {"EMAIL", "fiscal@rapido.com.br"}});
+    test::insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", 2}, {"ID_ENTIDADE", 80}, {"TIPO_MAIL", "CO"}, {"EMAIL", "outro@rapido.com.br"}});
+    standins::SmtpSink smtp;
+    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
+    smtp.requireCredentials(QStringLiteral("fiscal"), QStringLiteral("segredo-smtp"));
+    int depoisDoEnvio = -1;
+    ASSERT_TRUE(naAbaMDFe([&](TF_eDoc_Nativo *w) {
+        fiscal::TEmailSettings &e = w->spdMDFe->EmailSettings;
+        e.ServidorSmtp = QStringLiteral("127.0.0.1");
+        e.Porta = smtp.port();
+        e.Remetente = QStringLiteral("fiscal@boacarne.com.br");
+        e.Usuario = QStringLiteral("fiscal");
+        e.Senha = QStringLiteral("segredo-smtp");
+        e.CertificadosConfiaveis = pki.caPem;
+        w->spdMDFe->TimeoutSegundos = 10;
+        w->b_DesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("A"));
+        depoisDoEnvio = int(smtp.messages().size());
+        w->b_DesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da MDFe?"));
+        w->btnReenvia->click();
+    }));
+    EXPECT_EQ(depoisDoEnvio, 1) << "the authorisation's quiet e-mail";
+    const QList<standins::MailMessage> mensagens = smtp.messages();
+    ASSERT_EQ(mensagens.size(), 2);
+    for (const standins::MailMessage &m : mensagens) {
+        EXPECT_EQ(m.recipients, QList<QByteArray>{"fiscal@rapido.com.br"});
+        EXPECT_EQ(m.subject(), QString::fromUtf8("Envio de Manifesto Eletrônico de Documentos Fiscais"));
+        EXPECT_TRUE(m.text.contains(QString::fromUtf8("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais")));
+        QStringList anexos;
+        for (const standins::MailAttachment &a : m.attachments)
+            anexos << a.fileName;
+        anexos.sort();
+        EXPECT_EQ(anexos, (QStringList{kChave501 + QStringLiteral(".pdf"), kChave501 + QStringLiteral(".xml")}));
+        for (const standins::MailAttachment &a : m.attachments) {
+            if (a.fileName.endsWith(QLatin1String(".xml"))) {
+                EXPECT_EQ(a.data, campo(501, "ARQUIVO_MDFE").toString().toUtf8());
+            }
+        }
+    }
+    EXPECT_TRUE(log.contains(QString::fromUtf8("! MDFe: 501 ! Destinatário :fiscal@rapido.com.br"))) << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

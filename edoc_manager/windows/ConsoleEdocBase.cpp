@@ -796,6 +796,14 @@ bool ConsoleEdocBase::ofereceMDFeRomaneioViagem(int sequencial_romaneio, int id_
     return true;
 }
 
+void ConsoleEdocBase::acompanhaViagemMDFe(int id_cte_viagem, int &viagem_mostrada)
+{
+    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio)) || id_cte_viagem == viagem_mostrada)
+        return;
+    viagem_mostrada = id_cte_viagem;
+    ofereceMDFeRomaneioViagem(0, id_cte_viagem);
+}
+
 void ConsoleEdocBase::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem)
 {
     Q_MDFe->Close();

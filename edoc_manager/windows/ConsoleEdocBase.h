@@ -230,6 +230,9 @@ public:
     // (habilitaEdocViagem); whether the shipping list or trip has any manifest.
     bool ofereceMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
     void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The trip list's row moved to trip `id_cte_viagem`: its manifests offered beside, once until another trip is
+    // reached (`viagem_mostrada` keeps the last one), never while the shipping list's tab is shown.
+    void acompanhaViagemMDFe(int id_cte_viagem, int &viagem_mostrada);
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -527,12 +527,7 @@ bool TF_eDoc_Nativo::verificaMDFeRomaneioViagem(int sequencial_romaneio, int id_
 
 void TF_eDoc_Nativo::Q_ViagemAfterScroll(int idCteViagem)
 {
-    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio)))
-        return;
-    if (idCteViagem == v_id_cte_viagem_mdfe)
-        return;
-    v_id_cte_viagem_mdfe = idCteViagem;
-    verificaMDFeRomaneioViagem(0, idCteViagem);
+    acompanhaViagemMDFe(idCteViagem, v_id_cte_viagem_mdfe);
 }
 
 } // namespace korva::edoc_native

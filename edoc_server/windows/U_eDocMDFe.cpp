@@ -314,12 +314,7 @@ bool TF_eDoc::verificarMDFeViagem(int sequencialRomaneio, int idCteViagem)
 
 void TF_eDoc::Q_ViagemAfterScroll(int idCteViagem)
 {
-    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio)))
-        return;
-    if (idCteViagem == v_sequencial_viagem_selecionada)
-        return;
-    v_sequencial_viagem_selecionada = idCteViagem;
-    verificarMDFeViagem(0, idCteViagem);
+    acompanhaViagemMDFe(idCteViagem, v_sequencial_viagem_selecionada);
 }
 
 bool TF_eDoc::mdfeDocumentoAtivo(int id_cte, int id_nota_fiscal)

@@ -41,6 +41,30 @@ LocalEncerramentoMDFe localEncerramentoMDFe(db::Connection &c, int idMdfe)
     return local;
 }
 
+bool possuiDescarregamentoMDFe(db::Connection &c, int idMdfe)
+{
+    return !c.scalar(QStringLiteral("SELECT D.ID_MDFE_DOCUMENTO FROM KORVA_FIS.MDFE_DOCUMENTO D "
+                                    "JOIN KORVA_FIN.CIDADE CI ON CI.ID_CIDADE = D.MUNICIPIO_DESCARREGAMENTO_ID "
+                                    "WHERE D.ID_MDFE = :ID_MDFE AND CI.CODIGO_MUNICIPIO_IBGE IS NOT NULL"),
+                     parametroMdfe(idMdfe))
+                .isNull();
+}
+
+QString SQLPesquisaMunicipioEncerramentoMDFe()
+{
+    return QString::fromUtf8("SELECT CI.ID_CIDADE AS \"Código\", CI.DESCRICAO AS \"Município\", CI.UF AS \"UF\" FROM KORVA_FIN.CIDADE CI "
+                             "WHERE CI.CODIGO_MUNICIPIO_IBGE IS NOT NULL ORDER BY CI.DESCRICAO");
+}
+
+std::optional<LocalEncerramentoMDFe> localDoMunicipioMDFe(db::Connection &c, int idCidade)
+{
+    const QVariant ibge = c.scalar(QStringLiteral("SELECT CODIGO_MUNICIPIO_IBGE FROM KORVA_FIN.CIDADE WHERE ID_CIDADE = :CIDADE"),
+                                   db::Params{}.set(QStringLiteral("CIDADE"), idCidade, db::ParamType::Integer));
+    if (ibge.isNull() || ibge.toInt() <= 0)
+        return std::nullopt;
+    return LocalEncerramentoMDFe{ibge.toInt() / 100000, ibge.toInt()};
+}
+
 QString SQLPesquisaCondutorMDFe()
 {
     return QString::fromUtf8("SELECT F.CODIGO_FUNCIONARIO AS \"Código\", E.CPF_CNPJ AS \"CPF\", E.NOME AS \"Nome\" "

@@ -26,6 +26,16 @@ struct LocalEncerramentoMDFe
 // of the town's code); the issuer's state and town when no document names a town.
 LocalEncerramentoMDFe localEncerramentoMDFe(korva::db::Connection &c, int idMdfe);
 
+// Whether a document of the manifest names the town it is unloaded in: without one the closing place is only
+// the issuer's, and the clerk is asked for the real one.
+bool possuiDescarregamentoMDFe(korva::db::Connection &c, int idMdfe);
+// The towns with their national code that may close a manifest: "Código" (the town's id), "Município", "UF",
+// by name; for the look-up.
+QString SQLPesquisaMunicipioEncerramentoMDFe();
+// The closing place of the town `idCidade` (its national code, the state from its first two digits); none
+// when the town has no national code.
+std::optional<LocalEncerramentoMDFe> localDoMunicipioMDFe(korva::db::Connection &c, int idCidade);
+
 // The employees that may be included as drivers (their function among the configuration's driver functions):
 // "Código", "CPF", "Nome", by code; for the look-up.
 QString SQLPesquisaCondutorMDFe();

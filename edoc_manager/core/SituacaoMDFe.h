@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace korva::db {
 class Connection;
 }
@@ -50,6 +52,20 @@ QString verificarNotasMDFe(korva::db::Connection &c, const MDFeSelecionado &mdfe
 // The warnings of the send ('E') or resolve ('R') of the selection, each of the checks that fails, in order.
 QStringList verificaSelecaoEnvioMDFe(const QList<MDFeSelecionado> &selecao, QChar operacao, const FormaEmissaoMDFe &forma);
 
+// The checks of the selection before an action on authorised manifests: the warning that refuses it, empty
+// when it may go ("Atenção! Selecione uma MDFe para prosseguir! " for none).
+// Cancellation: only manifests whose situation begins with "A" or "E".
+QString verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado> &selecao);
+// E-mail: only authorised ones.
+QString verificaSelecaoReenviarEmailMDFe(const QList<MDFeSelecionado> &selecao);
+// XML export: only those whose situation begins with "A" or "C".
+QString verificaSelecaoExportaXMLMDFe(const QList<MDFeSelecionado> &selecao);
+// The error box of a closing that failed.
+QString mensagemErroEncerramentoMDFe();
+// The e-mail addresses ('FA') of the manifest's parties, distinct: the recipients of its CT-e and NF-e, the
+// recipient typed on its other documents and its issuer.
+QStringList enderecosEmailMDFe(korva::db::Connection &c, int idMdfe);
+
 // The log line of a manifest's result: green for a cancellation, a contingency registration, an authorisation
 // or a closing; red for processing, typing and denial; black otherwise.
 struct LinhaResultadoMDFe
@@ -77,9 +93,37 @@ void setarFormaEmissaoMDFe(korva::db::Connection &c, TMDFe &mdfe, const FormaEmi
 // The authorised document into ARQUIVO_MDFE; nothing for an empty text.
 void setarXmlMDFe(korva::db::Connection &c, int idMdfe, const QString &xml);
 
-// The sequence of the manifest's next driver-inclusion event: one more than the inclusions already made, which
-// are the drivers of its row beyond those its authorised document (`xmlMdfe`) names. The first inclusion is 1,
-// the second 2: the authority refuses a sequence a manifest has used.
-int sequenciaInclusaoCondutorMDFe(korva::db::Connection &c, int idMdfe, const QString &xmlMdfe);
+// --- the MDF-e tab's lists (both managers show the same columns)
+// The columns of every MDF-e list (alias M), `sel` the opening mark, up to the FROM.
+QString SQLColunasMDFe(const char *sel);
+// The manifests of key list 16 closed for editing, ticked, by number.
+QString SQLListaMDFe();
+// The manifests closed for editing of the shipping list's master list (the list itself without one) and of the
+// trip CT-e, parameters sequencial_romaneio and id_cte_viagem, unticked, by number.
+QString SQLMDFeRomaneioViagem();
+// The selection (key list 1) with the list's columns, its authorisation's protocol and time, and what the
+// cancellation dialogs read of a document (a manifest has no reader items nor physical reception).
+QString SQLMDFeSelecionado();
+// Whether the shipping list (through its master) or the trip CT-e has any manifest.
+bool existeMDFeRomaneioViagem(korva::db::Connection &c, int sequencialRomaneio, int idCteViagem);
+
+// --- a document carried by a manifest
+// The manifests that carry the NF-e (`id_cte` 0) or the CT-e (`id_nota_fiscal` 0), parameters ID_CTE and
+// ID_NOTA_FISCAL: ID_MDFE, SITUACAO_MDFE and DESCRICAO_SITUACAO, those the authority still holds open (neither
+// in typing nor cancelled) first.
+QString SQLMDFeDocumentos();
+// The first manifest of that list when the authority still holds it open: its situation's description.
+struct MDFeAtivo
+{
+    int idMdfe = 0;
+    QString situacao;
+    QString descricao;
+};
+std::optional<MDFeAtivo> mdfeAtivoDoDocumento(korva::db::Connection &c, int id_cte, int id_nota_fiscal);
+// Whether a manifest still open at the authority carries the document: then the document may not be cancelled.
+bool possuiMDFeAtivo(korva::db::Connection &c, int id_cte, int id_nota_fiscal);
+// The cancellations' refusals, naming the manifest's situation.
+QString avisoNFeEmMDFeAtivo(const MDFeAtivo &mdfe);
+QString avisoCTeEmMDFeAtivo(const MDFeAtivo &mdfe);
 
 } // namespace korva::edoc_manager

@@ -3,6 +3,7 @@
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/ContingenciaEpec.h"
 #include "edoc_manager/core/ControleDataFaturamento.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "forms/kit/FormKit.h"
@@ -799,6 +800,33 @@ edoc::LogConsoleEdoc ConsoleEdocBase::logConsole() const
         log.cor = selecao.foreground().color();
     log.negrito = selecao.fontWeight() > QFont::Normal;
     return log;
+}
+
+bool ConsoleEdocBase::ofereceMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem)
+{
+    if (!existeMDFeRomaneioViagem(conexao(), sequencial_romaneio, id_cte_viagem))
+        return false;
+    habilitaEdocViagem(sequencial_romaneio, id_cte_viagem);
+    return true;
+}
+
+void ConsoleEdocBase::acompanhaViagemMDFe(int id_cte_viagem, int &viagem_mostrada)
+{
+    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio)) || id_cte_viagem == viagem_mostrada)
+        return;
+    viagem_mostrada = id_cte_viagem;
+    ofereceMDFeRomaneioViagem(0, id_cte_viagem);
+}
+
+void ConsoleEdocBase::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem)
+{
+    Q_MDFe->Close();
+    Q_MDFe->SQL().SetText(SQLMDFeRomaneioViagem());
+    Q_MDFe->ParamByName(QStringLiteral("sequencial_romaneio")).SetValue(sequencial_romaneio);
+    Q_MDFe->ParamByName(QStringLiteral("id_cte_viagem")).SetValue(id_cte_viagem);
+    Q_MDFe->Open();
+    if (!Q_MDFe->IsEmpty())
+        PageControl1->setTabVisible(PageControl1->indexOf(TabSheetMDFe), true);
 }
 
 } // namespace korva::edoc_manager

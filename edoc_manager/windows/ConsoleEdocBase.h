@@ -263,6 +263,14 @@ public:
     // take `habilitar`, "Formulário" only on the shipping-list tab (disabled elsewhere); with
     // `habilitarCasoException` "Comprovante" and "Documentos" are enabled in any case.
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // The MDF-e tab beside a shipping list's or trip's tab: the manifests closed for editing of the shipping list
+    // (through its master list) or of the trip CT-e, unticked, the tab shown when the list has any
+    // (habilitaEdocViagem); whether the shipping list or trip has any manifest.
+    bool ofereceMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The trip list's row moved to trip `id_cte_viagem`: its manifests offered beside, once until another trip is
+    // reached (`viagem_mostrada` keeps the last one), never while the shipping list's tab is shown.
+    void acompanhaViagemMDFe(int id_cte_viagem, int &viagem_mostrada);
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -4,6 +4,7 @@
 
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/SituacaoCTe.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "globals/ErroRotina.h"
@@ -292,14 +293,9 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
             aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!"));
         return;
     }
-    const db::ResultSet mdfe = m_c.query(QStringLiteral("SELECT M.SITUACAO_MDFE FROM KORVA_FIS.MDFE_DOCUMENTO D "
-                                                        "JOIN KORVA_FIS.MDFE M ON M.ID_MDFE = D.ID_MDFE "
-                                                        "WHERE D.ID_CTE = :ID_CTE AND COALESCE(M.SITUACAO_MDFE, 'D') NOT IN ('D', 'C')"),
-                                         porCte(idCte));
-    if (!mdfe.isEmpty()) {
+    if (const auto mdfe = em::mdfeAtivoDoDocumento(m_c, int(idCte), 0)) {
         if (aviso)
-            aviso(QString::fromUtf8("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"") +
-                  descricaoSituacaoNFe(m_c, mdfe.value(0, 0).toString().trimmed()) + QStringLiteral("\"!"));
+            aviso(em::avisoCTeEmMDFeAtivo(*mdfe));
         return;
     }
     if (em::cteComTituloRecebido(m_c, idCte)) {

@@ -9,6 +9,7 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
@@ -44,20 +45,6 @@ QString lerArquivoManifesto(const QString &caminho)
 
 } // namespace
 
-bool possuiMDFeAtivo(db::Connection &c, int id_cte, int id_nota_fiscal)
-{
-    db::Params p;
-    p.set(QStringLiteral("CTE"), id_cte, db::ParamType::Integer).set(QStringLiteral("NOTA"), id_nota_fiscal, db::ParamType::Integer);
-    const db::ResultSet r = c.query(QStringLiteral("SELECT M.SITUACAO_MDFE FROM KORVA_FIS.MDFE_DOCUMENTO D JOIN KORVA_FIS.MDFE M ON M.ID_MDFE = D.ID_MDFE "
-                                                   "WHERE (:CTE = 0 AND D.ID_NOTA_FISCAL = :NOTA) OR (:NOTA = 0 AND D.ID_CTE = :CTE) "
-                                                   "ORDER BY M.ID_MDFE DESC"),
-                                    p);
-    if (r.isEmpty())
-        return false;
-    const QString s = r.value(0, 0).toString().trimmed();
-    return s != QLatin1String("D") && s != QLatin1String("C");
-}
-
 double empresaDaNota(db::Connection &c, int id_nota_fiscal)
 {
     return c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA"),
@@ -82,6 +69,25 @@ void gravarObservacaoMDFe(db::Connection &c, int idMdfe, const QString &texto)
     if (linhas != 1)
         throw ErroRotina(QString::fromUtf8("Somente é permitido alterar observações de MDFe em digitaçao!"));
     t.commit();
+}
+
+StatusServicoNFe statusServicoMDFe(fiscal::TspdMDFe &mdfe)
+{
+    const QString modoAnterior = mdfe.ModoOperacao;
+    const auto volta = qScopeGuard([&] { mdfe.ModoOperacao = modoAnterior; });
+    const auto consulta = [&mdfe](const QString &modo) -> QString {
+        mdfe.ModoOperacao = modo;
+        try {
+            const TRetornoManager r = edoc::LerRetornoStatusServico(mdfe.StatusDoServicoMDFe());
+            return r.situacao == QLatin1String("107") ? QString::fromUtf8("Serviço em operação") : r.descricaoRetorno;
+        } catch (const std::exception &) {
+            return QString::fromUtf8("Não foi possível verificar o status do serviço");
+        }
+    };
+    StatusServicoNFe status;
+    status.sefaz = consulta(QStringLiteral("moNormal"));
+    status.scan = consulta(QStringLiteral("moContingencia"));
+    return status;
 }
 
 TransmissaoMDFe::TransmissaoMDFe(db::Connection &c, fiscal::TspdMDFe &mdfe) : m_c(c), m_mdfe(mdfe)
@@ -303,7 +309,7 @@ bool TransmissaoMDFe::inserirCondutorMDFe(em::ClienteManager &cliente, int idMdf
         return false;
     }
     registra(QString::fromUtf8("Configurando a Inserção do Condutor..."));
-    const int sequencia = em::sequenciaInclusaoCondutorMDFe(m_c, idMdfe, d.xml);
+    const int sequencia = em::proximaSequenciaCondutorMDFe(m_c, idMdfe);
     // Every value percent-encoded: a name with "&" or "=" cannot change the other fields.
     QStringList campos;
     for (const auto &[nome, valor] : {std::pair<const char *, QString>{"ChaveNota", d.chave},
@@ -319,13 +325,7 @@ bool TransmissaoMDFe::inserirCondutorMDFe(em::ClienteManager &cliente, int idMdf
     const QString resposta = cliente.postCorpo(QStringLiteral("mdfe/inccond"), campos.join(QLatin1Char('&')).toUtf8());
     em::validaException(resposta, delimitador);
     db::Transaction t(m_c, db::Transaction::Mode::Nested);
-    db::Params p = idDoManifesto(idMdfe);
-    p.set(QStringLiteral("ENTIDADE"), condutor.idEntidade, db::ParamType::Integer);
-    p.set(QStringLiteral("NOME"), condutor.nome, db::ParamType::String);
-    p.set(QStringLiteral("CPF"), condutor.cpf, db::ParamType::String);
-    m_c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, ID_ENTIDADE, NOME, CPF) "
-                               "VALUES (KORVA_FIS.SQ_MDFE_MOTORISTA.NEXTVAL, :ID_MDFE, :ENTIDADE, :NOME, :CPF)"),
-                p);
+    em::gravarCondutorMDFe(m_c, condutor, idMdfe, sequencia);
     t.commit();
     return true;
 }
@@ -340,6 +340,56 @@ void TransmissaoMDFe::exportarXmlMDFe(const QString &chave, const QString &pasta
             throw ErroRotina(QString::fromUtf8("Não foi possível gravar %1.").arg(f.fileName()));
     } catch (const std::exception &e) {
         throw ErroRotina(QStringLiteral("Problemas ao exportar XML!") + QLatin1Char('\r') + mensagemManifesto(e));
+    }
+}
+
+void TransmissaoMDFe::enviarEmailMDFe(const QString &chave, int idMdfe, bool verboso, const QString &xml, const QString &numero, const QString &pasta)
+{
+    try {
+        // No address among the parties: no files either.
+        const QStringList enderecos = em::enderecosEmailMDFe(m_c, idMdfe);
+        if (enderecos.isEmpty())
+            return;
+        const QString arquivoXml = QDir(pasta).filePath(chave + QStringLiteral(".xml"));
+        QFile f(arquivoXml);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+            throw ErroRotina(QString::fromUtf8("Não foi possível gravar %1.").arg(arquivoXml));
+        f.close();
+        const QString pdf = QDir(pasta).filePath(chave + QStringLiteral(".pdf"));
+        m_mdfe.ExportarMDFe(xml, QString(), 1, pdf);
+        if (verboso) {
+            registra(QStringLiteral("Configurando envio de email..."));
+            registra(QString::fromUtf8("Carregando parâmetros..."));
+        }
+        for (const QString &endereco : enderecos) {
+            if (verboso)
+                registra(QStringLiteral("Enviando email..."));
+            fiscal::TEmailSettings &e = m_mdfe.EmailSettings;
+            e.Destinatarios = endereco;
+            e.CC.clear();
+            e.BCC.clear();
+            e.Assunto = QString::fromUtf8("Envio de Manifesto Eletrônico de Documentos Fiscais");
+            e.Mensagem = QString::fromUtf8("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais");
+            m_mdfe.EnviaEmailXMLMDFe(arquivoXml, pdf, endereco);
+            if (verboso) {
+                registra(QStringLiteral("Recuperando retorno..."));
+                registra(QStringLiteral("! MDFe: ") + numero + QString::fromUtf8(" ! Destinatário :") + endereco, VerdeManifesto);
+            }
+        }
+    } catch (const std::exception &e) {
+        if (verboso)
+            registra(mensagemManifesto(e), Qt::red);
+    }
+}
+
+void TransmissaoMDFe::gerenciaReenvioEmailsMDFe(const QList<em::MDFeSelecionado> &selecao, bool aposAutorizacao, const QString &pasta)
+{
+    for (const em::MDFeSelecionado &m : selecao) {
+        const db::ResultSet r = m_c.query(QStringLiteral("SELECT SITUACAO_MDFE, ARQUIVO_MDFE, CHAVE_ACESSO, NUMERO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID_MDFE"),
+                                          idDoManifesto(m.idMdfe));
+        if (r.isEmpty() || (aposAutorizacao && r.value(0, 0).toString().trimmed() != QLatin1String("A")))
+            continue;
+        enviarEmailMDFe(r.value(0, 2).toString().trimmed(), m.idMdfe, !aposAutorizacao, r.value(0, 1).toString(), r.value(0, 3).toString(), pasta);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_native/core/ConsoleNativo.h"
+#include "edoc_manager/core/EventosMDFe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/Tx2MDFe.h"
 
@@ -32,16 +34,10 @@ namespace korva::edoc_native {
 // so that a lost answer leaves it in P for "Resolve", which consults the authority by key.
 
 // The driver chosen for an inclusion.
-struct CondutorMDFe
-{
-    int idEntidade = 0;
-    QString cpf;
-    QString nome;
-};
+using CondutorMDFe = korva::edoc_manager::CondutorMDFe;
 
-// Whether the NF-e (id_cte 0) or the CT-e (id_nota_fiscal 0) travels on a manifest the authority still holds
-// open: the first manifest found that carries it is neither in typing nor cancelled.
-bool possuiMDFeAtivo(korva::db::Connection &c, int id_cte, int id_nota_fiscal);
+// Whether a manifest still open at the authority carries the NF-e or the CT-e (edoc_manager/core/SituacaoMDFe).
+using korva::edoc_manager::possuiMDFeAtivo;
 // The company of an NF-e (0 for none).
 double empresaDaNota(korva::db::Connection &c, int id_nota_fiscal);
 
@@ -49,6 +45,11 @@ double empresaDaNota(korva::db::Connection &c, int id_nota_fiscal);
 // one; the writer commits its own work and leaves a transaction the caller had open to the caller.
 QString observacaoMDFe(korva::db::Connection &c, int idMdfe);
 void gravarObservacaoMDFe(korva::db::Connection &c, int idMdfe, const QString &texto);
+
+// The MDF-e service status: the authority of the normal mode (`sefaz`) and the contingency's (`scan`), each
+// "Serviço em operação" for 107, else the authority's text, or "Não foi possível verificar o status do serviço"
+// when the request or its reading fails. The component's mode is put back as it was.
+StatusServicoNFe statusServicoMDFe(korva::fiscal::TspdMDFe &mdfe);
 
 class TransmissaoMDFe
 {
@@ -81,8 +82,8 @@ public:
     bool cancelarMDFe(int idMdfe, const QString &justificativa);
     // The closing event, then a consultation: E when the authority shows it closed. False when not authorised.
     bool encerrarMDFe(int idMdfe);
-    // The driver's inclusion event posted to the document manager, then the driver recorded on the manifest.
-    // False when the manifest is not authorised (warned).
+    // The driver's inclusion event posted to the document manager with the manifest's next event sequence, then
+    // the driver recorded on the manifest with it. False when the manifest is not authorised (warned).
     bool inserirCondutorMDFe(korva::edoc_manager::ClienteManager &cliente, int idMdfe, const CondutorMDFe &condutor);
 
     // The stored document into `pasta`/<key>.xml (raises "Problemas ao exportar XML!" with the reason).
@@ -90,6 +91,13 @@ public:
     // The DAMDFE of each manifest that may be printed (E, A or C, or any in contingency) into `pasta`/<key>.pdf;
     // the numbers of those skipped in `ignorados`. The files made, in the selection's order.
     QStringList exportarDamdfe(const QList<int> &ids, const QString &pasta, QStringList &ignorados);
+
+    // The manifest's XML and DAMDFE (written as <key>.xml and <key>.pdf into `pasta`) e-mailed through the
+    // component to each 'FA' address of its parties, one message per address, with the component's server
+    // settings. `verboso`: the progress lines and a failure in red; a failure never raises.
+    void enviarEmailMDFe(const QString &chave, int idMdfe, bool verboso, const QString &xml, const QString &numero, const QString &pasta);
+    // The e-mails of each manifest of the selection (after an authorisation only those now authorised, quietly).
+    void gerenciaReenvioEmailsMDFe(const QList<korva::edoc_manager::MDFeSelecionado> &selecao, bool aposAutorizacao, const QString &pasta);
 
 private:
     struct DadosEvento

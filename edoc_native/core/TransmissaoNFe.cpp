@@ -1,11 +1,10 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
-#include "edoc_manager/core/SituacaoCTe.h"
-
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SituacaoCTe.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "globals/ErroRotina.h"
@@ -726,6 +725,12 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
     if (d.situacao != QLatin1String("A")) {
         if (aviso)
             aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!"));
+        return;
+    }
+    // An NF-e travelling on a manifest the authority holds open stays authorised until the manifest is settled.
+    if (const auto mdfe = edoc_manager::mdfeAtivoDoDocumento(m_c, 0, n.id_nota_fiscal)) {
+        if (aviso)
+            aviso(edoc_manager::avisoNFeEmMDFeAtivo(*mdfe));
         return;
     }
     // Only a confirmed cancellation touches the NF-e.

@@ -335,6 +335,7 @@ void TF_eDoc_Nativo::criaBotoes()
     btnExporta = botao(Panel1, "btnExporta", QStringLiteral("Exporta XML"));
     Label17 = rotulo(Panel1, "Label17", QStringLiteral("Extras"));
     Label17->move(520, 50);
+    Label22->setText(QString::fromUtf8("Situação SVC-AN"));
     btnDocumentos = botao(Panel1, "btnDocumentos", QStringLiteral("Documentos"));
     BtnCertificados = botao(Panel1, "BtnCertificados", QStringLiteral("Certificados"));
     btnComprovante = botao(Panel1, "btnComprovante", QStringLiteral("Comprovantes"));
@@ -376,8 +377,12 @@ void TF_eDoc_Nativo::restauraQuadro()
     GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         w->setVisible(true);
+    // The MDF-e's own button shows on its tab only.
+    if (btnInserirCondutor)
+        btnInserirCondutor->setVisible(false);
     LblDanfeDacte->setText(QStringLiteral("DANFE"));
     LblDanfeDacte->move(kEsquerdaDanfe, 50);
+    Label17->move(520, 50);
     btnExporta->setFixedWidth(kLarguraBotao);
     posicionaBotoesImpressao();
     Panel1->setVisible(true);
@@ -528,6 +533,8 @@ void TF_eDoc_Nativo::atualizarStatusServico()
         QWidget *frente = PageControl1->currentWidget();
         if (abaCTeAtiva())
             atualizarStatusCTe();
+        else if (frente == TabSheetMDFe)
+            consultarStatusMDFe();
         else if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
             atualizarStatusNFe();
     } catch (const std::exception &e) {
@@ -568,6 +575,11 @@ void TF_eDoc_Nativo::exibeModal()
         TF_eDoc_Nativo *w;
         ~Reinicia() { w->V_ExistGuiaRecolhimento = false; }
     } reinicia{this};
+    // The shipping list's manifests beside its tab, for its first list.
+    if (PageControl1->currentWidget() == TabSheetRomaneio && Q_Romaneio->Active() && !Q_Romaneio->IsEmpty())
+        forms::guarded([this] {
+            verificaMDFeRomaneioViagem(Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger(), 0);
+        });
     exec();
 }
 
@@ -756,26 +768,11 @@ void TF_eDoc_Nativo::closeEvent(QCloseEvent *event)
 
 void TF_eDoc_Nativo::configurarAbaAtiva()
 {
-    QWidget *frente = PageControl1->currentWidget();
-    if (frente != TabSheetMDFe)
+    if (PageControl1->currentWidget() != TabSheetMDFe)
         return;
     Q_MDFe->Close();
-    abreLista(FamiliaDocumento::MDFe);
-    for (QWidget *w : {btnEncerra, btnExporta, btnObservacaoMDFe})
-        w->setVisible(true);
-    for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
-        w->setVisible(false);
-    LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
-    LblDanfeDacte->move(350, 50);
-    posicionaBotoesImpressao();
-    if (!Q_MDFe->IsEmpty()) {
-        carregarParametros();
-        carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
-        comboModo->clear();
-        comboModo->addItems({QStringLiteral("Normal"), QString::fromUtf8("Contingência")});
-        comboModo->setCurrentIndex(0);
-        GroupBoxMotivoContingencia->setVisible(spdMDFe->ModoOperacao != QLatin1String("moNormal"));
-    }
+    Q_MDFe->Open();
+    prepararAbaMDFe();
 }
 
 void TF_eDoc_Nativo::habilitaControles(bool habilitar, bool manterAuxiliares)
@@ -845,7 +842,11 @@ void TF_eDoc_Nativo::comboModoCloseUp()
         return;
     }
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetMDFe)
+    if (frente == TabSheetMDFe) {
+        alterarModoMDFe(formaEmissaoMDFe().descricao);
+        return;
+    }
+    if (frente == TabSheetCTe)
         return;
     alterarModoNFe(formaEmissaoNFe().descricao);
     HabilitarControleContingenciaEPEC(true);

@@ -541,6 +541,45 @@ protected:
 
 private:
     void conectaComprovantes();
+
+public:
+    // The MDF-e tab's entry point and its other operations (U_eDoc_NativoMDFe.cpp, rules in core/TransmissaoMDFe
+    // and edoc_manager/core/SituacaoMDFe): the mode and the service status, the cancellation, the driver
+    // inclusion, the e-mail, the DAMDFE preview, the XML export, the tick buttons, and the manifests of a
+    // shipping list or trip beside their tabs.
+    void gerenciarMDFe() override;
+    QToolButton *btnInserirCondutor = nullptr;
+    // The folder the XML export writes to (the clerk's choice; empty: cancelled) and the opening of the merged
+    // DAMDFE preview (the desktop's viewer).
+    std::function<QString()> pastaExportacaoMDFe;
+    std::function<void(const QString &arquivo)> abrePreviewMDFe;
+    void consultarStatusServicoMDFe();
+    // "Atualiza" on the MDF-e tab: only while the button is enabled; it waits for the status timer while the
+    // certificate is valid.
+    void consultarStatusMDFe();
+    void alterarModoMDFe(const QString &texto);
+    void cancelarMDFeFacade();
+    void gerenciaCancelamentoMDFe(fiscal_services::TF_eDocNFeCancelamento *dialogo, const QList<korva::edoc_manager::MDFeSelecionado> &selecao);
+    QVariant pesquisarCondutor();
+    void btnInserirCondutorClick();
+    void reenviarEmailMDFeFacade();
+    void previewMDFe();
+    void exportarXmlMDFeFacade();
+    void marcarTodosMDFe(int valor);
+    void inverterSelecaoMDFe();
+    // The manifests of the shipping list (through its master list) or of the trip on the MDF-e tab, shown
+    // when there is any; whether there was.
+    bool verificaMDFeRomaneioViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The trip list's scroll: the trip's manifests, once per trip, while the shipping-list tab is hidden.
+    void Q_ViagemAfterScroll(int idCteViagem);
+    int v_id_cte_viagem_mdfe = 0;
+    korva::dataset::Query *Q_MDFeCancelamento = nullptr;
+
+private:
+    void criaControlesMDFeNativo();
+    // The MDF-e tab's buttons, print label, parameters, modes and service status, for the list as it is open.
+    void prepararAbaMDFe();
+    void posicionaCondutorMDFe();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

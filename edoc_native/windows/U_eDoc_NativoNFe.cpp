@@ -136,7 +136,9 @@ void TF_eDoc_Nativo::conectaOperacoesNFe()
 void TF_eDoc_Nativo::b_SelecionarTodosClick()
 {
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetOrdemCompra)
+    if (frente == TabSheetMDFe)
+        marcarTodosMDFe(1);
+    else if (frente == TabSheetOrdemCompra)
         marcarTodosOrdemCompra(1);
     else if (frente == TabSheetRomaneio)
         marcarTodosRomaneio(1);
@@ -149,7 +151,9 @@ void TF_eDoc_Nativo::b_SelecionarTodosClick()
 void TF_eDoc_Nativo::b_DesmarcarTodosClick()
 {
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetOrdemCompra)
+    if (frente == TabSheetMDFe)
+        marcarTodosMDFe(0);
+    else if (frente == TabSheetOrdemCompra)
         marcarTodosOrdemCompra(0);
     else if (frente == TabSheetRomaneio)
         marcarTodosRomaneio(0);
@@ -162,7 +166,9 @@ void TF_eDoc_Nativo::b_DesmarcarTodosClick()
 void TF_eDoc_Nativo::b_InverterSelecaoClick()
 {
     QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetOrdemCompra)
+    if (frente == TabSheetMDFe)
+        inverterSelecaoMDFe();
+    else if (frente == TabSheetOrdemCompra)
         inverterSelecaoOrdemCompra();
     else if (frente == TabSheetRomaneio)
         inverterSelecaoRomaneio();
@@ -182,6 +188,17 @@ void TF_eDoc_Nativo::marcarTodosCTe(int valor)
 {
     reabre(Q_Cte);
     marcarLinhas(DBGridCTe, Q_Cte, valor);
+}
+
+void TF_eDoc_Nativo::marcarTodosMDFe(int valor)
+{
+    reabre(Q_MDFe);
+    marcarLinhas(DBGridMDFe, Q_MDFe, valor);
+}
+
+void TF_eDoc_Nativo::inverterSelecaoMDFe()
+{
+    marcarLinhas(DBGridMDFe, Q_MDFe, std::nullopt);
 }
 
 void TF_eDoc_Nativo::marcarTodosRomaneio(int valor)
@@ -447,6 +464,10 @@ void TF_eDoc_Nativo::cancelarFacade()
         return;
     }
     QWidget *frente = PageControl1->currentWidget();
+    if (abaMDFeAtiva()) {
+        cancelarMDFeFacade();
+        return;
+    }
     if (frente != TabSheetNFe && frente != TabSheetRomaneio && frente != TabSheetOrdemCompra) {
         MessageDlg(QString::fromUtf8("O cancelamento dos documentos desta aba ainda não está disponível neste módulo."), mtInformation, mbOK);
         return;

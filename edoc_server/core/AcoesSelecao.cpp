@@ -1,6 +1,7 @@
 #include "edoc_server/core/AcoesSelecao.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
@@ -182,6 +183,12 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
             aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma nota fiscal eletrônica na situação \"Autorizada\"!"));
         return false;
     }
+    // An NF-e travelling on a manifest the authority holds open stays authorised until the manifest is settled.
+    if (const auto mdfe = em::mdfeAtivoDoDocumento(m_c, 0, int(idNota))) {
+        if (aviso)
+            aviso(em::avisoNFeEmMDFeAtivo(*mdfe));
+        return false;
+    }
     // Only a confirmed cancellation touches the invoice.
     if (!respostas.cancelamento_nota)
         return false;
@@ -271,6 +278,11 @@ bool AcoesSelecao::cancelarCTe(double idCte)
     };
     if (linha.situacao != QLatin1String("A"))
         return recusa("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!");
+    if (const auto mdfe = em::mdfeAtivoDoDocumento(m_c, int(idCte), 0)) {
+        if (aviso)
+            aviso(em::avisoCTeEmMDFeAtivo(*mdfe));
+        return false;
+    }
     if (em::cteComTituloRecebido(m_c, idCte))
         return recusa("Atenção! O CTe não poderá ser cancelado pois existe titulo receber baixado. Por favor cancele a baixa do Titulo se quiser "
                       "continuar o Cancelamento!");

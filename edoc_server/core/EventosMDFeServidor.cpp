@@ -18,22 +18,6 @@ namespace {
 
 const QColor VerdeEvento(0, 128, 0);
 
-QString selecioneMDFe()
-{
-    return QString::fromUtf8("Atenção! Selecione uma MDFe para prosseguir! ");
-}
-
-// The numbers of the manifests `fora` refuses, joined by ",".
-template <typename F>
-QString numerosFora(const QList<MDFeSelecionado> &selecao, F &&fora)
-{
-    QStringList numeros;
-    for (const MDFeSelecionado &m : selecao)
-        if (fora(m.situacao))
-            numeros << m.numero;
-    return numeros.join(QLatin1Char(','));
-}
-
 bool comeca(const QString &situacao, const char *letras)
 {
     for (const char *l = letras; *l; ++l)
@@ -71,38 +55,6 @@ QString mensagemDe(const std::exception &e)
 
 } // namespace
 
-namespace {
-
-// No manifest: the common warning; any whose situation `fora` refuses: `antes`, their numbers, `depois`.
-template <typename F>
-QString recusaPorSituacao(const QList<MDFeSelecionado> &selecao, F &&fora, const char *antes, const char *depois)
-{
-    if (selecao.isEmpty())
-        return selecioneMDFe();
-    const QString numeros = numerosFora(selecao, std::forward<F>(fora));
-    return numeros.isEmpty() ? QString() : QString::fromUtf8(antes) + numeros + QString::fromUtf8(depois);
-}
-
-} // namespace
-
-QString verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado> &selecao)
-{
-    return recusaPorSituacao(selecao, [](const QString &s) { return !comeca(s, "AE"); }, "Não é permitido o cancelamento da(s) MDFe(s) ",
-                             " pois somente é permitido o cancelamento de MDFe Autorizadas! ");
-}
-
-QString verificaSelecaoReenviarEmailMDFe(const QList<MDFeSelecionado> &selecao)
-{
-    return recusaPorSituacao(selecao, [](const QString &s) { return s != QLatin1String("A"); }, "Para a(s) mdfe(s) ",
-                             " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes Autorizadas! ");
-}
-
-QString verificaSelecaoExportaXMLMDFe(const QList<MDFeSelecionado> &selecao)
-{
-    return recusaPorSituacao(selecao, [](const QString &s) { return !comeca(s, "AC"); }, "O(s) MDFe(s) ",
-                             " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados ou Cancelados! ");
-}
-
 QString verificaSelecaoObservacoesMDFe(const QList<MDFeSelecionado> &selecao)
 {
     if (selecao.isEmpty())
@@ -111,32 +63,6 @@ QString verificaSelecaoObservacoesMDFe(const QList<MDFeSelecionado> &selecao)
     return fora ? QString::fromUtf8("Somente é permitido alterar observações de MDFe em digitaçao!") : QString();
 }
 
-QString mensagemErroEncerramentoMDFe()
-{
-    return QString::fromUtf8("Ocorreu um erro durante o Encerramento da MDFe.\rVerifique a mensagem destacada em vermelho no campo \"Progresso\" !");
-}
-
-QStringList enderecosEmailMDFe(db::Connection &c, int idMdfe)
-{
-    const db::Params p = db::Params{}.set(QStringLiteral("ID_MDFE"), idMdfe, db::ParamType::Integer);
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT DISTINCT EM.EMAIL FROM KORVA_VEN.ENTIDADE_EMAIL EM WHERE EM.TIPO_MAIL = 'FA' AND EM.EMAIL IS NOT NULL AND EM.ID_ENTIDADE IN ("
-                       "SELECT CT.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D JOIN KORVA_FIS.CTE CT ON CT.ID_CTE = D.ID_CTE "
-                       "WHERE D.ID_MDFE = :ID_MDFE "
-                       "UNION SELECT NF.ID_ENTIDADE_DEST FROM KORVA_FIS.MDFE_DOCUMENTO D JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL "
-                       "WHERE D.ID_MDFE = :ID_MDFE "
-                       "UNION SELECT D.DESTINATARIO_ID_ENTIDADE FROM KORVA_FIS.MDFE_DOCUMENTO D "
-                       "WHERE D.ID_MDFE = :ID_MDFE AND D.ID_CTE IS NULL AND D.ID_NOTA_FISCAL IS NULL "
-                       "UNION SELECT M.EMITENTE_ID FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE = :ID_MDFE) ORDER BY EM.EMAIL"),
-        p);
-    QStringList enderecos;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString e = r.value(i, 0).toString().trimmed();
-        if (!e.isEmpty() && !enderecos.contains(e))
-            enderecos << e;
-    }
-    return enderecos;
-}
 
 EventosMDFe::EventosMDFe(db::Connection &c, em::ClienteManager &cliente, EnvioMDFe &envio, Log log, Aviso aviso)
     : m_c(c), m_cliente(cliente), m_envio(envio), m_log(std::move(log)), m_aviso(std::move(aviso))

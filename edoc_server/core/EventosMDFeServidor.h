@@ -16,22 +16,16 @@ namespace korva::edoc_server {
 // driver), its e-mail to the parties of the documents it carries and the export of its XML; with the checks
 // of the selection each of them asks first.
 
-// The checks of the selection: the warning that refuses the action, empty when it may go.
-// Cancellation: only manifests whose situation begins with "A" or "E".
-QString verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado> &selecao);
-// E-mail: only authorised ones.
-QString verificaSelecaoReenviarEmailMDFe(const QList<MDFeSelecionado> &selecao);
-// XML export: only those whose situation begins with "A" or "C".
-QString verificaSelecaoExportaXMLMDFe(const QList<MDFeSelecionado> &selecao);
+// The checks of the selection, the closing's error box and the e-mail addresses of a manifest's parties are
+// the managers' (edoc_manager/core/SituacaoMDFe.h).
+using korva::edoc_manager::enderecosEmailMDFe;
+using korva::edoc_manager::mensagemErroEncerramentoMDFe;
+using korva::edoc_manager::verificaSelecaoCancelamentoMDFe;
+using korva::edoc_manager::verificaSelecaoExportaXMLMDFe;
+using korva::edoc_manager::verificaSelecaoReenviarEmailMDFe;
+
 // Observations: only manifests in typing.
 QString verificaSelecaoObservacoesMDFe(const QList<MDFeSelecionado> &selecao);
-
-// The error box of a closing that failed.
-QString mensagemErroEncerramentoMDFe();
-
-// The e-mail addresses ('FA') of the manifest's parties, distinct: the recipients of its CT-e and NF-e, the
-// recipient typed on its other documents and its issuer.
-QStringList enderecosEmailMDFe(korva::db::Connection &c, int idMdfe);
 
 // The preview of a selection: the files fetched (in the selection's order), the numbers skipped (joined by
 // ", "), the warning to show, and the merged file (empty when nothing was fetched).

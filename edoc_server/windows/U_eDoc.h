@@ -248,7 +248,6 @@ public:
     void carregarModosMDFe();
     // The MDF-e of a shipping list (its master's) or of a trip CT-e on the MDF-e tab; whether there are any.
     bool verificarMDFeViagem(int sequencialRomaneio, int idCteViagem);
-    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
     // The trip list's scroll: the trip's MDF-e loaded once per trip, unless the shipping-list tab shows.
     void Q_ViagemAfterScroll(int idCteViagem);
     // Whether the NF-e (id_cte 0) or the CT-e (id_nota_fiscal 0) is held by an MDF-e neither typed nor
@@ -614,6 +613,17 @@ public:
 
 protected:
     void habilitaAcoesViagem(bool habilitar) override { habilitarBotoes(habilitar); }
+
+public:
+    // --- the shipping list's MDF-e beside its tab (U_eDocMDFe.cpp): looked up for the entry point's first list
+    // and again whenever the clerk moves to another list's row.
+    int v_romaneio_mdfe_selecionado = 0;
+    void Q_RomaneioAfterScrollMDFe();
+    // The town the clerk names for closing a manifest whose documents name no unloading town.
+    std::optional<korva::edoc_manager::LocalEncerramentoMDFe> localEncerramentoEscolhido(const MDFeSelecionado &m);
+
+protected:
+    void mostraModal() override;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -6,8 +6,11 @@
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_manager/windows/ListaMDFe.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -34,106 +37,49 @@ namespace {
 // The key list of the selection (the entry point's manifests are in list 16).
 constexpr int ChaveSelecaoMDFe = 1;
 
-// The columns every MDF-e list reads; `sel` is the opening mark.
-QString colunasMDFe(const char *sel)
-{
-    return QStringLiteral(
-               "SELECT %1 AS SEL, 'MDF' AS ESPECIE, M.ID_MDFE, M.CODIGO_EMPRESA, M.MODELO_CODIGO_DOCUMENTO, M.SERIE, M.NUMERO_MDFE, M.DATA_EMISSAO, "
-               "M.EMITENTE_ID, M.EMITENTE_NOME, M.EMITENTE_CNPJ, M.VEICULO1_PLACA, M.VEICULO2_PLACA, M.VEICULO3_PLACA, M.VEICULO4_PLACA, "
-               "M.TOTAL_QUANTIDADE_CTE, M.TOTAL_QUANTIDADE_CT, M.TOTAL_QUANTIDADE_NFE, M.TOTAL_QUANTIDADE_NF, M.TOTAL_VALOR_MERCADORIA_TRANSP, "
-               "M.SEQUENCIAL_ROMANEIO, M.ID_CTE_VIAGEM, M.USUARIO_CRIACAO, M.DATA_CRIACAO, M.USUARIO_CANCELAMENTO, M.DATA_CANCELAMENTO, "
-               "M.DATA_AUTORIZACAO, M.USUARIO_TRANSMISSAO, M.CHAVE_ACESSO, M.FORMA_EMISSAO, M.SITUACAO_MDFE, M.TIPO_EMITENTE, "
-               // E is a closed manifest (for an invoice it would be a rejection).
-               "CASE WHEN M.SITUACAO_MDFE = 'E' THEN 'ENCERRADA' ELSE SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) END "
-               "AS DESCRICAO_SITUACAO, "
-               "CASE WHEN M.FORMA_EMISSAO = 2 THEN 'Contingência' ELSE 'Normal' END AS MODO, "
-               "CASE M.TIPO_EMITENTE WHEN 1 THEN 'Prestador de Serviço de Transporte' WHEN 2 THEN 'Transportador de Carga Própria' "
-               "WHEN 3 THEN 'Prestador de Serviço de Transporte (CT-e Globalizado)' END AS DESCRICAO_TIPO_EMITENTE, "
-               "COALESCE(M.TOTAL_QUANTIDADE_CTE, 0) + COALESCE(M.TOTAL_QUANTIDADE_CT, 0) + COALESCE(M.TOTAL_QUANTIDADE_NFE, 0) + "
-               "COALESCE(M.TOTAL_QUANTIDADE_NF, 0) AS TOTAL_QUANTIDADE_DOC, CAST(NULL AS VARCHAR(60)) AS LINHA_DIGITAVEL ")
-        .arg(QLatin1String(sel));
-}
-
-QString SQLListaMDFe()
-{
-    return colunasMDFe("1") +
-           QStringLiteral("FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 16) "
-                          "AND M.SITUACAO_FECHAMENTO = 'F' ORDER BY M.NUMERO_MDFE");
-}
-
-QString SQLMDFeSelecionado()
-{
-    return colunasMDFe("1") +
-           QStringLiteral(", M.NUMERO_PROTOCOLO, M.DATA_AUTORIZACAO AS DATA_HORA_EVENTO, "
-                          // What the cancellation dialog reads of an invoice: a manifest has no reader items nor
-                          // physical reception.
-                          "M.NUMERO_MDFE AS NUMERO_DOCUMENTO, 0 AS SEQUENCIAL_NOTA, 0 AS SEQUENCIAL_PEDIDO, 0 AS QTD_ITENS_LEITOR, "
-                          "CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, CAST(NULL AS INTEGER) AS SEQUENCIAL_PEDIDO_DESTINO, "
-                          "0 AS FINALIZADA_TRANFERENCIA_PEDIDO, CAST(NULL AS VARCHAR(20)) AS BOTAO_TRANFERENCIA_PEDIDO "
-                          "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 1)");
-}
-
-// The MDF-e of the shipping list's master (the list itself without one) and of the trip CT-e.
-QString SQLMDFeRomaneioViagem()
-{
-    return colunasMDFe("0") +
-           QStringLiteral("FROM KORVA_FIS.MDFE M WHERE M.SITUACAO_FECHAMENTO = 'F' AND (M.SEQUENCIAL_ROMANEIO = (SELECT COALESCE(R.SEQUENCIAL_ROMANEIO_MESTRE, "
-                          "R.SEQUENCIAL_ROMANEIO) FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :sequencial_romaneio) "
-                          "OR M.ID_CTE_VIAGEM = :id_cte_viagem) ORDER BY M.NUMERO_MDFE");
-}
-
 } // namespace
 
 void TF_eDoc::criaControlesMDFe()
 {
-    Q_MDFe->SQL().SetText(SQLListaMDFe());
-    DBGridMDFe->ClearColumns();
-    struct Coluna
-    {
-        const char *campo, *titulo;
-        int largura;
-        bool visivel;
-    };
-    for (const Coluna &c : std::initializer_list<Coluna>{{"SEL", "Sel.", 40, true},
-                                                         {"MODELO_CODIGO_DOCUMENTO", "Mod", 40, true},
-                                                         {"ESPECIE", "Esp", 40, true},
-                                                         {"SERIE", "Série", 45, true},
-                                                         {"NUMERO_MDFE", "Documento", 80, true},
-                                                         {"ID_MDFE", "MDFe", 60, false},
-                                                         {"DESCRICAO_SITUACAO", "Situação", 110, true},
-                                                         {"MODO", "Modo", 90, true},
-                                                         {"DESCRICAO_TIPO_EMITENTE", "Tipo MDFe", 200, true},
-                                                         {"EMITENTE_ID", "Emitente", 60, false},
-                                                         {"EMITENTE_NOME", "Emitente", 200, true},
-                                                         {"VEICULO1_PLACA", "Placa", 80, true},
-                                                         {"DATA_EMISSAO", "Emissão", 90, true},
-                                                         {"TOTAL_VALOR_MERCADORIA_TRANSP", "Valor Carga", 100, true},
-                                                         {"USUARIO_CRIACAO", "Usuário Criação", 110, true},
-                                                         {"TOTAL_QUANTIDADE_DOC", "Qtd Doc.", 70, true},
-                                                         {"USUARIO_CANCELAMENTO", "Usuário Cancelamento", 130, true},
-                                                         {"DATA_CANCELAMENTO", "Data Cancelamento", 120, true},
-                                                         {"CHAVE_ACESSO", "Chave Acesso", 330, true}}) {
-        ui::GridColumn g;
-        g.FieldName = QLatin1String(c.campo);
-        g.Title = QString::fromUtf8(c.titulo);
-        g.Width = c.largura;
-        g.Visible = c.visivel;
-        g.ReadOnly = QLatin1String(c.campo) != QLatin1String("SEL");
-        if (!g.ReadOnly)
-            g.PickList = {{1, QStringLiteral("Sim")}, {0, QString::fromUtf8("Não")}};
-        DBGridMDFe->AddColumn(g);
-    }
+    Q_MDFe->SQL().SetText(edoc_manager::SQLListaMDFe());
+    edoc_manager::configuraGradeMDFe(DBGridMDFe);
     Q_MDFeSelecionado = new dataset::Query(this);
     Q_MDFeSelecionado->setObjectName(QStringLiteral("Q_MDFeSelecionado"));
-    Q_MDFeSelecionado->SQL().SetText(SQLMDFeSelecionado());
+    Q_MDFeSelecionado->SQL().SetText(edoc_manager::SQLMDFeSelecionado());
     // The cancellation dialog writes its work columns in the cache only; nothing is written back.
     Q_MDFeSelecionado->SetCachedUpdates(true);
     Q_MDFeDocumentos = new dataset::Query(this);
     Q_MDFeDocumentos->setObjectName(QStringLiteral("Q_MDFeDocumentos"));
-    Q_MDFeDocumentos->SQL().SetText(QStringLiteral(
-        "SELECT M.ID_MDFE, M.SITUACAO_MDFE, SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) AS DESCRICAO_SITUACAO "
-        "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT D.ID_MDFE FROM KORVA_FIS.MDFE_DOCUMENTO D "
-        "WHERE (:ID_CTE = 0 AND D.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) OR (:ID_NOTA_FISCAL = 0 AND D.ID_CTE = :ID_CTE)) ORDER BY M.ID_MDFE"));
+    Q_MDFeDocumentos->SQL().SetText(edoc_manager::SQLMDFeDocumentos());
+    // After whatever the shipping list's scroll already does.
+    auto anterior = Q_Romaneio->AfterScroll;
+    Q_Romaneio->AfterScroll = [this, anterior](dataset::DataSet &d) {
+        if (anterior)
+            anterior(d);
+        if (isVisible())
+            core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
+    };
+}
+
+void TF_eDoc::Q_RomaneioAfterScrollMDFe()
+{
+    if (!Q_Romaneio->Active() || Q_Romaneio->IsEmpty())
+        return;
+    const int romaneio = Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger();
+    if (romaneio == v_romaneio_mdfe_selecionado)
+        return;
+    v_romaneio_mdfe_selecionado = romaneio;
+    verificarMDFeViagem(romaneio, 0);
+}
+
+void TF_eDoc::mostraModal()
+{
+    // The shipping list's MDF-e tab offered beside it, for the first list, once the entry point showed it alone.
+    if (PageControl1->currentWidget() == TabSheetRomaneio) {
+        v_romaneio_mdfe_selecionado = 0;
+        core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
+    }
+    ConsoleEdocBase::mostraModal();
 }
 
 bool TF_eDoc::abaMDFeAtiva() const
@@ -167,7 +113,7 @@ void TF_eDoc::gerenciarMDFe()
             b->hide();
     lblImpressao->setText(QStringLiteral("DAMDFE"));
     Q_MDFe->Close();
-    Q_MDFe->SQL().SetText(SQLListaMDFe());
+    Q_MDFe->SQL().SetText(edoc_manager::SQLListaMDFe());
     Q_MDFe->Open();
     if (dataset::Field *valor = Q_MDFe->FindField(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP")))
         valor->SetDisplayFormat(QStringLiteral("#,0.00"));
@@ -363,35 +309,12 @@ void TF_eDoc::alterarModoMDFe(const QString &descricao)
 
 bool TF_eDoc::verificarMDFeViagem(int sequencialRomaneio, int idCteViagem)
 {
-    const QVariant achou = conexao().scalar(
-        QStringLiteral("SELECT M.ID_MDFE FROM KORVA_FIS.MDFE M WHERE M.SEQUENCIAL_ROMANEIO = (SELECT COALESCE(R.SEQUENCIAL_ROMANEIO_MESTRE, "
-                       "R.SEQUENCIAL_ROMANEIO) FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :ROMANEIO) OR M.ID_CTE_VIAGEM = :VIAGEM"),
-        {{QStringLiteral("ROMANEIO"), sequencialRomaneio}, {QStringLiteral("VIAGEM"), idCteViagem}});
-    if (achou.isNull())
-        return false;
-    habilitaEdocViagem(sequencialRomaneio, idCteViagem);
-    return true;
-}
-
-void TF_eDoc::habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem)
-{
-    Q_MDFe->Close();
-    Q_MDFe->SQL().SetText(SQLMDFeRomaneioViagem());
-    Q_MDFe->ParamByName(QStringLiteral("sequencial_romaneio")).SetValue(sequencial_romaneio);
-    Q_MDFe->ParamByName(QStringLiteral("id_cte_viagem")).SetValue(id_cte_viagem);
-    Q_MDFe->Open();
-    if (!Q_MDFe->IsEmpty())
-        PageControl1->setTabVisible(PageControl1->indexOf(TabSheetMDFe), true);
+    return ofereceMDFeRomaneioViagem(sequencialRomaneio, idCteViagem);
 }
 
 void TF_eDoc::Q_ViagemAfterScroll(int idCteViagem)
 {
-    if (PageControl1->isTabVisible(PageControl1->indexOf(TabSheetRomaneio)))
-        return;
-    if (idCteViagem == v_sequencial_viagem_selecionada)
-        return;
-    v_sequencial_viagem_selecionada = idCteViagem;
-    verificarMDFeViagem(0, idCteViagem);
+    acompanhaViagemMDFe(idCteViagem, v_sequencial_viagem_selecionada);
 }
 
 bool TF_eDoc::mdfeDocumentoAtivo(int id_cte, int id_nota_fiscal)

@@ -99,12 +99,33 @@ void TF_eDoc::encerrarMDFe(dataset::Query *selecao)
         consultarStatusMDFe();
     EnvioMDFe envio = envioMDFe();
     try {
-        eventosMDFe(envio).encerrarMDFe(mdfes);
+        EventosMDFe eventos = eventosMDFe(envio);
+        for (const MDFeSelecionado &m : mdfes)
+            eventos.encerrarMDFe({m}, localEncerramentoEscolhido(m));
     } catch (const std::exception &) {
         core::MessageDlg(mensagemErroEncerramentoMDFe(), core::mtError, core::mbOK);
         throw;
     }
     remarcarSelecaoMDFe(selecao);
+}
+
+// A manifest whose documents name no unloading town would close at the issuer's town: the clerk is asked for the
+// town where the trip ended (the look-up of towns); declined or left, the issuer's.
+std::optional<edoc_manager::LocalEncerramentoMDFe> TF_eDoc::localEncerramentoEscolhido(const MDFeSelecionado &m)
+{
+    if (m.situacao != QLatin1String("A") || edoc_manager::possuiDescarregamentoMDFe(conexao(), m.idMdfe))
+        return std::nullopt;
+    if (core::MessageDlg(QStringLiteral("A MDFe ") + m.numero +
+                             QString::fromUtf8(" não possui município de descarregamento e será encerrada no município do emitente.") +
+                             QLatin1Char('\r') + QString::fromUtf8("Deseja informar o município de encerramento?"),
+                         core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
+        return std::nullopt;
+    if (!forms::F_PesquisaGlobal5)
+        return std::nullopt;
+    const QVariant cidade = forms::F_PesquisaGlobal5->Open(edoc_manager::SQLPesquisaMunicipioEncerramentoMDFe(), 1, 2, 3, forms::pgWordSearch);
+    if (cidade.isNull())
+        return std::nullopt;
+    return edoc_manager::localDoMunicipioMDFe(conexao(), cidade.toInt());
 }
 
 // --- a driver included

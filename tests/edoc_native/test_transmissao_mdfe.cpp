@@ -243,6 +243,13 @@ TEST_F(TransmissaoMDFeNativa, DriversIncludedThroughTheManagerWithTheNextSequenc
     EXPECT_EQ(condutores.value(1, 0).toString(), QStringLiteral("JOAO PEREIRA"));
     EXPECT_EQ(condutores.value(2, 1).toString(), QStringLiteral("52998224725"));
     EXPECT_EQ(condutores.value(2, 2).toInt(), 81);
+    // Each inclusion's row keeps its event's sequence; the driver of the authorised document has none.
+    const db::ResultSet sequencias =
+        c().query(QStringLiteral("SELECT SEQUENCIA_EVENTO FROM KORVA_FIS.MDFE_MOTORISTA WHERE ID_MDFE = 501 ORDER BY ID_MDFE_MOTORISTA"));
+    ASSERT_EQ(sequencias.rowCount(), 3);
+    EXPECT_TRUE(sequencias.value(0, 0).isNull());
+    EXPECT_EQ(sequencias.value(1, 0).toInt(), 1);
+    EXPECT_EQ(sequencias.value(2, 0).toInt(), 2);
     EXPECT_EQ(situacao(501), QStringLiteral("A"));
 }
 
@@ -305,10 +312,10 @@ TEST_F(TransmissaoMDFeNativa, ManifestThatHoldsADocumentAndTheCompanyOfAnInvoice
     } casos[] = {{"D", false}, {"P", true}, {"A", true}, {"E", true}, {"C", false}};
     for (const auto &k : casos) {
         c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = :S WHERE ID_MDFE = 501"), {{QStringLiteral("S"), QLatin1String(k.situacao)}});
-        EXPECT_EQ(edoc_native::possuiMDFeAtivo(c(), 0, 60), k.ativo) << k.situacao;
-        EXPECT_EQ(edoc_native::possuiMDFeAtivo(c(), 40, 0), k.ativo) << k.situacao;
+        EXPECT_EQ(edoc_manager::possuiMDFeAtivo(c(), 0, 60), k.ativo) << k.situacao;
+        EXPECT_EQ(edoc_manager::possuiMDFeAtivo(c(), 40, 0), k.ativo) << k.situacao;
     }
-    EXPECT_FALSE(edoc_native::possuiMDFeAtivo(c(), 0, 61));
+    EXPECT_FALSE(edoc_manager::possuiMDFeAtivo(c(), 0, 61));
 
     test::insere(c(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"), {{"ID_NOTA_FISCAL", 62}, {"CODIGO_EMPRESA", 7}, {"SITUACAO", "A"}});
     EXPECT_EQ(edoc_native::empresaDaNota(c(), 62), 7.0);

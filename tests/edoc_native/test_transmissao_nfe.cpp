@@ -471,6 +471,33 @@ TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCa
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// An NF-e carried by a manifest the authority still holds open is not cancelled: the warning names the manifest's
+// situation, and a newer manifest still open counts even when an older one carrying it was cancelled.
+TEST_F(TransmissaoNFeJanela, AnNFeOnAnOpenManifestIsNotCancelled)
+{
+    notaAutorizada(345, 1345, QStringLiteral("135260000000345"));
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"), {{"ID_MDFE", 71}, {"SITUACAO_MDFE", "C"}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"), {{"ID_MDFE", 72}, {"SITUACAO_MDFE", "E"}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"), {{"ID_MDFE_DOCUMENTO", 71}, {"ID_MDFE", 71}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 345}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"), {{"ID_MDFE_DOCUMENTO", 72}, {"ID_MDFE", 72}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 345}});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    dialogos->answer(core::mrOk,
+                     QString::fromUtf8("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \"ENCERRADA\"!"));
+    naNFe(w, 345, [&] {
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+    });
+    EXPECT_EQ(campo(345, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(cancelamentosErp(345), 0);
+    EXPECT_EQ(requisicoes("envEvento"), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // "Resolve" of an NF-e the authority shows cancelled (the console lost before it recorded the cancellation):
 // C with the event's protocol, and the database cancellation runs then, once.
 TEST_F(TransmissaoNFeJanela, ResolveOfAnNFeCancelledAtTheAuthorityRecordsTheCancellation)
@@ -1020,6 +1047,34 @@ TEST_F(TransmissaoNFeJanela, APreprintedFormCancelledOnTheShippingListIsToBePrin
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+
+// The shipping list's manifests closed for editing are offered beside its tab, unticked, when the window shows;
+// one still open for editing is not.
+TEST_F(TransmissaoNFeJanela, TheShippingListsManifestsShowBesideItsTab)
+{
+    nota(372, 1372);
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"),
+           {{"ID_MDFE", 81}, {"CODIGO_EMPRESA", 1}, {"NUMERO_MDFE", 81}, {"SERIE", "1"}, {"SITUACAO_MDFE", "D"}, {"SITUACAO_FECHAMENTO", "F"},
+            {"SEQUENCIAL_ROMANEIO", 500}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"),
+           {{"ID_MDFE", 82}, {"CODIGO_EMPRESA", 1}, {"NUMERO_MDFE", 82}, {"SERIE", "1"}, {"SITUACAO_MDFE", "D"}, {"SITUACAO_FECHAMENTO", "A"},
+            {"SEQUENCIAL_ROMANEIO", 500}});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList abas;
+    QString manifestos;
+    noRomaneio(w, [&] {
+        for (int i = 0; i < w->PageControl1->count(); ++i)
+            if (w->PageControl1->isTabVisible(i))
+                abas << w->PageControl1->tabText(i);
+        for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+            manifestos += w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() + QLatin1Char('=') +
+                          w->Q_MDFe->FieldByName(QStringLiteral("SEL")).AsString();
+    });
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Romaneio")}));
+    EXPECT_EQ(manifestos, QStringLiteral("81=0"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
 
 // After a send on the shipping list, the authorised invoice's customer gets its shipping file queued for
 // each billing address, the message naming the invoice's own order.

@@ -331,6 +331,74 @@ TEST_F(AcoesSelecaoServidor, CteCancelledWhenTheServerAcceptsOrIssuedOutsideTheS
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
 }
 
+// An NF-e or a CT-e that travels on a manifest the authority still holds open (authorised, in processing or
+// closed) is refused before anything changes, the warning naming the manifest's situation; manifests in typing
+// or cancelled do not hold it, and a newer open one counts even when an older one was cancelled.
+TEST_F(AcoesSelecaoServidor, ADocumentOnAnOpenManifestIsNotCancelled)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DESCRICAO, DOCUMENTO_EMITIDO_FORA_SISTEMA) VALUES (1, 'PROPRIA', 0)"));
+    const QString nfe = QString::fromUtf8("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação ");
+    const QString cte = QString::fromUtf8("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação ");
+    const struct
+    {
+        const char *caso;
+        bool ehCte;
+        const char *antigo, *novo; // the situations of the two manifests that carry it (nullptr: none)
+        const char *aviso;         // empty: the cancellation goes on
+    } casos[] = {{"NF-e on an authorised manifest", false, nullptr, "A", "\"AUTORIZADA\"!"},
+                 {"NF-e on a closed manifest", false, nullptr, "E", "\"ENCERRADA\"!"},
+                 {"NF-e on a cancelled one and a newer one in processing", false, "C", "P", "\"PROCESSANDO\"!"},
+                 {"NF-e only on manifests in typing or cancelled", false, "C", "D", ""},
+                 {"CT-e on an authorised manifest", true, "C", "A", "\"AUTORIZADA\"!"},
+                 {"CT-e on a cancelled manifest", true, nullptr, "C", ""}};
+    int id = 40;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++id;
+        const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2612"), QStringLiteral("11222333000181"),
+                                                                       c.ehCte ? QStringLiteral("57") : QStringLiteral("55"), 1, 800 + id, 1, id);
+        if (c.ehCte)
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO, NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO, "
+                                         "ID_CATEGORIA_CTE, DATA_EMISSAO) VALUES (:I, 1, 'A', :N, '1', :K, 1, :D)"),
+                          {{QStringLiteral("I"), id}, {QStringLiteral("N"), QString::number(800 + id)}, {QStringLiteral("K"), chave}, {QStringLiteral("D"), kAgora}});
+        else
+            host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                         "SITUACAO, CHAVE_ACESSO, FORMA_EMISSAO) VALUES (:I, 1, :N, '1', :D, 'A', :K, 1)"),
+                          {{QStringLiteral("I"), id}, {QStringLiteral("N"), 800 + id}, {QStringLiteral("D"), kAgora}, {QStringLiteral("K"), chave}});
+        int manifesto = id * 10;
+        for (const char *situacao : {c.antigo, c.novo}) {
+            ++manifesto;
+            if (!situacao)
+                continue;
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, SITUACAO_MDFE) VALUES (:M, :S)"),
+                          {{QStringLiteral("M"), manifesto}, {QStringLiteral("S"), QLatin1String(situacao)}});
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE_DOCUMENTO (ID_MDFE_DOCUMENTO, ID_MDFE, MODELO_TIPO, ID_CTE, ID_NOTA_FISCAL) "
+                                         "VALUES (:M, :M, :T, :C, :N)"),
+                          {{QStringLiteral("M"), manifesto},
+                           {QStringLiteral("T"), c.ehCte ? 1 : 3},
+                           {QStringLiteral("C"), c.ehCte ? QVariant(id) : QVariant()},
+                           {QStringLiteral("N"), c.ehCte ? QVariant() : QVariant(id)}});
+        }
+        standin.adicionaDocumento(chave);
+        const int pedidosAntes = int(standin.requisicoes().size());
+        avisos.clear();
+        const bool cancelado = c.ehCte ? acoes()->cancelarCTe(id) : acoes()->cancelarNFe(id, chave);
+        const bool recusado = *c.aviso != '\0';
+        EXPECT_EQ(cancelado, !recusado);
+        if (recusado) {
+            EXPECT_EQ(avisos, QStringList{(c.ehCte ? cte : nfe) + QString::fromUtf8(c.aviso)});
+            EXPECT_EQ(int(standin.requisicoes().size()), pedidosAntes);
+            const QString situacao =
+                c.ehCte ? host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = :I"), {{QStringLiteral("I"), id}}).toString()
+                        : situacaoNFe(*host, id);
+            EXPECT_EQ(situacao, QStringLiteral("A"));
+        } else {
+            EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+}
+
 // "Exporta XML": each authorised XML written as the server holds it, byte for byte, under the folder chosen
 // and nowhere else; the NFS-e under the folder too (not beside it).
 TEST_F(AcoesSelecaoServidor, XmlExportWritesEachDocumentInsideTheFolder)

@@ -16,9 +16,11 @@
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/EscolhePesquisa.h"
+#include "tests/support/Files.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -28,12 +30,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -118,6 +123,20 @@ protected:
         q->Edit();
         q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
         q->Post();
+    }
+    // The next cancellation dialog confirmed ("&OK", the button named B_Sair) with `justificativa`; other
+    // modal windows before it are passed over.
+    static void respondeCancelamento(const QString &justificativa)
+    {
+        onModal([justificativa](QWidget *m) {
+            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
+            if (!d) {
+                respondeCancelamento(justificativa);
+                return;
+            }
+            d->MemoJustificativaCancelamento->setPlainText(justificativa);
+            d->B_Sair->click();
+        });
     }
     QString situacao(int id)
     {
@@ -376,16 +395,7 @@ TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
         ASSERT_EQ(situacao(501), QStringLiteral("A"));
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
-        std::function<void(QWidget *)> noDialogo = [&](QWidget *m) {
-            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
-            if (!d) {
-                onModal(noDialogo);
-                return;
-            }
-            d->MemoJustificativaCancelamento->setPlainText(justificativa);
-            d->B_Sair->click();
-        };
-        onModal(noDialogo);
+        respondeCancelamento(justificativa);
         w->cancelarMDFe(w->selecionarMDFe());
     });
     EXPECT_EQ(situacao(501), QStringLiteral("C"));
@@ -477,6 +487,138 @@ TEST_F(EdocServidorMDFe, TheShippingListsObservationsOfTheTickedInvoice)
     EXPECT_EQ(mostrado, QStringLiteral("Entrega pela doca 2"));
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT OBSERVACOES_CORPO FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL = 70")).toString(),
               QStringLiteral("Entrega pela doca 5"));
+}
+
+// The window's shared buttons reach the MDF-e on its tab: "Exporta XML" writes the marked manifest's XML
+// the server holds into the folder chosen, "Reenvia Email" asks the server once per invoice address of
+// its parties, and "Cancela" cancels it through the dialog; a manifest in typing is refused by each of them
+// with its warning.
+TEST_F(EdocServidorMDFe, TheSharedButtonsReachTheManifestsOnTheirTab)
+{
+    listaDoManifesto({501, 503});
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET DESTINATARIO_ID_ENTIDADE = 80 WHERE ID_CTE = 40"));
+    insere(*host, QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", 1}, {"ID_ENTIDADE", 80}, {"TIPO_MAIL", "FA"}, {"EMAIL", "fiscal@rapido.com.br"}});
+    QTemporaryDir pasta;
+    const QString justificativa = QStringLiteral("Viagem cancelada pelo cliente");
+    abreMDFe([&](TF_eDoc *w) {
+        w->siSelecionaPasta = [&] { return pasta.path(); };
+        // 503 stays in typing: each action refuses it.
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 503, 1);
+        dialogos->answer(core::mrOk, QString::fromUtf8("O(s) MDFe(s) 503 selecionado(s) não podem ser exportados! Somente é permitido exportar XML "
+                                                       "de MDFes Autorizados ou Cancelados! "));
+        w->btnExportaXml->click();
+        dialogos->answer(core::mrOk, QString::fromUtf8("Para a(s) mdfe(s) 503 selecionada(s) não é permitido envio de email! Somente é permitido "
+                                                       "enviar e-mail de MDFes Autorizadas! "));
+        w->btnReenviaEmail->click();
+        dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido o cancelamento da(s) MDFe(s) 503 pois somente é permitido o cancelamento de "
+                                                       "MDFe Autorizadas! "));
+        w->btnCancela->click();
+
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("A"));
+        ASSERT_EQ(situacao(503), QStringLiteral("D"));
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        w->btnExportaXml->click();
+        const int emailsAntes = int(standin.emails().size());
+        w->btnReenviaEmail->click();
+        EXPECT_EQ(int(standin.emails().size()), emailsAntes + 1);
+
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        respondeCancelamento(justificativa);
+        w->btnCancela->click();
+    });
+    const QByteArray xml = readFile(QDir(pasta.path()).filePath(kChave501 + QStringLiteral(".xml")));
+    EXPECT_TRUE(xml.contains(kChave501.toLatin1())) << "the server's document of that key";
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(kChave503 + QStringLiteral(".xml"))));
+    QStringList para;
+    for (const auto &e : standin.emails())
+        para << e.para;
+    EXPECT_TRUE(para.contains(QStringLiteral("fiscal@rapido.com.br"))) << para.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(situacao(501), QStringLiteral("C"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 501")).toString(), justificativa);
+    EXPECT_EQ(situacao(503), QStringLiteral("D"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A manifest whose documents name no unloading town (503) would close at the issuer's Campinas: "Encerra" asks,
+// and the town the clerk picks in the look-up (Rio de Janeiro) closes it; the look-up lists only towns with their
+// national code.
+TEST_F(EdocServidorMDFe, AManifestWithoutUnloadingTownClosesWhereTheClerkSays)
+{
+    listaDoManifesto({503});
+    insere(*host, QStringLiteral("KORVA_FIN.CIDADE"), {{"ID_CIDADE", 12}, {"DESCRICAO", "SEM CODIGO"}, {"UF", "SP"}});
+    QStringList listados;
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(503), QStringLiteral("A"));
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"));
+        dialogos->answer(core::mrYes, QString::fromUtf8("A MDFe 503 não possui município de descarregamento e será encerrada no município do "
+                                                        "emitente.\rDeseja informar o município de encerramento?"));
+        escolhePesquisa(QStringLiteral("11"), &listados);
+        w->btnEncerra->click();
+    });
+    listados.sort();
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(situacao(503), QStringLiteral("E"));
+    const auto doc = standin.documento(kChave503);
+    ASSERT_TRUE(doc.has_value());
+    ASSERT_FALSE(doc->eventos.isEmpty());
+    EXPECT_EQ(doc->eventos.value(0).section(QLatin1Char('|'), 3), QStringLiteral("3304557")) << doc->eventos.value(0).toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The shipping-list entry point offers the MDF-e tab beside its tab with the manifests of its first list
+// (unticked); moving to a row of another list of the window loads that list's manifests.
+TEST_F(EdocServidorMDFe, TheShippingListsManifestsShowBesideItsTab)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                 "VALUES (353, 1, 600, 84)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                 "DATA_SAIDA_ENTRADA, SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) VALUES (84, 1, 703, '1', :D, :D, 'P', 10, 1)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 15), QTime(0, 0))}});
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                  {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 500 WHERE ID_MDFE = 501"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SEQUENCIAL_ROMANEIO = 600 WHERE ID_MDFE = 503"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    QStringList abas;
+    QString primeira, depois;
+    const auto numeros = [w] {
+        QStringList n;
+        for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+            n << w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() + QLatin1Char('=') +
+                     w->Q_MDFe->FieldByName(QStringLiteral("SEL")).AsString();
+        return n.join(QLatin1Char(' '));
+    };
+    int vistas = 0;
+    onModal(
+        [&](QWidget *) {
+            quandoPreparado(w, [&](TF_eDoc *) {
+                for (int i = 0; i < w->PageControl1->count(); ++i)
+                    if (w->PageControl1->isTabVisible(i))
+                        abas << w->PageControl1->tabText(i);
+                primeira = numeros();
+                ASSERT_TRUE(w->Q_Romaneio->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), QVariant(600)));
+                depois = numeros();
+            });
+        },
+        &vistas);
+    w->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Romaneio")}));
+    EXPECT_EQ(primeira, QStringLiteral("501=0"));
+    EXPECT_EQ(depois, QStringLiteral("503=0"));
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace

@@ -278,7 +278,7 @@ void TF_eDoc_Nativo::gerenciarMDFe()
 
 void TF_eDoc_Nativo::prepararAbaMDFe()
 {
-    for (QWidget *w : {btnEncerra, btnExporta, static_cast<QWidget *>(btnObservacaoMDFe)})
+    for (QWidget *w : std::initializer_list<QWidget *>{btnEncerra, btnExporta, btnObservacaoMDFe})
         w->setVisible(true);
     for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
         w->setVisible(false);

@@ -257,6 +257,9 @@ TEST_F(FaturamentoNativoTest, TheMDFeTabsObservationsOfTheTickedManifestInTyping
     };
     bool visivel = false;
     QString mostrado;
+    // This plant has no certificate for its MDF-e component: the tab says so when it opens, and goes on.
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não foi possível localizar o certificado digital. Favor verifique o parâmetro "
+                                                   "\"caminho do certificado\"!\rCaminho do certificado digital não informado."));
     onModal([&](QWidget *) {
         visivel = w->btnObservacaoMDFe->isVisible();
         marcados({501, 503});

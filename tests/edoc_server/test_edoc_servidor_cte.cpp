@@ -202,6 +202,12 @@ TEST_F(EdocServidorCTe, TheUndoOfTheMarkedCTeBilling)
     abreCTe([&](TF_eDoc *w) {
         visivel = w->btnDesfazerFaturamentoCTe->isVisible();
         dataset::Query *q = w->Q_Cte;
+        // The marks the list came with taken off first.
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(0);
+            q->Post();
+        }
         for (int id : {1, 3}) {
             ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(id)));
             q->Edit();
@@ -243,6 +249,12 @@ TEST_F(EdocServidorCTe, TheFreightLetterAndItsCopyWithoutTheRight)
             return edoc_manager::RespostaReimpressaoCartaFrete::Definitiva;
         };
         dataset::Query *q = w->Q_Cte;
+        // The marks the list came with taken off first.
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(0);
+            q->Post();
+        }
         ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(1)));
         q->Edit();
         q->FieldByName(QStringLiteral("SEL")).SetValue(1);

@@ -284,8 +284,9 @@ protected:
     void preparaAbaLista(QWidget *aba) override;
     void preparaListaNFe(QWidget *aba, double codigoEmpresa) override;
     void aposListaNFe() override;
-    // The window stays for the next call: the application frees it.
-    void mostraModal() override { exibeModal(); }
+    // The window shown modally (it stays for the next call: the application frees it); on the trip tab the trip in
+    // front offers its manifests first.
+    void mostraModal() override;
 
 private:
     void conectaOperacoesNFe();

@@ -113,6 +113,14 @@ void TF_eDoc_Nativo::criaAbasCTe()
     PageControl1->addTab(TabSheetViagem, QStringLiteral("Viagem"));
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetViagem), false);
     Q_Viagem = criaListaSelecao("Q_Viagem", em::SQLViagemGerenciada(), this);
+    // The trip in front offers its manifests beside the tab, after whatever the list's scroll already does.
+    auto anterior = Q_Viagem->AfterScroll;
+    Q_Viagem->AfterScroll = [this, anterior](dataset::DataSet &d) {
+        if (anterior)
+            anterior(d);
+        if (dataset::Field *viagem = d.FindField(QStringLiteral("ID_CTE_VIAGEM")); viagem && !d.IsEmpty())
+            core::Guarded([this, id = viagem->AsInteger()] { Q_ViagemAfterScroll(id); });
+    };
     cxGridDBTViagem = criaGradeLista(TabSheetViagem, Q_Viagem, "cxGridDBTViagem",
                                      {{"SEL", "Sel.", 45},
                                       {"ESPECIE", "Espécie", 55},
@@ -202,6 +210,16 @@ void TF_eDoc_Nativo::gerenciarViagem()
     if (!preparaAbaCTe(TabSheetViagem, QString::fromUtf8("Nenhum documento eletrônico a ser gerenciado")))
         return;
     exibeSomente(TabSheetViagem);
+}
+
+void TF_eDoc_Nativo::mostraModal()
+{
+    // The manifests of the trip in front offered beside the trip tab, once the entry point showed it alone.
+    if (PageControl1->currentWidget() == TabSheetViagem && Q_Viagem->Active() && !Q_Viagem->IsEmpty()) {
+        v_id_cte_viagem_mdfe = 0;
+        core::Guarded([this] { Q_ViagemAfterScroll(Q_Viagem->FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger()); });
+    }
+    exibeModal();
 }
 
 dataset::Query *TF_eDoc_Nativo::selecionarCTe()

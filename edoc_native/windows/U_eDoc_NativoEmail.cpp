@@ -122,7 +122,7 @@ void TF_eDoc_Nativo::reenviarEmailFacade()
     if (abaMDFeAtiva())
         return;
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
-    if (PageControl1->currentWidget() == TabSheetCTe) {
+    if (abaCTeAtiva()) {
         dataset::Query *selecao = selecionarCTe();
         if (const auto aviso = em::verificaSelecao(em::VerificacaoSituacao::ReenviarEmailCTe, paraVerificacaoNativa(ctesDaSelecaoNativa(selecao)))) {
             MessageDlg(*aviso, mtWarning, mbOK);
@@ -195,7 +195,7 @@ void TF_eDoc_Nativo::exportarXmlFacade()
         return;
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     try {
-        const bool cte = PageControl1->currentWidget() == TabSheetCTe;
+        const bool cte = abaCTeAtiva();
         dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
         const QList<DocumentoEmailNativo> documentos = cte ? ctesDaSelecaoNativa(selecao) : notasDaSelecaoNativa(selecao);
         if (const auto aviso = em::verificaSelecao(cte ? em::VerificacaoSituacao::ExportaXMLCTe : em::VerificacaoSituacao::ExportaXml,
@@ -221,7 +221,7 @@ void TF_eDoc_Nativo::exportarXmlFacade()
 
 void TF_eDoc_Nativo::gerenciaExportacao(dataset::Query *selecao, const QString &caminho)
 {
-    const bool cte = PageControl1->currentWidget() == TabSheetCTe;
+    const bool cte = abaCTeAtiva();
     EmailExportacaoNativo exportacao(conexaoEmailNativo(), [this](const QString &t, const QColor &c) { exibirLog(t, c); }, GetNomeDiretorioTemp());
     try {
         // Each document of the selection once, in its order.

@@ -152,7 +152,7 @@ void TF_eDoc_Nativo::previewFacade()
     if (abaMDFeAtiva() || notaImportadaDFe())
         return;
     try {
-        if (PageControl1->currentWidget() == TabSheetCTe)
+        if (abaCTeAtiva())
             previewCTe();
         else
             previewNFe();
@@ -283,7 +283,7 @@ void TF_eDoc_Nativo::imprimeFacade()
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     try {
-        if (PageControl1->currentWidget() == TabSheetCTe) {
+        if (abaCTeAtiva()) {
             const QList<CTeImpressaoNativa> ctes = ctesImpressaoNativa(selecionarCTe());
             if (ctes.isEmpty()) {
                 MessageDlg(nenhumSelecionadoNativo(), mtWarning, mbOK);

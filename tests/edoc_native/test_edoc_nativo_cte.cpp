@@ -19,6 +19,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/sefaz/SefazStandin.h"
+#include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
@@ -311,6 +312,29 @@ TEST_F(EdocNativoCTeTest, TheTripTabHoldsCTeWhoseInvoicesAreNotAuthorised)
     EXPECT_EQ(campo(1, "SITUACAO"), QStringLiteral("D"));
     EXPECT_EQ(desmarcadas, QStringLiteral("101 102"));
     EXPECT_EQ(invertidas, QStringLiteral("101* 102"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A trip with a manifest: the trip tab offers the manifest beside it as soon as the trip is in front.
+TEST_F(EdocNativoCTeTest, TheTripInFrontOffersItsManifestBesideTheTab)
+{
+    test::mdfe::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), test::mdfe::linhaMDFe(501, 501, test::mdfe::kChave501));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 7 WHERE ID_MDFE = 501"));
+    lista(edoc_manager::ChaveViagensGerenciar, {7});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool mdfe = false;
+    QString manifestos;
+    naJanela(
+        w,
+        [&] {
+            mdfe = abaVisivel(w, w->TabSheetMDFe);
+            for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+                manifestos += w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_TRUE(mdfe);
+    EXPECT_EQ(manifestos, QStringLiteral("501"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -166,8 +166,9 @@ bool TF_eDoc_Nativo::preparaAbaCTe(QWidget *aba, const QString &avisoVazio)
     Panel4->setVisible(true);
     btnExportaRomaneioExcel->setVisible(false);
     btnDocumentos->setVisible(true);
-    // The shipping list's and the cattle order's observations and the MDF-e's closing are not the CT-e's.
-    for (QWidget *w : {BtnCertificados, btnTermoCompromisso, btnComprovante, btnObservacoesRomaneio, btnObservacoesCompraGado, btnEncerra})
+    // The shipping list's and the cattle order's observations and billing undo and the MDF-e's closing are not the CT-e's.
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnCertificados, btnTermoCompromisso, btnComprovante, btnObservacoesRomaneio,
+                                                       btnObservacoesCompraGado, btnEncerra, btnDesfazer})
         w->setVisible(false);
     LblDanfeDacte->setText(QStringLiteral("DACTE"));
     dataset::Query *q = aba == TabSheetCTe ? Q_Cte : Q_Viagem;

@@ -282,8 +282,8 @@ void TF_eDoc_Nativo::prepararAbaMDFe()
         w->setVisible(true);
     for (QWidget *w : {btnComprovante, btnDocumentos, btnTermoCompromisso, btnPreview, btnInutiliza, BtnCertificados})
         w->setVisible(false);
-    // The shipping list's and purchase order's observations are not a manifest's.
-    for (QWidget *w : {btnObservacoesRomaneio, btnObservacoesCompraGado})
+    // The shipping list's and purchase order's observations and billing undo are not a manifest's.
+    for (QWidget *w : std::initializer_list<QWidget *>{btnObservacoesRomaneio, btnObservacoesCompraGado, btnDesfazer})
         w->setVisible(false);
     LblDanfeDacte->setText(QStringLiteral("DAMDFE"));
     LblDanfeDacte->adjustSize();

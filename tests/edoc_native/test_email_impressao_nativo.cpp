@@ -656,6 +656,7 @@ TEST_F(EmailImpressaoNativa, AnEndorsementRunIsRecordedAndLeavesTheUsersTicks)
         w,
         [&] {
             EXPECT_TRUE(w->btnAverbarSeguroManual->isVisible());
+            EXPECT_FALSE(w->btnDesfazer->isVisible()) << "the shipping list's billing undo is not the CT-e's";
             // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the CT-e tab at a clerk's screen size, to look at.
             if (const QString shots = qEnvironmentVariable("KORVA_WINDOW_SHOTS"); !shots.isEmpty()) {
                 w->resize(1366, 768);

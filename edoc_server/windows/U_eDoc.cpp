@@ -384,9 +384,6 @@ void TF_eDoc::restauraQuadro()
     m_visaoDfe = false;
     Panel4->hide();
     btnExportaRomaneioExcel->hide();
-    for (QPushButton *b : {btnDesfazer, btnInserirCondutor})
-        if (b)
-            b->hide();
     btnComprovantes->show();
     resize(width(), 605);
     Pnl_Impressao->hide();
@@ -401,6 +398,10 @@ void TF_eDoc::restauraQuadro()
     lblImpressao->setText(QStringLiteral("DANFE"));
     for (QPushButton *b : Panel1->findChildren<QPushButton *>())
         b->setVisible(b != btnMonitoramento && b != btnTermoCompromisso);
+    // The buttons of one tab only come back with their tab.
+    for (QPushButton *b : {btnDesfazer, btnInserirCondutor})
+        if (b)
+            b->hide();
     restauraAbaNFSe();
 }
 

@@ -79,6 +79,8 @@ void TF_eDoc::mostraModal()
         v_romaneio_mdfe_selecionado = 0;
         core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
     }
+    // Each tab's own buttons for the tab in front, also when the entry point left the same tab in front.
+    Q_EMIT PageControl1->currentChanged(PageControl1->currentIndex());
     ConsoleEdocBase::mostraModal();
 }
 

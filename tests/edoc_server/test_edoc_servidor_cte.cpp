@@ -201,6 +201,9 @@ TEST_F(EdocServidorCTe, TheUndoOfTheMarkedCTeBilling)
     QStringList depoisDoNao;
     abreCTe([&](TF_eDoc *w) {
         visivel = w->btnDesfazerFaturamentoCTe->isVisible();
+        // The shipping list's billing undo and the manifest's driver are not the CT-e's.
+        EXPECT_FALSE(w->btnDesfazer->isVisible());
+        EXPECT_FALSE(w->btnInserirCondutor->isVisible());
         dataset::Query *q = w->Q_Cte;
         // The marks the list came with taken off first.
         for (q->First(); !q->Eof(); q->Next()) {

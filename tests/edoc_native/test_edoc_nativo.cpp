@@ -180,7 +180,7 @@ TEST_F(EdocNativoTest, TheSupplierInvoiceShowsTheEntryInvoicesSituation)
     const auto captura = [&](QWidget *) {
         situacoes << linhas(w->Q_NotasDestinadas, "SITUACAO_NOTA");
         w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
-        w->grab().save(QStringLiteral("/tmp/h1-nativo-dfe.png"));
+        korva::test::keepShot(w, QStringLiteral("nativo-dfe.png"));
         w->B_Sair->click();
     };
     onModal(captura);

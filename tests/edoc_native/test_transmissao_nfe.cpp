@@ -28,6 +28,7 @@
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/ScopedEnv.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -944,7 +945,7 @@ TEST_F(TransmissaoNFeJanela, APreprintedInvoiceIsPrintedAndThenCancelledFromTheP
             d->SpeedButton2Click();
         });
         w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
-        w->grab().save(QStringLiteral("/tmp/h39-nativo-formulario.png"));
+        korva::test::keepShot(w, QStringLiteral("nativo-formulario.png"));
         w->btnImprimeNota->click();
     });
     EXPECT_EQ(esperado, 1361.0);

@@ -164,7 +164,7 @@ TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
         linhasNFe = w->Q_NFe->RecordCount();
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h8-edoc-nfe.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-nfe.png"));
     });
     EXPECT_EQ(linhasNFe, 1);
     EXPECT_EQ(aba, QStringLiteral("NFe"));
@@ -202,7 +202,7 @@ TEST_F(EdocServidor, TheHeaderWarnsOfTheCertificatesExpiry)
         visivel = !w->pnlVerificaCertificado->isHidden();
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h1-edoc-certificado.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-certificado.png"));
     });
     EXPECT_TRUE(visivel);
     EXPECT_EQ(data, vence.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
@@ -229,7 +229,7 @@ TEST_F(EdocServidor, AnImportedSupplierInvoiceShowsOnlyPreviewPrintAndXmlExport)
         botoes = botoesVisiveis(w);
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h1-edoc-dfe.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-dfe.png"));
     });
     EXPECT_EQ(aba, QStringLiteral(" NFe "));
     EXPECT_FALSE(nfeVisivel);
@@ -536,7 +536,7 @@ TEST_F(EdocServidor, PurchaseOrderAndShippingListOpenTheirOwnTabs)
              excel = w->btnExportaRomaneioExcel->isVisible();
              w->resize(1362, 764);
              defeitos = windowFaults(w);
-             w->grab().save(QStringLiteral("/tmp/h8-edoc-ordem-compra.png"));
+             korva::test::keepShot(w, QStringLiteral("edoc-ordem-compra.png"));
          });
     EXPECT_EQ(abas, QStringList{QStringLiteral("Ordem de Compra")});
     EXPECT_EQ(passos, (QStringList{QStringLiteral("601=1 602=0"), QStringLiteral("601=0 602=1")}));
@@ -558,7 +558,7 @@ TEST_F(EdocServidor, PurchaseOrderAndShippingListOpenTheirOwnTabs)
              w->btnExportaRomaneioExcel->click();
              w->resize(1362, 764);
              defeitos = windowFaults(w);
-             w->grab().save(QStringLiteral("/tmp/h8-edoc-romaneio.png"));
+             korva::test::keepShot(w, QStringLiteral("edoc-romaneio.png"));
          });
     EXPECT_EQ(abas, QStringList{QStringLiteral("Romaneio")});
     EXPECT_EQ(passos, QStringList{QStringLiteral("701=0 702=1")});
@@ -784,7 +784,7 @@ TEST_F(EdocServidor, EnviaAuthorisesTheNfeOfTheTabAndResolveRefusesItAfterwards)
         enviaHabilitado = w->btnEnvia->isEnabled();
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h17-edoc-envio.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-envio.png"));
         w->btnResolve->click();
         logResolve = w->RichProgresso->toPlainText();
     });
@@ -1080,7 +1080,7 @@ TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
             antes = marcas(w->Q_Romaneio);
             w->resize(1362, 764);
             defeitos = windowFaults(w);
-            w->grab().save(QStringLiteral("/tmp/h35-edoc-romaneio-desfazer.png"));
+            korva::test::keepShot(w, QStringLiteral("edoc-romaneio-desfazer.png"));
             w->btnDesfazer->click();
             depois = marcas(w->Q_Romaneio);
             log = w->RichProgresso->toPlainText();

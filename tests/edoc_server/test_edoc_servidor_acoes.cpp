@@ -137,7 +137,7 @@ TEST_F(EdocServidor, CancelaRecordsTheCancellationOnceOrNothingWhenTheServerFail
         botoes = w->btnCancela->isEnabled() && w->btnEnvia->isEnabled();
         w->resize(1362, 764);
         defeitos = windowFaults(w);
-        w->grab().save(QStringLiteral("/tmp/h29-edoc-cancelamento.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-cancelamento.png"));
     });
     EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();

@@ -53,7 +53,7 @@ TEST_F(EdocServidorCTe, TheClerkSendsTheMarkedCTeOneByOne)
         log = w->RichProgresso->toPlainText();
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h30-edoc-cte-envio.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-cte-envio.png"));
     });
     EXPECT_TRUE(cteNaFrente);
     EXPECT_EQ(auxiliar.toStdString(), "DACTE");
@@ -85,7 +85,7 @@ TEST_F(EdocServidorCTe, ResolveOutsideNormalAndTheExpiredCertificate)
         painelVisivel = w->pnlStatusComunicacaoManager->isVisible();
         atualiza = w->btnAtualizaStatus->isEnabled();
         w->resize(1362, 764);
-        w->grab().save(QStringLiteral("/tmp/h30-edoc-cte-certificado.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-cte-certificado.png"));
     });
     EXPECT_EQ(painel.trimmed(), QString::fromUtf8("Atenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
     EXPECT_TRUE(painelVisivel);
@@ -169,7 +169,7 @@ TEST_F(EdocServidorCTe, TheEndorsementButtonOfTheCTeTab)
         log = w->RichProgresso->toPlainText().trimmed();
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h41-edoc-cte-averbar.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-cte-averbar.png"));
         marcados = 0;
         for (q->First(); !q->Eof(); q->Next())
             marcados += q->FieldByName(QStringLiteral("SEL")).AsInteger();

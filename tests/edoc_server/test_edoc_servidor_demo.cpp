@@ -129,7 +129,7 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
                         selecionadas << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
                 alvo->resize(1362, 764);
                 EXPECT_TRUE(test::windowFaults(alvo).isEmpty()) << test::windowFaults(alvo).join(QStringLiteral("; ")).toStdString();
-                alvo->grab().save(QStringLiteral("/tmp/h1-edoc-demo.png"));
+                korva::test::keepShot(alvo, QStringLiteral("edoc-demo.png"));
                 alvo->B_Sair->click();
                 *tenta = nullptr;
             };

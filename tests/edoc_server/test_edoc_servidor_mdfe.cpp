@@ -175,7 +175,7 @@ TEST_F(EdocServidorMDFe, TheTabShowsTheClosedManifestsOfTheListAlone)
         inutiliza = w->btnInutiliza->isVisible();
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h36-mdfe.png"));
+        korva::test::keepShot(w, QStringLiteral("mdfe.png"));
     });
     EXPECT_EQ(vistas, 1);
     ASSERT_EQ(abas.size(), 1);
@@ -363,7 +363,7 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
         // 1366 x 768 with the window's frame.
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h37-mdfe-eventos.png"));
+        korva::test::keepShot(w, QStringLiteral("mdfe-eventos.png"));
     });
     EXPECT_TRUE(condutorVisivel);
     EXPECT_EQ(situacao(501), QStringLiteral("E"));

@@ -165,7 +165,7 @@ TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
         logEnvio = w->RichProgresso->toPlainText();
         w->resize(1362, 764);
         defeitos = windowFaults(w);
-        w->grab().save(QStringLiteral("/tmp/h33-edoc-nfse.png"));
+        korva::test::keepShot(w, QStringLiteral("edoc-nfse.png"));
     });
     EXPECT_EQ(abas, QStringList{QStringLiteral("NFS-e")});
     EXPECT_EQ(modos, QStringList{QStringLiteral("Normal")});

@@ -1,6 +1,8 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -245,6 +247,23 @@ QStringList windowFaults(QWidget *window)
     checker.walk(window, false);
     out << checker.faults;
     return out;
+}
+
+void keepShot(QWidget *widget, const QString &name)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
+    if (!pasta.isEmpty() && widget)
+        widget->grab().save(QDir(pasta).filePath(name));
+}
+
+void keepShotFile(const QString &file, const QString &name)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
+    if (pasta.isEmpty())
+        return;
+    const QString destino = QDir(pasta).filePath(name);
+    QFile::remove(destino);
+    QFile::copy(file, destino);
 }
 
 } // namespace korva::test

@@ -28,4 +28,10 @@ bool looksLikeCodeName(const QString &caption);
 // a grid's cells and scroll bars, a tab bar's scroll buttons) are not controls of the window.
 QStringList windowFaults(QWidget *window);
 
+// KORVA_WINDOW_SHOTS=<folder> keeps a picture of what a test drew, under the given file name, to look at;
+// without it nothing is written.
+void keepShot(QWidget *widget, const QString &name);
+// The same for a picture already on disk (a page of a PDF drawn to PNG).
+void keepShotFile(const QString &file, const QString &name);
+
 } // namespace korva::test

@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -187,7 +188,7 @@ TEST_F(Homologacao, DivergenceReport)
             ASSERT_NE(preview, nullptr);
             textos = preview->ppViewer1->report()->PageTexts(0);
             preview->resize(1366, 768);
-            preview->grab().save(QStringLiteral("/tmp/h3-divergencia-homologacao.png"));
+            korva::test::keepShot(preview, QStringLiteral("divergencia-homologacao.png"));
             preview->close();
         },
         &previas);
@@ -293,7 +294,7 @@ TEST_F(Homologacao, TheRunWarnsAtTheEndOfTheRange)
             mensagem = m->lblMensagem->text();
             conta = m->SeqNumeroConta;
             m->resize(1366, 768);
-            m->grab().save(QStringLiteral("/tmp/h3-mensagem-nosso-numero.png"));
+            korva::test::keepShot(m, QStringLiteral("mensagem-nosso-numero.png"));
             m->B_Sair->click();
         },
         &janelas);

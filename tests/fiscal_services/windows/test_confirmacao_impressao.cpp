@@ -149,6 +149,6 @@ TEST(ConfirmacaoImpressao, JanelasSemFalhasDeLeiaute)
     QApplication::processEvents();
     EXPECT_EQ(korva::test::windowFaults(&numero), QStringList());
     EXPECT_EQ(korva::test::windowFaults(&comprovantes), QStringList());
-    numero.grab().save(QStringLiteral("/tmp/h6-valida-numero.png"));
-    comprovantes.grab().save(QStringLiteral("/tmp/h6-comprovantes.png"));
+    korva::test::keepShot(&numero, QStringLiteral("valida-numero.png"));
+    korva::test::keepShot(&comprovantes, QStringLiteral("comprovantes.png"));
 }

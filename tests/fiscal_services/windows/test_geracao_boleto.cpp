@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -379,7 +380,7 @@ TEST_F(GeracaoBoleto, StandardDuplicateOfTheNotesChargedByDuplicate)
             for (int i = 0; i < r->PageCount(); ++i)
                 paginas.push_back(r->PageTexts(i));
             preview->resize(1366, 768);
-            preview->grab().save(QStringLiteral("/tmp/h3-duplicata.png"));
+            korva::test::keepShot(preview, QStringLiteral("duplicata.png"));
             preview->close();
         },
         &previas);

@@ -104,7 +104,7 @@ TEST_F(ImpressaoDocumentosTeste, ContratoPorCteEDepoisOsRelatoriosDoGerenciador)
     EXPECT_FALSE(janela.chkDeclaracao->isEnabled());
     EXPECT_FALSE(janela.chkAbastecimento->isEnabled());
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
-    janela.grab().save(QStringLiteral("/tmp/h6-impressao-documentos.png"));
+    korva::test::keepShot(&janela, QStringLiteral("impressao-documentos.png"));
 
     dialogs->answer(core::mrOk, QStringLiteral("Processo Concluído!"));
     janela.B_Visualiza->click();

@@ -91,7 +91,7 @@ TEST_F(ImprimeDocumentoTeste, CodigoDigitadoMontaOPainelDoModelo)
     // The empty window's 145 pixels, two lines of 25 and a list of 53.
     EXPECT_EQ(janela.height(), 145 + 25 + 25 + 53);
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
-    janela.grab().save(QStringLiteral("/tmp/h6-imprime-documento.png"));
+    korva::test::keepShot(&janela, QStringLiteral("imprime-documento.png"));
 
     // Another code tears the panel down and builds the new one.
     digita(janela, QStringLiteral("8"));

@@ -195,7 +195,7 @@ TEST_F(LayoutTeste, NovoLayoutComModeloEditadoComoTexto)
     lista.show();
     QApplication::processEvents();
     EXPECT_EQ(test::windowFaults(&lista), QStringList());
-    lista.grab().save(QStringLiteral("/tmp/h6-layout-lista.png"));
+    korva::test::keepShot(&lista, QStringLiteral("layout-lista.png"));
     EXPECT_TRUE(forms::speedButtonHidden(lista.B_Print));
 
     test::onModal([](QWidget *w) {
@@ -205,7 +205,7 @@ TEST_F(LayoutTeste, NovoLayoutComModeloEditadoComoTexto)
         detalhe->DBEditDescricao->setFocus();
         QTest::keyClicks(detalhe->DBEditDescricao, QStringLiteral("nf pre"));
         EXPECT_EQ(detalhe->DBEditDescricao->text(), QStringLiteral("NF PRE"));
-        detalhe->grab().save(QStringLiteral("/tmp/h6-layout-detalhe.png"));
+        korva::test::keepShot(detalhe, QStringLiteral("layout-detalhe.png"));
         // The row is stored before its template; a template that cannot be read stays out.
         detalhe->B_Grava->click();
         EXPECT_EQ(detalhe->MainTable->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("NF PRE"));

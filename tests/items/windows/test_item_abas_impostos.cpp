@@ -328,7 +328,7 @@ TEST_F(ItemAbasImpostos, TheProcessesDialogShowsItsCaptionsWithoutFaults)
         const QStringList faltas = test::windowFaults(&dialogo);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
         if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
-            dialogo.grab().save(QStringLiteral("/tmp/processos.png"));
+            korva::test::keepShot(&dialogo, QStringLiteral("processos.png"));
         EXPECT_EQ(dialogo.qryItemProcesso->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("R$ 1.920,00"));
         EXPECT_EQ(dialogo.qryItemProcesso->FieldByName(QStringLiteral("NUMERO_PROCESSO")).DisplayText(), QStringLiteral("0001234.56.2026.8.26.0100"));
         dialogo.B_Sair->click();

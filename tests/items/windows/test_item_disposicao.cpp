@@ -48,7 +48,7 @@ protected:
             for (const QString &f : test::windowFaults(janela.get()))
                 faltas << abas->tabText(i) + QStringLiteral(": ") + f;
             if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
-                janela->grab().save(QStringLiteral("/tmp/item-%1-%2.png").arg(abas->objectName()).arg(i));
+                korva::test::keepShot(janela.get(), QStringLiteral("item-%1-%2.png").arg(abas->objectName()).arg(i));
         }
         return faltas;
     }

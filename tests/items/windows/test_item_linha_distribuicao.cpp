@@ -459,7 +459,7 @@ TEST_F(LinhaDistJanela, EveryLayoutShowsItsCaptionsWithoutFaults)
             const QStringList faltas = test::windowFaults(dialogo.get());
             EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
             if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
-                dialogo->grab().save(QStringLiteral("/tmp/linha-%1%2.png").arg(k.equipamento).arg(QString::fromLatin1(k.tipoOs)));
+                korva::test::keepShot(dialogo.get(), QStringLiteral("linha-%1%2.png").arg(k.equipamento).arg(QString::fromLatin1(k.tipoOs)));
             for (QToolButton *b : {dialogo->b_empenho, dialogo->b_objeto, dialogo->b_bem})
                 EXPECT_EQ(b->toolTip(), QStringLiteral("Pesquisar (F3)")) << b->objectName().toStdString();
             dialogo->Q_Linha->Cancel();
@@ -646,7 +646,7 @@ TEST_F(LinhaDistJanela, ThePickerShowsItsCaptionsWithoutFaults)
             const QStringList faltas = test::windowFaults(&picker);
             EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
             if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
-                picker.grab().save(QStringLiteral("/tmp/despesa-%1.png").arg(tamanho.width()));
+                korva::test::keepShot(&picker, QStringLiteral("despesa-%1.png").arg(tamanho.width()));
         }
         ASSERT_EQ(picker.GridDespesa->rowCount(), 2);
         EXPECT_EQ(picker.GridDespesa->item(0, 8)->text(), QStringLiteral("1.920,00"));

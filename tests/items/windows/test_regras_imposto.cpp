@@ -103,7 +103,7 @@ TEST_F(RegrasImpostoWindowTest, TheRulesShowWithoutFaultsOnTheScreen)
         const QStringList faltas = test::windowFaults(&w);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
         if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
-            w.grab().save(QStringLiteral("/tmp/regras-%1.png").arg(tamanho.width()));
+            korva::test::keepShot(&w, QStringLiteral("regras-%1.png").arg(tamanho.width()));
     }
     w.close();
 }

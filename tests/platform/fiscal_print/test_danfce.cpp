@@ -8,6 +8,7 @@
 #include "tests/support/NotaDeTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/Files.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,8 +108,7 @@ TEST_F(DanfceTest, EmContingenciaDuasViasComQrCodeEConsulta)
         EXPECT_FALSE(texto.contains(vias[2 - p])) << p;
         EXPECT_FALSE(texto.contains(QStringLiteral("Protocolo de autorização"))) << p;
     }
-    QFile::remove(QStringLiteral("/tmp/h3-danfce-contingencia.png"));
-    QFile::copy(pdf.png(1, 150), QStringLiteral("/tmp/h3-danfce-contingencia.png"));
+    korva::test::keepShotFile(pdf.png(1, 150), QStringLiteral("danfce-contingencia.png"));
 }
 
 TEST_F(DanfceTest, AutorizadaComConsumidorIdentificadoUmaVia)

@@ -10,6 +10,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/standins/kit/KitClient.h"
 #include "tests/support/Files.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QFile>
 #include <QImage>
@@ -105,8 +106,7 @@ TEST_F(DanfeTest, TresItensComTodosOsBlocos)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b12\\b"))));
     for (const QString &t : {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("CANCELADA"), QStringLiteral("CONTINGÊNCIA")})
         EXPECT_FALSE(texto.contains(t)) << t.toStdString();
-    QFile::remove(QStringLiteral("/tmp/h3-danfe-3itens.png"));
-    QFile::copy(pdf.png(1, 110), QStringLiteral("/tmp/h3-danfe-3itens.png"));
+    korva::test::keepShotFile(pdf.png(1, 110), QStringLiteral("danfe-3itens.png"));
 }
 
 // 102 mm for items on the first page and 231 on the others, 3,4 mm an item of one line: 30 items on the first
@@ -136,8 +136,7 @@ TEST_F(DanfeTest, CentoEVinteItensEmTresFolhasComOCabecalhoRepetido)
     EXPECT_TRUE(ultima.contains(QStringLiteral("CORTE BOVINO RESFRIADO LOTE 120")));
     EXPECT_TRUE(ultima.contains(QStringLiteral("120,00")));
     EXPECT_TRUE(ultima.contains(QStringLiteral("1.500,00")));
-    QFile::remove(QStringLiteral("/tmp/h3-danfe-120-p2.png"));
-    QFile::copy(pdf.png(2, 110), QStringLiteral("/tmp/h3-danfe-120-p2.png"));
+    korva::test::keepShotFile(pdf.png(2, 110), QStringLiteral("danfe-120-p2.png"));
 }
 
 // 990 = 30 + 14 x 67 + 22: sixteen sheets.
@@ -219,8 +218,7 @@ TEST_F(DanfeTest, MarcasDeHomologacaoCancelamentoEContingencia)
         esperados.sort();
         EXPECT_EQ(simbolos, esperados) << c.nome;
         if (c.cancelada) {
-            QFile::remove(QStringLiteral("/tmp/h3-danfe-cancelada.png"));
-            QFile::copy(pdf.png(1, 110), QStringLiteral("/tmp/h3-danfe-cancelada.png"));
+            korva::test::keepShotFile(pdf.png(1, 110), QStringLiteral("danfe-cancelada.png"));
         }
     }
 }

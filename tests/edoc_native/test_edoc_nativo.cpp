@@ -122,6 +122,22 @@ protected:
         return out;
     }
     static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
+    // The imported entry invoice 102 as a supplier's document of that kind and model, known to the document
+    // manager, whose stand-in the company's login points at; its key.
+    QString documentoDoFornecedor(standins::GerenciadorDocumentosStandin &gerenciador, const char *especie, const char *modelo)
+    {
+        EXPECT_TRUE(gerenciador.listen());
+        gerenciador.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        const QString chave = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2603"),
+                                                                                  QStringLiteral("04252011000110"), QLatin1String(modelo), 1, 1002, 1, 1002);
+        gerenciador.adicionaDocumento(chave);
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', EDOC_USUARIO = 'u', "
+                                     "EDOC_SENHA = 's', EDOC_DELIMITADOR = '|'"),
+                      {{QStringLiteral("P"), QString::number(gerenciador.porta())}});
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = :K, ESPECIE = :E WHERE SEQUENCIAL_NOTA_ENTRADA = 102"),
+                      {{QStringLiteral("K"), chave}, {QStringLiteral("E"), QLatin1String(especie)}});
+        return chave;
+    }
 
     QTemporaryDir pastaHost;
     QTemporaryDir pastaTemporaria;
@@ -234,16 +250,7 @@ TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
 TEST_F(EdocNativoTest, TheSupplierDocumentIsExportedPreviewedAndPrintedThroughTheManager)
 {
     standins::GerenciadorDocumentosStandin gerenciador;
-    ASSERT_TRUE(gerenciador.listen());
-    gerenciador.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-    const QString chave = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2603"),
-                                                                              QStringLiteral("04252011000110"), QStringLiteral("55"), 1, 1002, 1, 1002);
-    gerenciador.adicionaDocumento(chave);
-    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', EDOC_USUARIO = 'u', "
-                                 "EDOC_SENHA = 's', EDOC_DELIMITADOR = '|'"),
-                  {{QStringLiteral("P"), QString::number(gerenciador.porta())}});
-    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = :K WHERE SEQUENCIAL_NOTA_ENTRADA = 102"),
-                  {{QStringLiteral("K"), chave}});
+    const QString chave = documentoDoFornecedor(gerenciador, "NFE", "55");
     edoc::RefGerenciadorEdoc ref;
     TF_eDoc_Nativo *w = janela(ref);
     ASSERT_NE(w, nullptr);
@@ -296,6 +303,44 @@ TEST_F(EdocNativoTest, TheSupplierDocumentIsExportedPreviewedAndPrintedThroughTh
     ASSERT_EQ(impressoes.size(), 1);
     EXPECT_EQ(impressoes.first().documento, chave);
     EXPECT_EQ(impressoes.first().impressora, QString());
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A supplier's CT-e in the view (" CTe "): "Preview" opens its DACTE downloaded from the server, "Imprime" has the
+// server print it.
+TEST_F(EdocNativoTest, TheSupplierCTeIsPreviewedAsADacteAndPrintedByTheManager)
+{
+    standins::GerenciadorDocumentosStandin gerenciador;
+    const QString chave = documentoDoFornecedor(gerenciador, "CTE", "57");
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    QStringList abertos;
+    QString aba, previa;
+    dialogs->answer(core::mrOk, QString::fromUtf8("Documento impresso na impressora padrão!"));
+    onModal([&](QWidget *) {
+        aba = w->PageControl1->tabText(w->PageControl1->currentIndex());
+        w->saidaArquivo = [&](const QString &a, bool) {
+            abertos << QFileInfo(a).fileName();
+            return true;
+        };
+        w->btnPreview->click();
+        previa = w->RichProgresso->toPlainText();
+        w->btnImprime->click();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(60);
+    EXPECT_EQ(aba, QStringLiteral(" CTe "));
+    EXPECT_EQ(previa, QString::fromUtf8("Buscando documento eletrônico...\nRealizando download da CT-e 1002 ...\n"
+                                        "Donwload realizado com sucesso, abrindo arquivo ..."));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QStringLiteral("Dactes"))) << abertos.first().toStdString();
+    const QList<standins::ImpressaoGerenciador> impressoes = gerenciador.impressoes();
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_EQ(impressoes.first().familia, standins::FamiliaDocumento::CTe);
+    EXPECT_EQ(impressoes.first().documento, chave);
+    EXPECT_EQ(impressoes.first().quantidade, QStringLiteral("1"));
     EXPECT_EQ(dialogs->pending(), 0);
 }
 

@@ -184,6 +184,18 @@ protected:
         return n;
     }
     static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
+    // CT-e 101 alone ticked and cancelled through "Cancela", the question answered Yes and the dialog confirmed
+    // with the justification.
+    void cancela101(TF_eDoc_Nativo *w)
+    {
+        marcaSomente(w->Q_Cte, 101);
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) CTe(s)?"));
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+    }
     // The insurer's endorsement service at its stand-in, and insurer 1, which endorses through it.
     void seguradora()
     {
@@ -246,13 +258,7 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
             w->btnResolve->click();
             logResolve = w->RichProgresso->toPlainText();
 
-            marcaSomente(w->Q_Cte, 101);
-            dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) CTe(s)?"));
-            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
-                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
-                d->B_OK->click();
-            });
-            w->btnCancela->click();
+            cancela101(w);
             logCancela = w->RichProgresso->toPlainText();
         },
         [w] { w->gerenciarCTe(); });
@@ -322,13 +328,7 @@ TEST_F(EdocNativoCTeTest, AfterTheSendAndTheCancellationTheInsuranceIsEndorsedAn
             seguroEnvio = c().scalar(QStringLiteral("SELECT SITUACAO_AVERBACAO || '|' || NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO")).toString();
             depoisEnvio = marcas(w->Q_Cte);
 
-            marcaSomente(w->Q_Cte, 101);
-            dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) CTe(s)?"));
-            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
-                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
-                d->B_OK->click();
-            });
-            w->btnCancela->click();
+            cancela101(w);
             logCancela = w->RichProgresso->toPlainText();
         },
         [w] { w->gerenciarCTe(); });

@@ -123,14 +123,15 @@ protected:
     }
     static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
     // The imported entry invoice 102 as a supplier's document of that kind and model, known to the document
-    // manager, whose stand-in the company's login points at; its key.
-    QString documentoDoFornecedor(standins::GerenciadorDocumentosStandin &gerenciador, const char *especie, const char *modelo)
+    // manager unless told otherwise, whose stand-in the company's login points at; its key.
+    QString documentoDoFornecedor(standins::GerenciadorDocumentosStandin &gerenciador, const char *especie, const char *modelo, bool conhecido = true)
     {
         EXPECT_TRUE(gerenciador.listen());
         gerenciador.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         const QString chave = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2603"),
                                                                                   QStringLiteral("04252011000110"), QLatin1String(modelo), 1, 1002, 1, 1002);
-        gerenciador.adicionaDocumento(chave);
+        if (conhecido)
+            gerenciador.adicionaDocumento(chave);
         host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', EDOC_USUARIO = 'u', "
                                      "EDOC_SENHA = 's', EDOC_DELIMITADOR = '|'"),
                       {{QStringLiteral("P"), QString::number(gerenciador.porta())}});
@@ -341,6 +342,35 @@ TEST_F(EdocNativoTest, TheSupplierCTeIsPreviewedAsADacteAndPrintedByTheManager)
     EXPECT_EQ(impressoes.first().familia, standins::FamiliaDocumento::CTe);
     EXPECT_EQ(impressoes.first().documento, chave);
     EXPECT_EQ(impressoes.first().quantidade, QStringLiteral("1"));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A supplier's document the document manager does not know: "Preview" and "Imprime" each log the server's
+// exception in red and stop (nothing opened, no "printed" box, nothing printed).
+TEST_F(EdocNativoTest, TheManagersExceptionOnTheSupplierDocumentIsLoggedAndEndsTheAction)
+{
+    standins::GerenciadorDocumentosStandin gerenciador;
+    documentoDoFornecedor(gerenciador, "NFE", "55", false);
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    bool aberto = false;
+    QStringList logs;
+    onModal([&](QWidget *) {
+        w->saidaArquivo = [&](const QString &, bool) { return aberto = true; };
+        for (QToolButton *b : {w->btnPreview, w->btnImprime}) {
+            b->click();
+            logs << w->RichProgresso->toPlainText().section(QLatin1Char('\n'), 2);
+        }
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(60);
+    ASSERT_EQ(logs.size(), 2);
+    for (const QString &l : logs)
+        EXPECT_TRUE(l.contains(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive)) << l.toStdString();
+    EXPECT_FALSE(aberto);
+    EXPECT_TRUE(gerenciador.impressoes().isEmpty());
     EXPECT_EQ(dialogs->pending(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/Tx2RPS.h"
 #include "globals/ErroRotina.h"
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
@@ -1447,6 +1448,10 @@ private:
 
     void escreverEmails(QStringList &tx2)
     {
+        if (m_ctx.opcoes.emailsDoCadastro) {
+            tx2 << emailsTx2NFe(m_c, m_id, m_n.h.t("NUMERO_NOTA"));
+            return;
+        }
         tx2 << QStringLiteral("EmailDestinatario=") + m_n.h.t("DEST_EMAIL");
         tx2 << QStringLiteral("EmailCCo=");
         tx2 << QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : ") + m_n.h.t("NUMERO_NOTA");

@@ -42,6 +42,9 @@ struct OpcoesTx2NFe
     // With NAO_ENVIAR_TRANSP_OP_INTERMUN 0 the vehicle only goes to a recipient abroad or in the issuer's state
     // on every layout (native); otherwise that test is of layout 4.00 alone.
     bool veiculoSoNoEstadoOuExterior = false;
+    // The e-mail lines from the invoice addresses of the recipient and of the carrier (emailsTx2NFe), none
+    // without an address (native); otherwise the invoice's recipient address and an empty copy line.
+    bool emailsDoCadastro = false;
 };
 
 // What the console gives the builder for one document.

@@ -83,6 +83,8 @@ void TransmissaoCTe::transmitirCTe(const std::vector<CTeSelecionado> &selecao)
         return;
     enviarCTe(selecao);
     registra(QString());
+    if (averbacao)
+        averbacao(selecao);
 }
 
 void TransmissaoCTe::setarFormaEmissaoCTe(TRetornoManager &retorno, double idCte)
@@ -215,6 +217,8 @@ TRetornoManager TransmissaoCTe::enviarCTe(const std::vector<CTeSelecionado> &sel
             registra(e.message(), Qt::red);
         }
     }
+    if (emailAposAutorizacao)
+        emailAposAutorizacao(selecao);
     return ultimo;
 }
 
@@ -259,6 +263,8 @@ void TransmissaoCTe::resolverCTeFacade(const std::vector<CTeSelecionado> &seleca
         resolverCTe(s.id_cte, s.chave_acesso);
         registra(QString());
     }
+    if (averbacao)
+        averbacao(selecao);
 }
 
 QString TransmissaoCTe::validaRetornoCancelamentoCTe(const QString &protocolo, const QString &codigo, const QString &mensagem,

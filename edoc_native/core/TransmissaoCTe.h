@@ -92,6 +92,12 @@ public:
     // has CT-e of trips).
     bool verificarNotasViagem = false;
 
+    // After the last CT-e of a send: the e-mail of those the authority authorised, without the log.
+    std::function<void(const std::vector<CTeSelecionado> &selecao)> emailAposAutorizacao;
+    // After a send or a resolve that passed its checks: the cargo-insurance endorsement of the selection and of
+    // the cancellations still pending at the insurer.
+    std::function<void(const std::vector<CTeSelecionado> &selecao)> averbacao;
+
 private:
     korva::edoc::TRetornoManager completar(const korva::edoc::TRetornoManager &origem, double idCte);
     void registra(const QString &texto, const QColor &cor = Qt::black);

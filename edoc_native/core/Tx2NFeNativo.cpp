@@ -18,6 +18,7 @@ em::OpcoesTx2NFe opcoesTx2NFeNativo()
     o.cpfAdquirenteDi = true;
     o.origemCombustivelPelaNota = true;
     o.veiculoSoNoEstadoOuExterior = true;
+    o.emailsDoCadastro = true;
     return o;
 }
 

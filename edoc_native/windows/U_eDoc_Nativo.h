@@ -581,6 +581,23 @@ private:
     // The MDF-e tab's buttons, print label, parameters, modes and service status, for the list as it is open.
     void prepararAbaMDFe();
     void posicionaCondutorMDFe();
+
+public:
+    // "Averbar Seguro" under the trip tab's list (U_eDoc_NativoEmail.cpp).
+    QToolButton *btnAverbarSeguro = nullptr;
+    // The received supplier document's view (U_eDoc_NativoImpressao.cpp, rules in edoc_manager/core/AcoesDocumentoDFe):
+    // `vTipo` "Exportar", "Visualizar" or "Imprimir" through the document-manager server; the save dialog of its
+    // stored XML ("SalvarXMLDFe": the file chosen for the proposed name, empty when cancelled).
+    QString vTipo;
+    std::function<QString(const QString &nomeProposto)> SalvarXMLDFe;
+    void gerenciarDocumentoDFe();
+    // The action of that kind, an error written in red.
+    void acaoDocumentoDFe(const QString &tipo);
+    // The document manager's login of the company of the list in front, set up at its first use.
+    korva::edoc_manager::ClienteManager &clienteManagerNativo();
+    // "Imprime" on the MDF-e tab: the authorised, closed, cancelled and contingency manifests of the selection
+    // printed by the MDF-e component, the others named.
+    void imprimeMDFe();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -79,6 +79,14 @@ QString sqlCTeCancelamento()
         .arg(em::ChaveSelecao);
 }
 
+QList<qint64> idsDosCTe(const std::vector<CTeSelecionado> &ctes)
+{
+    QList<qint64> ids;
+    for (const CTeSelecionado &s : ctes)
+        ids << qint64(s.id_cte);
+    return ids;
+}
+
 } // namespace
 
 void TF_eDoc_Nativo::criaAbasCTe()
@@ -321,13 +329,9 @@ void TF_eDoc_Nativo::exibirRetornoCTe(const edoc::TRetornoManager &retorno)
 
 QString TF_eDoc_Nativo::retornaModoCTe()
 {
-    // The document manager's login of the company of the list in front, set up at the first request.
-    if (!m_clienteCTe)
-        m_clienteCTe = std::make_unique<em::ClienteManager>();
-    if (!m_clienteCTe->configurado())
-        m_clienteCTe->configura(em::leParametrosClienteManager(conexaoCTe(), empresaAtiva() ? empresaAtiva() : codigoEmpresa()));
-    const QString resposta = m_clienteCTe->get(QStringLiteral("cte/modo?getconfig"));
-    em::validaException(resposta, m_clienteCTe->delimitador());
+    em::ClienteManager &cliente = clienteManagerNativo();
+    const QString resposta = cliente.get(QStringLiteral("cte/modo?getconfig"));
+    em::validaException(resposta, cliente.delimitador());
     const em::ModoCTe modo = em::lerModoCTe(resposta);
     if (!modo.contingencia)
         return QStringLiteral("NORMAL");
@@ -336,6 +340,15 @@ QString TF_eDoc_Nativo::retornaModoCTe()
         comboModo->setCurrentIndex(1);
     GroupBoxMotivoContingencia->setVisible(true);
     return QStringLiteral("CONTINGENCIA");
+}
+
+em::ClienteManager &TF_eDoc_Nativo::clienteManagerNativo()
+{
+    if (!m_clienteCTe)
+        m_clienteCTe = std::make_unique<em::ClienteManager>();
+    if (!m_clienteCTe->configurado())
+        m_clienteCTe->configura(em::leParametrosClienteManager(conexaoCTe(), empresaAtiva() ? empresaAtiva() : codigoEmpresa()));
+    return *m_clienteCTe;
 }
 
 void TF_eDoc_Nativo::exibirFalhaComunicacaoManager(bool visivel, const QString &texto)
@@ -365,6 +378,17 @@ std::unique_ptr<TransmissaoCTe> TF_eDoc_Nativo::transmissaoCTe()
     t->motivoContingencia = motivoContingencia();
     t->contexto.codigoCsrt = em::CodigoCSRTConfigurado();
     t->verificarNotasViagem = PageControl1->currentWidget() == TabSheetViagem;
+    // The selection is key list 1 all along: the e-mail and the endorsement read it again.
+    t->emailAposAutorizacao = [this](const std::vector<CTeSelecionado> &) {
+        Q_CTeSelecionado->Close();
+        Q_CTeSelecionado->Open();
+        gerenciaReenvioEmailsCte(Q_CTeSelecionado, true);
+    };
+    t->averbacao = [this](const std::vector<CTeSelecionado> &) {
+        Q_CTeSelecionado->Close();
+        Q_CTeSelecionado->Open();
+        averbarSeguroCTes(Q_CTeSelecionado);
+    };
     return t;
 }
 
@@ -451,17 +475,22 @@ void TF_eDoc_Nativo::cancelarCTeFacade()
     try {
         dialogo->MemoJustificativaCancelamento->clear();
         dialogo->exec();
-        if (!respostasCancelamento.cancelamento_nota)
-            return;
-        std::unique_ptr<TransmissaoCTe> t = transmissaoCTe();
-        for (const CTeSelecionado &s : ctes)
-            t->cancelarCTe(s.id_cte, respostasCancelamento.justificativa);
-        reselecionarDocumentos(ctes);
+        if (respostasCancelamento.cancelamento_nota) {
+            std::unique_ptr<TransmissaoCTe> t = transmissaoCTe();
+            for (const CTeSelecionado &s : ctes)
+                t->cancelarCTe(s.id_cte, respostasCancelamento.justificativa);
+            reselecionarDocumentos(ctes);
+        }
     } catch (const std::exception &) {
         const QString mensagem = mensagemCTe();
         reselecionarDocumentos(ctes);
         exibirLog(mensagem, Qt::red);
     }
+    // The endorsements of the selection (a cancelled CT-e's cancelled at the insurer), also after a failure.
+    em::GravaSelecao(conexaoCTe(), em::ChaveSelecao, idsDosCTe(ctes));
+    Q_CTeSelecionado->Close();
+    Q_CTeSelecionado->Open();
+    averbarSeguroCTes(Q_CTeSelecionado);
 }
 
 void TF_eDoc_Nativo::marcarTodosViagem(int valor)

@@ -92,6 +92,9 @@ QList<DocumentoEmailNativo> ctesDaSelecaoNativa(dataset::Query *selecao)
 void TF_eDoc_Nativo::conectaEmailImpressao()
 {
     siSelecionaPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta")); };
+    SalvarXMLDFe = [this](const QString &nome) {
+        return QFileDialog::getSaveFileName(this, QString(), QDir(GetNomeDiretorioTemp()).filePath(nome), QStringLiteral("Xml Files (*.xml)"));
+    };
     connect(btnReenvia, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnReenviaClick(); }); });
     connect(btnExporta, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnExportaClick(); }); });
     connect(btnPreview, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnPreviewClick(); }); });
@@ -102,6 +105,12 @@ void TF_eDoc_Nativo::conectaEmailImpressao()
     if (auto *coluna = qobject_cast<QBoxLayout *>(TabSheetCTe->layout()))
         coluna->addWidget(btnAverbarSeguroManual, 0, Qt::AlignLeft);
     connect(btnAverbarSeguroManual, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnAverbarSeguroClick(); }); });
+    // And under the trip tab's list.
+    btnAverbarSeguro = forms::control<QToolButton>(TabSheetViagem, "btnAverbarSeguro", ui::ControlKind::None);
+    btnAverbarSeguro->setText(QString::fromUtf8("Averbar Seguro"));
+    if (auto *coluna = qobject_cast<QBoxLayout *>(TabSheetViagem->layout()))
+        coluna->addWidget(btnAverbarSeguro, 0, Qt::AlignLeft);
+    connect(btnAverbarSeguro, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnAverbarSeguroClick(); }); });
     saidaArquivo = [](const QString &arquivo, bool imprimir) { return imprimir ? globals::ImprimeArquivo(arquivo) : globals::AbreArquivo(arquivo); };
     mostraRelatorio = [this](reports::Report &relatorio) {
         forms::TF_Preview preview(this);
@@ -144,7 +153,13 @@ void TF_eDoc_Nativo::reenviarEmailFacade()
         RichProgresso->clear();
         habilitaControles(false, false);
         try {
-            gerenciaReenvioemails(selecionarNFe(), false);
+            dataset::Query *notas = selecionarNFe();
+            gerenciaReenvioemails(notas, false);
+            // A shipping list's invoices: the carrier's e-mail, then the customers' shipping files.
+            if (abaRomaneioAtiva()) {
+                EnviarEmailTransportadora(notas);
+                enviarArquivoExpedicaoEmail(notas);
+            }
         } catch (const std::exception &) {
             exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
         }
@@ -190,9 +205,13 @@ void TF_eDoc_Nativo::btnExportaClick()
 
 void TF_eDoc_Nativo::exportarXmlFacade()
 {
-    // The MDF-e tab's export is the MDF-e's own; the supplier's document is the received-invoice view's.
-    if (abaMDFeAtiva() || notaImportadaDFe())
+    // The MDF-e tab's export is the MDF-e's own.
+    if (abaMDFeAtiva())
         return;
+    if (notaImportadaDFe()) {
+        acaoDocumentoDFe(QStringLiteral("Exportar"));
+        return;
+    }
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     try {
         const bool cte = abaCTeAtiva();
@@ -251,21 +270,15 @@ void TF_eDoc_Nativo::averbarSeguroCTes(dataset::Query *selecao)
         cte.append({d.id, d.situacao, d.numero});
     fs::GerenciadorAverbacao run(conexaoEmailNativo(), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
     // The user's selection ticked again at the end (the pending cancellations went through a list of their own).
+    // The list in front (the CT-e tab's or the trip tab's), reopened with what the run recorded.
     run.gerenciarAverbacaoSeguro(cte, false, {}, [this, ids] {
-        const QSet<qint64> marcados(ids.begin(), ids.end());
-        if (!Q_Cte->Active())
-            return;
-        Q_Cte->DisableControls();
-        const auto volta = qScopeGuard([this] { Q_Cte->EnableControls(); });
-        for (Q_Cte->First(); !Q_Cte->Eof(); Q_Cte->Next()) {
-            const bool marcado = marcados.contains(qint64(Q_Cte->FieldByName(QStringLiteral("ID_CTE")).AsFloat()));
-            if ((Q_Cte->FieldByName(QStringLiteral("SEL")).AsInteger() == 1) == marcado)
-                continue;
-            Q_Cte->Edit();
-            Q_Cte->FieldByName(QStringLiteral("SEL")).SetValue(marcado ? 1 : 0);
-            Q_Cte->Post();
+        std::vector<CTeSelecionado> selecao;
+        for (const qint64 id : ids) {
+            CTeSelecionado s;
+            s.id_cte = double(id);
+            selecao.push_back(s);
         }
-        Q_Cte->First();
+        reselecionarDocumentos(selecao);
     });
 }
 

@@ -3,7 +3,9 @@
 // the managers' conference reports (edoc_manager/windows).
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
+#include "edoc_manager/core/AcoesDocumentoDFe.h"
 #include "edoc_manager/core/RotinasConsole.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
 #include "edoc_manager/windows/RelatorioConferenciaNFe.h"
 #include "edoc_native/core/TransmissaoNFe.h"
@@ -16,6 +18,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/reports/Report.h"
 
@@ -148,9 +151,13 @@ void TF_eDoc_Nativo::abrePdfsNativo(const QStringList &arquivos, const QString &
 
 void TF_eDoc_Nativo::previewFacade()
 {
-    // The MDF-e tab's preview is the MDF-e's own; the supplier's document is the received-invoice view's.
-    if (abaMDFeAtiva() || notaImportadaDFe())
+    // The MDF-e tab's preview is the MDF-e's own.
+    if (abaMDFeAtiva())
         return;
+    if (notaImportadaDFe()) {
+        acaoDocumentoDFe(QStringLiteral("Visualizar"));
+        return;
+    }
     try {
         if (abaCTeAtiva())
             previewCTe();
@@ -277,9 +284,14 @@ void TF_eDoc_Nativo::previewCTe()
 
 void TF_eDoc_Nativo::imprimeFacade()
 {
-    // The MDF-e tab's printing is the MDF-e's own; the supplier's document is the received-invoice view's.
-    if (abaMDFeAtiva() || notaImportadaDFe())
+    if (abaMDFeAtiva()) {
+        imprimeMDFe();
         return;
+    }
+    if (notaImportadaDFe()) {
+        acaoDocumentoDFe(QStringLiteral("Imprimir"));
+        return;
+    }
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     try {
@@ -366,6 +378,66 @@ void TF_eDoc_Nativo::imprimeFacade()
         saidaArquivo(arquivo, true);
     } catch (const std::exception &) {
         // The NF-e branch ends in silence (the failed DANFE told in the log); the CT-e branch's error in red.
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
+void TF_eDoc_Nativo::gerenciarDocumentoDFe()
+{
+    RichProgresso->clear();
+    const std::optional<edoc_manager::DocumentoDFe> documento = edoc_manager::documentoDFeAtual(Q_NotasDestinadas);
+    if (!documento)
+        return;
+    edoc_manager::SaidaDocumentoDFe saida;
+    saida.log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
+    saida.salvarXml = SalvarXMLDFe;
+    saida.abrePdf = [this](const QString &arquivo, const QString &prefixo) { abrePdfsNativo({arquivo}, prefixo, false); };
+    saida.informa = [](const QString &texto) { MessageDlg(texto, mtInformation, mbOK); };
+    // The server prints on its own printer.
+    edoc_manager::gerenciarDocumentoDFe(conexaoImpressaoNativa(), clienteManagerNativo(), vTipo, *documento, QString(), GetNomeDiretorioTemp(), saida);
+}
+
+void TF_eDoc_Nativo::acaoDocumentoDFe(const QString &tipo)
+{
+    vTipo = tipo;
+    try {
+        gerenciarDocumentoDFe();
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
+void TF_eDoc_Nativo::imprimeMDFe()
+{
+    habilitaControles(false, false);
+    const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
+    try {
+        const QList<edoc_manager::MDFeSelecionado> selecao = selecionarMDFe();
+        if (selecao.isEmpty()) {
+            MessageDlg(nenhumSelecionadoNativo(), mtWarning, mbOK);
+            return;
+        }
+        // The manifests' documents read at once (key list 1), printed in the grid's order.
+        const db::ResultSet r = conexaoImpressaoNativa().query(
+            QStringLiteral("SELECT ID_MDFE, ARQUIVO_MDFE FROM KORVA_FIS.MDFE "
+                           "WHERE ID_MDFE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+        QHash<qint64, QString> xml;
+        for (int i = 0; i < r.rowCount(); ++i)
+            xml.insert(r.value(i, 0).toLongLong(), r.value(i, 1).toString());
+        QStringList recusados;
+        int impressos = 0;
+        for (const edoc_manager::MDFeSelecionado &m : selecao) {
+            const QString situacao = m.situacao.trimmed();
+            // Authorised, closed or cancelled; a contingency manifest before its authorisation.
+            if (situacao != QLatin1String("A") && situacao != QLatin1String("E") && situacao != QLatin1String("C") && m.formaEmissao == 1) {
+                recusados << m.numero;
+                continue;
+            }
+            spdMDFe->ImprimirMDFe(xml.value(m.idMdfe), QString(), FNomeImpressora);
+            ++impressos;
+        }
+        mensagemFimImpressaoNativa(impressos, recusados);
+    } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
 }

@@ -1,6 +1,7 @@
 // TF_eDoc's actions on the selected documents: cancellation, XML export, e-mail, preview and printing.
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/AcoesDocumentoDFe.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/RotinasConsole.h"
@@ -685,63 +686,15 @@ void TF_eDoc::reenviarEmailCTe(const QString &chave, const QString &nome, const 
 void TF_eDoc::processarDocumentoDFe()
 {
     RichProgresso->clear();
-    if (!Q_NotasDestinadas->Active() || Q_NotasDestinadas->IsEmpty())
+    const std::optional<edoc_manager::DocumentoDFe> documento = edoc_manager::documentoDFeAtual(Q_NotasDestinadas);
+    if (!documento)
         return;
-    const QString chave = Q_NotasDestinadas->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).AsString().trimmed();
-    const QString especie = Q_NotasDestinadas->FieldByName(QStringLiteral("ESPECIE")).AsString().trimmed().toUpper();
-    const QString numero = Q_NotasDestinadas->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString().trimmed();
-    if (vTipo == QLatin1String("Exportar")) {
-        const QVariant xml = conexaoAcoes().scalar(
-            QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ARQUIVO_XML IS NOT NULL AND CHAVE_ACESSO = :K"),
-            db::Params{}.set(QStringLiteral("K"), chave, db::ParamType::String));
-        if (xml.isNull() || xml.toString().isEmpty()) {
-            exibirLog(QString::fromUtf8("Documento eletrônico ainda não disponibilizado pela Sefaz..."), Qt::red);
-            return;
-        }
-        const QString nome = nomeArquivoDocumento(chave);
-        const QString arquivo = SalvarXMLDFe ? SalvarXMLDFe(nome + QStringLiteral(".xml")) : QString();
-        if (arquivo.isEmpty())
-            return;
-        QSaveFile f(arquivo);
-        const QByteArray conteudo = xml.toString().toUtf8();
-        if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-            throw core::Exception(QString::fromUtf8("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
-        exibirLog(QString::fromUtf8("Documento eletrônico salvo na pasta selecionada..."), kVerde);
-        return;
-    }
-    const bool cte = especie == QLatin1String("CTE");
-    if (!cte && especie != QLatin1String("NFE"))
-        return;
-    exibirLog(QString::fromUtf8("Buscando documento eletrônico..."), Qt::black);
-    exibirLog((cte ? QStringLiteral("Realizando download da CT-e ") : QStringLiteral("Realizando download da NF-e ")) + numero + QStringLiteral(" ..."),
-              Qt::black);
-    if (vTipo == QLatin1String("Visualizar")) {
-        const QString nome = nomeArquivoDocumento(chave);
-        if (nome.isEmpty())
-            return;
-        QTemporaryDir pasta(GetNomeDiretorioTemp() + QStringLiteral("korva-dfe-XXXXXX"));
-        const QString arquivo = pasta.filePath(nome + QStringLiteral(".pdf"));
-        try {
-            acoes()->baixarPdf(cte ? AcoesSelecao::caminhoPdfCTe(chave) : AcoesSelecao::caminhoPdfNFe(chave), arquivo);
-        } catch (const std::exception &) {
-            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
-            return;
-        }
-        exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), kVerde);
-        abrePdfs({arquivo}, cte ? QStringLiteral("Dactes") : QStringLiteral("Danfe"), false);
-        return;
-    }
-    const QString impressora = QString::fromLatin1(QUrl::toPercentEncoding(obterImpressoraEdoc()));
-    const QString caminho = cte ? QString(QStringLiteral("cte/imprime?ChaveNota=") + chave +
-                                          QStringLiteral("&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1"))
-                                : QString(QStringLiteral("nfe/imprime?ChaveNota=") + chave + QStringLiteral("&Impressora=") + impressora +
-                                          QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
-    const QString resposta = m_cliente.get(caminho);
-    if (edoc_manager::validaExceptionSemRetornarExcecao(resposta)) {
-        exibirLog(resposta, Qt::red);
-        return;
-    }
-    core::MessageDlg(QString::fromUtf8("Documento impresso na impressora padrão!"), core::mtInformation, core::mbOK);
+    edoc_manager::SaidaDocumentoDFe saida;
+    saida.log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
+    saida.salvarXml = SalvarXMLDFe;
+    saida.abrePdf = [this](const QString &arquivo, const QString &prefixo) { abrePdfs({arquivo}, prefixo, false); };
+    saida.informa = [](const QString &texto) { core::MessageDlg(texto, core::mtInformation, core::mbOK); };
+    edoc_manager::gerenciarDocumentoDFe(conexaoAcoes(), m_cliente, vTipo, *documento, obterImpressoraEdoc(), GetNomeDiretorioTemp(), saida);
 }
 
 // --- preview and printing

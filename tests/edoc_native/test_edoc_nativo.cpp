@@ -13,6 +13,7 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/reports/Report.h"
 #include "shell/KorvaCompras.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/fiscal_services/BotaoContingenciaTeste.h"
@@ -31,11 +32,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -119,6 +122,23 @@ protected:
         return out;
     }
     static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
+    // The imported entry invoice 102 as a supplier's document of that kind and model, known to the document
+    // manager unless told otherwise, whose stand-in the company's login points at; its key.
+    QString documentoDoFornecedor(standins::GerenciadorDocumentosStandin &gerenciador, const char *especie, const char *modelo, bool conhecido = true)
+    {
+        EXPECT_TRUE(gerenciador.listen());
+        gerenciador.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        const QString chave = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2603"),
+                                                                                  QStringLiteral("04252011000110"), QLatin1String(modelo), 1, 1002, 1, 1002);
+        if (conhecido)
+            gerenciador.adicionaDocumento(chave);
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', EDOC_USUARIO = 'u', "
+                                     "EDOC_SENHA = 's', EDOC_DELIMITADOR = '|'"),
+                      {{QStringLiteral("P"), QString::number(gerenciador.porta())}});
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = :K, ESPECIE = :E WHERE SEQUENCIAL_NOTA_ENTRADA = 102"),
+                      {{QStringLiteral("K"), chave}, {QStringLiteral("E"), QLatin1String(especie)}});
+        return chave;
+    }
 
     QTemporaryDir pastaHost;
     QTemporaryDir pastaTemporaria;
@@ -222,6 +242,136 @@ TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
     EXPECT_TRUE(grupo);
     EXPECT_TRUE(envia);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The imported supplier invoice's view through the document-manager server: "Exporta XML" before the
+// authority made the XML available (red line), after it (saved under the name the clerk chose, the key
+// proposed) and with the save dialog cancelled (nothing written, nothing logged); "Preview" downloads the
+// DANFE and opens it merged; "Imprime" has the server print it on its own printer.
+TEST_F(EdocNativoTest, TheSupplierDocumentIsExportedPreviewedAndPrintedThroughTheManager)
+{
+    standins::GerenciadorDocumentosStandin gerenciador;
+    const QString chave = documentoDoFornecedor(gerenciador, "NFE", "55");
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("fornecedor.xml"));
+    QStringList logs, propostos, abertos;
+    QString escolhido = arquivo;
+    dialogs->answer(core::mrOk, QString::fromUtf8("Documento impresso na impressora padrão!"));
+    onModal([&](QWidget *) {
+        w->SalvarXMLDFe = [&](const QString &nome) {
+            propostos << nome;
+            return escolhido;
+        };
+        w->saidaArquivo = [&](const QString &a, bool imprimir) {
+            EXPECT_FALSE(imprimir);
+            abertos << QFileInfo(a).fileName();
+            return true;
+        };
+        w->btnExporta->click();
+        logs << w->RichProgresso->toPlainText();
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CODIGO_EMPRESA, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, 1, :K, :X)"),
+                      {{QStringLiteral("K"), chave}, {QStringLiteral("X"), QString::fromUtf8("<nfeProc><xNome>AÇOUGUE</xNome></nfeProc>")}});
+        w->btnExporta->click();
+        logs << w->RichProgresso->toPlainText();
+        escolhido.clear();
+        w->btnExporta->click();
+        logs << w->RichProgresso->toPlainText();
+        w->btnPreview->click();
+        logs << w->RichProgresso->toPlainText();
+        w->btnImprime->click();
+        logs << w->RichProgresso->toPlainText();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(60);
+    ASSERT_EQ(logs.size(), 5);
+    EXPECT_EQ(logs[0], QString::fromUtf8("Documento eletrônico ainda não disponibilizado pela Sefaz..."));
+    EXPECT_EQ(logs[1], QString::fromUtf8("Documento eletrônico salvo na pasta selecionada..."));
+    EXPECT_EQ(logs[2], QString());
+    EXPECT_EQ(propostos, (QStringList{chave + QStringLiteral(".xml"), chave + QStringLiteral(".xml")}));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QString::fromUtf8("<nfeProc><xNome>AÇOUGUE</xNome></nfeProc>").toUtf8());
+    EXPECT_EQ(logs[3], QString::fromUtf8("Buscando documento eletrônico...\nRealizando download da NF-e 1002 ...\n"
+                                         "Donwload realizado com sucesso, abrindo arquivo ..."));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QStringLiteral("Danfe"))) << abertos.first().toStdString();
+    EXPECT_EQ(logs[4], QString::fromUtf8("Buscando documento eletrônico...\nRealizando download da NF-e 1002 ..."));
+    const QList<standins::ImpressaoGerenciador> impressoes = gerenciador.impressoes();
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_EQ(impressoes.first().documento, chave);
+    EXPECT_EQ(impressoes.first().impressora, QString());
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A supplier's CT-e in the view (" CTe "): "Preview" opens its DACTE downloaded from the server, "Imprime" has the
+// server print it.
+TEST_F(EdocNativoTest, TheSupplierCTeIsPreviewedAsADacteAndPrintedByTheManager)
+{
+    standins::GerenciadorDocumentosStandin gerenciador;
+    const QString chave = documentoDoFornecedor(gerenciador, "CTE", "57");
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    QStringList abertos;
+    QString aba, previa;
+    dialogs->answer(core::mrOk, QString::fromUtf8("Documento impresso na impressora padrão!"));
+    onModal([&](QWidget *) {
+        aba = w->PageControl1->tabText(w->PageControl1->currentIndex());
+        w->saidaArquivo = [&](const QString &a, bool) {
+            abertos << QFileInfo(a).fileName();
+            return true;
+        };
+        w->btnPreview->click();
+        previa = w->RichProgresso->toPlainText();
+        w->btnImprime->click();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(60);
+    EXPECT_EQ(aba, QStringLiteral(" CTe "));
+    EXPECT_EQ(previa, QString::fromUtf8("Buscando documento eletrônico...\nRealizando download da CT-e 1002 ...\n"
+                                        "Donwload realizado com sucesso, abrindo arquivo ..."));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QStringLiteral("Dactes"))) << abertos.first().toStdString();
+    const QList<standins::ImpressaoGerenciador> impressoes = gerenciador.impressoes();
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_EQ(impressoes.first().familia, standins::FamiliaDocumento::CTe);
+    EXPECT_EQ(impressoes.first().documento, chave);
+    EXPECT_EQ(impressoes.first().quantidade, QStringLiteral("1"));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A supplier's document the document manager does not know: "Preview" and "Imprime" each log the server's
+// exception in red and stop (nothing opened, no "printed" box, nothing printed).
+TEST_F(EdocNativoTest, TheManagersExceptionOnTheSupplierDocumentIsLoggedAndEndsTheAction)
+{
+    standins::GerenciadorDocumentosStandin gerenciador;
+    documentoDoFornecedor(gerenciador, "NFE", "55", false);
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    bool aberto = false;
+    QStringList logs;
+    onModal([&](QWidget *) {
+        w->saidaArquivo = [&](const QString &, bool) { return aberto = true; };
+        for (QToolButton *b : {w->btnPreview, w->btnImprime}) {
+            b->click();
+            logs << w->RichProgresso->toPlainText().section(QLatin1Char('\n'), 2);
+        }
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(60);
+    ASSERT_EQ(logs.size(), 2);
+    for (const QString &l : logs)
+        EXPECT_TRUE(l.contains(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive)) << l.toStdString();
+    EXPECT_FALSE(aberto);
+    EXPECT_TRUE(gerenciador.impressoes().isEmpty());
+    EXPECT_EQ(dialogs->pending(), 0);
 }
 
 // The one window opened twice: first on the entry-invoice window's imported supplier invoice (its " NFe "

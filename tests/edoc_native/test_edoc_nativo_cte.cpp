@@ -18,7 +18,11 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/kit/LoopbackTls.h"
+#include "standins/kit/SmtpSink.h"
 #include "standins/sefaz/SefazStandin.h"
+#include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/support/OnModal.h"
@@ -35,6 +39,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -179,6 +184,28 @@ protected:
         return n;
     }
     static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
+    // CT-e 101 alone ticked and cancelled through "Cancela", the question answered Yes and the dialog confirmed
+    // with the justification.
+    void cancela101(TF_eDoc_Nativo *w)
+    {
+        marcaSomente(w->Q_Cte, 101);
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) CTe(s)?"));
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+    }
+    // The insurer's endorsement service at its stand-in, and insurer 1, which endorses through it.
+    void seguradora()
+    {
+        averbacao = std::make_unique<standins::AverbacaoStandin>(QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345"));
+        ASSERT_TRUE(averbacao->listen());
+        test::configuraServicoAverbacao(pastaHost, averbacao->endereco());
+        c().execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, "
+                                   "SENHA_WEB_SERVICE, BO_ENVIAR_AVERBACAO_PENDENTE, NUMERO_DIA_ENVIO) "
+                                   "VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo', 1, 5)"));
+    }
 
     test::FreshDatabase banco;
     QTemporaryDir pastaHost;
@@ -190,6 +217,7 @@ protected:
     SefazStandin sefaz;
     edoc::RefGerenciadorEdoc ref;
     QString log;
+    std::unique_ptr<standins::AverbacaoStandin> averbacao;
 };
 
 // The clerk's CT-e tab: both CT-e ticked and sent in the list's order (101 authorised, 102 rejected and left in
@@ -230,13 +258,7 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
             w->btnResolve->click();
             logResolve = w->RichProgresso->toPlainText();
 
-            marcaSomente(w->Q_Cte, 101);
-            dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) CTe(s)?"));
-            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
-                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
-                d->B_OK->click();
-            });
-            w->btnCancela->click();
+            cancela101(w);
             logCancela = w->RichProgresso->toPlainText();
         },
         [w] { w->gerenciarCTe(); });
@@ -275,6 +297,103 @@ TEST_F(EdocNativoCTeTest, TheCTeTabSendsResolvesAndCancelsTheTickedCTe)
     EXPECT_EQ(requisicoes("eventoCTe"), 1);
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// What follows the clerk's send and cancellation on the CT-e tab: 101 authorised is e-mailed at once to its
+// taker's invoice address (the sender, role 0) with its XML and DACTE, and its cargo insurance endorsed; the
+// rejected 102 has no insurance and is not e-mailed. Cancelling 101 cancels the endorsement at the insurer.
+TEST_F(EdocNativoCTeTest, AfterTheSendAndTheCancellationTheInsuranceIsEndorsedAndTheAuthorisedCTeMailed)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    sefaz.setCenario(kChave102, 539, QStringLiteral("Rejeicao: Duplicidade de CT-e, com diferenca na Chave de Acesso"));
+    ASSERT_NO_FATAL_FAILURE(seguradora());
+    insere(c(), QStringLiteral("KORVA_FIS.CTE_SEGURO"), {{"ID_CTE_SEGURO", 1}, {"ID_CTE", 1}, {"ID_SEGURADORA", 1}, {"RESPONSAVEL_SEGURO", 4}});
+    standins::SmtpSink smtp;
+    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'cte@boacarne.example'"),
+                {{QStringLiteral("P"), int(smtp.port())}});
+    lista(edoc_manager::ChaveCTeGerenciar, {1, 2});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    w->spdCTe->EmailSettings.Usuario = QStringLiteral("fiscal");
+    w->spdCTe->EmailSettings.Senha = QStringLiteral("s3nh@-smtp");
+    w->spdCTe->EmailSettings.CertificadosConfiaveis = pki.caPem;
+    QString logEnvio, seguroEnvio, depoisEnvio, logCancela;
+    naJanela(
+        w,
+        [&] {
+            w->btnEnvia->click();
+            logEnvio = w->RichProgresso->toPlainText();
+            seguroEnvio = c().scalar(QStringLiteral("SELECT SITUACAO_AVERBACAO || '|' || NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO")).toString();
+            depoisEnvio = marcas(w->Q_Cte);
+
+            cancela101(w);
+            logCancela = w->RichProgresso->toPlainText();
+        },
+        [w] { w->gerenciarCTe(); });
+
+    EXPECT_EQ(campo(1, "SITUACAO"), QStringLiteral("C"));
+    EXPECT_EQ(campo(2, "SITUACAO"), QStringLiteral("P"));
+    // The e-mail right after the authorisation: 101 only, quietly.
+    const QList<standins::MailMessage> mensagens = smtp.messages();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].recipients, QList<QByteArray>{"fiscal@boavista.com.br"});
+    EXPECT_EQ(mensagens[0].subject(), QString::fromUtf8("Envio de Conhecimento Transporte Eletrônico CT-e: 101"));
+    QStringList anexos;
+    for (const standins::MailAttachment &a : mensagens[0].attachments)
+        anexos << a.fileName;
+    anexos.sort();
+    EXPECT_EQ(anexos, (QStringList{test::kChaveCTe + QStringLiteral(".pdf"), test::kChaveCTe + QStringLiteral(".xml")}));
+    EXPECT_FALSE(logEnvio.contains(QStringLiteral("Enviando email..."))) << logEnvio.toStdString();
+
+    // The endorsement after the send, then its cancellation after the CT-e's.
+    EXPECT_EQ(seguroEnvio, QStringLiteral("A|071800000000001"));
+    EXPECT_TRUE(logEnvio.contains(QString::fromUtf8("Averbação Seguro. CTe 101 Averbado com Sucesso! Protocolo Averbação: 071800000000001")))
+        << logEnvio.toStdString();
+    EXPECT_EQ(depoisEnvio, QStringLiteral("101* 102*"));
+    EXPECT_TRUE(logCancela.contains(
+        QString::fromUtf8("Averbação Seguro. CTe 101 Cancelamento Averbação com Sucesso! Protocolo Averbação: 071800000000002")))
+        << logCancela.toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO_AVERBACAO || '|' || NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO")).toString(),
+              QStringLiteral("C|071800000000002"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Averbar Seguro" under the trip tab's list: the trip's ticked CT-e (101, authorised) endorsed and recorded,
+// the list ticked as before.
+TEST_F(EdocNativoCTeTest, TheTripTabsEndorsementButtonEndorsesTheTickedCTe)
+{
+    ASSERT_NO_FATAL_FAILURE(seguradora());
+    for (const int id : {1, 2})
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_SEGURO"), {{"ID_CTE_SEGURO", id}, {"ID_CTE", id}, {"ID_SEGURADORA", 1}, {"RESPONSAVEL_SEGURO", 4}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = :X WHERE ID_CTE = 1"),
+                {{QStringLiteral("X"), QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><CTe><infCte Id=\"CTe%1\" "
+                                                      "versao=\"4.00\"/></CTe></cteProc>")
+                                           .arg(test::kChaveCTe)}});
+    lista(edoc_manager::ChaveViagensGerenciar, {7});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool visivel = false;
+    QString depois;
+    naJanela(
+        w,
+        [&] {
+            visivel = w->btnAverbarSeguro->isVisible();
+            foto(w, "edoc_nativo_viagem_averbacao");
+            marcaSomente(w->Q_Viagem, 101);
+            w->btnAverbarSeguro->click();
+            depois = marcas(w->Q_Viagem);
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(log, QString::fromUtf8("Iniciando processo de Averbação Seguro CTe...\n\n"
+                                     "Averbação Seguro. CTe 101 Averbado com Sucesso! Protocolo Averbação: 071800000000001"))
+        << log.toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO_AVERBACAO || '|' || NUMERO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO WHERE ID_CTE = 1")).toString(),
+              QStringLiteral("A|071800000000001"));
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT SITUACAO_AVERBACAO FROM KORVA_FIS.CTE_SEGURO WHERE ID_CTE = 2")).isNull()) << "102 was not ticked";
+    EXPECT_EQ(depois, QStringLiteral("101* 102"));
 }
 
 // The trip tab lists the trip's CT-e; sending them waits for the NF-e their orders carry.

@@ -12,6 +12,8 @@
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal_print/ImpressaoPdf.h"
 #include "platform/fiscal_print/Instalacao.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
@@ -33,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -361,6 +364,50 @@ TEST_F(EdocNativoMDFe, EachActionRefusesASelectionItDoesNotTake)
     // Only the status requests of the opening reached the authority.
     for (const auto &r : sefaz.requisicoes())
         EXPECT_TRUE(r.body.contains("consStatServMDFe")) << r.body.left(200).toStdString();
+}
+
+// "Imprime" on the tab: the closed manifest 501 printed by the MDF-e component on the clerk's printer, 503 in
+// typing named; with only 503 ticked nothing is printed and the warning names it alone.
+TEST_F(EdocNativoMDFe, ImprimePrintsTheClosedManifestAndNamesTheOneInTyping)
+{
+    QFile fixture(QStringLiteral(KORVA_FISCAL_PRINT_FIXTURES "/41260308765432000155580010000004571100004577-procMDFe.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E', ARQUIVO_MDFE = :X WHERE ID_MDFE = 501"),
+                {{QStringLiteral("X"), QString::fromUtf8(fixture.readAll())}});
+    fiscalprint::instalaDocumentosAuxiliares();
+    QStringList impressos;
+    fiscal::instalaImpressoraPdf([&](const QByteArray &pdf, const QString &impressora, const QString &titulo) {
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        impressos << impressora + QLatin1Char('|') + titulo;
+    });
+    const auto devolve = qScopeGuard([] { fiscal::instalaImpressoraPdf(fiscalprint::imprimePdf); });
+    const QString recusa = QString::fromUtf8("Os Documentos 503 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
+    const struct
+    {
+        const char *caso;
+        QList<int> marcados;
+        QString aviso;
+        QStringList impressos;
+    } casos[] = {
+        {"both", {501, 503}, recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"),
+         {QStringLiteral("Fila Expedicao|DAMDFE 41260308765432000155580010000004571100004577")}},
+        {"only the one in typing", {503}, recusa, {}},
+    };
+    ASSERT_TRUE(naAbaMDFe([&](TF_eDoc_Nativo *w) {
+        w->FNomeImpressora = QStringLiteral("Fila Expedicao");
+        for (const auto &k : casos) {
+            SCOPED_TRACE(k.caso);
+            impressos.clear();
+            w->b_DesmarcarTodos->click();
+            for (int id : k.marcados)
+                marca(w->Q_MDFe, id, 1);
+            dialogos->answer(core::mrOk, k.aviso);
+            w->btnImprime->click();
+            EXPECT_EQ(dialogos->pending(), 0);
+            EXPECT_EQ(impressos, k.impressos);
+            EXPECT_TRUE(w->btnImprime->isEnabled());
+        }
+    }));
 }
 
 // The mode box: "Contingência" puts the component in contingency and shows the reason box, with the message that

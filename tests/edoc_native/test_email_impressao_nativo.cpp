@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Database.h"
+#include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/reports/Report.h"
 #include "shell/KorvaCompras.h"
@@ -248,6 +249,57 @@ TEST_F(EmailImpressaoNativa, AnAuthorisedNFeIsMailedToEachInvoiceAddressWithItsX
     email.gerenciaReenvioemails(*w->spdNFe, korva::edoc_native::notasEmailNativo(c(), {71}), true, QString());
     EXPECT_TRUE(log.isEmpty()) << log.toStdString();
     EXPECT_TRUE(smtp.messages().isEmpty());
+}
+
+// "Reenvia Email" on the shipping-list tab, its authorised invoice ticked in the tab's grid: the NF-e e-mailed to
+// the customer's invoice address, then the customer's shipping file (layout "P": the invoice number in its
+// mask and the plate) queued as a notification to that address with the file attached.
+TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShippingFileAgain)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    SmtpSink smtp;
+    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
+                {{QStringLiteral("P"), int(smtp.port())}});
+    nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    endereco(1, "FA", "fiscal@mercado.example");
+    for (const char *sql :
+         {"INSERT INTO KORVA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) VALUES (7, 'EXPEDICAO', 'expedicao@boacarne.example')",
+          "INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, MENSAGEM, ID_PROCESSO_NOTIFICACAO) VALUES (30, 'Arquivo da expedicao', 'Segue o arquivo.', 7)",
+          "UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = 30 WHERE CODIGO_EMPRESA = 1",
+          "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE, ENVIAR_ARQUIVO_EXPEDICAO_EMAIL, ID_LAYOUT_ARQUIVO_EXP_REC) "
+          "VALUES (90, 'MERCADO CENTRAL DE CARNES SA', 900, 1, 5)",
+          "INSERT INTO KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, FORMATO, ATIVO, EXPEDICAO) VALUES (5, 'MERCADO', 'P', 1, 1)",
+          "INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('NUMERO_NOTA', 'Numero Nota')",
+          "INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('PLACA_VEICULO', 'Placa')",
+          "INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) "
+          "VALUES (1, 5, 'NUMERO_NOTA', '000000000', 1)",
+          "INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) "
+          "VALUES (2, 5, 'PLACA_VEICULO', 'XXXXXXXX', 2)",
+          "INSERT INTO KORVA_VEN.EXPEDICAO_LEITORA_NOTA (ID_EXPEDICAO_LEITORA_NOTA, ID_NOTA_FISCAL, NUMERO_NOTA, PLACA_VEICULO) VALUES (1, 71, 1371, 'ABC1D23')"})
+        c().execute(QString::fromUtf8(sql));
+
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
+    w->spdNFe->TimeoutSegundos = 10;
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+    noRomaneio(w, [w] {
+        w->b_SelecionarTodos->click();
+        w->btnReenvia->click();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_EQ(smtp.messages().size(), 1) << log.toStdString();
+    EXPECT_EQ(smtp.messages().first().recipients, QList<QByteArray>{"fiscal@mercado.example"});
+    const db::ResultSet r = c().query(QStringLiteral("SELECT N.DESTINATARIO, N.ID_PROCESSO_NOTIFICACAO, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N "
+                                                     "JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO"));
+    ASSERT_EQ(r.rowCount(), 1) << log.toStdString();
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("fiscal@mercado.example"));
+    EXPECT_EQ(r.value(0, 1).toInt(), 7);
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("EXPEDICAO_NF1371.txt"));
+    EXPECT_EQ(r.value(0, 3).toByteArray(), QByteArray("000001371;ABC1D23\r\n"));
+    EXPECT_TRUE(log.endsWith(QString::fromUtf8("Envio de email com o Layout da Expedição finalizado."))) << log.toStdString();
 }
 
 // With the company e-mailing its boletos, the boleto question follows the NF-e's even when that one was answered

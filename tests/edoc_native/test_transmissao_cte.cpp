@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace transmissao_cte_test {
@@ -246,6 +248,74 @@ TEST_F(TransmissaoCTeBanco, InFsdaTheCTeIsRegisteredWithItsContingencyAndKeptInP
     EXPECT_TRUE(campo(1, "ARQUIVO_TX2").contains(QStringLiteral("XJUST_603=") + motivo));
     EXPECT_TRUE(campo(1, "ARQUIVO_CTE").contains(QStringLiteral("<infCte")));
     EXPECT_EQ(textos(QColor(0, 128, 0)), QStringList{QString::fromUtf8("CTe: 000000101 : Resultado: CTe emitido em Contingência FS-DA")});
+}
+
+// What follows a send or a resolve: the e-mail of the authorised ones once after the last CT-e's result line, the
+// insurance endorsement after the send's closing line; neither when the checks refuse the selection or the send
+// ends on a failure before the authority answered; a resolve is followed by the endorsement only.
+TEST_F(TransmissaoCTeBanco, TheEmailAndTheEndorsementFollowOnlyAnActionThatRan)
+{
+    sefaz.setCenario(kChave102, 539, QStringLiteral("Rejeicao: Duplicidade de CT-e"));
+    QStringList eventos;
+    transmissao->emailAposAutorizacao = [&](const std::vector<CTeSelecionado> &s) {
+        eventos << QStringLiteral("email:%1").arg(s.size());
+        linhas.push_back({QStringLiteral("<email>"), Qt::black});
+    };
+    transmissao->averbacao = [&](const std::vector<CTeSelecionado> &s) {
+        eventos << QStringLiteral("averbacao:%1").arg(s.size());
+        linhas.push_back({QStringLiteral("<averbacao>"), Qt::black});
+    };
+    const auto posicao = [&](const QString &inicio) {
+        for (size_t i = 0; i < linhas.size(); ++i)
+            if (linhas[i].first.startsWith(inicio))
+                return int(i);
+        return -1;
+    };
+
+    transmissao->transmitirCTe({selecionado(1), selecionado(2)});
+    EXPECT_EQ(eventos, (QStringList{QStringLiteral("email:2"), QStringLiteral("averbacao:2")}));
+    // The last result line (102's), its empty line, the e-mail, the send's closing empty line, the endorsement.
+    const int resultado102 = posicao(QStringLiteral("CTe: 000000102 : Resultado:"));
+    ASSERT_GE(resultado102, 0);
+    EXPECT_EQ(posicao(QStringLiteral("<email>")), resultado102 + 2);
+    EXPECT_EQ(posicao(QStringLiteral("<averbacao>")), resultado102 + 4);
+
+    const struct
+    {
+        const char *caso;
+        std::function<void()> acao;
+    } recusas[] = {
+        {"nothing ticked", [&] { transmissao->transmitirCTe({}); }},
+        {"resolve in FS-DA",
+         [&] {
+             transmissao->forma = {5, QStringLiteral("FS-DA"), QString()};
+             transmissao->resolverCTeFacade({selecionado(2)});
+             transmissao->forma = {};
+         }},
+        {"resolve of an authorised CT-e", [&] { transmissao->resolverCTeFacade({selecionado(1)}); }},
+        {"authority out of reach",
+         [&] {
+             c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 2"));
+             const auto servidores = spd.Servidores;
+             spd.Servidores = std::make_shared<fiscal::TabelaServidoresSefaz>(std::vector<fiscal::ServidorSefaz>{
+                 {QStringLiteral("CTe"), QStringLiteral("Autorizacao"), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                  QStringLiteral("https://127.0.0.1:1/CTe/SP/Autorizacao")}});
+             EXPECT_ANY_THROW(transmissao->transmitirCTe({selecionado(2)}));
+             spd.Servidores = servidores;
+         }},
+    };
+    for (const auto &r : recusas) {
+        SCOPED_TRACE(r.caso);
+        eventos.clear();
+        avisos.clear();
+        r.acao();
+        EXPECT_TRUE(eventos.isEmpty()) << eventos.join(QLatin1Char(' ')).toStdString();
+    }
+
+    eventos.clear();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 2"));
+    transmissao->resolverCTeFacade({selecionado(2)});
+    EXPECT_EQ(eventos, QStringList{QStringLiteral("averbacao:1")});
 }
 
 } // namespace transmissao_cte_test

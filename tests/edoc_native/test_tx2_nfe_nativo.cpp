@@ -123,6 +123,20 @@ const CenarioNativo kCenarios[] = {
      "combustivel_indicador_nota", false},
 };
 
+// The server-mode text as the native builder writes it: the e-mail lines come from the invoice addresses
+// registered for the recipient and the carrier, and the seeded invoice has none.
+QString semLinhasEmail(const QString &texto)
+{
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    linhas.removeIf([](const QString &l) {
+        for (const char *inicio : {"EmailDestinatario=", "EmailCCo=", "Assunto=", "Texto=", "AnexaPDF="})
+            if (l.startsWith(QLatin1String(inicio)))
+                return true;
+        return false;
+    });
+    return linhas.join(QLatin1Char('\n'));
+}
+
 class Tx2NFeNativo : public Tx2NFeBanco
 {
 protected:
@@ -152,14 +166,14 @@ TEST_F(Tx2NFeNativo, EachInvoiceOfTheServerModesTableGivesTheSameText)
 {
     ASSERT_TRUE(pkiOk);
     for (const Cenario &cenario : tx2_nfe_golden::kCenarios)
-        confere(cenario, golden(cenario.nome));
+        confere(cenario, semLinhasEmail(golden(cenario.nome)));
 }
 
 TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
 {
     ASSERT_TRUE(pkiOk);
     for (const CenarioNativo &cenario : kCenarios)
-        confere(composto(cenario), golden(cenario.esperado, cenario.doServidor ? QString() : kPastaNativo));
+        confere(composto(cenario), cenario.doServidor ? semLinhasEmail(golden(cenario.esperado)) : golden(cenario.esperado, kPastaNativo));
 }
 
 // Each native text, converted, signed and sent, is authorised by the stand-in authority (which checks the
@@ -243,6 +257,25 @@ TEST_F(Tx2NFeNativo, ThePrinterOfTheUsersPreferenceOnlyWhenItsSwitchIsNeither0No
                     p);
         EXPECT_EQ(korva::edoc_native::impressoraTx2NFeNativo(c()), QString::fromLatin1(caso.impressora));
     }
+}
+
+// The recipient's two invoice addresses (its contact address left out) become the e-mail lines, just before the
+// closing line.
+TEST_F(Tx2NFeNativo, TheRecipientsInvoiceAddressesCloseTheText)
+{
+    semeia(cenarioDaTabela("venda_interna"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 900 WHERE ID_NOTA_FISCAL = 101"));
+    int id = 0;
+    for (const auto &[tipo, email] : {std::pair{"FA", "fiscal@mercado.example"}, {"CO", "compras@mercado.example"}, {"FA", "notas@mercado.example"}})
+        insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", ++id}, {"ID_ENTIDADE", 900}, {"TIPO_MAIL", tipo}, {"EMAIL", email}});
+    TNFe nfe;
+    montarNativo(nfe);
+    ASSERT_GE(nfe.NFe.size(), 5);
+    EXPECT_EQ(nfe.NFe.mid(nfe.NFe.size() - 5),
+              (QStringList{QStringLiteral("EmailDestinatario=fiscal@mercado.example,notas@mercado.example"),
+                           QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : 1234"),
+                           QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "), QStringLiteral("AnexaPDF=1"),
+                           QStringLiteral("SALVAR")}));
 }
 
 } // namespace tx2_nfe_nativo

@@ -581,6 +581,26 @@ private:
     // The MDF-e tab's buttons, print label, parameters, modes and service status, for the list as it is open.
     void prepararAbaMDFe();
     void posicionaCondutorMDFe();
+
+public:
+    // --- The trip operations (U_eDoc_NativoViagem.cpp, the frame's shared steps): "Desfazer Manifestação" and
+    // "Observações" on the trip tab, the tick events of the trip and CT-e grids, the shipping list's trip.
+    QToolButton *btnDesfazerFaturamentoCTe = nullptr;
+    QToolButton *btnObservacoesViagem = nullptr;
+    void btnObservacoesViagemClick();
+    void cxGridDBTViagemSelPropertiesEditValueChanged();
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
+    // The trip of the shipping list's billed CT-e on the trip tab (the frame's carregarViagemRomaneio).
+    void verificarFaturamentoRomaneio(int sequencial_romaneio);
+
+protected:
+    QWidget *abaViagem() const override { return TabSheetViagem; }
+    korva::dataset::Query *listaViagem() const override { return Q_Viagem; }
+    void verificaMDFeDoRomaneio(int sequencial_romaneio) override { verificaMDFeRomaneioViagem(sequencial_romaneio, 0); }
+    void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) override;
+
+private:
+    void criaControlesViagemNativo();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

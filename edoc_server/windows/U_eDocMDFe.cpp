@@ -57,7 +57,7 @@ void TF_eDoc::criaControlesMDFe()
         if (anterior)
             anterior(d);
         if (isVisible())
-            core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
+            core::Guarded([this] { Q_RomaneioAfterScroll(); });
     };
 }
 
@@ -74,10 +74,11 @@ void TF_eDoc::Q_RomaneioAfterScrollMDFe()
 
 void TF_eDoc::mostraModal()
 {
-    // The shipping list's MDF-e tab offered beside it, for the first list, once the entry point showed it alone.
+    // The shipping list's trip and MDF-e tabs offered beside it, for the first list, once the entry point showed it alone.
     if (PageControl1->currentWidget() == TabSheetRomaneio) {
+        v_sequencial_romaneio_selecionado = 0;
         v_romaneio_mdfe_selecionado = 0;
-        core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
+        core::Guarded([this] { Q_RomaneioAfterScroll(); });
     }
     // Each tab's own buttons for the tab in front, also when the entry point left the same tab in front.
     Q_EMIT PageControl1->currentChanged(PageControl1->currentIndex());

@@ -294,8 +294,9 @@ public:
     // shows a shipping list's CT-e billed through its invoices, else from the row's trip; the first failure stops
     // the run (those undone before stay undone) and reaches the clerk, the CT-e ticked again in either case.
     void btnDesfazerFaturamentoCTeClick();
-    // A tick changed on a CT-e list: the selection written to key list 1 and the buttons of its last CT-e's species.
-    void marcacaoCTeAlterada();
+    // A tick changed on a CT-e list (the trip list or the CT-e tab's): its ticked rows written to key list 1 and the
+    // buttons of the last CT-e's species.
+    void marcacaoCTeAlterada(korva::dataset::Query *lista);
 
 protected:
     // The trip tab and its list (none in a console without one).

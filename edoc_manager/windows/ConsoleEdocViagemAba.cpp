@@ -177,9 +177,9 @@ void ConsoleEdocBase::remarcaCTe(const QList<qint64> &ids)
     q->First();
 }
 
-void ConsoleEdocBase::marcacaoCTeAlterada()
+void ConsoleEdocBase::marcacaoCTeAlterada(dataset::Query *lista)
 {
-    GravaSelecao(ChaveSelecao, idsMarcados(listaCTeNaFrente(), QStringLiteral("ID_CTE")));
+    GravaSelecao(ChaveSelecao, idsMarcados(lista, QStringLiteral("ID_CTE")));
     aplicaMarcacaoCTe(marcacaoCTeSelecionados(conexaoAbaViagem()));
 }
 

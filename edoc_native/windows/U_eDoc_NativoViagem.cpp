@@ -82,12 +82,12 @@ void TF_eDoc_Nativo::btnObservacoesViagemClick()
 
 void TF_eDoc_Nativo::cxGridDBTViagemSelPropertiesEditValueChanged()
 {
-    marcacaoCTeAlterada();
+    marcacaoCTeAlterada(Q_Viagem);
 }
 
 void TF_eDoc_Nativo::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged()
 {
-    marcacaoCTeAlterada();
+    marcacaoCTeAlterada(Q_Cte);
 }
 
 void TF_eDoc_Nativo::verificarFaturamentoRomaneio(int sequencial_romaneio)

@@ -233,7 +233,7 @@ bool TF_eDoc::verificaCertificadoVencido(const QString &resposta)
 
 void TF_eDoc::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged()
 {
-    marcacaoCTeAlterada();
+    marcacaoCTeAlterada(Q_Cte);
 }
 
 } // namespace korva::edoc_server

@@ -152,7 +152,12 @@ void TF_eDoc::criaAbaViagem()
     btnObservacoesViagem->hide();
     connect(btnObservacoesViagem, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnObservacoesViagemClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        btnObservacoesViagem->setVisible(PageControl1->currentWidget() == TabSheetViagem);
+        QWidget *frente = PageControl1->currentWidget();
+        btnObservacoesViagem->setVisible(frente == TabSheetViagem);
+        // Beside a shipping list, its own billing undo and spreadsheet stay with its tab.
+        if (frente == TabSheetViagem || (frente == TabSheetRomaneio && PageControl1->isTabVisible(PageControl1->indexOf(TabSheetViagem))))
+            for (QPushButton *b : {btnDesfazer, btnExportaRomaneioExcel})
+                b->setVisible(frente == TabSheetRomaneio);
         // The clerk's switch, once the window shows: the entry points set their own tab up.
         if (isVisible() && preparado())
             core::Guarded([this] { configurarAbaAtiva(); });
@@ -168,6 +173,7 @@ void TF_eDoc::gerenciarViagem()
     for (QPushButton *b : {btnExportaRomaneioExcel, btnCertificados, btnTermoCompromisso, btnComprovantes, btnEncerra})
         b->hide();
     Panel1->show();
+    Panel4->show();
     btnDocumentos->show();
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetViagem), true);
     PageControl1->setCurrentWidget(TabSheetViagem);
@@ -260,7 +266,7 @@ void TF_eDoc::btnContingenciaClick()
 
 void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged()
 {
-    marcacaoCTeAlterada();
+    marcacaoCTeAlterada(Q_Viagem);
 }
 
 void TF_eDoc::verificaMDFeDoRomaneio(int sequencial_romaneio)

@@ -458,6 +458,8 @@ TEST_F(EdocNativoViagemTest, TheTripTabsObservationsAndUndo)
         [&] {
             botoes = w->btnDesfazerFaturamentoCTe->isVisible() && w->btnObservacoesViagem->isVisible();
             romaneio = w->btnDesfazer->isVisible();
+            EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+            foto(w, "edoc_nativo_viagem_operacoes");
             marcaIds(w->Q_Viagem, {});
             dialogos->answer(core::mrOk, QStringLiteral("Selecione um conhecimento para prosseguir!"));
             w->btnObservacoesViagem->click();

@@ -177,6 +177,7 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
     chave14({600, 700});
     QStringList abas;
     QString primeira, mesmoRomaneio, semCTe, deVolta, naViagem, noRomaneio;
+    bool envia = false, doRomaneio = true, desfazerDeVolta = false;
     abre([](TF_eDoc *w) { w->gerenciarRomaneio(); },
          [&](TF_eDoc *w) {
              abas = abasVisiveis(w);
@@ -190,9 +191,12 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
              deVolta = marcas(w->Q_Viagem);
              w->PageControl1->setCurrentWidget(w->TabSheetViagem);
              naViagem = botoesDaAba(w);
+             envia = w->btnEnvia->isEnabled();
+             doRomaneio = w->btnDesfazer->isVisible() || w->btnExportaRomaneioExcel->isVisible();
              fotoServidor(w, "edoc_servidor_romaneio_viagem");
              w->PageControl1->setCurrentWidget(w->TabSheetRomaneio);
              noRomaneio = botoesDaAba(w);
+             desfazerDeVolta = w->btnDesfazer->isVisible();
              w->close();
          });
     EXPECT_EQ(abas, (QStringList{QStringLiteral("Romaneio"), QStringLiteral("Viagem")}));
@@ -202,6 +206,9 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
     EXPECT_EQ(deVolta, QStringLiteral("101* 102*"));
     EXPECT_EQ(naViagem, QStringLiteral("btnDocumentos btnPreview btnExportaXml btnInutiliza | DACTE"));
     EXPECT_EQ(noRomaneio, QStringLiteral("btnComprovantes btnDocumentos btnTermoCompromisso btnPreview btnExportaXml btnInutiliza | DANFE"));
+    EXPECT_TRUE(envia);
+    EXPECT_FALSE(doRomaneio) << "the shipping list's billing undo and spreadsheet are not the trip's";
+    EXPECT_TRUE(desfazerDeVolta);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

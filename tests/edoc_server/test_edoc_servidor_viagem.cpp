@@ -9,6 +9,7 @@
 #include "platform/ui/DBGrid.h"
 #include "forms/dialogs/U_Erro.h"
 #include "platform/ui/DataControls.h"
+#include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/EdocServidorCTeFixture.h"
 #include "tests/support/WindowCheck.h"
 
@@ -166,6 +167,34 @@ TEST_F(EdocServidorViagem, TheTripEntryPointShowsTheTripsCTeAlone)
     chave14({});
     dialogos->answer(core::mrOk, QString::fromUtf8("Nenhum documento eletrônico a ser gerenciado"));
     abre([](TF_eDoc *w) { w->gerenciarViagem(); }, [](TF_eDoc *) {}, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The trip's manifest comes beside the trip tab; "Envia" on the trip tab sends the ticked CT-e one by one as on the
+// CT-e tab (101 and 103 authorised, 102 left out), and the trip list is read again with those still to send ticked.
+TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
+{
+    test::mdfe::insere(*banco.connection, QStringLiteral("KORVA_FIS.MDFE"), test::mdfe::linhaMDFe(501, 501, test::mdfe::kChave501));
+    banco.connection->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 5 WHERE ID_MDFE = 501"));
+    chave14({5});
+    QStringList abas;
+    QString log, depois;
+    abre([](TF_eDoc *w) { w->gerenciarViagem(); },
+         [&](TF_eDoc *w) {
+             abas = abasVisiveis(w);
+             marcaSomente(w->Q_Viagem, {1, 3});
+             w->btnEnvia->click();
+             log = w->RichProgresso->toPlainText();
+             depois = marcas(w->Q_Viagem) + QLatin1Char(' ') + w->Q_Viagem->FieldByName(QStringLiteral("SITUACAO_DOCUMENTO")).AsString();
+             w->close();
+         });
+    EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Viagem")}));
+    EXPECT_EQ(situacao(1), "A") << log.toStdString();
+    EXPECT_EQ(situacao(2), "D");
+    EXPECT_EQ(situacao(3), "A");
+    EXPECT_FALSE(standin.documento(chave(102)).has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso da CT-e"))) << log.toStdString();
+    EXPECT_EQ(depois, QStringLiteral("101 102* 103 Autorizada"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

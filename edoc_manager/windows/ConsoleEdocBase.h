@@ -282,7 +282,7 @@ public:
     int v_id_viagem_romaneio = 0;
     int v_sequencial_romaneio_viagem = 0;
     // The shipping-list scroll: on reaching another shipping list, its trip (carregarViagemRomaneio) and its
-    // manifests; moving within one shipping list does nothing.
+    // manifests (ofereceMDFeRomaneioViagem); moving within one shipping list does nothing.
     void Q_RomaneioAfterScroll();
     // The trips of the CT-e billed through the shipping list's invoices: when there are any, the trip and the shipping
     // list kept and the trip tab shown on their CT-e (habilitaEdoc_Nfe_Cte); otherwise the trip tab left as it is.
@@ -304,13 +304,13 @@ protected:
     virtual korva::dataset::Query *listaViagem() const { return nullptr; }
     // The CT-e list in front: the trip tab's when it is in front, else the CT-e tab's.
     korva::dataset::Query *listaCTeNaFrente() const;
-    // The manifests of the shipping list the scroll reached, beside its tab.
-    virtual void verificaMDFeDoRomaneio(int sequencial_romaneio) { ofereceMDFeRomaneioViagem(sequencial_romaneio, 0); }
     // The buttons a tick leaves, and the CT-e list in front reopened with those CT-e ticked.
     virtual void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) { (void)marcacao; }
     virtual void remarcaCTe(const QList<qint64> &ids);
     // The trip fields cleared and the trip list back on the trips of key list 14, as every entry point starts.
     void restauraViagem();
+    // The shipping list's scroll runs Q_RomaneioAfterScroll once the window shows, after what it already ran.
+    void acompanhaRomaneio();
     // The trip list's grid columns, the same in both managers.
     static QList<ColunaGrade> colunasGradeViagem();
 };

@@ -6,6 +6,7 @@
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Application.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -61,7 +62,18 @@ void ConsoleEdocBase::Q_RomaneioAfterScroll()
         return;
     v_sequencial_romaneio_selecionado = romaneio;
     carregarViagemRomaneio(romaneio);
-    verificaMDFeDoRomaneio(romaneio);
+    ofereceMDFeRomaneioViagem(romaneio, 0);
+}
+
+void ConsoleEdocBase::acompanhaRomaneio()
+{
+    auto anterior = Q_Romaneio->AfterScroll;
+    Q_Romaneio->AfterScroll = [this, anterior](dataset::DataSet &d) {
+        if (anterior)
+            anterior(d);
+        if (isVisible())
+            core::Guarded([this] { Q_RomaneioAfterScroll(); });
+    };
 }
 
 bool ConsoleEdocBase::carregarViagemRomaneio(int sequencial_romaneio)

@@ -596,7 +596,6 @@ public:
 protected:
     QWidget *abaViagem() const override { return TabSheetViagem; }
     korva::dataset::Query *listaViagem() const override { return Q_Viagem; }
-    void verificaMDFeDoRomaneio(int sequencial_romaneio) override { verificaMDFeRomaneioViagem(sequencial_romaneio, 0); }
     void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) override;
 
 private:

@@ -57,7 +57,7 @@ void TF_eDoc_Nativo::criaControlesViagemNativo()
             for (QToolButton *b : {btnDesfazer, btnObservacoesRomaneio})
                 b->setVisible(!viagem);
     });
-    // A tick the clerk changes (not the lists' own walks); the shipping list's scroll once the window shows.
+    // A tick the clerk changes (not the lists' own walks); the shipping list's scroll.
     Q_Viagem->AfterPost = [this](dataset::DataSet &d) {
         if (!d.ControlsDisabled())
             forms::guarded([this] { cxGridDBTViagemSelPropertiesEditValueChanged(); });
@@ -66,13 +66,7 @@ void TF_eDoc_Nativo::criaControlesViagemNativo()
         if (!d.ControlsDisabled())
             forms::guarded([this] { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(); });
     };
-    auto anterior = Q_Romaneio->AfterScroll;
-    Q_Romaneio->AfterScroll = [this, anterior](dataset::DataSet &d) {
-        if (anterior)
-            anterior(d);
-        if (isVisible())
-            forms::guarded([this] { Q_RomaneioAfterScroll(); });
-    };
+    acompanhaRomaneio();
 }
 
 void TF_eDoc_Nativo::btnObservacoesViagemClick()

@@ -610,10 +610,6 @@ protected:
     void habilitaAcoesViagem(bool habilitar) override { habilitarBotoes(habilitar); }
 
 public:
-    // --- the shipping list's MDF-e beside its tab (U_eDocMDFe.cpp): looked up for the entry point's first list
-    // and again whenever the clerk moves to another list's row.
-    int v_romaneio_mdfe_selecionado = 0;
-    void Q_RomaneioAfterScrollMDFe();
     // The town the clerk names for closing a manifest whose documents name no unloading town.
     std::optional<korva::edoc_manager::LocalEncerramentoMDFe> localEncerramentoEscolhido(const MDFeSelecionado &m);
 
@@ -628,8 +624,6 @@ public:
     korva::dataset::Query *Q_Viagem = nullptr;
     korva::ui::DBGrid *cxGridDBTViagem = nullptr;
     QPushButton *btnObservacoesViagem = nullptr;
-    // The ticked rows of the CT-e list in front (the trip tab's or the CT-e tab's) into key list 1.
-    korva::dataset::Query *selecionarCTe() override;
     // The buttons, the print label, the manager's login and the modes of the trip, shipping-list and MDF-e tabs.
     void configurarAbaAtiva();
     void btnObservacoesViagemClick();
@@ -642,7 +636,6 @@ public:
 protected:
     QWidget *abaViagem() const override { return TabSheetViagem; }
     korva::dataset::Query *listaViagem() const override { return Q_Viagem; }
-    void verificaMDFeDoRomaneio(int sequencial_romaneio) override;
     void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) override;
 
 private:

@@ -42,34 +42,33 @@ db::Connection &bancoViagem()
     return globals::DataModule_Library->Database1->connection();
 }
 
+// A button of the extras row, hidden, right after `anterior` on its row.
+QPushButton *botaoViagemApos(QWidget *painel, QPushButton *anterior, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, painel);
+    b->setObjectName(QLatin1String(nome));
+    for (QHBoxLayout *linha : painel->findChildren<QHBoxLayout *>()) {
+        const int i = linha->indexOf(anterior);
+        if (i >= 0) {
+            linha->insertWidget(i + 1, b);
+            break;
+        }
+    }
+    b->hide();
+    return b;
+}
+
 } // namespace
 
 void TF_eDoc::criaControlesViagem()
 {
-    btnAverbarSeguroManual = new QPushButton(QStringLiteral("Averbar Seguro"), Panel1);
-    btnAverbarSeguroManual->setObjectName(QStringLiteral("btnAverbarSeguroManual"));
     // Beside "Documentos" in the extras row; shown while the CT-e tab is in front.
-    for (QHBoxLayout *linha : Panel1->findChildren<QHBoxLayout *>()) {
-        const int i = linha->indexOf(btnDocumentos);
-        if (i >= 0) {
-            linha->insertWidget(i + 1, btnAverbarSeguroManual);
-            break;
-        }
-    }
-    btnAverbarSeguroManual->hide();
+    btnAverbarSeguroManual = botaoViagemApos(Panel1, btnDocumentos, "btnAverbarSeguroManual", QStringLiteral("Averbar Seguro"));
     connect(btnAverbarSeguroManual, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnAverbarSeguroClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { btnAverbarSeguroManual->setVisible(PageControl1->currentWidget() == TabSheetCTe); });
 
-    btnDesfazerFaturamentoCTe = new QPushButton(QString::fromUtf8("Desfazer Manifestação"), Panel1);
-    btnDesfazerFaturamentoCTe->setObjectName(QStringLiteral("btnDesfazerFaturamentoCTe"));
-    for (QHBoxLayout *linha : Panel1->findChildren<QHBoxLayout *>()) {
-        const int i = linha->indexOf(btnAverbarSeguroManual);
-        if (i >= 0) {
-            linha->insertWidget(i + 1, btnDesfazerFaturamentoCTe);
-            break;
-        }
-    }
-    btnDesfazerFaturamentoCTe->hide();
+    btnDesfazerFaturamentoCTe =
+        botaoViagemApos(Panel1, btnAverbarSeguroManual, "btnDesfazerFaturamentoCTe", QString::fromUtf8("Desfazer Manifestação"));
     connect(btnDesfazerFaturamentoCTe, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnDesfazerFaturamentoCTeClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         QWidget *frente = PageControl1->currentWidget();
@@ -140,16 +139,7 @@ void TF_eDoc::criaAbaViagem()
     };
     cxGridDBTViagem = criaGradeLista(TabSheetViagem, Q_Viagem, "cxGridDBTViagem", colunasGradeViagem(), this);
 
-    btnObservacoesViagem = new QPushButton(QString::fromUtf8("Observações"), Panel1);
-    btnObservacoesViagem->setObjectName(QStringLiteral("btnObservacoesViagem"));
-    for (QHBoxLayout *linha : Panel1->findChildren<QHBoxLayout *>()) {
-        const int i = linha->indexOf(btnDesfazerFaturamentoCTe);
-        if (i >= 0) {
-            linha->insertWidget(i + 1, btnObservacoesViagem);
-            break;
-        }
-    }
-    btnObservacoesViagem->hide();
+    btnObservacoesViagem = botaoViagemApos(Panel1, btnDesfazerFaturamentoCTe, "btnObservacoesViagem", QString::fromUtf8("Observações"));
     connect(btnObservacoesViagem, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnObservacoesViagemClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         QWidget *frente = PageControl1->currentWidget();
@@ -194,14 +184,6 @@ void TF_eDoc::gerenciarViagem()
     v_sequencial_viagem_selecionada = Q_Viagem->FieldByName(QStringLiteral("ID_CTE_VIAGEM")).AsInteger();
     verificarMDFeViagem(0, v_sequencial_viagem_selecionada);
     mostraModal();
-}
-
-dataset::Query *TF_eDoc::selecionarCTe()
-{
-    em::GravaSelecao(bancoViagem(), em::ChaveSelecao, idsMarcados(listaCTeNaFrente(), QStringLiteral("ID_CTE")));
-    Q_CTeSelecionado->Close();
-    Q_CTeSelecionado->Open();
-    return Q_CTeSelecionado;
 }
 
 void TF_eDoc::reabreListaCTe()
@@ -267,12 +249,6 @@ void TF_eDoc::btnContingenciaClick()
 void TF_eDoc::cxGridDBTViagemSelPropertiesEditValueChanged()
 {
     marcacaoCTeAlterada(Q_Viagem);
-}
-
-void TF_eDoc::verificaMDFeDoRomaneio(int sequencial_romaneio)
-{
-    Q_UNUSED(sequencial_romaneio);
-    Q_RomaneioAfterScrollMDFe();
 }
 
 void TF_eDoc::aplicaMarcacaoCTe(const em::MarcacaoCTe &marcacao)

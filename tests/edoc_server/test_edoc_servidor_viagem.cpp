@@ -170,7 +170,7 @@ TEST_F(EdocServidorViagem, TheTripEntryPointShowsTheTripsCTeAlone)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
-// The trip's manifest comes beside the trip tab; "Envia" on the trip tab sends the ticked CT-e one by one as on the
+// The trip's manifest comes beside the trip tab (switching to it and back gives each tab its buttons); "Envia" on the trip tab sends the ticked CT-e one by one as on the
 // CT-e tab (101 and 103 authorised, 102 left out), and the trip list is read again with those still to send ticked.
 TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
 {
@@ -178,10 +178,15 @@ TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
     banco.connection->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 5 WHERE ID_MDFE = 501"));
     chave14({5});
     QStringList abas;
-    QString log, depois;
+    QString log, depois, noManifesto, deVolta;
     abre([](TF_eDoc *w) { w->gerenciarViagem(); },
          [&](TF_eDoc *w) {
              abas = abasVisiveis(w);
+             // The manifest's tab and back: each tab's buttons and print label.
+             w->PageControl1->setCurrentWidget(w->TabSheetMDFe);
+             noManifesto = botoesDaAba(w) + (w->btnInserirCondutor->isVisible() ? QStringLiteral(" condutor") : QString());
+             w->PageControl1->setCurrentWidget(w->TabSheetViagem);
+             deVolta = botoesDaAba(w);
              marcaSomente(w->Q_Viagem, {1, 3});
              w->btnEnvia->click();
              log = w->RichProgresso->toPlainText();
@@ -189,6 +194,8 @@ TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
              w->close();
          });
     EXPECT_EQ(abas, (QStringList{QStringLiteral("MDFe"), QStringLiteral("Viagem")}));
+    EXPECT_EQ(noManifesto, QStringLiteral("btnEncerra btnExportaXml | DAMDFE"));
+    EXPECT_EQ(deVolta, QStringLiteral("btnDocumentos btnPreview btnExportaXml btnInutiliza | DACTE"));
     EXPECT_EQ(situacao(1), "A") << log.toStdString();
     EXPECT_EQ(situacao(2), "D");
     EXPECT_EQ(situacao(3), "A");

@@ -8,7 +8,8 @@ QList<double> viagensFaturadasRomaneio(db::Connection &c, double sequencialRoman
 {
     const db::ResultSet rs = c.query(QStringLiteral("SELECT DISTINCT VP.ID_CTE_VIAGEM FROM KORVA_FIS.CTE_VIAGEM_PEDIDO VP "
                                                     "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = VP.SEQUENCIAL_NOTA_SAIDA "
-                                                    "WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO ORDER BY VP.ID_CTE_VIAGEM"),
+                                                    "WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO AND EXISTS (SELECT 1 FROM KORVA_FIS.CTE C "
+                                                    "WHERE C.ID_CTE_VIAGEM_PEDIDO = VP.ID_CTE_VIAGEM_PEDIDO OR C.ID_CTE = VP.ID_CTE) ORDER BY VP.ID_CTE_VIAGEM"),
                                      db::Params{}.set(QStringLiteral("SEQUENCIAL_ROMANEIO"), sequencialRomaneio, db::ParamType::Float));
     QList<double> viagens;
     for (int r = 0; r < rs.rowCount(); ++r)

@@ -14,7 +14,8 @@ namespace korva::edoc_manager {
 // Undoing the billing of CT-e, as both consoles do it: the CT-e package takes each CT-e back out of the trip
 // it was billed from, or out of the shipping list when its CT-e were billed through the outgoing invoices.
 
-// The trips (ID_CTE_VIAGEM) of the CT-e billed through the outgoing invoices of the shipping list, by key.
+// The trips (ID_CTE_VIAGEM) of the CT-e billed through the outgoing invoices of the shipping list, by key: the trip
+// orders of its invoices that have a CT-e, linked either way (an order without one billed nothing).
 QList<double> viagensFaturadasRomaneio(korva::db::Connection &c, double sequencialRomaneio);
 
 QString perguntaDesfazerFaturamentoCTe();

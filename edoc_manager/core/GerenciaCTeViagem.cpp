@@ -1,6 +1,7 @@
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "platform/db/Connection.h"
 
 namespace korva::edoc_manager {
 
@@ -105,31 +106,73 @@ QString SQLCTeGerenciados()
              situacaoAverbacao(QStringLiteral("S.SITUACAO_AVERBACAO")), seguroDoCTe(QStringLiteral("C")), chaveLista(ChaveCTeGerenciar));
 }
 
+namespace {
+
+// One part of a trip list: the CT-e reached through `ligacao` (the trip order row P of trip V), `filtro` the rows kept.
+QString parteListaViagem(const QString &ligacao, const QString &filtro)
+{
+    return QStringLiteral(
+               "SELECT %1, '57' AS MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO, C.SITUACAO, %2 AS SITUACAO_DOCUMENTO, "
+               "C.ID_CATEGORIA_CTE, C.DESTINATARIO_ID_ENTIDADE, D.NOME AS DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, C.VALOR_TOTAL_CARGA, "
+               "COALESCE(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) AS VALOR_PRESTACAO_SERVICO_TOTAL, C.USUARIO_CRIACAO, C.FORMA_EMISSAO, "
+               "E.CPF_CNPJ AS CNPJ, C.CODIGO_EMPRESA, %3 AS MODO, C.ID_CTE, C.ID_CTE AS ID_NOTA_FISCAL, V.ID_CTE_VIAGEM, "
+               "COALESCE(K.DOCUMENTO_MANUAL, 0) AS DOCUMENTO_MANUAL, S.NUMERO_AVERBACAO, %4 AS SITUACAO_AVERBACAO, C.CHAVE_ACESSO, C.FECHADO "
+               "FROM KORVA_FIS.CTE C JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO P ON %5 "
+               "JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = P.ID_CTE_VIAGEM "
+               "JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE "
+               "LEFT JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = C.DESTINATARIO_ID_ENTIDADE "
+               "LEFT JOIN KORVA_FIS.CATEGORIA_CTE K ON K.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE %6 "
+               "WHERE C.FECHADO = 1 AND %7")
+        .arg(selecaoInicial(), SQLNomeSituacao(QStringLiteral("C.SITUACAO")), nomeModo(QStringLiteral("C.FORMA_EMISSAO")),
+             situacaoAverbacao(QStringLiteral("S.SITUACAO_AVERBACAO")), ligacao, seguroDoCTe(QStringLiteral("C")), filtro);
+}
+
+// The trip orders' CT-e kept by `filtro`: those the order links (the CT-e's ID_CTE_VIAGEM_PEDIDO) and those an order
+// names that no order links; by species, series and number.
+QString sqlListaViagem(const QString &filtro)
+{
+    return parteListaViagem(QStringLiteral("P.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO"), filtro) + QStringLiteral(" UNION ") +
+           parteListaViagem(QStringLiteral("P.ID_CTE = C.ID_CTE"),
+                            filtro + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.CTE_VIAGEM_PEDIDO P2 WHERE P2.ID_CTE_VIAGEM_PEDIDO = "
+                                                    "C.ID_CTE_VIAGEM_PEDIDO)")) +
+           QStringLiteral(" ORDER BY 3, 4, 5");
+}
+
+} // namespace
+
 QString SQLViagemGerenciada()
 {
-    // One part of the list: the trip's CT-e reached through `ligacao` (the trip order row P of trip V).
-    const auto parte = [](const QString &ligacao, const QString &condicao) {
-        return QStringLiteral(
-                   "SELECT %1, '57' AS MODELO_DOCUMENTO_FISCAL, C.ESPECIE, C.SERIE, C.NUMERO_DOCUMENTO, C.SITUACAO, %2 AS SITUACAO_DOCUMENTO, "
-                   "C.ID_CATEGORIA_CTE, C.DESTINATARIO_ID_ENTIDADE, D.NOME AS DESTINATARIO_RAZAO_SOCIAL, C.DATA_EMISSAO, C.VALOR_TOTAL_CARGA, "
-                   "COALESCE(C.VALOR_PRESTACAO_SERVICO_TOTAL, 0) AS VALOR_PRESTACAO_SERVICO_TOTAL, C.USUARIO_CRIACAO, C.FORMA_EMISSAO, "
-                   "E.CPF_CNPJ AS CNPJ, C.CODIGO_EMPRESA, %3 AS MODO, C.ID_CTE, C.ID_CTE AS ID_NOTA_FISCAL, V.ID_CTE_VIAGEM, "
-                   "COALESCE(K.DOCUMENTO_MANUAL, 0) AS DOCUMENTO_MANUAL, S.NUMERO_AVERBACAO, %4 AS SITUACAO_AVERBACAO, C.CHAVE_ACESSO, C.FECHADO "
-                   "FROM KORVA_FIS.CTE C JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO P ON %5 "
-                   "JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = P.ID_CTE_VIAGEM "
-                   "JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE "
-                   "JOIN KORVA_VEN.ENTIDADE VE ON VE.ID_ENTIDADE = V.ID_EMITENTE AND VE.CPF_CNPJ = E.CPF_CNPJ "
-                   "LEFT JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = C.DESTINATARIO_ID_ENTIDADE "
-                   "LEFT JOIN KORVA_FIS.CATEGORIA_CTE K ON K.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE %6 "
-                   "WHERE V.ID_CTE_VIAGEM IN %7 AND C.FECHADO = 1%8")
-            .arg(selecaoInicial(), SQLNomeSituacao(QStringLiteral("C.SITUACAO")), nomeModo(QStringLiteral("C.FORMA_EMISSAO")),
-                 situacaoAverbacao(QStringLiteral("S.SITUACAO_AVERBACAO")), ligacao, seguroDoCTe(QStringLiteral("C")),
-                 chaveLista(ChaveViagensGerenciar), condicao);
-    };
-    return parte(QStringLiteral("P.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO"), QString()) + QStringLiteral(" UNION ") +
-           parte(QStringLiteral("P.ID_CTE = C.ID_CTE"),
-                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM KORVA_FIS.CTE_VIAGEM_PEDIDO P2 WHERE P2.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO)")) +
-           QStringLiteral(" ORDER BY 3, 4, 5");
+    // Only the CT-e of the trip's own emitter (by CNPJ).
+    return sqlListaViagem(QStringLiteral("V.ID_CTE_VIAGEM IN %1 AND EXISTS (SELECT 1 FROM KORVA_VEN.ENTIDADE VE WHERE VE.ID_ENTIDADE = V.ID_EMITENTE "
+                                      "AND VE.CPF_CNPJ = E.CPF_CNPJ)")
+                           .arg(chaveLista(ChaveViagensGerenciar)));
+}
+
+QString SQLViagemCteNfe()
+{
+    return sqlListaViagem(QStringLiteral("P.SEQUENCIAL_NOTA_SAIDA IN (SELECT NS.SEQUENCIAL_NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA NS "
+                                      "WHERE NS.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"));
+}
+
+MarcacaoCTe regraMarcacaoCTe(const QString &especie, bool emitidoForaSistema)
+{
+    MarcacaoCTe m;
+    const QString e = especie.trimmed();
+    m.botoes = e == QLatin1String("CTe") ? BotoesMarcacaoCTe::Todos : e == QLatin1String("CT") ? BotoesMarcacaoCTe::SoImpressao : BotoesMarcacaoCTe::Nenhum;
+    m.cancela = emitidoForaSistema;
+    return m;
+}
+
+MarcacaoCTe marcacaoCTeSelecionados(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT C.ESPECIE, COALESCE(K.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) FROM KORVA_FIS.CTE C "
+                                                   "LEFT JOIN KORVA_FIS.CATEGORIA_CTE K ON K.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE "
+                                                   "WHERE C.ID_CTE IN %1 ORDER BY C.DATA_EMISSAO, C.SERIE, C.NUMERO_DOCUMENTO")
+                                        .arg(chaveLista(ChaveSelecao)));
+    if (r.isEmpty())
+        return regraMarcacaoCTe(QString(), false);
+    const int ultima = r.rowCount() - 1;
+    return regraMarcacaoCTe(r.value(ultima, 0).toString(), r.value(ultima, 1).toInt() == 1);
 }
 
 ModoCTe lerModoCTe(const QString &resposta)

@@ -8,6 +8,10 @@
 #include <optional>
 #include <span>
 
+namespace korva::db {
+class Connection;
+}
+
 namespace korva::edoc_manager {
 
 // The CT-e the consoles manage when a caller hands them over (key list 15) or hands over trips (key list 14),
@@ -49,6 +53,22 @@ QString SQLCTeGerenciados();
 // The closed CT-e of the trips of key list 14 whose emitter has the CNPJ of the trip's emitter: those linked
 // through a trip order and those a trip order names that no order links; by species, series and number.
 QString SQLViagemGerenciada();
+// The trip list of a shipping list (:SEQUENCIAL_ROMANEIO), with the columns of SQLViagemGerenciada: the closed CT-e
+// of the trip orders of its outgoing invoices; by species, series and number.
+QString SQLViagemCteNfe();
+
+// What ticking a row of a CT-e list does to the action buttons, by the species of the last CT-e of the selection:
+// "CTe" every button on; "CT" (issued by hand) only printing and preview, the commitment term hidden; any other (or
+// none) every button off. A CT-e of a category issued outside the system may always be cancelled.
+enum class BotoesMarcacaoCTe { Todos, SoImpressao, Nenhum };
+struct MarcacaoCTe
+{
+    BotoesMarcacaoCTe botoes = BotoesMarcacaoCTe::Nenhum;
+    bool cancela = false;
+};
+MarcacaoCTe regraMarcacaoCTe(const QString &especie, bool emitidoForaSistema);
+// The rule for the CT-e of key list 1, its last one as the selection query orders them (issue date, series, number).
+MarcacaoCTe marcacaoCTeSelecionados(korva::db::Connection &c);
 
 // The CT-e mode as the document-manager server's "cte/modo?getconfig" answers it: contingency when it holds
 // "MODOOPERACAO=FSDA" (any case), with the environment's name from the character after "AMBIENTE=" ("2"

@@ -710,7 +710,11 @@ dataset::Query *ConsoleEdocBase::selecionarNFe()
 
 dataset::Query *ConsoleEdocBase::selecionarCTe()
 {
-    return selecionar(FamiliaDocumento::CTe, Q_CTeSelecionado);
+    // The ticked rows of the CT-e list in front: the trip tab's or the CT-e tab's.
+    GravaSelecao(ChaveSelecao, idsMarcados(listaCTeNaFrente(), ColunaChave(FamiliaDocumento::CTe)));
+    Q_CTeSelecionado->Close();
+    Q_CTeSelecionado->Open();
+    return Q_CTeSelecionado;
 }
 
 void ConsoleEdocBase::exibirLog(const QString &texto, const QColor &cor)

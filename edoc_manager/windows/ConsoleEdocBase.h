@@ -2,6 +2,7 @@
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/windows/RelatorioAbastecimentoViagem.h"
 #include "edoc_manager/windows/RelatorioComprovanteEntrega.h"
 #include "forms/bases/U_Single_Form5.h"
@@ -271,6 +272,47 @@ public:
     // The trip list's row moved to trip `id_cte_viagem`: its manifests offered beside, once until another trip is
     // reached (`viagem_mostrada` keeps the last one), never while the shipping list's tab is shown.
     void acompanhaViagemMDFe(int id_cte_viagem, int &viagem_mostrada);
+
+public:
+    // --- The trip tab of a shipping list, the undo of CT-e billing and the tick rule of the CT-e lists
+    // (ConsoleEdocViagemAba.cpp), the same in both managers.
+    // The shipping list the scroll saw last, the trip of the shipping list whose CT-e the trip tab shows and that
+    // shipping list (0 while none).
+    int v_sequencial_romaneio_selecionado = 0;
+    int v_id_viagem_romaneio = 0;
+    int v_sequencial_romaneio_viagem = 0;
+    // The shipping-list scroll: on reaching another shipping list, its trip (carregarViagemRomaneio) and its
+    // manifests (ofereceMDFeRomaneioViagem); moving within one shipping list does nothing.
+    void Q_RomaneioAfterScroll();
+    // The trips of the CT-e billed through the shipping list's invoices: when there are any, the trip and the shipping
+    // list kept and the trip tab shown on their CT-e (habilitaEdoc_Nfe_Cte); otherwise the trip tab left as it is.
+    bool carregarViagemRomaneio(int sequencial_romaneio);
+    // The trip list on the CT-e of the shipping list's trip orders, the tab made visible when it has any.
+    void habilitaEdoc_Nfe_Cte(int sequencial_romaneio);
+    // "Desfazer Manifestação": the CT-e right, the billing-undo check of the ticked CT-e of the list in front, the
+    // question, then each ticked CT-e undone in its own committed block, from the shipping list when the trip tab
+    // shows a shipping list's CT-e billed through its invoices, else from the row's trip; the first failure stops
+    // the run (those undone before stay undone) and reaches the clerk, the CT-e ticked again in either case.
+    void btnDesfazerFaturamentoCTeClick();
+    // A tick changed on a CT-e list (the trip list or the CT-e tab's): its ticked rows written to key list 1 and the
+    // buttons of the last CT-e's species.
+    void marcacaoCTeAlterada(korva::dataset::Query *lista);
+
+protected:
+    // The trip tab and its list (none in a console without one).
+    virtual QWidget *abaViagem() const { return nullptr; }
+    virtual korva::dataset::Query *listaViagem() const { return nullptr; }
+    // The CT-e list in front: the trip tab's when it is in front, else the CT-e tab's.
+    korva::dataset::Query *listaCTeNaFrente() const;
+    // The buttons a tick leaves, and the CT-e list in front reopened with those CT-e ticked.
+    virtual void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) { (void)marcacao; }
+    virtual void remarcaCTe(const QList<qint64> &ids);
+    // The trip fields cleared and the trip list back on the trips of key list 14, as every entry point starts.
+    void restauraViagem();
+    // The shipping list's scroll runs Q_RomaneioAfterScroll once the window shows, after what it already ran.
+    void acompanhaRomaneio();
+    // The trip list's grid columns, the same in both managers.
+    static QList<ColunaGrade> colunasGradeViagem();
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -173,6 +173,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaEmailImpressao();
     criaControlesFaturamentoNativo();
     conectaComprovantes();
+    criaControlesViagemNativo();
     connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
     conectaDocumentos();
 
@@ -373,6 +374,7 @@ void TF_eDoc_Nativo::restauraQuadro()
     PageControl1->setCurrentWidget(TabSheetNFe);
     for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio, Q_Viagem})
         q->Close();
+    restauraViagem();
     pnlStatusComunicacaoManager->setVisible(false);
     GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
@@ -575,11 +577,11 @@ void TF_eDoc_Nativo::exibeModal()
         TF_eDoc_Nativo *w;
         ~Reinicia() { w->V_ExistGuiaRecolhimento = false; }
     } reinicia{this};
-    // The shipping list's manifests beside its tab, for its first list.
-    if (PageControl1->currentWidget() == TabSheetRomaneio && Q_Romaneio->Active() && !Q_Romaneio->IsEmpty())
-        forms::guarded([this] {
-            verificaMDFeRomaneioViagem(Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger(), 0);
-        });
+    // The shipping list's trip and manifests beside its tab, for its first list.
+    if (PageControl1->currentWidget() == TabSheetRomaneio && Q_Romaneio->Active() && !Q_Romaneio->IsEmpty()) {
+        v_sequencial_romaneio_selecionado = 0;
+        forms::guarded([this] { Q_RomaneioAfterScroll(); });
+    }
     exec();
 }
 

@@ -598,6 +598,24 @@ public:
     // "Imprime" on the MDF-e tab: the authorised, closed, cancelled and contingency manifests of the selection
     // printed by the MDF-e component, the others named.
     void imprimeMDFe();
+
+    // --- The trip operations (U_eDoc_NativoViagem.cpp, the frame's shared steps): "Desfazer Manifestação" and
+    // "Observações" on the trip tab, the tick events of the trip and CT-e grids, the shipping list's trip.
+    QToolButton *btnDesfazerFaturamentoCTe = nullptr;
+    QToolButton *btnObservacoesViagem = nullptr;
+    void btnObservacoesViagemClick();
+    void cxGridDBTViagemSelPropertiesEditValueChanged();
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
+    // The trip of the shipping list's billed CT-e on the trip tab (the frame's carregarViagemRomaneio).
+    void verificarFaturamentoRomaneio(int sequencial_romaneio);
+
+protected:
+    QWidget *abaViagem() const override { return TabSheetViagem; }
+    korva::dataset::Query *listaViagem() const override { return Q_Viagem; }
+    void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) override;
+
+private:
+    void criaControlesViagemNativo();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

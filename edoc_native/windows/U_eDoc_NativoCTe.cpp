@@ -129,21 +129,7 @@ void TF_eDoc_Nativo::criaAbasCTe()
         if (dataset::Field *viagem = d.FindField(QStringLiteral("ID_CTE_VIAGEM")); viagem && !d.IsEmpty())
             core::Guarded([this, id = viagem->AsInteger()] { Q_ViagemAfterScroll(id); });
     };
-    cxGridDBTViagem = criaGradeLista(TabSheetViagem, Q_Viagem, "cxGridDBTViagem",
-                                     {{"SEL", "Sel.", 45},
-                                      {"ESPECIE", "Espécie", 55},
-                                      {"SERIE", "Série", 45},
-                                      {"NUMERO_DOCUMENTO", "Documento", 85},
-                                      {"SITUACAO_DOCUMENTO", "Situação", 110},
-                                      {"MODO", "Modo", 65},
-                                      {"DESTINATARIO_RAZAO_SOCIAL", "Destinatário", 190},
-                                      {"DATA_EMISSAO", "Emissão", 90},
-                                      {"VALOR_TOTAL_CARGA", "Valor Carga", 95},
-                                      {"VALOR_PRESTACAO_SERVICO_TOTAL", "Valor Prestação", 105},
-                                      {"NUMERO_AVERBACAO", "Averbação", 110},
-                                      {"SITUACAO_AVERBACAO", "Sit. Averbação", 90},
-                                      {"CHAVE_ACESSO", "Chave de Acesso", 320}},
-                                     this);
+    cxGridDBTViagem = criaGradeLista(TabSheetViagem, Q_Viagem, "cxGridDBTViagem", colunasGradeViagem(), this);
 
     // The panel that replaces the log and the e-doc group while the document manager cannot be reached.
     pnlStatusComunicacaoManager = forms::control<QWidget>(Client, "pnlStatusComunicacaoManager", ui::ControlKind::None);

@@ -294,11 +294,7 @@ void TF_eDoc::criaControles()
     btnContingencia->setText(QStringLiteral("Transmitir"));
     btnContingencia->setToolTip(QString::fromUtf8("Visualizar e Transmitir Documentos EPEC não Autorizados"));
     pnlAlerta->layout()->addWidget(btnContingencia);
-    connect(btnContingencia, &QToolButton::clicked, this, [this] {
-        core::Guarded([this] {
-            fiscal_services::abreAcompanhamentoEpec({comboModo->currentText(), codigoFormaEmissaoAtual(), codigoEmpresa()}, this);
-        });
-    });
+    connect(btnContingencia, &QToolButton::clicked, this, [this] { core::Guarded([this] { btnContingenciaClick(); }); });
 
     criaControlesFaturamento();
     criaControlesObservacoes();
@@ -403,6 +399,7 @@ void TF_eDoc::restauraQuadro()
         if (b)
             b->hide();
     restauraAbaNFSe();
+    restauraViagem();
 }
 
 edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
@@ -556,10 +553,12 @@ void TF_eDoc::preparaExibicao()
     pnlVerificaCertificado->setVisible(respondeu);
     if (respondeu) {
         QWidget *aba = PageControl1->currentWidget();
-        VerificaVencimentoCertificado(aba == TabSheetCTe ? QStringLiteral("cte") : aba == TabSheetMDFe ? QStringLiteral("mdfe") : QStringLiteral("nfe"));
+        VerificaVencimentoCertificado(aba == TabSheetCTe || aba == TabSheetViagem ? QStringLiteral("cte")
+                                      : aba == TabSheetMDFe                        ? QStringLiteral("mdfe")
+                                                                                   : QStringLiteral("nfe"));
     }
     QWidget *frente = PageControl1->currentWidget();
-    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe);
+    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe || frente == TabSheetViagem);
     btnTermoCompromisso->setVisible(frente == TabSheetRomaneio);
     btnMonitoramento->setVisible(utilizaSistemaMonitoramento);
     HabilitarControleContingenciaEPEC(true);
@@ -700,6 +699,8 @@ dataset::Query *TF_eDoc::listaSelecao() const
         return Q_Romaneio;
     if (frente == TabSheetCTe)
         return Q_Cte;
+    if (frente == TabSheetViagem)
+        return Q_Viagem;
     if (frente == TabSheetMDFe)
         return Q_MDFe;
     return Q_NFe;

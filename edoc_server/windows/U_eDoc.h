@@ -603,27 +603,43 @@ public:
     // --- Receipts and undoing a CT-e's billing (U_eDocViagem.cpp)
     // "Comprovantes": the receipts of the selected NF-e through the choice dialog (the shared steps of the frame).
     void btnComprovanteClick();
-    // "Desfazer Manifestação" of the CT-e tab: the CT-e right, the billing-undo check of the selection, the
-    // question, then each marked CT-e undone in its own committed block (from the shipping list in front when its
-    // CT-e were billed through its invoices, else from the CT-e's trip); the first failure stops the run.
+    // "Desfazer Manifestação" of the CT-e and trip tabs (the frame's btnDesfazerFaturamentoCTeClick).
     QPushButton *btnDesfazerFaturamentoCTe = nullptr;
-    void btnDesfazerFaturamentoCTeClick();
-    // The shipping list whose CT-e were billed through its invoices (Q_VerificaFat_NFe_CTe), 0 for none.
-    int v_sequencial_romaneio_viagem = 0;
 
 protected:
     void habilitaAcoesViagem(bool habilitar) override { habilitarBotoes(habilitar); }
 
 public:
-    // --- the shipping list's MDF-e beside its tab (U_eDocMDFe.cpp): looked up for the entry point's first list
-    // and again whenever the clerk moves to another list's row.
-    int v_romaneio_mdfe_selecionado = 0;
-    void Q_RomaneioAfterScrollMDFe();
     // The town the clerk names for closing a manifest whose documents name no unloading town.
     std::optional<korva::edoc_manager::LocalEncerramentoMDFe> localEncerramentoEscolhido(const MDFeSelecionado &m);
 
 protected:
     void mostraModal() override;
+
+public:
+    // --- The trip tab "Viagem" (U_eDocViagem.cpp): the CT-e of the trips of key list 14, or of the trip orders of the
+    // shipping list in front whose invoices billed CT-e, with the CT-e's operations; the buttons of the trip,
+    // shipping-list and MDF-e tabs when the tab in front changes; the trip observations.
+    QWidget *TabSheetViagem = nullptr;
+    korva::dataset::Query *Q_Viagem = nullptr;
+    korva::ui::DBGrid *cxGridDBTViagem = nullptr;
+    QPushButton *btnObservacoesViagem = nullptr;
+    // The buttons, the print label, the manager's login and the modes of the trip, shipping-list and MDF-e tabs.
+    void configurarAbaAtiva();
+    void btnObservacoesViagemClick();
+    // "Visualizar e Transmitir Documentos EPEC não Autorizados": only in the normal emission mode.
+    void btnContingenciaClick();
+    void cxGridDBTViagemSelPropertiesEditValueChanged();
+    // The CT-e list in front read again.
+    void reabreListaCTe();
+
+protected:
+    QWidget *abaViagem() const override { return TabSheetViagem; }
+    korva::dataset::Query *listaViagem() const override { return Q_Viagem; }
+    void aplicaMarcacaoCTe(const korva::edoc_manager::MarcacaoCTe &marcacao) override;
+
+private:
+    void criaAbaViagem();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -370,10 +370,8 @@ void TF_eDoc::gerenciaCancelamentoCTe(dataset::Query *selecao)
     for (selecao->First(); !selecao->Eof(); selecao->Next())
         ctes << selecao->FieldByName(QStringLiteral("ID_CTE")).AsFloat();
     const auto devolve = qScopeGuard([this] {
-        if (Q_Cte->Active()) {
-            Q_Cte->Close();
-            Q_Cte->Open();
-        }
+        if (listaCTeNaFrente()->Active())
+            reabreListaCTe();
     });
     for (double id : ctes)
         cancelarCTe(id);

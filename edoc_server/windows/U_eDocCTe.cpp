@@ -28,7 +28,8 @@ namespace em = korva::edoc_manager;
 
 bool TF_eDoc::abaCTeNaFrente() const
 {
-    return TabSheetCTe && PageControl1->currentWidget() == TabSheetCTe && PageControl1->isTabVisible(PageControl1->indexOf(TabSheetCTe));
+    QWidget *frente = PageControl1->currentWidget();
+    return (frente == TabSheetCTe || (TabSheetViagem && frente == TabSheetViagem)) && PageControl1->isTabVisible(PageControl1->indexOf(frente));
 }
 
 void TF_eDoc::carregarModosCTe()
@@ -63,35 +64,21 @@ void TF_eDoc::gerenciarCTe()
     exibeAba(FamiliaDocumento::CTe);
 }
 
-void TF_eDoc::gerenciarViagem()
-{
-    restauraQuadro();
-    if (!abreLista(FamiliaDocumento::CTe)) {
-        core::MessageDlg(QString::fromUtf8("Nenhum documento eletrônico a ser gerenciado"), core::mtWarning, core::mbOK);
-        return;
-    }
-    carregaParametrosEmpresa(codigoEmpresa());
-    preparaEmissao();
-    carregarModosCTe();
-    lblImpressao->setText(QStringLiteral("DACTE"));
-    Q_Cte->AfterPost = [this](dataset::DataSet &) { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(); };
-    exibeAba(FamiliaDocumento::CTe);
-}
-
 QList<CTeSelecionado> TF_eDoc::cteSelecionados()
 {
     // The grid's order of the marked rows: layout 4.00 sends them in it.
     QStringList ordem;
-    if (Q_Cte->Active()) {
-        if (Q_Cte->State() != dataset::dsBrowse)
-            Q_Cte->Post();
-        Q_Cte->DisableControls();
-        const int posicao = Q_Cte->RecNo();
-        for (Q_Cte->First(); !Q_Cte->Eof(); Q_Cte->Next())
-            if (Q_Cte->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
-                ordem << Q_Cte->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-        Q_Cte->SetRecNo(posicao);
-        Q_Cte->EnableControls();
+    dataset::Query *lista = listaCTeNaFrente();
+    if (lista->Active()) {
+        if (lista->State() != dataset::dsBrowse)
+            lista->Post();
+        lista->DisableControls();
+        const int posicao = lista->RecNo();
+        for (lista->First(); !lista->Eof(); lista->Next())
+            if (lista->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
+                ordem << lista->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        lista->SetRecNo(posicao);
+        lista->EnableControls();
     }
     selecionarCTe();
     return cteDaSelecao(conexao(), ordem);
@@ -129,7 +116,7 @@ void TF_eDoc::enviarCTe(const QList<CTeSelecionado> &selecao)
     // The cargo insurance of the CT-e sent, and the cancellations still pending at the insurer.
     if (!selecao.isEmpty())
         gerenciarAverbacaoSeguro(true);
-    abreLista(FamiliaDocumento::CTe);
+    reabreListaCTe();
 }
 
 void TF_eDoc::resolverCTeFacade(const QList<CTeSelecionado> &selecao)
@@ -151,7 +138,7 @@ void TF_eDoc::resolverCTeFacade(const QList<CTeSelecionado> &selecao)
     }
     if (!selecao.isEmpty())
         gerenciarAverbacaoSeguro(true);
-    abreLista(FamiliaDocumento::CTe);
+    reabreListaCTe();
 }
 
 void TF_eDoc::consultarStatusCTe()
@@ -246,25 +233,7 @@ bool TF_eDoc::verificaCertificadoVencido(const QString &resposta)
 
 void TF_eDoc::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged()
 {
-    selecionarCTe();
-    const QList<CTeSelecionado> selecao = cteDaSelecao(conexao());
-    if (selecao.isEmpty())
-        return;
-    const CTeSelecionado &ultimo = selecao.last();
-    if (ultimo.especie == QLatin1String("CTe")) {
-        habilitarBotoes(true);
-    } else if (ultimo.especie == QLatin1String("CT")) {
-        habilitarBotoes(false);
-        btnImprime->setEnabled(true);
-        btnPreview->setEnabled(true);
-        for (QPushButton *b : {btnCancela, btnEncerra, btnReenviaEmail, btnExportaXml, btnInutiliza, btnDocumentos, btnCertificados})
-            b->setEnabled(false);
-        btnTermoCompromisso->hide();
-    } else {
-        habilitarBotoes(false);
-    }
-    if (em::cteEmitidoForaSistema(conexao(), ultimo.idCte) == 1)
-        btnCancela->setEnabled(true);
+    marcacaoCTeAlterada(Q_Cte);
 }
 
 } // namespace korva::edoc_server

@@ -51,33 +51,15 @@ void TF_eDoc::criaControlesMDFe()
     Q_MDFeDocumentos = new dataset::Query(this);
     Q_MDFeDocumentos->setObjectName(QStringLiteral("Q_MDFeDocumentos"));
     Q_MDFeDocumentos->SQL().SetText(edoc_manager::SQLMDFeDocumentos());
-    // After whatever the shipping list's scroll already does.
-    auto anterior = Q_Romaneio->AfterScroll;
-    Q_Romaneio->AfterScroll = [this, anterior](dataset::DataSet &d) {
-        if (anterior)
-            anterior(d);
-        if (isVisible())
-            core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
-    };
-}
-
-void TF_eDoc::Q_RomaneioAfterScrollMDFe()
-{
-    if (!Q_Romaneio->Active() || Q_Romaneio->IsEmpty())
-        return;
-    const int romaneio = Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger();
-    if (romaneio == v_romaneio_mdfe_selecionado)
-        return;
-    v_romaneio_mdfe_selecionado = romaneio;
-    verificarMDFeViagem(romaneio, 0);
+    acompanhaRomaneio();
 }
 
 void TF_eDoc::mostraModal()
 {
-    // The shipping list's MDF-e tab offered beside it, for the first list, once the entry point showed it alone.
+    // The shipping list's trip and MDF-e tabs offered beside it, for the first list, once the entry point showed it alone.
     if (PageControl1->currentWidget() == TabSheetRomaneio) {
-        v_romaneio_mdfe_selecionado = 0;
-        core::Guarded([this] { Q_RomaneioAfterScrollMDFe(); });
+        v_sequencial_romaneio_selecionado = 0;
+        core::Guarded([this] { Q_RomaneioAfterScroll(); });
     }
     // Each tab's own buttons for the tab in front, also when the entry point left the same tab in front.
     Q_EMIT PageControl1->currentChanged(PageControl1->currentIndex());

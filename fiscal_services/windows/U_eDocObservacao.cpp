@@ -172,4 +172,23 @@ void editaObservacoes(QWidget *pai, edoc::IImplementsEdoc *tela, dataset::DataSo
     editor->exec();
 }
 
+void editaObservacoesCTe(QWidget *pai, edoc::IImplementsEdoc *tela, dataset::Query &consulta, dataset::DataSource *observacoes)
+{
+    dataset::Query *selecao = tela->selecionarCTe();
+    QStringList situacoes;
+    QVariant primeiro;
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        situacoes << selecao->FieldByName(QStringLiteral("SITUACAO")).AsString().trimmed();
+        if (!primeiro.isValid())
+            primeiro = selecao->FieldByName(QStringLiteral("ID_CTE")).Value();
+    }
+    const QString aviso = verificaSelecaoObservacoesDocumentos(TipoObservacao::CTe, situacoes);
+    if (!aviso.isEmpty()) {
+        core::MessageDlg(aviso, core::mtWarning, core::mbOK);
+        return;
+    }
+    abreConsultaObservacoes(consulta, {}, primeiro, {});
+    editaObservacoes(pai, tela, observacoes, situacoes.first(), consulta.IsEmpty() ? QStringLiteral("ct") : consulta.FieldByName(QStringLiteral("TIPO")).AsString());
+}
+
 } // namespace korva::fiscal_services

@@ -83,5 +83,9 @@ void abreConsultaObservacoes(korva::dataset::Query &consulta, const QVariant &id
 // Shows the editor modally over `pai` on the query of `observacoes`, for the console `tela`, and releases it.
 void editaObservacoes(QWidget *pai, korva::edoc::IImplementsEdoc *tela, korva::dataset::DataSource *observacoes,
                       const QString &situacao, const QString &tipo, std::function<QList<double>()> selecionarMDFe = {});
+// "Observações" of a console's CT-e (its selecionarCTe): none selected, or one not in typing, is refused with its
+// warning; otherwise the editor on the first selected CT-e, which writes the text onto every selected one.
+void editaObservacoesCTe(QWidget *pai, korva::edoc::IImplementsEdoc *tela, korva::dataset::Query &consulta,
+                         korva::dataset::DataSource *observacoes);
 
 } // namespace korva::fiscal_services

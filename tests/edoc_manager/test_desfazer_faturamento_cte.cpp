@@ -63,6 +63,20 @@ TEST_F(DesfazerFaturamentoCTeTest, TheTripsBilledThroughTheShippingListsInvoices
     EXPECT_TRUE(viagensFaturadasRomaneio(conn(), 99).isEmpty());
 }
 
+// A trip order of a shipping list's invoice billed a CT-e only while the CT-e exists, linked either way: shipping list
+// 10's order names a CT-e that is gone (nothing billed), shipping list 11's order is the one CT-e 5 points at.
+TEST_F(DesfazerFaturamentoCTeTest, AnOrderWithoutACTeBilledNothing)
+{
+    exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (82, 10, 1)");
+    exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (83, 11, 1)");
+    exec("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, SEQUENCIAL_NOTA_SAIDA) VALUES (92, 11, 99, 82)");
+    exec("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE, SEQUENCIAL_NOTA_SAIDA) VALUES (93, 12, 98, 83)");
+    cte(5, "D");
+    exec("UPDATE KORVA_FIS.CTE SET ID_CTE_VIAGEM_PEDIDO = 93 WHERE ID_CTE = 5");
+    EXPECT_TRUE(viagensFaturadasRomaneio(conn(), 10).isEmpty());
+    EXPECT_EQ(viagensFaturadasRomaneio(conn(), 11), (QList<double>{12}));
+}
+
 // Three CT-e of trip 5 with the second authorised: the first is undone and committed, the run stops at the
 // second with the package's refusal, the third stays billed.
 TEST_F(DesfazerFaturamentoCTeTest, TheRunStopsAtTheFirstRefusalKeepingWhatWasUndone)

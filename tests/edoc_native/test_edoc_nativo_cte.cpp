@@ -8,6 +8,9 @@
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
+#include "fiscal_services/windows/U_eDocObservacao.h"
+#include "forms/dialogs/U_Erro.h"
+#include "platform/ui/DataControls.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
@@ -529,6 +532,170 @@ TEST_F(EdocNativoCTeTest, EmptyListsWarnAndShowNothing)
     w->gerenciarViagem();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_EQ(exibida, 0);
+}
+
+// The trip operations: CT-e 103 (id 3) joins trip 7 through order 73; the clerk may bill CT-e.
+class EdocNativoViagemTest : public EdocNativoCTeTest
+{
+protected:
+    void SetUp() override
+    {
+        EdocNativoCTeTest::SetUp();
+        test::cteBase(c(), 3, QStringLiteral("35261212345678000195570010000001031000001030"), 103);
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ID_ENTIDADE_EMITENTE = 1 WHERE ID_CTE = 3"));
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_VIAGEM_PEDIDO"), {{"ID_CTE_VIAGEM_PEDIDO", 73}, {"ID_CTE_VIAGEM", 7}, {"ID_CTE", 3}});
+        c().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, CTE_PERMITIR_FATURAR) VALUES (1, 'ANA', :U, 1)"),
+                    {{QStringLiteral("U"), c().scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+        lista(edoc_manager::ChaveViagensGerenciar, {7});
+    }
+    static void marcaIds(dataset::Query *q, const QList<int> &ids)
+    {
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetAsInteger(ids.contains(int(q->FieldByName(QStringLiteral("ID_CTE")).AsInteger())) ? 1 : 0);
+            q->Post();
+        }
+        q->First();
+    }
+    bool existe(int id) { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE WHERE ID_CTE = %1").arg(id)).toInt() == 1; }
+    int ordens(int id) { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE = %1").arg(id)).toInt(); }
+};
+
+// The trip tab's "Observações" (refused with none ticked and with one in processing, the editor on the first CT-e in
+// typing) and "Desfazer Manifestação" from the trip: of three ticked the second fails (its trip order was taken away
+// meanwhile); the first stays undone, the others billed, the third ticked again.
+TEST_F(EdocNativoViagemTest, TheTripTabsObservationsAndUndo)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET OBSERVACOES_GERAIS = 'Carga refrigerada' WHERE ID_CTE = 1"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 3"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool botoes = false, romaneio = true;
+    QString mostrado, depois, erro;
+    naJanela(
+        w,
+        [&] {
+            botoes = w->btnDesfazerFaturamentoCTe->isVisible() && w->btnObservacoesViagem->isVisible();
+            romaneio = w->btnDesfazer->isVisible();
+            EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+            foto(w, "edoc_nativo_viagem_operacoes");
+            marcaIds(w->Q_Viagem, {});
+            dialogos->answer(core::mrOk, QStringLiteral("Selecione um conhecimento para prosseguir!"));
+            w->btnObservacoesViagem->click();
+            marcaIds(w->Q_Viagem, {1, 3});
+            dialogos->answer(core::mrOk, QString::fromUtf8("Somente é permitido alterar observações de conhecimento de transporte em digitaçao!"));
+            w->btnObservacoesViagem->click();
+            marcaIds(w->Q_Viagem, {1});
+            test::onModal([&](QWidget *modal) {
+                auto *editor = qobject_cast<fiscal_services::TF_eDocObservacao *>(modal);
+                ASSERT_NE(editor, nullptr);
+                mostrado = editor->DBMemo1->toPlainText();
+                editor->close();
+            });
+            w->btnObservacoesViagem->click();
+
+            c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 3"));
+            marcaIds(w->Q_Viagem, {1, 2, 3});
+            c().execute(QStringLiteral("DELETE FROM KORVA_FIS.CTE_VIAGEM_PEDIDO WHERE ID_CTE = 2"));
+            dialogos->answer(core::mrYes, QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"));
+            // The package's refusal reaches the clerk in the error window.
+            test::onModal([&](QWidget *modal) {
+                erro = forms::F_Erro && modal == forms::F_Erro ? forms::F_Erro->Memo1->toPlainText() : QStringLiteral("outra janela");
+                if (forms::F_Erro)
+                    forms::F_Erro->reject();
+            });
+            w->btnDesfazerFaturamentoCTe->click();
+            depois = marcas(w->Q_Viagem);
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_TRUE(botoes);
+    EXPECT_FALSE(romaneio);
+    EXPECT_EQ(mostrado, QStringLiteral("Carga refrigerada"));
+    EXPECT_FALSE(existe(1));
+    EXPECT_TRUE(existe(2));
+    EXPECT_TRUE(existe(3));
+    EXPECT_EQ(ordens(3), 1);
+    EXPECT_EQ(depois, QStringLiteral("103*"));
+    EXPECT_TRUE(erro.contains(QString::fromUtf8("O CT-e 102 não pertence à viagem 7"))) << erro.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A shipping list in front whose invoice 900 billed CT-e 101 (order 71): the trip tab lists that CT-e alone, and the
+// undo goes through the shipping list's package, which takes the CT-e out of every trip order (101 is also on trip 9).
+TEST_F(EdocNativoViagemTest, TheShippingListsTripAndItsUndo)
+{
+    insere(c(), QStringLiteral("KORVA_FIS.CTE_VIAGEM"), {{"ID_CTE_VIAGEM", 9}, {"DATA_EMISSAO", QDate(2026, 12, 14)}, {"ID_EMITENTE", 1}});
+    insere(c(), QStringLiteral("KORVA_FIS.CTE_VIAGEM_PEDIDO"), {{"ID_CTE_VIAGEM_PEDIDO", 91}, {"ID_CTE_VIAGEM", 9}, {"ID_CTE", 1}});
+    c().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_ROMANEIO = 990 WHERE SEQUENCIAL_NOTA_SAIDA = 9900"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QString doRomaneio, semCTe;
+    int viagem = 0;
+    naJanela(
+        w,
+        [&] {
+            w->verificarFaturamentoRomaneio(991);
+            semCTe = marcas(w->Q_Viagem);
+            w->verificarFaturamentoRomaneio(990);
+            doRomaneio = marcas(w->Q_Viagem);
+            viagem = w->v_id_viagem_romaneio;
+            dialogos->answer(core::mrYes, QStringLiteral("Deseja desfazer o faturamento do(s) CTe(s) selecionado(s)?"));
+            dialogos->answer(core::mrOk, QString::fromUtf8("Processamento Concluído!"));
+            w->btnDesfazerFaturamentoCTe->click();
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_EQ(semCTe, QStringLiteral("101* 102* 103*"));
+    EXPECT_EQ(doRomaneio, QStringLiteral("101*"));
+    EXPECT_EQ(viagem, 7);
+    EXPECT_FALSE(existe(1));
+    EXPECT_EQ(ordens(1), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A tick on the trip grid or the CT-e grid leaves the buttons of the last ticked CT-e's species: "CTe" all; "CT"
+// typed by hand only printing and preview (the commitment term hidden), "Cancela" too when its category was issued
+// outside the system; nothing ticked, none.
+TEST_F(EdocNativoViagemTest, TheButtonsATickLeavesOnBothGrids)
+{
+    insere(c(), QStringLiteral("KORVA_FIS.CATEGORIA_CTE"), {{"ID_CATEGORIA_CTE", 1}, {"DOCUMENTO_MANUAL", 0}, {"DOCUMENTO_EMITIDO_FORA_SISTEMA", 0}});
+    insere(c(), QStringLiteral("KORVA_FIS.CATEGORIA_CTE"), {{"ID_CATEGORIA_CTE", 2}, {"DOCUMENTO_MANUAL", 0}, {"DOCUMENTO_EMITIDO_FORA_SISTEMA", 1}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT', ID_CATEGORIA_CTE = 1 WHERE ID_CTE = 2"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT', ID_CATEGORIA_CTE = 2 WHERE ID_CTE = 3"));
+    lista(edoc_manager::ChaveCTeGerenciar, {1, 2, 3});
+    // Envia, Imprime, Preview, Cancela, Exporta XML enabled.
+    const auto estado = [](TF_eDoc_Nativo *w) {
+        QString s;
+        for (QToolButton *b : {w->btnEnvia, w->btnImprime, w->btnPreview, w->btnCancela, w->btnExporta})
+            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    const struct
+    {
+        QList<int> marcados;
+        const char *esperado;
+    } casos[] = {{{1}, "11111"}, {{2}, "01100"}, {{3}, "01110"}, {{}, "00000"}};
+    for (bool viagem : {true, false}) {
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        QStringList obtidos, esperados;
+        bool termo = true;
+        naJanela(
+            w,
+            [&] {
+                dataset::Query *q = viagem ? w->Q_Viagem : w->Q_Cte;
+                for (const auto &caso : casos) {
+                    marcaIds(q, caso.marcados);
+                    obtidos << estado(w);
+                    esperados << QLatin1String(caso.esperado);
+                    if (caso.marcados == QList<int>{2})
+                        termo = w->btnTermoCompromisso->isVisible();
+                }
+            },
+            [w, viagem] { viagem ? w->gerenciarViagem() : w->gerenciarCTe(); });
+        EXPECT_EQ(obtidos, esperados) << (viagem ? "trip grid" : "CT-e grid");
+        EXPECT_FALSE(termo);
+    }
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace edoc_nativo_cte_test

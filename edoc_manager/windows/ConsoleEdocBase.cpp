@@ -171,6 +171,7 @@ ConsoleEdocBase::ConsoleEdocBase(edoc::ModoGerenciadorEdoc modo, double codigoEm
                          {"CHAVE_ACESSO", "Chave de Acesso", 330},
                          {"SITUACAO_DOCUMENTO", "Situação", 140},
                          {"VALOR_TOTAL", "Valor Total", 110},
+                         {"PESO_BRUTO", "Peso Bruto", 100},
                          {"ESPECIE_COBRANCA", "Espécie Cobrança", 130},
                          {"BANCO", "Banco", 120},
                          {"DUPLICATA", "Duplicata", 75},
@@ -599,6 +600,8 @@ bool ConsoleEdocBase::abreRomaneio()
     Q_Romaneio->Open();
     if (dataset::Field *valor = Q_Romaneio->FindField(QStringLiteral("VALOR_TOTAL")))
         valor->SetDisplayFormat(QStringLiteral("#,0.00"));
+    if (dataset::Field *peso = Q_Romaneio->FindField(QStringLiteral("PESO_BRUTO")))
+        peso->SetDisplayFormat(QStringLiteral("#,0.000"));
     return !Q_Romaneio->IsEmpty();
 }
 

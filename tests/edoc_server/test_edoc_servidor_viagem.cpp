@@ -47,9 +47,10 @@ protected:
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, VALOR_TOTAL, "
                                      "FORMA_EMISSAO, DATA_EMISSAO) VALUES (:N, 1, :N, '1', 'D', 100, 1, :D)"),
                       {{QStringLiteral("N"), nota}, {QStringLiteral("D"), QDateTime(QDate(2026, 12, 17), QTime(8, 0))}});
-            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO) "
-                                     "VALUES (:S, 1, :N, :R)"),
-                      {{QStringLiteral("S"), saida}, {QStringLiteral("N"), nota}, {QStringLiteral("R"), romaneio}});
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_ROMANEIO, "
+                                     "PESO_BRUTO) VALUES (:S, 1, :N, :R, :P)"),
+                      {{QStringLiteral("S"), saida}, {QStringLiteral("N"), nota}, {QStringLiteral("R"), romaneio},
+                       {QStringLiteral("P"), saida == 601 ? QVariant(12345.678) : QVariant()}});
         }
         for (int romaneio : {600, 700})
             c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (:R)"), {{QStringLiteral("R"), romaneio}});
@@ -212,7 +213,7 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
 {
     chave14({600, 700});
     QStringList abas;
-    QString primeira, mesmoRomaneio, semCTe, deVolta, naViagem, noRomaneio;
+    QString primeira, mesmoRomaneio, semCTe, deVolta, naViagem, noRomaneio, valores;
     bool envia = false, doRomaneio = true, desfazerDeVolta = false;
     abre([](TF_eDoc *w) { w->gerenciarRomaneio(); },
          [&](TF_eDoc *w) {
@@ -225,6 +226,8 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
              semCTe = marcas(w->Q_Viagem) + QLatin1Char(' ') + QString::number(w->v_sequencial_romaneio_viagem);
              ASSERT_TRUE(w->Q_Romaneio->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(6001)));
              deVolta = marcas(w->Q_Viagem);
+             valores = w->Q_Romaneio->FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayText() + QLatin1Char(' ') +
+                       w->Q_Romaneio->FieldByName(QStringLiteral("PESO_BRUTO")).DisplayText();
              w->PageControl1->setCurrentWidget(w->TabSheetViagem);
              naViagem = botoesDaAba(w);
              envia = w->btnEnvia->isEnabled();
@@ -240,6 +243,7 @@ TEST_F(EdocServidorViagem, TheShippingListsTripComesOncePerShippingList)
     EXPECT_EQ(mesmoRomaneio, QStringLiteral("101 102*"));
     EXPECT_EQ(semCTe, QStringLiteral("101 102* 600"));
     EXPECT_EQ(deVolta, QStringLiteral("101* 102*"));
+    EXPECT_EQ(valores, QStringLiteral("100,00 12.345,678")) << "the shipping list's value and gross weight as the clerk reads them";
     EXPECT_EQ(naViagem, QStringLiteral("btnDocumentos btnPreview btnExportaXml btnInutiliza | DACTE"));
     EXPECT_EQ(noRomaneio, QStringLiteral("btnComprovantes btnDocumentos btnTermoCompromisso btnPreview btnExportaXml btnInutiliza | DANFE"));
     EXPECT_TRUE(envia);

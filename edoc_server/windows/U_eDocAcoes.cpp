@@ -3,6 +3,7 @@
 
 #include "edoc_manager/core/AcoesDocumentoDFe.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
@@ -1007,9 +1008,7 @@ void TF_eDoc::imprimeFacade()
                 arquivos << arquivo;
             } else if (nfse) {
                 const DadosNFSe d = dadosNFSe(id);
-                m_cliente.get(QStringLiteral("nfse/imprime?NomeCidade=") + QString::fromLatin1(QUrl::toPercentEncoding(d.cidade)) +
-                              QStringLiteral("&NumRPS=") + d.numero + QStringLiteral("&SerieRPS=") + d.serie + QStringLiteral("&ChaveNota=") + chave +
-                              QStringLiteral("&Impressora=") + impressora + QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
+                m_cliente.get(edoc_manager::caminhoImpressaoNFSe(d.cidade, d.numero, d.serie, chave, impressora));
                 ++impressos;
             } else {
                 m_cliente.get(QStringLiteral("nfe/imprime?ChaveNota=") + chave + QStringLiteral("&Impressora=") + impressora +

@@ -141,8 +141,9 @@ void TF_eDoc_Nativo::gerenciarNFSe(int id_nota_fiscal)
     carregarModosNFSe();
     atualizarStatusNFSe();
     exibeModal();
-    if (Q_NFSe->Active())
+    if (Q_NFSe->Active() && !Q_NFSe->IsEmpty())
         Q_NFSe->Edit();
+    carregarModosNFSe();
 }
 
 void TF_eDoc_Nativo::carregarModosNFSe()
@@ -423,14 +424,8 @@ void TF_eDoc_Nativo::imprimeNFSe()
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
         return;
     }
-    const QString recusa = QStringLiteral("Os Documentos ") + recusados.join(QStringLiteral(", ")) +
-                           QString::fromUtf8(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
-    if (impressos == 0)
-        MessageDlg(recusa, mtWarning, mbOK);
-    else if (!recusados.isEmpty())
-        MessageDlg(recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"), mtWarning, mbOK);
-    else
-        MessageDlg(QString::fromUtf8("Documentos impressos na impressora padrão!"), mtInformation, mbOK);
+    const em::MensagemFimImpressao fim = em::mensagemFimImpressao(impressos, recusados);
+    MessageDlg(fim.texto, fim.aviso ? mtWarning : mtInformation, mbOK);
 }
 
 } // namespace korva::edoc_native

@@ -1026,15 +1026,8 @@ void TF_eDoc::imprimeFacade()
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
         return;
     }
-    const QString lista = naoImpressos.join(QStringLiteral(", "));
-    const QString recusa = QStringLiteral("Os Documentos ") + lista +
-                           QString::fromUtf8(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
-    if (impressos == 0)
-        core::MessageDlg(recusa, core::mtWarning, core::mbOK);
-    else if (!naoImpressos.isEmpty())
-        core::MessageDlg(recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"), core::mtWarning, core::mbOK);
-    else
-        core::MessageDlg(QString::fromUtf8("Documentos impressos na impressora padrão!"), core::mtInformation, core::mbOK);
+    const edoc_manager::MensagemFimImpressao fim = edoc_manager::mensagemFimImpressao(impressos, naoImpressos);
+    core::MessageDlg(fim.texto, fim.aviso ? core::mtWarning : core::mtInformation, core::mbOK);
     // The last selected invoice cancelled and stamped: the conference of the cancelled ones printed with the
     // cancelled stamp.
     if (cte || situacaoUltima != QLatin1String("C") || !tarja || !saidaArquivo)

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,8 @@ protected:
 
 // The clerk's journey: the tab alone with its list ("Normal" the only mode, no status service), "Envia" on the
 // ticked RPS (authorised), "Reenvia Email" on it (one e-mail per billing address, through the server), "Preview"
-// (the server's PDF merged and opened), "Imprime" (printed by the server on its default printer).
+// (the server's PDF merged and opened), "Imprime" (printed by the server on its default printer), "Exporta XML"
+// (the server's XML of that number written into the chosen folder).
 TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
 {
     TF_eDoc_Nativo *w = janela();
@@ -150,6 +152,10 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
     dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
     dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da NFS-e?"));
     dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Exportar o XML?"));
+    QTemporaryDir pastaXml;
+    w->siSelecionaPasta = [&] { return pastaXml.path(); };
+    QString logExporta;
     naAba(w, [&] {
         for (int i = 0; i < w->PageControl1->count(); ++i)
             if (w->PageControl1->isTabVisible(i))
@@ -169,6 +175,9 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         w->btnPreview->click();
         marca(w, {QStringLiteral("1581")});
         w->btnImprime->click();
+        marca(w, {QStringLiteral("1581")});
+        w->btnExporta->click();
+        logExporta = w->RichProgresso->toPlainText();
         // The frame's margins come on top of the size asked for.
         w->resize(1362, 764);
         defeitos = test::windowFaults(w);
@@ -203,6 +212,17 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
     EXPECT_EQ(impressoes[0].documento, QStringLiteral("RPS1581-1"));
     EXPECT_EQ(impressoes[0].impressora, QString());
     EXPECT_EQ(impressoes[0].quantidade, QStringLiteral("1"));
+
+    // The export: the server asked for that number of the company (its CNPJ) on its emission day, the file named by it.
+    EXPECT_EQ(QDir(pastaXml.path()).entryList(QDir::Files), QStringList{QStringLiteral("1581.xml")}) << logExporta.toStdString();
+    EXPECT_TRUE(logExporta.endsWith(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pastaXml.path())) << logExporta.toStdString();
+    QString pedidoXml;
+    for (const auto &r : standin.requisicoes())
+        if (r.path.endsWith("nfse/exportaxml"))
+            pedidoXml = QUrl::fromPercentEncoding(r.body);
+    EXPECT_TRUE(pedidoXml.contains(QStringLiteral("DtInicial=14/12/2026\r\nDtFinal=14/12/2026\r\nNInicial=1581\r\nNFinal=1581")) &&
+                pedidoXml.contains(QStringLiteral("CNPJ=12345678000195")))
+        << pedidoXml.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_TRUE(w->btnEnvia->isEnabled());
 }

@@ -75,6 +75,15 @@ std::pair<bool, bool> impressaoNFSeNativa(double codigoEmpresa)
     return {r.value(0, 0).toInt() != 0, r.value(0, 1).toInt() == 1};
 }
 
+// The selection checks of a send or resolve (always in the normal mode): each warning shown; true when any.
+bool selecaoNFSeRecusada(const QList<em::NFeSelecionada> &notas, em::OperacaoEnvio operacao)
+{
+    const QStringList avisos = em::verificaSelecaoEnvioNFe(conexaoNFSeNativa(), int(notas.size()), operacao, {em::FormaEmissaoNormal, QString()});
+    for (const QString &a : avisos)
+        MessageDlg(a, mtWarning, mbOK);
+    return !avisos.isEmpty();
+}
+
 } // namespace
 
 void TF_eDoc_Nativo::criaAbaNFSe()
@@ -196,11 +205,7 @@ void TF_eDoc_Nativo::enviarNFSeFacade()
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     dataset::Query *selecao = selecionarNFSe();
     QList<em::NFeSelecionada> notas = em::notasDaSelecao(selecao);
-    const QStringList avisos =
-        em::verificaSelecaoEnvioNFe(conexaoNFSeNativa(), int(notas.size()), em::OperacaoEnvio::Envio, {em::FormaEmissaoNormal, QString()});
-    for (const QString &a : avisos)
-        MessageDlg(a, mtWarning, mbOK);
-    if (!avisos.isEmpty())
+    if (selecaoNFSeRecusada(notas, em::OperacaoEnvio::Envio))
         return;
     RichProgresso->clear();
     try {
@@ -222,11 +227,7 @@ void TF_eDoc_Nativo::resolverNFSeFacade()
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     dataset::Query *selecao = selecionarNFSe();
     const QList<em::NFeSelecionada> notas = em::notasDaSelecao(selecao);
-    const QStringList avisos =
-        em::verificaSelecaoEnvioNFe(conexaoNFSeNativa(), int(notas.size()), em::OperacaoEnvio::Resolve, {em::FormaEmissaoNormal, QString()});
-    for (const QString &a : avisos)
-        MessageDlg(a, mtWarning, mbOK);
-    if (!avisos.isEmpty())
+    if (selecaoNFSeRecusada(notas, em::OperacaoEnvio::Resolve))
         return;
     RichProgresso->clear();
     try {

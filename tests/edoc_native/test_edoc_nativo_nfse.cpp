@@ -96,7 +96,7 @@ protected:
             test::configuraComponenteDeTeste(*w->spdNFe, pki);
         return w;
     }
-    // The NFS-e tab of key list 33 shown; `acao` runs on it, then the window closes.
+    // The NFS-e tab of key list 33 shown through the manager's entry point; `acao` runs on it, then the window closes.
     void naAba(TF_eDoc_Nativo *w, const std::function<void()> &acao)
     {
         int vistas = 0;
@@ -106,7 +106,7 @@ protected:
                 w->B_Sair->click();
             },
             &vistas);
-        w->gerenciarNFSe(33);
+        ref->gerenciarNFSe(33);
         EXPECT_EQ(vistas, 1);
     }
     // Ticks the rows of these numbers only.
@@ -253,6 +253,26 @@ TEST_F(EdocNativoNFSe, ResendRefusedWhileAnNFSeOfTheSelectionIsInTyping)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "Resolve" on an RPS in processing the server knows neither by its id nor by its number and series: both attempts
+// logged, the invoice back in typing for a new send.
+TEST_F(EdocNativoNFSe, ResolveOfAnRpsTheServerDoesNotKnowTypesItAgain)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 82"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QString log;
+    naAba(w, [&] {
+        marca(w, {QStringLiteral("1582")});
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(82), QStringLiteral("D"));
+    EXPECT_EQ(log, QString::fromUtf8("Resolvendo...\nNFSe 1582\nConsultando primeira tentativa...\n  NFSe não localizada...\n"
+                                     "Consultando segunda tentativa......\n  NFSe não localizada, envie-a novamente...\n"))
+        << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // A key list without a service invoice: the warning, and the window is not shown.
 TEST_F(EdocNativoNFSe, AnEmptyListWarnsAndShowsNothing)
 {
@@ -266,7 +286,7 @@ TEST_F(EdocNativoNFSe, AnEmptyListWarnsAndShowsNothing)
         },
         &vistas);
     dialogos->answer(core::mrOk, QString::fromUtf8("Nenhum documento eletrônico (Próprio) a ser gerenciado"));
-    w->gerenciarNFSe(34);
+    ref->gerenciarNFSe(34);
     EXPECT_EQ(vistas, 0);
     EXPECT_EQ(dialogos->pending(), 0);
 }

@@ -77,4 +77,15 @@ QString juntaPdfsConsole(const QStringList &arquivos, const QString &prefixo)
     return globals::JuntaPDFs(arquivos, prefixo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".pdf"));
 }
 
+MensagemFimImpressao mensagemFimImpressao(int impressos, const QStringList &recusados)
+{
+    const QString recusa = QStringLiteral("Os Documentos ") + recusados.join(QStringLiteral(", ")) +
+                           QString::fromUtf8(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
+    if (impressos == 0)
+        return {recusa, true};
+    if (!recusados.isEmpty())
+        return {recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"), true};
+    return {QString::fromUtf8("Documentos impressos na impressora padrão!"), false};
+}
+
 } // namespace korva::edoc_manager

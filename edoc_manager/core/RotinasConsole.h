@@ -36,4 +36,14 @@ QString nomeArquivoDocumento(const QString &identificacao);
 // date and time as "ddMMyyyyHHmmss" + ".pdf" (globals::JuntaPDFs); its path, empty for an empty list.
 QString juntaPdfsConsole(const QStringList &arquivos, const QString &prefixo);
 
+// The closing message of a print run with `impressos` documents printed and the numbers `recusados` refused: nothing
+// printed, the refusal (a warning); some refused, the refusal and that the others were printed (a warning);
+// everything printed, the information.
+struct MensagemFimImpressao
+{
+    QString texto;
+    bool aviso = false;
+};
+MensagemFimImpressao mensagemFimImpressao(int impressos, const QStringList &recusados);
+
 } // namespace korva::edoc_manager

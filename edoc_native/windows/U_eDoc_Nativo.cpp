@@ -170,6 +170,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     conectaImpressaoFormulario();
     conectaOperacoesMDFe();
     criaAbasCTe();
+    criaAbaNFSe();
     conectaEmailImpressao();
     criaControlesFaturamentoNativo();
     conectaComprovantes();
@@ -375,6 +376,8 @@ void TF_eDoc_Nativo::restauraQuadro()
     for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio, Q_Viagem})
         q->Close();
     restauraViagem();
+    if (Q_NFSe)
+        Q_NFSe->Close();
     pnlStatusComunicacaoManager->setVisible(false);
     GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
@@ -423,6 +426,8 @@ dataset::Query *TF_eDoc_Nativo::queryDocumentoAtivo() const
     for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe, Q_Viagem})
         if (q->Active() && !q->IsEmpty())
             return q;
+    if (Q_NFSe && Q_NFSe->Active() && !Q_NFSe->IsEmpty())
+        return Q_NFSe;
     if (vIdentificador == QLatin1String(kIdentificadorEntrada) && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
         return Q_NotasDestinadas;
     return nullptr;
@@ -539,6 +544,8 @@ void TF_eDoc_Nativo::atualizarStatusServico()
             consultarStatusMDFe();
         else if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
             atualizarStatusNFe();
+        else if (abaNFSeAtiva())
+            atualizarStatusNFSe();
     } catch (const std::exception &e) {
         exibirLog(QString::fromUtf8(e.what()), Qt::red);
     }
@@ -883,7 +890,8 @@ void TF_eDoc_Nativo::VerificaVencimentoCertificado(const QString &tipo)
     lblInfoCertificado->clear();
     try {
         QDateTime vencimento;
-        if (tipo == QLatin1String("nfe"))
+        // The NFS-e go out under the company's NF-e certificate.
+        if (tipo == QLatin1String("nfe") || tipo == QLatin1String("nfse"))
             vencimento = spdNFe->GetVencimentoCertificado();
         else if (tipo == QLatin1String("cte"))
             vencimento = spdCTe->GetVencimentoCertificado();

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCe.h"
+#include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/DesfazerFaturamento.h"
 #include "edoc_manager/core/MonitoramentoRomaneio.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
@@ -616,6 +617,36 @@ protected:
 
 private:
     void criaControlesViagemNativo();
+
+public:
+    // The NFS-e tab (U_eDoc_NativoNFSe.cpp; the RPS, batch, resolve, discard and e-mail in edoc_manager/core/EnvioNFSe
+    // and Tx2RPS, the same as the server console's): the service invoices of a key list sent to the document-manager
+    // server, resolved, e-mailed, exported, previewed and printed through it.
+    QWidget *TabSheetNFSe = nullptr;
+    korva::dataset::Query *Q_NFSe = nullptr;
+    korva::ui::DBGrid *cxGridNFSeDBTb = nullptr;
+    // The key typed for an RPS the town rejected (the key dialog unless a test gives another): whether it was applied.
+    std::function<bool(const QString &numeroRps)> pedeChaveNFSe;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    bool abaNFSeAtiva() const;
+    // The ticked rows of the NFS-e grid into key list 1; the selected invoices (Q_NFeSelecionada).
+    korva::dataset::Query *selecionarNFSe();
+    void carregarModosNFSe();
+    // NFS-e have no status service and no contingency: the box on "Normal", the labels "-", the timer stopped.
+    void atualizarStatusNFSe();
+    void enviarNFSeFacade();
+    void resolverNFSeFacade();
+    void gerenciaEnvioemailsNFSe(korva::dataset::Query *selecao);
+    void gerenciaReenvioemailsNFSe(korva::dataset::Query *selecao);
+    void exportarXmlNFSeFacade();
+    // The printable NFS-e fetched from the server as one merged PDF, opened (preview) or printed; the others in
+    // the NFS-e conference report.
+    void previewNFSe();
+    void imprimeNFSe();
+
+private:
+    void criaAbaNFSe();
+    korva::edoc_manager::EnvioNFSe envioNFSe();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

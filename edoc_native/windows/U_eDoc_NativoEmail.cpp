@@ -130,6 +130,10 @@ void TF_eDoc_Nativo::reenviarEmailFacade()
     // The MDF-e tab's e-mail is the MDF-e's own.
     if (abaMDFeAtiva())
         return;
+    if (abaNFSeAtiva()) {
+        gerenciaReenvioemailsNFSe(selecionarNFSe());
+        return;
+    }
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     if (abaCTeAtiva()) {
         dataset::Query *selecao = selecionarCTe();
@@ -208,6 +212,10 @@ void TF_eDoc_Nativo::exportarXmlFacade()
     // The MDF-e tab's export is the MDF-e's own.
     if (abaMDFeAtiva())
         return;
+    if (abaNFSeAtiva()) {
+        exportarXmlNFSeFacade();
+        return;
+    }
     if (notaImportadaDFe()) {
         acaoDocumentoDFe(QStringLiteral("Exportar"));
         return;

@@ -159,7 +159,9 @@ void TF_eDoc_Nativo::previewFacade()
         return;
     }
     try {
-        if (abaCTeAtiva())
+        if (abaNFSeAtiva())
+            previewNFSe();
+        else if (abaCTeAtiva())
             previewCTe();
         else
             previewNFe();
@@ -286,6 +288,10 @@ void TF_eDoc_Nativo::imprimeFacade()
 {
     if (abaMDFeAtiva()) {
         imprimeMDFe();
+        return;
+    }
+    if (abaNFSeAtiva()) {
+        imprimeNFSe();
         return;
     }
     if (notaImportadaDFe()) {

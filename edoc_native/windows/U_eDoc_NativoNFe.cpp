@@ -146,6 +146,8 @@ void TF_eDoc_Nativo::b_SelecionarTodosClick()
         marcarTodosViagem(1);
     else if (frente == TabSheetCTe)
         marcarTodosCTe(1);
+    else if (abaNFSeAtiva())
+        marcarLinhas(cxGridNFSeDBTb, Q_NFSe, 1);
 }
 
 void TF_eDoc_Nativo::b_DesmarcarTodosClick()
@@ -161,6 +163,8 @@ void TF_eDoc_Nativo::b_DesmarcarTodosClick()
         marcarTodosViagem(0);
     else if (frente == TabSheetCTe)
         marcarTodosCTe(0);
+    else if (abaNFSeAtiva())
+        marcarLinhas(cxGridNFSeDBTb, Q_NFSe, 0);
 }
 
 void TF_eDoc_Nativo::b_InverterSelecaoClick()
@@ -176,6 +180,8 @@ void TF_eDoc_Nativo::b_InverterSelecaoClick()
         inverterSelecaoViagem();
     else if (frente == TabSheetCTe)
         inverterSelecaoCTe();
+    else if (abaNFSeAtiva())
+        marcarLinhas(cxGridNFSeDBTb, Q_NFSe, std::nullopt);
 }
 
 void TF_eDoc_Nativo::marcarTodosOrdemCompra(int valor)
@@ -312,6 +318,10 @@ void TF_eDoc_Nativo::acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Na
 
 void TF_eDoc_Nativo::btnEnviaClick()
 {
+    if (abaNFSeAtiva()) {
+        enviarNFSeFacade();
+        return;
+    }
     if (abaMDFeAtiva()) {
         enviarMDFeFacade();
         return;
@@ -396,6 +406,10 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
 
 void TF_eDoc_Nativo::btnResolveClick()
 {
+    if (abaNFSeAtiva()) {
+        resolverNFSeFacade();
+        return;
+    }
     if (abaMDFeAtiva()) {
         resolverMDFeFacade();
         return;

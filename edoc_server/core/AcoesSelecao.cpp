@@ -1,6 +1,7 @@
 #include "edoc_server/core/AcoesSelecao.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
@@ -371,9 +372,7 @@ QString AcoesSelecao::exportarXmlCTe(const QString &chave, const QString &pasta)
 
 void AcoesSelecao::baixarPdf(const QString &caminho, const QString &arquivo)
 {
-    const QString endereco = m_cliente.get(caminho);
-    em::validaException(endereco, m_cliente.delimitador());
-    gravaArquivo(arquivo, m_cliente.baixa(endereco.trimmed()));
+    em::baixarPdfManager(m_cliente, caminho, arquivo);
 }
 
 QString AcoesSelecao::caminhoPdfNFe(const QString &chave)
@@ -388,8 +387,7 @@ QString AcoesSelecao::caminhoPdfCTe(const QString &chave)
 
 QString AcoesSelecao::caminhoPdfNFSe(const QString &cidade, const QString &numero, const QString &serie, const QString &chave)
 {
-    return QStringLiteral("nfse/imprime?NomeCidade=") + codifica(cidade) + QStringLiteral("&NumRPS=") + numero + QStringLiteral("&SerieRPS=") + serie +
-           QStringLiteral("&ChaveNota=") + chave + QStringLiteral("&url=1");
+    return em::caminhoPdfNFSe(cidade, numero, serie, chave);
 }
 
 } // namespace korva::edoc_server

@@ -17,7 +17,6 @@ namespace em = korva::edoc_manager;
 namespace {
 
 const QString CR = QStringLiteral("\r");
-const QColor Verde(0, 128, 0);
 
 db::Params paramsNota(double idNota)
 {
@@ -151,69 +150,9 @@ QString descricaoSituacao(db::Connection &c, const QString &letra)
         .left(100);
 }
 
-LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo, const QString &numero)
-{
-    const QString simples = prefixo + QStringLiteral(": ") + numero + QStringLiteral(" : ") + r.descricaoRetorno;
-    const QString comCodigo = prefixo + QStringLiteral(": ") + numero + QString::fromUtf8(" : Código ") + r.codigoRetorno.trimmed() +
-                              QStringLiteral("  ") + r.descricaoRetorno;
-    static const QStringList Contingencias = {QStringLiteral("FS-DA"), QStringLiteral("DPEC"), QStringLiteral("SCAN"), QStringLiteral("EPEC")};
-    if ((r.situacao == QLatin1String("P") && Contingencias.contains(r.descricaoFormaEmissao)) || r.situacao == QLatin1String("C"))
-        return {simples, Verde};
-    if (r.situacao == QLatin1String("P") || r.situacao == QLatin1String("D") || r.situacao == QLatin1String("G"))
-        return {comCodigo, QColor(Qt::red)};
-    if (r.situacao == QLatin1String("A"))
-        return {simples, Verde};
-    return {comCodigo, QColor(Qt::black)};
-}
-
-// --- the invoice row
-
-void setarNFeProcessamento(db::Connection &c, double idNota)
-{
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_NOTA_FISCAL = :ID"),
-                  paramsNota(idNota));
-    });
-}
-
-void setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
-{
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
-        const QDateTime data = dataDoServidor(dataAutorizacao);
-        db::Params p = paramsNota(idNota);
-        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
-        p.set(QStringLiteral("XML"), xml, db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
-                                 "ARQUIVO_NFE = :XML WHERE ID_NOTA_FISCAL = :ID"),
-                  p);
-    });
-}
-
-void setarNFeDenegada(db::Connection &c, double idNota)
-{
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
-        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
-                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
-    });
-}
-
-void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento)
-{
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
-        const QDateTime data = dataDoServidor(dataCancelamento);
-        db::Params p = paramsNota(idNota);
-        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, "
-                                 "DATA_CANCELAMENTO = :DATA WHERE ID_NOTA_FISCAL = :ID"),
-                  p);
-    });
-}
-
 void setarNFeDigitacao(db::Connection &c, double idNota)
 {
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { em::setarNFeDigitacao(c, int(idNota)); });
+    em::setarNFeDigitacaoGravada(c, idNota);
 }
 
 void setarNFeDigitacaoNormal(db::Connection &c, double idNota)

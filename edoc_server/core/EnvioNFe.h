@@ -4,6 +4,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GravaNaNota.h"
 #include "edoc_manager/core/SelecaoNFe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -34,11 +35,7 @@ namespace korva::edoc_server {
 // server where each stands and settles it.
 
 // A line of the progress log.
-struct LinhaLog
-{
-    QString texto;
-    QColor cor;
-};
+using korva::edoc_manager::LinhaLog;
 
 // The emission mode of the mode box and the contingency reason chosen.
 struct FormaEmissaoAtual
@@ -77,16 +74,14 @@ edoc::TRetornoManager lerRetornoManager(const QString &linha, double idDocumento
                                         const std::function<QString(const QString &letra)> &descricao);
 // The description of a situation letter (korva_nfe.descricao_situacao, first 100 characters).
 QString descricaoSituacao(korva::db::Connection &c, const QString &letra);
-// The log line of an NF-e's answer; `numero` the invoice's number.
-LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo, const QString &numero);
+// The log line of an NF-e's answer (edoc_manager/core/SituacaoNFe).
+using korva::edoc_manager::exibirRetornoNFe;
 
-// --- the invoice row
-void setarNFeProcessamento(korva::db::Connection &c, double idNota);
-// A, with the authorisation's date ("dd/MM/yyyy HH:mm:ss"), protocol and XML, in one commit.
-void setarNFeAutorizada(korva::db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml);
-void setarNFeDenegada(korva::db::Connection &c, double idNota);
-// C, with the cancellation's protocol and date, as the server reports it.
-void setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento);
+// --- the invoice row (the setters both consoles share: edoc_manager/core/SituacaoNFe)
+using korva::edoc_manager::setarNFeProcessamento;
+using korva::edoc_manager::setarNFeAutorizada;
+using korva::edoc_manager::setarNFeDenegada;
+using korva::edoc_manager::setarNFeCancelada;
 // D and the emission type back to normal (1), in one commit.
 void setarNFeDigitacaoNormal(korva::db::Connection &c, double idNota);
 void setarNFeDigitacao(korva::db::Connection &c, double idNota);

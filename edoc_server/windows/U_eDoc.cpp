@@ -1,5 +1,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/EnvioNFSe.h"
+
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ContingenciaEpec.h"
 #include "edoc_manager/core/NotasDestinadas.h"
@@ -836,27 +838,7 @@ void TF_eDoc::btnEnviaClick()
 
 QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *selecao)
 {
-    QList<edoc_manager::NFeSelecionada> notas;
-    if (!selecao || !selecao->Active())
-        return notas;
-    const auto texto = [selecao](const char *nome) {
-        dataset::Field *f = selecao->FindField(QLatin1String(nome));
-        return f ? f->AsString() : QString();
-    };
-    for (; !selecao->Eof(); selecao->Next()) {
-        edoc_manager::NFeSelecionada n;
-        n.idNotaFiscal = texto("ID_NOTA_FISCAL").toLongLong();
-        n.numeroDocumento = texto("NUMERO_DOCUMENTO");
-        n.serie = texto("SERIE");
-        n.situacao = texto("SITUACAO");
-        n.chaveAcesso = texto("CHAVE_ACESSO");
-        n.tipoDocumento = texto("TIPO_DOCUMENTO").isEmpty() ? 1 : texto("TIPO_DOCUMENTO").toInt();
-        n.formaEmissao = texto("FORMA_EMISSAO").isEmpty() ? 1 : texto("FORMA_EMISSAO").toInt();
-        n.codigoEmpresa = texto("CODIGO_EMPRESA").toDouble();
-        notas << n;
-    }
-    selecao->First();
-    return notas;
+    return edoc_manager::notasDaSelecao(selecao);
 }
 
 void TF_eDoc::enviarNFe(dataset::Query *selecao)

@@ -3,6 +3,7 @@
 
 #include "edoc_manager/core/AcoesDocumentoDFe.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
@@ -1005,9 +1006,7 @@ void TF_eDoc::imprimeFacade()
                 arquivos << arquivo;
             } else if (nfse) {
                 const DadosNFSe d = dadosNFSe(id);
-                m_cliente.get(QStringLiteral("nfse/imprime?NomeCidade=") + QString::fromLatin1(QUrl::toPercentEncoding(d.cidade)) +
-                              QStringLiteral("&NumRPS=") + d.numero + QStringLiteral("&SerieRPS=") + d.serie + QStringLiteral("&ChaveNota=") + chave +
-                              QStringLiteral("&Impressora=") + impressora + QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
+                m_cliente.get(edoc_manager::caminhoImpressaoNFSe(d.cidade, d.numero, d.serie, chave, impressora));
                 ++impressos;
             } else {
                 m_cliente.get(QStringLiteral("nfe/imprime?ChaveNota=") + chave + QStringLiteral("&Impressora=") + impressora +
@@ -1025,15 +1024,8 @@ void TF_eDoc::imprimeFacade()
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
         return;
     }
-    const QString lista = naoImpressos.join(QStringLiteral(", "));
-    const QString recusa = QStringLiteral("Os Documentos ") + lista +
-                           QString::fromUtf8(" não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!");
-    if (impressos == 0)
-        core::MessageDlg(recusa, core::mtWarning, core::mbOK);
-    else if (!naoImpressos.isEmpty())
-        core::MessageDlg(recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"), core::mtWarning, core::mbOK);
-    else
-        core::MessageDlg(QString::fromUtf8("Documentos impressos na impressora padrão!"), core::mtInformation, core::mbOK);
+    const edoc_manager::MensagemFimImpressao fim = edoc_manager::mensagemFimImpressao(impressos, naoImpressos);
+    core::MessageDlg(fim.texto, fim.aviso ? core::mtWarning : core::mtInformation, core::mbOK);
     // The last selected invoice cancelled and stamped: the conference of the cancelled ones printed with the
     // cancelled stamp.
     if (cte || situacaoUltima != QLatin1String("C") || !tarja || !saidaArquivo)

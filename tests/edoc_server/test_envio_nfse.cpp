@@ -342,4 +342,42 @@ TEST_F(EnvioNFSeServidor, KeyEnteredByHandForARejectedRpsAuthorisesIt)
     EXPECT_EQ(standin.documentos().at(0).chaveManual, QStringLiteral("ABCD-XYZW"));
 }
 
+
+// --- the answer lines of a batch, edge cases
+
+// The server reports an RPS of the batch as existing already: the RPS is looked up by the number and series its
+// message names, with the company's CNPJ, and that consultation is what the invoice gets.
+TEST_F(EnvioNFSeServidor, AlreadyExistingRpsIsLookedUpByTheNumberAndSeriesItsAnswerNames)
+{
+    const QString consulta =
+        envio().tratarNFSeJaExistente(QString::fromUtf8("EXCEPTION|EspdManNFSeJaExiste|Já existe uma NFS-e com rps(123) e série(1)."));
+    const auto consultas = pedidos("nfse/consulta");
+    ASSERT_EQ(consultas.size(), 1);
+    const QString filtro = consultas.first().query().query(QUrl::FullyDecoded);
+    EXPECT_TRUE(filtro.contains(QStringLiteral("Visao=TspdNFSe&Filtro=cnpj=") + kCnpjNFSe + QStringLiteral("+and+nrps=123+and+serie=1")))
+        << filtro.toStdString();
+    EXPECT_TRUE(filtro.startsWith(QStringLiteral("Campos=") + CamposNFSe)) << filtro.toStdString();
+    // The server holds no such RPS: its "not found" answer is the line.
+    EXPECT_FALSE(nfseEncontrada(consulta)) << consulta.toStdString();
+}
+
+// An answer line that starts with the delimiter carries no handle: the processing of the answer ends there, nothing
+// is resolved and the invoices stay in P for the next resolve.
+TEST_F(EnvioNFSeServidor, AnswerLineStartingWithTheDelimiterEndsTheProcessing)
+{
+    test::notaServico(c(), 43, 1503);
+    test::notaServico(c(), 44, 1504);
+    standin.programaCaminho(QStringLiteral("nfse/envia"), DesfechoGerenciador::rejeita(QStringLiteral("E01"), QStringLiteral("Lote recusado")));
+    QList<NFeSelecionada> selecao{nota(43, 1503, "D"), nota(44, 1504, "D")};
+    envio().enviarLoteNFSe(selecao);
+
+    ASSERT_EQ(pedidos("nfse/envia").size(), 1);
+    EXPECT_TRUE(pedidos("nfse/resolve").isEmpty());
+    EXPECT_TRUE(pedidos("nfse/consulta").isEmpty());
+    EXPECT_EQ(situacao(43), QStringLiteral("P"));
+    EXPECT_EQ(situacao(44), QStringLiteral("P"));
+    EXPECT_EQ(textos(), (QStringList{QStringLiteral("Montando lote de envio NFSe..."), QStringLiteral("NFSe 1503 adicionada ao lote."),
+                                     QStringLiteral("NFSe 1504 adicionada ao lote."), QStringLiteral("Enviando Lote...aguardando retorno...")}));
+}
+
 } // namespace

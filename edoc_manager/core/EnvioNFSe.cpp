@@ -1,32 +1,36 @@
-#include "edoc_server/core/EnvioNFSe.h"
+#include "edoc_manager/core/EnvioNFSe.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/PreferenciaImpressao.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/Tx2RPS.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
+#include <QSaveFile>
 #include <QUrl>
 
-namespace korva::edoc_server {
-
-namespace em = korva::edoc_manager;
+namespace korva::edoc_manager {
 
 namespace {
 
-const QColor VerdeNFSe(0, 128, 0);
+const QColor VerdeEnvioNFSe(0, 128, 0);
 
-QString codificaNFSe(const QString &valor)
+QString codificaEnvioNFSe(const QString &valor)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(valor));
 }
 
-QString caminhoConsulta(const char *visao, const QString &filtro)
+QString caminhoConsultaNFSe(const char *visao, const QString &filtro)
 {
     return QStringLiteral("nfse/consulta?Campos=") + CamposNFSe + QLatin1String(visao) + filtro;
 }
 
 // The text after `abertura` up to the next ")", from `de`; the position after it in `de`.
-QString entreParenteses(const QString &linha, const QString &abertura, qsizetype &de)
+QString entreParentesesNFSe(const QString &linha, const QString &abertura, qsizetype &de)
 {
     const qsizetype i = linha.indexOf(abertura, de, Qt::CaseInsensitive);
     if (i < 0)
@@ -86,8 +90,8 @@ edoc::TRetornoManager lerRetornoNFSe(const QString &linha, const QString &delimi
 bool rpsJaExistente(const QString &linha, QString &numero, QString &serie)
 {
     qsizetype de = 0;
-    numero = entreParenteses(linha, QStringLiteral("rps("), de);
-    serie = entreParenteses(linha, QString::fromUtf8("série("), de);
+    numero = entreParentesesNFSe(linha, QStringLiteral("rps("), de);
+    serie = entreParentesesNFSe(linha, QString::fromUtf8("série("), de);
     return !numero.isEmpty();
 }
 
@@ -96,10 +100,10 @@ bool nfseEncontrada(const QString &resposta)
     return !resposta.toUpper().contains(QLatin1String("NENHUM"));
 }
 
-QString recusaEmailNFSe(const QList<em::NFeSelecionada> &selecao)
+QString recusaEmailNFSe(const QList<NFeSelecionada> &selecao)
 {
     QStringList numeros;
-    for (const em::NFeSelecionada &n : selecao)
+    for (const NFeSelecionada &n : selecao)
         if (!n.situacao.startsWith(QLatin1Char('A')) && !n.situacao.startsWith(QLatin1Char('C')))
             numeros << n.numeroDocumento;
     if (!numeros.isEmpty())
@@ -111,24 +115,90 @@ QString recusaEmailNFSe(const QList<em::NFeSelecionada> &selecao)
     return QString();
 }
 
+QList<NFeSelecionada> notasDaSelecao(dataset::DataSet *selecao)
+{
+    QList<NFeSelecionada> notas;
+    if (!selecao || !selecao->Active())
+        return notas;
+    const auto texto = [selecao](const char *nome) {
+        dataset::Field *f = selecao->FindField(QLatin1String(nome));
+        return f ? f->AsString() : QString();
+    };
+    for (; !selecao->Eof(); selecao->Next()) {
+        NFeSelecionada n;
+        n.idNotaFiscal = texto("ID_NOTA_FISCAL").toLongLong();
+        n.numeroDocumento = texto("NUMERO_DOCUMENTO");
+        n.serie = texto("SERIE");
+        n.situacao = texto("SITUACAO");
+        n.chaveAcesso = texto("CHAVE_ACESSO");
+        n.tipoDocumento = texto("TIPO_DOCUMENTO").isEmpty() ? 1 : texto("TIPO_DOCUMENTO").toInt();
+        n.formaEmissao = texto("FORMA_EMISSAO").isEmpty() ? 1 : texto("FORMA_EMISSAO").toInt();
+        n.codigoEmpresa = texto("CODIGO_EMPRESA").toDouble();
+        notas << n;
+    }
+    selecao->First();
+    return notas;
+}
+
 QString SQLNFSe()
 {
     return QStringLiteral(
-        "SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, "
-        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) AS SITUACAO_NOTA, 'Normal' AS MODO, "
+        "SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, M.CODIGO AS MODELO, NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, "
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) AS SITUACAO_NOTA, 'Normal' AS MODO, NF.CATEGORIA, "
         "       ENT.CODIGO_ENTIDADE AS CODIGO_ENTIDADE_DEST, NF.ID_ENTIDADE_DEST, NF.NOME_DEST, NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, "
-        "       NF.VALOR_TOTAL, NF.USUARIO_CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO, "
-        "       NF.FORMA_EMISSAO, NS.SEQUENCIAL_NOTA_SAIDA "
+        "       NF.VALOR_TOTAL, NF.DATA_CRIACAO AS CRIACAO, NF.USUARIO_CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, "
+        "       NF.TIPO_DOCUMENTO, NF.FORMA_EMISSAO, NS.SEQUENCIAL_NOTA_SAIDA, CAST(NULL AS INTEGER) AS SEQUENCIAL_TITULO_RECEBER, "
+        "       '' AS LINHA_DIGITAVEL "
         "  FROM KORVA_NFE.NOTA_FISCAL NF "
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL "
+        "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD "
         "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
         " WHERE NF.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :id_nota_fiscal AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
         " ORDER BY NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO");
 }
 
-EnvioNFSe::EnvioNFSe(db::Connection &c, em::ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log, PedeChave pedeChave)
+QString caminhoPdfNFSe(const QString &cidade, const QString &numero, const QString &serie, const QString &chave)
+{
+    return QStringLiteral("nfse/imprime?NomeCidade=") + codificaEnvioNFSe(cidade) + QStringLiteral("&NumRPS=") + codificaEnvioNFSe(numero) +
+           QStringLiteral("&SerieRPS=") + codificaEnvioNFSe(serie) + QStringLiteral("&ChaveNota=") + codificaEnvioNFSe(chave) + QStringLiteral("&url=1");
+}
+
+QString caminhoImpressaoNFSe(const QString &cidade, const QString &numero, const QString &serie, const QString &chave, const QString &impressora)
+{
+    return QStringLiteral("nfse/imprime?NomeCidade=") + codificaEnvioNFSe(cidade) + QStringLiteral("&NumRPS=") + codificaEnvioNFSe(numero) +
+           QStringLiteral("&SerieRPS=") + codificaEnvioNFSe(serie) + QStringLiteral("&ChaveNota=") + codificaEnvioNFSe(chave) + QStringLiteral("&Impressora=") +
+           codificaEnvioNFSe(impressora) + QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0");
+}
+
+void baixarPdfManager(ClienteManager &cliente, const QString &caminho, const QString &arquivo)
+{
+    const QString endereco = cliente.get(caminho);
+    validaException(endereco, cliente.delimitador());
+    const QByteArray pdf = cliente.baixa(endereco.trimmed());
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit())
+        throw core::Exception(QString::fromUtf8("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+}
+
+QString impressoraRpsUsuario(db::Connection &c)
+{
+    const QVariant entidade = entidadeDoUsuario(c);
+    if (entidade.isNull())
+        return QString();
+    const db::ResultSet r = c.query(QStringLiteral("SELECT UTILIZA_IMPRESSAO_EDOC, IMPRESSORA FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = :E "
+                                                   "AND ID_USUARIO_PREFERENCIAS IS NOT NULL ORDER BY ID_USUARIO_PREFERENCIAS"),
+                                    db::Params{}.set(QStringLiteral("E"), entidade, db::ParamType::Float));
+    if (r.isEmpty())
+        return QString();
+    const QVariant usa = r.value(0, 0);
+    if (!usa.isNull() && (usa.toInt() == 0 || usa.toInt() == 1))
+        return QString();
+    return r.value(0, 1).toString().trimmed();
+}
+
+EnvioNFSe::EnvioNFSe(db::Connection &c, ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log, PedeChave pedeChave)
     : m_c(c), m_cliente(cliente), m_codigoEmpresa(codigoEmpresa), m_impressora(std::move(impressora)), m_log(std::move(log)),
-      m_pedeChave(std::move(pedeChave)), m_cidade(em::cidadeEmpresa(c, codigoEmpresa))
+      m_pedeChave(std::move(pedeChave)), m_cidade(cidadeEmpresa(c, codigoEmpresa))
 {
 }
 
@@ -146,18 +216,18 @@ void EnvioNFSe::exibe(const edoc::TRetornoManager &r, const QString &numero)
 
 QString EnvioNFSe::consultarNFSePorHandle(const QString &handle)
 {
-    return m_cliente.get(caminhoConsulta("&visao=TspdNFSe&Filtro=handle=", handle));
+    return m_cliente.get(caminhoConsultaNFSe("&visao=TspdNFSe&Filtro=handle=", handle));
 }
 
 QString EnvioNFSe::consultarNFSePorRps(const QString &numero, const QString &serie)
 {
-    return m_cliente.get(caminhoConsulta("&Visao=TspdNFSe&Filtro=cnpj=", m_cliente.cnpj() + QStringLiteral("+and+nrps=") + numero +
+    return m_cliente.get(caminhoConsultaNFSe("&Visao=TspdNFSe&Filtro=cnpj=", m_cliente.cnpj() + QStringLiteral("+and+nrps=") + numero +
                                                                             QStringLiteral("+and+serie=") + serie));
 }
 
 QString EnvioNFSe::consultarNFSePorIntegracao(const QString &idIntegracao)
 {
-    return m_cliente.get(caminhoConsulta("&visao=TspdNFSe&Filtro=idintegracao=", idIntegracao));
+    return m_cliente.get(caminhoConsultaNFSe("&visao=TspdNFSe&Filtro=idintegracao=", idIntegracao));
 }
 
 QString EnvioNFSe::tratarNFSeJaExistente(const QString &linha)
@@ -170,8 +240,8 @@ QString EnvioNFSe::tratarNFSeJaExistente(const QString &linha)
 
 QString EnvioNFSe::resolvePorHandle(const QString &handle)
 {
-    em::validaException(m_cliente.post(QStringLiteral("nfse/resolve"),
-                                       {QStringLiteral("NomeCidade=") + codificaNFSe(m_cidade), QStringLiteral("Handle=") + codificaNFSe(handle)}),
+    validaException(m_cliente.post(QStringLiteral("nfse/resolve"),
+                                       {QStringLiteral("NomeCidade=") + codificaEnvioNFSe(m_cidade), QStringLiteral("Handle=") + codificaEnvioNFSe(handle)}),
                         m_cliente.delimitador());
     return consultarNFSePorHandle(handle);
 }
@@ -185,9 +255,9 @@ QString EnvioNFSe::linhaDaResposta(const QString &linha, bool &fim)
         fim = true;
         return QString();
     }
-    em::validaException(linha, m_cliente.delimitador());
+    validaException(linha, m_cliente.delimitador());
     QString consulta = resolvePorHandle(handle);
-    em::validaException(consulta, m_cliente.delimitador());
+    validaException(consulta, m_cliente.delimitador());
     // The town took the RPS but gave no key: the clerk may enter the one its portal shows, then it is resolved again.
     const edoc::TRetornoManager r = lerRetornoNFSe(consulta.section(QStringLiteral("\r\n"), 0, 0), m_cliente.delimitador());
     if (m_pedeChave && consulta.section(m_cliente.delimitador(), 3, 3).trimmed().toUpper() == QLatin1String("REJEITADA") &&
@@ -196,12 +266,12 @@ QString EnvioNFSe::linhaDaResposta(const QString &linha, bool &fim)
     return consulta;
 }
 
-void EnvioNFSe::enviarLoteNFSe(QList<em::NFeSelecionada> &selecao)
+void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
 {
     log(QStringLiteral("Montando lote de envio NFSe..."));
-    QStringList lote = em::cabecalhoLoteNFSe(m_cidade);
+    QStringList lote = cabecalhoLoteNFSe(m_cidade);
     QHash<qint64, QString> numeros;
-    for (em::NFeSelecionada &n : selecao) {
+    for (NFeSelecionada &n : selecao) {
         // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
         setarNFeProcessamento(m_c, double(n.idNotaFiscal));
         n.situacao = QStringLiteral("P");
@@ -214,20 +284,20 @@ void EnvioNFSe::enviarLoteNFSe(QList<em::NFeSelecionada> &selecao)
         }
         edoc::TNFe documento;
         documento.id_nota = int(n.idNotaFiscal);
-        em::gerarNFSe(m_c, documento, {m_cidade, m_impressora});
+        gerarNFSe(m_c, documento, {m_cidade, m_impressora});
         lote << documento.NFe;
         numeros.insert(n.idNotaFiscal, n.numeroDocumento);
         log(QStringLiteral("NFSe ") + n.numeroDocumento + QStringLiteral(" adicionada ao lote."));
     }
     log(QStringLiteral("Enviando Lote...aguardando retorno..."));
-    const QString resposta = m_cliente.post(QStringLiteral("nfse/envia"), {QStringLiteral("arquivo=") + codificaNFSe(lote.join(QStringLiteral("\r\n")))});
+    const QString resposta = m_cliente.post(QStringLiteral("nfse/envia"), {QStringLiteral("arquivo=") + codificaEnvioNFSe(lote.join(QStringLiteral("\r\n")))});
     for (const QString &linhaEnvio : resposta.split(QStringLiteral("\r\n"))) {
         try {
             bool fim = false;
             const QString linha = linhaDaResposta(linhaEnvio, fim);
             if (fim)
                 break;
-            em::validaException(linha, m_cliente.delimitador());
+            validaException(linha, m_cliente.delimitador());
             edoc::TRetornoManager r = lerRetornoNFSe(linha.section(QStringLiteral("\r\n"), 0, 0), m_cliente.delimitador());
             tratarRetornoNFSe(r);
             exibe(r, numeros.value(qint64(r.id_documento)));
@@ -252,24 +322,24 @@ void EnvioNFSe::tratarRetornoNFSe(edoc::TRetornoManager &r)
         setarNFeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D")) {
         descartarNFSe(id);
-        setarNFeDigitacao(m_c, id);
+        setarNFeDigitacaoGravada(m_c, id);
     }
 }
 
-void EnvioNFSe::resolverNotasNFSe(const QList<em::NFeSelecionada> &selecao)
+void EnvioNFSe::resolverNotasNFSe(const QList<NFeSelecionada> &selecao)
 {
     log(QStringLiteral("Resolvendo..."));
-    for (const em::NFeSelecionada &n : selecao) {
+    for (const NFeSelecionada &n : selecao) {
         try {
             log(QStringLiteral("NFSe ") + n.numeroDocumento);
             log(QStringLiteral("Consultando primeira tentativa..."));
             QString resposta = consultarNFSePorIntegracao(QString::number(n.idNotaFiscal));
-            em::validaException(resposta, m_cliente.delimitador());
+            validaException(resposta, m_cliente.delimitador());
             if (!nfseEncontrada(resposta)) {
                 log(QString::fromUtf8("  NFSe não localizada..."));
                 log(QStringLiteral("Consultando segunda tentativa......"));
                 resposta = consultarNFSePorRps(n.numeroDocumento, n.serie);
-                em::validaException(resposta, m_cliente.delimitador());
+                validaException(resposta, m_cliente.delimitador());
             }
             if (nfseEncontrada(resposta)) {
                 log(QStringLiteral("Resolvendo NFSe..."));
@@ -279,7 +349,7 @@ void EnvioNFSe::resolverNotasNFSe(const QList<em::NFeSelecionada> &selecao)
                 tratarRetornoNFSe(r);
                 exibe(r, n.numeroDocumento);
             } else {
-                setarNFeDigitacao(m_c, double(n.idNotaFiscal));
+                setarNFeDigitacaoGravada(m_c, double(n.idNotaFiscal));
                 log(QString::fromUtf8("  NFSe não localizada, envie-a novamente..."));
             }
         } catch (const core::Error &e) {
@@ -295,7 +365,7 @@ QString EnvioNFSe::consultarHandleNFSe(double idNota)
     const QString id = QString::number(qint64(idNota));
     const QString resposta = m_cliente.get(QStringLiteral("nfse/consulta?limite=1&Campos=handle&Visao=TspdNFSe&Filtro=cnpj=") + m_cliente.cnpj() +
                                            QStringLiteral("+and+idintegracao=") + id);
-    em::validaException(resposta, m_cliente.delimitador());
+    validaException(resposta, m_cliente.delimitador());
     if (!nfseEncontrada(resposta))
         throw core::Exception(QString::fromUtf8("NFSe não encontrada no Manager e-Doc! CNPJ ") + m_cliente.cnpj() + QString::fromUtf8("Código Integração: ") +
                               id);
@@ -306,8 +376,8 @@ void EnvioNFSe::descartarNFSe(double idNota)
 {
     try {
         const QString handle = consultarHandleNFSe(idNota);
-        em::validaException(m_cliente.post(QStringLiteral("nfse/descarta"),
-                                           {QStringLiteral("NomeCidade=") + codificaNFSe(m_cidade), QStringLiteral("handle=") + codificaNFSe(handle)}),
+        validaException(m_cliente.post(QStringLiteral("nfse/descarta"),
+                                           {QStringLiteral("NomeCidade=") + codificaEnvioNFSe(m_cidade), QStringLiteral("handle=") + codificaEnvioNFSe(handle)}),
                             m_cliente.delimitador());
     } catch (const core::Error &e) {
         throw core::Exception(QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!") + e.message());
@@ -338,12 +408,12 @@ void EnvioNFSe::enviarEmailNFSe(int idNota, const QString &nomeDest, const QStri
             log(QStringLiteral("Enviando email..."));
             const QString resposta = m_cliente.postCorpo(QStringLiteral("nfse/email"), QUrl::toPercentEncoding(linhas.join(QStringLiteral("\r\n"))));
             log(QStringLiteral("Recuperando retorno..."));
-            em::validaException(resposta, m_cliente.delimitador());
-            log(resposta.trimmed() + QStringLiteral("! Nota: ") + numero + QString::fromUtf8(" ! Destinatário :") + nomeDest, VerdeNFSe);
+            validaException(resposta, m_cliente.delimitador());
+            log(resposta.trimmed() + QStringLiteral("! Nota: ") + numero + QString::fromUtf8(" ! Destinatário :") + nomeDest, VerdeEnvioNFSe);
         }
     } catch (const core::Error &e) {
         log(e.message(), Qt::red);
     }
 }
 
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

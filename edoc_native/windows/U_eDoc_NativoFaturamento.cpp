@@ -367,6 +367,7 @@ void TF_eDoc_Nativo::aposResolveNFeNativo(dataset::Query *selecao)
 {
     enviarFaturamentoSupplierPay();
     solicitarBoletosSupplierPay();
+    capturarTransacoesCartao();
     if (!selecao || !selecao->Active())
         return;
     QList<double> ids;

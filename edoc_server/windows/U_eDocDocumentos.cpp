@@ -115,8 +115,9 @@ edoc_manager::ChamadaCheckout chamadaCheckout(db::Connection &c, std::shared_ptr
 std::set<int> TF_eDoc::consultarVendasCartao()
 {
     std::shared_ptr<integrations::TCieloCheckout> cliente;
-    return edoc_manager::consultarPagamentosCartao(conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, false),
-                                                   [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
+    return edoc_manager::consultarPagamentosCartao(
+        conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 void TF_eDoc::capturarVendasCartao()
@@ -124,7 +125,7 @@ void TF_eDoc::capturarVendasCartao()
     std::shared_ptr<integrations::TCieloCheckout> cliente;
     edoc_manager::capturarTransacoesCartao(
         conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [this](int idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
@@ -184,7 +185,11 @@ void TF_eDoc::btnDocumentosClick()
                 b->setEnabled(habilitar);
     };
     ctx.abaTransporte = PageControl1->currentWidget() == TabSheetCTe || PageControl1->currentWidget() == TabSheetMDFe;
-    ctx.notaEntradaCartaFrete = geraNotaEntradaCartaFreteDocumentos;
+    // The transport documents' freight letter and fuel supply are the console's; the letters just issued, and those
+    // issued before without one, then get their entry invoices.
+    ctx.relatoriosTransporte.imprimeCartaFrete = [this](bool imprimir) { imprimeCartaFrete(imprimir); };
+    ctx.relatoriosTransporte.previewAbastecimentoViagem = [this](bool imprimir) { previewAbastecimentoViagem(imprimir); };
+    ctx.notaEntradaCartaFrete = [this] { geraNotaEntradaCartaFrete(); };
     ctx.devolucoesComBoleto = true;
     ctx.mostraRelatorio = mostraRelatorio;
     fiscal_services::executaDocumentos(ctx);

@@ -7,6 +7,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Messages.h"
@@ -28,6 +29,7 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -410,6 +412,53 @@ TEST_F(EdocNativoCTeTest, EmptyListsWarnAndShowNothing)
     w->gerenciarViagem();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_EQ(exibida, 0);
+}
+
+} // namespace edoc_nativo_cte_test
+
+namespace edoc_nativo_cte_test {
+
+// "Documentos" on the CT-e tab with the freight letter ticked in the transport documents: CT-e 101, authorised,
+// has letter 7 (900,00) for a subcontracted carrier; after the window the letter becomes an entry invoice. A
+// preview, a print (the issue recorded) and a second print of the issued letter give one entry invoice in all.
+TEST_F(EdocNativoCTeTest, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInvoice)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 920}, {"NOME", "TRANSPORTES RAPIDO LTDA"}, {"CPF_CNPJ", "55666777000188"}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 920 WHERE ID_CTE = 1"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    lista(edoc_manager::ChaveCTeGerenciar, {2, 1});
+    const auto notas = [this] {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toInt();
+    };
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> saidas;
+    QList<int> notasAposCada;
+    naJanela(
+        w,
+        [&] {
+            w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+            marcaSomente(w->Q_Cte, 101);
+            for (const bool imprimir : {false, true, true}) {
+                dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+                quandoAbrir<fiscal_services::TF_eDocImpressaoDocumentos>([imprimir](fiscal_services::TF_eDocImpressaoDocumentos *d) {
+                    for (QCheckBox *b : {d->chkContrato, d->chkDeclaracao, d->chkAbastecimento})
+                        b->setChecked(false);
+                    d->chkCartaFrete->setChecked(true);
+                    (imprimir ? d->B_Imprime : d->B_Visualiza)->click();
+                    d->close();
+                });
+                w->btnDocumentos->click();
+                notasAposCada << notas();
+            }
+        },
+        [w] { w->gerenciarCTe(); });
+    EXPECT_EQ(saidas, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(notasAposCada, (QList<int>{1, 1, 1}));
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toDouble(), 900.0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO WHERE ID_CTE_CARTA_FRETE = 7")).toInt(), 1);
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace edoc_nativo_cte_test

@@ -1,12 +1,28 @@
-// The documents button's companion reports and the boleto question of "Reenvia Email", through the server-mode
-// window offscreen.
+// The documents button's companion reports, its boleto web-service step and the boleto question of "Reenvia Email",
+// through the server-mode window offscreen.
 #include "tests/edoc_server/EdocServidorFixture.h"
 
 #include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
+#include "tests/fiscal_services/ServicoBoletos.h"
+
+#include <QDesktopServices>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QUrl>
 
 namespace korva::test::servidor {
 namespace {
+
+// The files the desktop is asked to open.
+class UrlCatcherDocumentos : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public Q_SLOTS:
+    void abre(const QUrl &url) { abertos << url; }
+};
 
 // Shipping list 500 with both invoices authorised: note 352 (NF-e 83, number 701) charged in portfolio, note 351
 // (NF-e 82, number 702) by boleto with no open title, sold to customer 800 on order 60, which lent 12 pallets;
@@ -157,5 +173,81 @@ TEST_F(EdocServidor, ReenviaEmailAsksAboutTheBoletosOnlyWhenTheCompanyMailsThem)
     EXPECT_EQ(standin.emails().size(), 0);
 }
 
+// The boleto web-service step through the window: the default account of shipping list 500's titles sends its
+// boletos through the web service ("PM"), so "Documentos" runs that step alone. Title 101 of note 351 (NF-e 82,
+// R$ 1.234,56, bank 237, account 50 starting its numbering at 1000) gets its bank number 1000, is registered in
+// production with the fields the service maps, its PDF is stored and opened through the desktop; the log tells.
+TEST_F(EdocServidor, TheDocumentsButtonSendsTheShippingListsBoletosThroughTheWebService)
+{
+    ServicoBoletos servico;
+    ASSERT_TRUE(servico.inicia());
+    insereOrdemCompraERomaneio(*host);
+    for (const char *sql : {
+             "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (82, 83)",
+             "UPDATE KORVA_FIS.EMPRESA SET ENDERECO = 'ROD BR 163', NUMERO = 'KM 5', BAIRRO = 'DISTRITO', CEP = '79000000', "
+             "  EMAIL_FINANCEIRO = 'fin@boacarne.com.br' WHERE CODIGO_EMPRESA = 1",
+             "INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (1, 'CAMPO GRANDE', 'MS')",
+             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79002000', 1)",
+             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79000000', 1)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, ENDERECO, NUMERO, BAIRRO, CEP, "
+             "  ENDERECO_COBRANCA, NUMERO_COBRANCA, BAIRRO_COBRANCA, CEP_COBRANCA) VALUES "
+             "  (10, 'ACOUGUE DO ZE LTDA', '12.345.678/0001-95', 'MS', 'J', 'RUA A', '1', 'VILA', '79002-000', "
+             "  'RUA DAS FLORES', '100', 'CENTRO', '79002-000')",
+             "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, SEQUENCIAL_CONTA_CORRENTE) VALUES (237, 'Bradesco', 50)",
+             "INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA) VALUES (5, 237, 1234, '5')",
+             "INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_AGENCIA, SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, DIGITO_CONTA, CODIGO_EMPRESA, "
+             "  CODIGO_CEDENTE, DIGITO_CEDENTE, NOME_CEDENTE, NOSSO_NUMERO_INI, POSTO_AGENCIA, UTILIZA_OBSERVACAO_BOLETO, TIPO_REMESSA) VALUES "
+             "  (5, 50, '7654321', '0', 1, '12345', '6', 'FRIGORIFICO KORVA LTDA', 1000, '02', 0, 'PM')",
+             "INSERT INTO KORVA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, DIAS_PROTESTO) VALUES (9, 'COBRANCA SIMPLES', 5)",
+             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_CARTEIRA, MULTA) VALUES (3, 'BOLETO', 'CO', 9, 2)",
+             "INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (3, 50, '1')",
+             "UPDATE KORVA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 702, ID_ESPECIE_COBRANCA = 3 WHERE SEQUENCIAL_NOTA_SAIDA = 351",
+             "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, "
+             "  DATA_EMISSAO, DATA_VENCIMENTO, VALOR, VALOR_RECEBIDO, MULTA, DESCONTO, ID_ESPECIE_COBRANCA, CODIGO_BANCO) VALUES "
+             "  (101, 1, 1, 10, '702/1', '2026-12-17', '2027-01-16', 1234.56, 0, 2, 0, 3, 237)",
+             "INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (101, 351)",
+         })
+        host->execute(QString::fromUtf8(sql));
+    UrlCatcherDocumentos aberturas;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &aberturas, "abre");
+    const auto solta = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QString log;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnDocumentos->click();
+            log = w->RichProgresso->toPlainText();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const auto inclusoes = servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote"));
+    ASSERT_EQ(inclusoes.size(), 1) << log.toStdString();
+    EXPECT_EQ(inclusoes.at(0).header("cnpj-cedente"), QByteArray("11222333000181"));
+    ASSERT_EQ(servico.servico.boletos().size(), 1);
+    const QJsonObject recebido = servico.servico.boletos().at(0).recebido;
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloNossoNumero")).toString(), QStringLiteral("1000"));
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(recebido.value(QStringLiteral("SacadoCPFCNPJ")).toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(recebido.value(QStringLiteral("CedenteContaCodigoBanco")).toString(), QStringLiteral("237"));
+    EXPECT_EQ(recebido.value(QStringLiteral("SacadoEnderecoPais")).toString(), QStringLiteral("Brasil"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toString(),
+              QStringLiteral("1000"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toInt(), 1);
+    ASSERT_EQ(aberturas.abertos.size(), 1);
+    QFile pdf(aberturas.abertos.front().toLocalFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    for (const char *linha : {"Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...", "Boleto com título nosso número 1000 foi incluído."})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+    servico.env.clear();
+}
+
 } // namespace
 } // namespace korva::test::servidor
+
+#include "test_edoc_servidor_documentos.moc"

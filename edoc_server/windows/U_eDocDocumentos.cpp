@@ -134,6 +134,7 @@ fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
         m_janelaBoletos = std::make_shared<fiscal_services::JanelaBoletosConsole>(*this);
         m_boletos = std::make_shared<fiscal_services::BoletosGerenciador>(*m_janelaBoletos);
         m_boletos->boletosDevolucao = true;
+        m_boletos->semTitulosHomologado = false;
     }
     return *m_boletos;
 }

@@ -1212,34 +1212,50 @@ TEST_F(TransmissaoNFeJanela, TheDocumentsButtonGoesOnPastAMissingTradeBillRoutin
 
 namespace transmissao_nfe {
 
-// Five NF-e of the shipping list (each 2.850,00) whose orders are paid by card through the checkout stand-in. The
-// clerk sends them: 1341, pre-authorised for its whole value, is sent, authorised and its transaction captured;
+// NF-e of the shipping list whose orders are paid by card through the checkout stand-in (charge species 5).
+class CartaoNFeJanela : public TransmissaoNFeJanela
+{
+protected:
+    void SetUp() override
+    {
+        TransmissaoNFeJanela::SetUp();
+        ASSERT_TRUE(checkout.listen());
+        checkout.registra(c(), 3);
+        c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+                                   "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)"));
+    }
+    // NF-e `id` (number id + 1000, 2.850,00) of order id + 5000 (order number "ORD-<id>"), which the buyer paid
+    // through its link with `centavos`; the checkout reports the order with `status`.
+    void vendaCartao(int id, qint64 centavos, const char *status)
+    {
+        nota(id, id + 1000);
+        const QString ordem = QStringLiteral("ORD-%1").arg(id);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+                                   "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (:P, :P, 5, 2850, 'A', :L, :O, 'A')"),
+                    {{QStringLiteral("P"), id + 5000}, {QStringLiteral("L"), QStringLiteral("lk-%1").arg(id)}, {QStringLiteral("O"), ordem}});
+        c().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = :P WHERE ID_NOTA_FISCAL = :I"),
+                    {{QStringLiteral("P"), id + 5000}, {QStringLiteral("I"), id}});
+        checkout.paga(QStringLiteral("lk-%1").arg(id), ordem, centavos, QString::fromLatin1(status));
+    }
+
+    korva::standins::CheckoutStandin checkout;
+};
+
+// Five NF-e of the shipping list (each 2.850,00) whose orders are paid by card through the checkout stand-in.
+// The clerk sends them: 1341, pre-authorised for its whole value, is sent, authorised and its transaction captured;
 // the four others are refused before the batch, each with its reason in red, and left in processing: 1342
 // pre-authorised for less, 1343 denied by the card's issuer, 1344 whose pre-authorisation ended a second before
 // the server's clock and 1345 whose order never had one ("F").
-TEST_F(TransmissaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAndCapturedAfterIt)
+TEST_F(CartaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAndCapturedAfterIt)
 {
-    korva::standins::CheckoutStandin checkout;
-    ASSERT_TRUE(checkout.listen());
-    checkout.registra(c(), 3);
-    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
-                               "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)"));
     const struct
     {
         int id;
         qint64 centavos;  // paid through the link
         const char *status; // the checkout's status of the order
     } vendas[] = {{341, 285000, "AUTHORIZED"}, {342, 280000, "AUTHORIZED"}, {343, 285000, "DENIED"}, {344, 285000, "PENDING"}, {345, 285000, "DENIED"}};
-    for (const auto &v : vendas) {
-        nota(v.id, v.id + 1000);
-        const QString ordem = QStringLiteral("ORD-%1").arg(v.id);
-        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
-                                   "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (:P, :P, 5, 2850, 'A', :L, :O, 'A')"),
-                    {{QStringLiteral("P"), v.id + 5000}, {QStringLiteral("L"), QStringLiteral("lk-%1").arg(v.id)}, {QStringLiteral("O"), ordem}});
-        c().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = :P WHERE ID_NOTA_FISCAL = :I"),
-                    {{QStringLiteral("P"), v.id + 5000}, {QStringLiteral("I"), v.id}});
-        checkout.paga(QStringLiteral("lk-%1").arg(v.id), ordem, v.centavos, QString::fromLatin1(v.status));
-    }
+    for (const auto &v : vendas)
+        vendaCartao(v.id, v.centavos, v.status);
     // The pre-authorisations the checkout's answers leave as the latest of operation "F".
     const auto preAutorizacao = [this](int pedido, const QDateTime &vigencia, int status) {
         c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
@@ -1289,6 +1305,27 @@ TEST_F(TransmissaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBat
     // The refusals in red, the capture's success in green.
     EXPECT_TRUE(html.contains(QStringLiteral("color:#ff0000;\">A Pré Autorização do Cartão de Crédito do Pedido 5343"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+}
+
+// A resolve captures too: NF-e 1361, paid by card, was authorised at the authority while the console lost the
+// answer (left in processing). "Resolve" on the shipping list records the authorisation and then captures the
+// order's transaction.
+TEST_F(CartaoNFeJanela, AResolveCapturesTheTransactionOfTheInvoiceItAuthorises)
+{
+    vendaCartao(361, 285000, "AUTHORIZED");
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 361"));
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chave(1361);
+    d.protocolo = QStringLiteral("135260000001361");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-361")), 285000);
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 1361"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Transação OK"))) << log.toStdString();
 }
 
 } // namespace transmissao_nfe

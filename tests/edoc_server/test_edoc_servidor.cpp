@@ -1,4 +1,5 @@
 #include "tests/edoc_server/EdocServidorFixture.h"
+#include "standins/checkout/CheckoutStandin.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/TermoCompromisso.h"
@@ -1171,6 +1172,75 @@ TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
     EXPECT_TRUE(visivel);
     EXPECT_EQ(previas, 1);
     EXPECT_TRUE(textos.contains(QStringLiteral("TERMO DE COMPROMISSO DO ROMANEIO 500"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The card sale of shipping list 600's NF-e 501 (R$ 1.920,00, order 5007 paid through the checkout stand-in)
+// through the server console. First its pre-authorisation ended before the server's clock: "Envia" refuses it
+// in red, sets it in processing and sends nothing to the manager. Then (back in typing) the checkout reports the
+// order authorised for the whole value: the NF-e is sent, authorised and its transaction captured, in green; the
+// boleto step after the send finds no title of the card sale and shows nothing.
+TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAfterIt)
+{
+    preparaNFeParaEnvio(*host);
+    standins::CheckoutStandin checkout;
+    ASSERT_TRUE(checkout.listen());
+    checkout.registra(*host, 3);
+    for (const char *sql : {
+             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, ORDER_NUMBER_LINK, "
+             "CARTAO_SITUACAO) VALUES (5007, 5007, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
+             "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)",
+             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+             "VALUES (700, 1, 600, 7, 5007)",
+             "INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VIGENCIA_AUTORIZACAO, "
+             "VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '2026-03-20 11:59:59', 1920, 7)",
+         })
+        host->execute(QString::fromUtf8(sql));
+    checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("PENDING"));
+    const auto envios = [&] {
+        int n = 0;
+        for (const auto &r : standin.requisicoes())
+            n += r.path.contains("nfe/envia") ? 1 : 0;
+        return n;
+    };
+    QStringList logs;
+    QString html;
+    for (int vez = 0; vez < 2; ++vez) {
+        host->execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+        host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(janela, nullptr);
+        onModal([&](QWidget *) {
+            quandoPreparado(janela, [&](TF_eDoc *w) {
+                w->btnSelecionarTodos->click();
+                w->btnEnvia->click();
+                logs << w->RichProgresso->toPlainText();
+                html = w->RichProgresso->toHtml();
+                w->close();
+            });
+        });
+        janela->gerenciarRomaneio();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (vez == 0) {
+            EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("P"));
+            EXPECT_EQ(envios(), 0);
+            EXPECT_TRUE(logs.back().contains(QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 501"))) << logs.back().toStdString();
+            EXPECT_TRUE(html.contains(QString::fromUtf8("color:#ff0000;\">A Pré Autorização do Cartão de Crédito do Pedido 5007 expirou!")))
+                << html.toStdString();
+            EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 0);
+            host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 7"));
+            checkout.situacaoPedido(QStringLiteral("ORD-7"), QStringLiteral("AUTHORIZED"));
+        }
+    }
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logs.back().toStdString();
+    EXPECT_EQ(envios(), 1);
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 192000);
+    EXPECT_FALSE(logs.back().contains(QString::fromUtf8("expirou"))) << logs.back().toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -1,5 +1,8 @@
 #include "tests/edoc_server/EdocServidorFixture.h"
 #include "standins/checkout/CheckoutStandin.h"
+#include "tests/edoc_server/BoletosServidorTeste.h"
+#include "tests/fiscal_services/ServicoBoletos.h"
+#include "tests/support/AberturasDesktop.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/TermoCompromisso.h"
@@ -1242,6 +1245,54 @@ TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAf
     EXPECT_FALSE(logs.back().contains(QString::fromUtf8("expirou"))) << logs.back().toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Boletos after a send: NF-e 501 of shipping list 600 has title 101 (R$ 1.234,56), whose account sends its boletos
+// through the web service ("PM"). "Envia" authorises the NF-e and then registers the title at the boleto stand-in
+// with the fields the service maps (bank number 1000, the value, the client's CNPJ, bank 237), stores its PDF and
+// opens it through the desktop.
+TEST_F(EdocServidor, TheBoletosOfASentShippingListGoThroughTheWebServiceAndTheirPdfOpens)
+{
+    ServicoBoletos servico;
+    ASSERT_TRUE(servico.inicia());
+    preparaNFeParaEnvio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                 "VALUES (700, 1, 501, 600, 7)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    insereTituloBoletoWebService(*host, 700);
+    AberturasDesktop aberturas;
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QString log;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnSelecionarTodos->click();
+            w->btnEnvia->click();
+            log = w->RichProgresso->toPlainText();
+            w->close();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << log.toStdString();
+    ASSERT_EQ(servico.servico.boletos().size(), 1) << log.toStdString();
+    const QJsonObject recebido = servico.servico.boletos().at(0).recebido;
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloNossoNumero")).toString(), QStringLiteral("1000"));
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(recebido.value(QStringLiteral("SacadoCPFCNPJ")).toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(recebido.value(QStringLiteral("CedenteContaCodigoBanco")).toString(), QStringLiteral("237"));
+    EXPECT_EQ(servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote")).size(), 1);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toInt(), 1);
+    ASSERT_EQ(aberturas.abertos.size(), 1);
+    QFile pdf(aberturas.abertos.front().toLocalFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Boleto com título nosso número 1000 foi incluído."))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+    servico.env.clear();
 }
 
 } // namespace

@@ -4,25 +4,14 @@
 
 #include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
+#include "tests/edoc_server/BoletosServidorTeste.h"
 #include "tests/fiscal_services/ServicoBoletos.h"
+#include "tests/support/AberturasDesktop.h"
 
-#include <QDesktopServices>
 #include <QJsonObject>
-#include <QScopeGuard>
-#include <QUrl>
 
 namespace korva::test::servidor {
 namespace {
-
-// The files the desktop is asked to open.
-class UrlCatcherDocumentos : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abertos;
-public Q_SLOTS:
-    void abre(const QUrl &url) { abertos << url; }
-};
 
 // Shipping list 500 with both invoices authorised: note 352 (NF-e 83, number 701) charged in portfolio, note 351
 // (NF-e 82, number 702) by boleto with no open title, sold to customer 800 on order 60, which lent 12 pallets;
@@ -182,35 +171,10 @@ TEST_F(EdocServidor, TheDocumentsButtonSendsTheShippingListsBoletosThroughTheWeb
     ServicoBoletos servico;
     ASSERT_TRUE(servico.inicia());
     insereOrdemCompraERomaneio(*host);
-    for (const char *sql : {
-             "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (82, 83)",
-             "UPDATE KORVA_FIS.EMPRESA SET ENDERECO = 'ROD BR 163', NUMERO = 'KM 5', BAIRRO = 'DISTRITO', CEP = '79000000', "
-             "  EMAIL_FINANCEIRO = 'fin@boacarne.com.br' WHERE CODIGO_EMPRESA = 1",
-             "INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (1, 'CAMPO GRANDE', 'MS')",
-             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79002000', 1)",
-             "INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('79000000', 1)",
-             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, ENDERECO, NUMERO, BAIRRO, CEP, "
-             "  ENDERECO_COBRANCA, NUMERO_COBRANCA, BAIRRO_COBRANCA, CEP_COBRANCA) VALUES "
-             "  (10, 'ACOUGUE DO ZE LTDA', '12.345.678/0001-95', 'MS', 'J', 'RUA A', '1', 'VILA', '79002-000', "
-             "  'RUA DAS FLORES', '100', 'CENTRO', '79002-000')",
-             "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, SEQUENCIAL_CONTA_CORRENTE) VALUES (237, 'Bradesco', 50)",
-             "INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA) VALUES (5, 237, 1234, '5')",
-             "INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_AGENCIA, SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, DIGITO_CONTA, CODIGO_EMPRESA, "
-             "  CODIGO_CEDENTE, DIGITO_CEDENTE, NOME_CEDENTE, NOSSO_NUMERO_INI, POSTO_AGENCIA, UTILIZA_OBSERVACAO_BOLETO, TIPO_REMESSA) VALUES "
-             "  (5, 50, '7654321', '0', 1, '12345', '6', 'FRIGORIFICO KORVA LTDA', 1000, '02', 0, 'PM')",
-             "INSERT INTO KORVA_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, DIAS_PROTESTO) VALUES (9, 'COBRANCA SIMPLES', 5)",
-             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, CODIGO_CARTEIRA, MULTA) VALUES (3, 'BOLETO', 'CO', 9, 2)",
-             "INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (3, 50, '1')",
-             "UPDATE KORVA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 702, ID_ESPECIE_COBRANCA = 3 WHERE SEQUENCIAL_NOTA_SAIDA = 351",
-             "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, "
-             "  DATA_EMISSAO, DATA_VENCIMENTO, VALOR, VALOR_RECEBIDO, MULTA, DESCONTO, ID_ESPECIE_COBRANCA, CODIGO_BANCO) VALUES "
-             "  (101, 1, 1, 10, '702/1', '2026-12-17', '2027-01-16', 1234.56, 0, 2, 0, 3, 237)",
-             "INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (101, 351)",
-         })
-        host->execute(QString::fromUtf8(sql));
-    UrlCatcherDocumentos aberturas;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &aberturas, "abre");
-    const auto solta = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (82, 83)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 702 WHERE SEQUENCIAL_NOTA_SAIDA = 351"));
+    insereTituloBoletoWebService(*host, 351);
+    AberturasDesktop aberturas;
     edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
     auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
     ASSERT_NE(janela, nullptr);
@@ -249,5 +213,3 @@ TEST_F(EdocServidor, TheDocumentsButtonSendsTheShippingListsBoletosThroughTheWeb
 
 } // namespace
 } // namespace korva::test::servidor
-
-#include "test_edoc_servidor_documentos.moc"

@@ -1,11 +1,14 @@
 #include "edoc_manager/core/VendasCartao.h"
 
 #include "globals/U_KORVA.h"
+#include "integrations/core/CieloCheckout.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
 #include <QLocale>
+
+#include <memory>
 
 namespace korva::edoc_manager {
 
@@ -121,6 +124,17 @@ void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura,
             }
         }
     }
+}
+
+ChamadaCheckout chamadaCheckoutApi(korva::db::Connection &c, bool captura)
+{
+    auto cliente = std::make_shared<std::unique_ptr<integrations::TCieloCheckout>>();
+    return [&c, cliente, captura](const QString &pedido) {
+        if (!*cliente)
+            *cliente = std::make_unique<integrations::TCieloCheckout>(c);
+        QString json;
+        return captura ? (*cliente)->CapturarTransacao(pedido, json) : (*cliente)->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
+    };
 }
 
 } // namespace korva::edoc_manager

@@ -38,6 +38,10 @@ QString descricaoStatusCartao(int status);
 // A call of the checkout for an order's number: "OK", or the text of its failure.
 using ChamadaCheckout = std::function<QString(const QString &sequencialPedido)>;
 
+// The checkout API's call of one step: the pre-authorisation's consultation, or with `captura` the transaction's
+// capture; its client is created at the first call, so a selection without card sales creates none.
+ChamadaCheckout chamadaCheckoutApi(korva::db::Connection &c, bool captura);
+
 // The pre-authorisation of each card-sale invoice of the selection, those about to be sent (in typing) and the
 // authorised ones: the checkout consulted, then the order's latest card history row of operation "F": none, or
 // expired (against the database server's time), a status other than paid (2) or authorised (7), or an invoice

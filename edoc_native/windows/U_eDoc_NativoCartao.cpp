@@ -6,10 +6,7 @@
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "globals/U_Datamodule_Library.h"
-#include "integrations/core/CieloCheckout.h"
 #include "platform/db/Connection.h"
-
-#include <memory>
 
 namespace korva::edoc_native {
 
@@ -20,32 +17,19 @@ db::Connection &conexaoCartaoNativo()
     return globals::DataModule_Library->Database1->connection();
 }
 
-// The checkout client of one run, created at its first call (a selection without card sales creates none).
-edoc_manager::ChamadaCheckout chamadaCheckoutNativo(std::shared_ptr<integrations::TCieloCheckout> &cliente, bool captura)
-{
-    return [&cliente, captura](const QString &pedido) {
-        if (!cliente)
-            cliente = std::make_shared<integrations::TCieloCheckout>(conexaoCartaoNativo());
-        QString json;
-        return captura ? cliente->CapturarTransacao(pedido, json) : cliente->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
-    };
-}
-
 } // namespace
 
 std::set<int> TF_eDoc_Nativo::consultarPagamentosCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
     return edoc_manager::consultarPagamentosCartao(
-        conexaoCartaoNativo(), chamadaCheckoutNativo(cliente, false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        conexaoCartaoNativo(), edoc_manager::chamadaCheckoutApi(conexaoCartaoNativo(), false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
         [](double idNotaFiscal) { setarSituacaoNFeProcessamento(conexaoCartaoNativo(), idNotaFiscal); });
 }
 
 void TF_eDoc_Nativo::capturarTransacoesCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
     edoc_manager::capturarTransacoesCartao(
-        conexaoCartaoNativo(), chamadaCheckoutNativo(cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        conexaoCartaoNativo(), edoc_manager::chamadaCheckoutApi(conexaoCartaoNativo(), true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
         [](double idNotaFiscal) { setarSituacaoNFeProcessamento(conexaoCartaoNativo(), idNotaFiscal); });
 }
 

@@ -13,7 +13,6 @@
 #include "forms/kit/U_KORVA.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
-#include "integrations/core/CieloCheckout.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -97,34 +96,17 @@ void TF_eDoc::btnDesfazerClick()
                          core::mtWarning, core::mbOK);
 }
 
-namespace {
-
-// The checkout client of one step, created at the first call.
-edoc_manager::ChamadaCheckout chamadaCheckout(db::Connection &c, std::shared_ptr<integrations::TCieloCheckout> &cliente, bool captura)
-{
-    return [&c, &cliente, captura](const QString &pedido) {
-        if (!cliente)
-            cliente = std::make_shared<integrations::TCieloCheckout>(c);
-        QString json;
-        return captura ? cliente->CapturarTransacao(pedido, json) : cliente->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
-    };
-}
-
-} // namespace
-
 std::set<int> TF_eDoc::consultarVendasCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
     return edoc_manager::consultarPagamentosCartao(
-        conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
         [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 void TF_eDoc::capturarVendasCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
     edoc_manager::capturarTransacoesCartao(
-        conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
         [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 

@@ -22,6 +22,7 @@
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/fiscal_services/CartaFreteTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -428,9 +429,6 @@ TEST_F(EdocNativoCTeTest, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInv
     c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 920 WHERE ID_CTE = 1"));
     c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
     lista(edoc_manager::ChaveCTeGerenciar, {2, 1});
-    const auto notas = [this] {
-        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toInt();
-    };
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     std::vector<bool> saidas;
@@ -442,22 +440,13 @@ TEST_F(EdocNativoCTeTest, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInv
             marcaSomente(w->Q_Cte, 101);
             for (const bool imprimir : {false, true, true}) {
                 dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
-                quandoAbrir<fiscal_services::TF_eDocImpressaoDocumentos>([imprimir](fiscal_services::TF_eDocImpressaoDocumentos *d) {
-                    for (QCheckBox *b : {d->chkContrato, d->chkDeclaracao, d->chkAbastecimento})
-                        b->setChecked(false);
-                    d->chkCartaFrete->setChecked(true);
-                    (imprimir ? d->B_Imprime : d->B_Visualiza)->click();
-                    d->close();
-                });
+                test::quandoAbrirSoCartaFrete(imprimir);
                 w->btnDocumentos->click();
-                notasAposCada << notas();
+                notasAposCada << test::notasEntradaCartaFrete7(c());
             }
         },
         [w] { w->gerenciarCTe(); });
-    EXPECT_EQ(saidas, (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(notasAposCada, (QList<int>{1, 1, 1}));
-    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toDouble(), 900.0);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO WHERE ID_CTE_CARTA_FRETE = 7")).toInt(), 1);
+    test::esperaUmaNotaEntradaCartaFrete7(c(), saidas, notasAposCada);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -3,9 +3,16 @@
 // A receivable title whose boleto goes through the boleto web service, for the server-mode console's window
 // tests: company 1's address, client 10 (CNPJ 12.345.678/0001-95), bank 237 whose default account 50 sends
 // through the web service ("PM", numbering from 1000, homologated for collection species 3) and title 101
-// (R$ 1.234,56, due 16/01/2027) of the outgoing note given.
+// (R$ 1.234,56, due 16/01/2027) of the outgoing note given; and what the console's boleto step leaves of it.
 
 #include "platform/db/Connection.h"
+#include "tests/fiscal_services/ServicoBoletos.h"
+#include "tests/support/AberturasDesktop.h"
+
+#include <QFile>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
 
 namespace korva::test::servidor {
 
@@ -38,6 +45,31 @@ inline void insereTituloBoletoWebService(db::Connection &c, int sequencialNotaSa
               {{QStringLiteral("N"), sequencialNotaSaida}});
     c.execute(QStringLiteral("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (101, :N)"),
               {{QStringLiteral("N"), sequencialNotaSaida}});
+}
+
+// Title 101 registered once at the stand-in in production with the fields the service maps (bank number 1000,
+// the value, the client's CNPJ, bank 237), its bank number kept, its PDF stored and opened through the desktop,
+// and the log telling of it.
+inline void esperaBoletoWebServiceIncluido(ServicoBoletos &servico, db::Connection &c, const AberturasDesktop &aberturas,
+                                           const QString &log)
+{
+    ASSERT_EQ(servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote")).size(), 1) << log.toStdString();
+    ASSERT_EQ(servico.servico.boletos().size(), 1);
+    const QJsonObject recebido = servico.servico.boletos().at(0).recebido;
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloNossoNumero")).toString(), QStringLiteral("1000"));
+    EXPECT_EQ(recebido.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(recebido.value(QStringLiteral("SacadoCPFCNPJ")).toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(recebido.value(QStringLiteral("CedenteContaCodigoBanco")).toString(), QStringLiteral("237"));
+    EXPECT_EQ(recebido.value(QStringLiteral("SacadoEnderecoPais")).toString(), QStringLiteral("Brasil"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toString(),
+              QStringLiteral("1000"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toInt(), 1);
+    ASSERT_EQ(aberturas.abertos.size(), 1);
+    QFile pdf(aberturas.abertos.front().toLocalFile());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    for (const char *linha : {"Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...", "Boleto com título nosso número 1000 foi incluído."})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
 }
 
 } // namespace korva::test::servidor

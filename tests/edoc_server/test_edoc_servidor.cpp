@@ -1278,19 +1278,7 @@ TEST_F(EdocServidor, TheBoletosOfASentShippingListGoThroughTheWebServiceAndTheir
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << log.toStdString();
-    ASSERT_EQ(servico.servico.boletos().size(), 1) << log.toStdString();
-    const QJsonObject recebido = servico.servico.boletos().at(0).recebido;
-    EXPECT_EQ(recebido.value(QStringLiteral("TituloNossoNumero")).toString(), QStringLiteral("1000"));
-    EXPECT_EQ(recebido.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("1.234,56"));
-    EXPECT_EQ(recebido.value(QStringLiteral("SacadoCPFCNPJ")).toString(), QStringLiteral("12345678000195"));
-    EXPECT_EQ(recebido.value(QStringLiteral("CedenteContaCodigoBanco")).toString(), QStringLiteral("237"));
-    EXPECT_EQ(servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote")).size(), 1);
-    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toInt(), 1);
-    ASSERT_EQ(aberturas.abertos.size(), 1);
-    QFile pdf(aberturas.abertos.front().toLocalFile());
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    EXPECT_TRUE(log.contains(QString::fromUtf8("Boleto com título nosso número 1000 foi incluído."))) << log.toStdString();
+    esperaBoletoWebServiceIncluido(servico, *host, aberturas, log);
     EXPECT_EQ(dialogos->pending(), 0);
     servico.env.clear();
 }

@@ -12,6 +12,7 @@
 #include "standins/soap/AverbacaoStandin.h"
 #include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
+#include "tests/fiscal_services/CartaFreteTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
@@ -326,9 +327,6 @@ TEST_F(EdocServidorCTe, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInvoi
     c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM) VALUES (5)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE) VALUES (1, 5, 1)"));
-    const auto notas = [&] {
-        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toInt();
-    };
     std::vector<bool> saidas;
     QList<int> notasAposCada;
     abreCTe([&](TF_eDoc *w) {
@@ -341,21 +339,12 @@ TEST_F(EdocServidorCTe, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInvoi
         }
         for (const bool imprimir : {false, true, true}) {
             dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
-            test::quandoAbrir<fiscal_services::TF_eDocImpressaoDocumentos>([imprimir](fiscal_services::TF_eDocImpressaoDocumentos *d) {
-                for (QCheckBox *b : {d->chkContrato, d->chkDeclaracao, d->chkAbastecimento})
-                    b->setChecked(false);
-                d->chkCartaFrete->setChecked(true);
-                (imprimir ? d->B_Imprime : d->B_Visualiza)->click();
-                d->close();
-            });
+            test::quandoAbrirSoCartaFrete(imprimir);
             w->btnDocumentos->click();
-            notasAposCada << notas();
+            notasAposCada << test::notasEntradaCartaFrete7(c);
         }
     });
-    EXPECT_EQ(saidas, (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(notasAposCada, (QList<int>{1, 1, 1}));
-    EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toDouble(), 900.0);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CARTA_FRETE_EMISSAO WHERE ID_CTE_CARTA_FRETE = 7")).toInt(), 1);
+    test::esperaUmaNotaEntradaCartaFrete7(c, saidas, notasAposCada);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

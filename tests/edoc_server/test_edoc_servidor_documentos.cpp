@@ -188,25 +188,10 @@ TEST_F(EdocServidor, TheDocumentsButtonSendsTheShippingListsBoletosThroughTheWeb
     janela->gerenciarRomaneio();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    esperaBoletoWebServiceIncluido(servico, *host, aberturas, log);
     const auto inclusoes = servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote"));
-    ASSERT_EQ(inclusoes.size(), 1) << log.toStdString();
+    ASSERT_EQ(inclusoes.size(), 1);
     EXPECT_EQ(inclusoes.at(0).header("cnpj-cedente"), QByteArray("11222333000181"));
-    ASSERT_EQ(servico.servico.boletos().size(), 1);
-    const QJsonObject recebido = servico.servico.boletos().at(0).recebido;
-    EXPECT_EQ(recebido.value(QStringLiteral("TituloNossoNumero")).toString(), QStringLiteral("1000"));
-    EXPECT_EQ(recebido.value(QStringLiteral("TituloValor")).toString(), QStringLiteral("1.234,56"));
-    EXPECT_EQ(recebido.value(QStringLiteral("SacadoCPFCNPJ")).toString(), QStringLiteral("12345678000195"));
-    EXPECT_EQ(recebido.value(QStringLiteral("CedenteContaCodigoBanco")).toString(), QStringLiteral("237"));
-    EXPECT_EQ(recebido.value(QStringLiteral("SacadoEnderecoPais")).toString(), QStringLiteral("Brasil"));
-    EXPECT_EQ(host->scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toString(),
-              QStringLiteral("1000"));
-    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toInt(), 1);
-    ASSERT_EQ(aberturas.abertos.size(), 1);
-    QFile pdf(aberturas.abertos.front().toLocalFile());
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    for (const char *linha : {"Incluindo Boletos no PlugBoleto. Por Favor, Aguarde...", "Boleto com título nosso número 1000 foi incluído."})
-        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
     servico.env.clear();
 }

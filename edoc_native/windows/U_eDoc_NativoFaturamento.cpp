@@ -353,6 +353,7 @@ void TF_eDoc_Nativo::aposEnvioNFeNativo(dataset::Query *selecao, bool romaneio)
     if (romaneio) {
         enviarFaturamentoSupplierPay();
         solicitarBoletosSupplierPay();
+        capturarTransacoesCartao();
     }
     if (utilizaSistemaMonitoramento)
         enviarXmlViagemMonitoramento();

@@ -348,7 +348,7 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
             }
         }
         // The shipping list's card sales: the pre-authorisation checked first (those it refuses go to processing,
-        // out of the batch), the transactions captured after the send.
+        // out of the batch), the transactions captured after the send (aposEnvioNFeNativo).
         const bool romaneio = abaRomaneioAtiva();
         std::vector<NFeSelecionada> lote = selecao;
         // A Supplier Pay pre-authorisation refused stops the send before anything is transmitted.
@@ -366,8 +366,6 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
             };
             transmissao->enviarLoteNFe(lote);
         }
-        if (romaneio)
-            capturarTransacoesCartao();
         aposEnvioNFeNativo(query, romaneio);
         if (romaneio)
             enviarArquivoExpedicaoEmail(query);

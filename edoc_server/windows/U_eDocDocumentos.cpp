@@ -123,10 +123,10 @@ fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
 
 std::set<int> TF_eDoc::antesDoEnvioNFe()
 {
-    const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    edoc_manager::validarPreAutorizacoesSupplierPay(conexaoDocumentos(), log);
+    // On the shipping-list tab only: the supplier payment's pre-authorisation, then the card sales.
     if (abaSelecao() != edoc_manager::AbaSelecao::Romaneio)
         return {};
+    edoc_manager::validarPreAutorizacoesSupplierPay(conexaoDocumentos(), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
     return consultarVendasCartao();
 }
 
@@ -135,10 +135,13 @@ void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
     const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexaoDocumentos(), id); };
     try {
-        if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio)
+        // After a send on the shipping-list tab, after a resolve on every tab: the supplier payment's billing and
+        // boletos, then the card capture.
+        if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio) {
+            edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
+            edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
             capturarVendasCartao();
-        edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
-        edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
+        }
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }

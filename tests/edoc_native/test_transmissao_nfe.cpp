@@ -1245,7 +1245,8 @@ protected:
 // The clerk sends them: 1341, pre-authorised for its whole value, is sent, authorised and its transaction captured;
 // the four others are refused before the batch, each with its reason in red, and left in processing: 1342
 // pre-authorised for less, 1343 denied by the card's issuer, 1344 whose pre-authorisation ended a second before
-// the server's clock and 1345 whose order never had one ("F").
+// the server's clock and 1345 whose order never had one ("F"). The client of 1341's order is analysed by Supplier
+// Pay too: its billing and boletos go before the capture.
 TEST_F(CartaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAndCapturedAfterIt)
 {
     const struct
@@ -1262,6 +1263,8 @@ TEST_F(CartaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAnd
                                    "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:P, :P, 'F', '2026-12-10', :V, 2850, :S)"),
                     {{QStringLiteral("P"), pedido}, {QStringLiteral("V"), vigencia}, {QStringLiteral("S"), status}});
     };
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)"));
+    c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 77 WHERE SEQUENCIAL_PEDIDO = 5341"));
     preAutorizacao(5343, QDateTime(QDate(2026, 12, 20), QTime(10, 0)), 3);
     preAutorizacao(5344, QDateTime(QDate(2026, 12, 17), QTime(9, 59, 59)), 7);
 
@@ -1302,6 +1305,11 @@ TEST_F(CartaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAnd
     const qsizetype captura = linhas.indexOf(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 1341"));
     ASSERT_GT(captura, inicio) << log.toStdString();
     EXPECT_EQ(linhas.value(captura + 1), QString::fromUtf8("Integração Vendas Cartão - Transação OK"));
+    const qsizetype faturamento = linhas.indexOf(QStringLiteral("Supplier Pay - Enviando Faturamento ...NFe 1341"));
+    const qsizetype boletos = linhas.indexOf(QStringLiteral("Supplier Pay - Solicitando Boletos ...NFe 1341"));
+    EXPECT_GT(faturamento, inicio) << log.toStdString();
+    EXPECT_LT(faturamento, boletos) << log.toStdString();
+    EXPECT_LT(boletos, captura) << log.toStdString();
     // The refusals in red, the capture's success in green.
     EXPECT_TRUE(html.contains(QStringLiteral("color:#ff0000;\">A Pré Autorização do Cartão de Crédito do Pedido 5343"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();

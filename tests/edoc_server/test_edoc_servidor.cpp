@@ -1182,7 +1182,8 @@ TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
 // through the server console. First its pre-authorisation ended before the server's clock: "Envia" refuses it
 // in red, sets it in processing and sends nothing to the manager. Then (back in typing) the checkout reports the
 // order authorised for the whole value: the NF-e is sent, authorised and its transaction captured, in green; the
-// boleto step after the send finds no title of the card sale and shows nothing.
+// boleto step after the send finds no title of the card sale and shows nothing. The order's client is analysed by
+// Supplier Pay too: its pre-authorisation goes before the card's check, its billing and boletos before the capture.
 TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAfterIt)
 {
     preparaNFeParaEnvio(*host);
@@ -1192,8 +1193,9 @@ TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAf
     for (const char *sql : {
              "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
              "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
-             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, ORDER_NUMBER_LINK, "
-             "CARTAO_SITUACAO) VALUES (5007, 5007, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
              "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)",
              "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
              "VALUES (700, 1, 600, 7, 5007)",
@@ -1244,6 +1246,18 @@ TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAf
     EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 192000);
     EXPECT_FALSE(logs.back().contains(QString::fromUtf8("expirou"))) << logs.back().toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+    const QStringList linhas = logs.back().split(QLatin1Char('\n'));
+    const auto posicao = [&](const char *linha) { return linhas.indexOf(QString::fromUtf8(linha)); };
+    const qsizetype validacao = posicao("Supplier Pay - Validando Pré-Autorizações...NFe 501");
+    const qsizetype consulta = posicao("Integração Vendas Cartão - Consultando Pagamento ...NFe 501");
+    const qsizetype faturamento = posicao("Supplier Pay - Enviando Faturamento ...NFe 501");
+    const qsizetype boletos = posicao("Supplier Pay - Solicitando Boletos ...NFe 501");
+    const qsizetype captura = posicao("Integração Vendas Cartão - Atualizando valor da transação ...NFe 501");
+    EXPECT_GE(validacao, 0) << logs.back().toStdString();
+    EXPECT_LT(validacao, consulta) << logs.back().toStdString();
+    EXPECT_LT(consulta, faturamento) << logs.back().toStdString();
+    EXPECT_LT(faturamento, boletos) << logs.back().toStdString();
+    EXPECT_LT(boletos, captura) << logs.back().toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

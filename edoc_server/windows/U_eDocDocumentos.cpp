@@ -170,7 +170,8 @@ void TF_eDoc::btnDocumentosClick()
             if (b)
                 b->setEnabled(habilitar);
     };
-    ctx.abaTransporte = PageControl1->currentWidget() == TabSheetCTe || PageControl1->currentWidget() == TabSheetMDFe;
+    // The CT-e in front (its tab, or the trip tab: abaCTeNaFrente) and the MDF-e tab print the transport documents.
+    ctx.abaTransporte = abaCTeNaFrente() || PageControl1->currentWidget() == TabSheetMDFe;
     // The transport documents' freight letter and fuel supply are the console's; the letters just issued, and those
     // issued before without one, then get their entry invoices.
     ctx.relatoriosTransporte.imprimeCartaFrete = [this](bool imprimir) { imprimeCartaFrete(imprimir); };

@@ -450,4 +450,36 @@ TEST_F(EdocNativoCTeTest, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInv
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The same action on the trip tab: trip 7 carries CT-e 101 (letter 7, authorised) and 102; with 101 ticked,
+// "Documentos" opens the transport documents, not the invoices' papers, and the printed letter becomes one entry
+// invoice of 900,00.
+TEST_F(EdocNativoCTeTest, TheDocumentsActionOnTheTripTabPrintsTheTransportDocuments)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 920}, {"NOME", "TRANSPORTES RAPIDO LTDA"}, {"CPF_CNPJ", "55666777000188"}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 920 WHERE ID_CTE = 1"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    lista(edoc_manager::ChaveViagensGerenciar, {7});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> saidas;
+    bool viagem = false;
+    naJanela(
+        w,
+        [&] {
+            viagem = w->PageControl1->currentWidget() == w->TabSheetViagem;
+            w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+            marcaSomente(w->Q_Viagem, 101);
+            dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+            test::quandoAbrirSoCartaFrete(true);
+            w->btnDocumentos->click();
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_TRUE(viagem);
+    EXPECT_EQ(saidas, std::vector<bool>{true});
+    EXPECT_EQ(test::notasEntradaCartaFrete7(c()), 1);
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toDouble(), 900.0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace edoc_nativo_cte_test

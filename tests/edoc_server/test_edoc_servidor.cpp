@@ -1261,6 +1261,57 @@ TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAf
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The card sale outside the shipping-list tab: NF-e 501 (R$ 1.920,00, order 5007 pre-authorised for the whole value
+// until 25/03/2026) sent from the NF-e tab is authorised without any card or Supplier Pay step; left in processing,
+// its resolve from the same tab captures the transaction, in green, after the Supplier Pay billing and boletos.
+TEST_F(EdocServidor, OnTheNfeTabOnlyTheResolveCapturesTheCardSale)
+{
+    preparaNFeParaEnvio(*host);
+    standins::CheckoutStandin checkout;
+    ASSERT_TRUE(checkout.listen());
+    checkout.registra(*host, 3);
+    for (const char *sql : {
+             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
+             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) VALUES (700, 1, 7, 5007)",
+             "INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VIGENCIA_AUTORIZACAO, "
+             "VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '2026-03-25 12:00:00', 1920, 7)",
+         })
+        host->execute(QString::fromUtf8(sql));
+    checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("AUTHORIZED"));
+    QString logEnvio, logResolve, html;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        logEnvio = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logEnvio.toStdString();
+    EXPECT_FALSE(logEnvio.contains(QString::fromUtf8("Integração Vendas Cartão"))) << logEnvio.toStdString();
+    EXPECT_FALSE(logEnvio.contains(QStringLiteral("Supplier Pay"))) << logEnvio.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 0);
+
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 7"));
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnResolve->click();
+        logResolve = w->RichProgresso->toPlainText();
+        html = w->RichProgresso->toHtml();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logResolve.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 192000);
+    const QStringList linhas = logResolve.split(QLatin1Char('\n'));
+    const qsizetype faturamento = linhas.indexOf(QStringLiteral("Supplier Pay - Enviando Faturamento ...NFe 501"));
+    const qsizetype boletos = linhas.indexOf(QStringLiteral("Supplier Pay - Solicitando Boletos ...NFe 501"));
+    const qsizetype captura = linhas.indexOf(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 501"));
+    EXPECT_GE(faturamento, 0) << logResolve.toStdString();
+    EXPECT_LT(faturamento, boletos) << logResolve.toStdString();
+    EXPECT_LT(boletos, captura) << logResolve.toStdString();
+    EXPECT_EQ(linhas.value(captura + 1), QString::fromUtf8("Integração Vendas Cartão - Transação OK")) << logResolve.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // Boletos after a send: NF-e 501 of shipping list 600 has title 101 (R$ 1.234,56), whose account sends its boletos
 // through the web service ("PM"). "Envia" authorises the NF-e and then registers the title at the boleto stand-in
 // with the fields the service maps (bank number 1000, the value, the client's CNPJ, bank 237), stores its PDF and

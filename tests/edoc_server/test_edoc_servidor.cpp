@@ -1178,6 +1178,30 @@ TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// NF-e 501's card sale: order 5007 (R$ 1.920,00) of client 77, whose credit Supplier Pay analyses, charged by a
+// card species of the checkout stand-in, pre-authorised for the whole value (status 7) until `vigencia`; its
+// outgoing note 700 on shipping list `romaneio` (none when 0).
+void insereVendaCartao5007(db::Connection &c, standins::CheckoutStandin &checkout, const char *vigencia, int romaneio)
+{
+    checkout.registra(c, 3);
+    for (const char *sql : {
+             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
+         })
+        c.execute(QString::fromUtf8(sql));
+    if (romaneio)
+        c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (:R)"), db::Params{}.set(QStringLiteral("R"), romaneio));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                             "VALUES (700, 1, :R, 7, 5007)"),
+              db::Params{}.set(QStringLiteral("R"), romaneio ? QVariant(romaneio) : QVariant()));
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                             "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '%1', 1920, 7)")
+                  .arg(QLatin1String(vigencia)));
+}
+
 // The card sale of shipping list 600's NF-e 501 (R$ 1.920,00, order 5007 paid through the checkout stand-in)
 // through the server console. First its pre-authorisation ended before the server's clock: "Envia" refuses it
 // in red, sets it in processing and sends nothing to the manager. Then (back in typing) the checkout reports the
@@ -1189,20 +1213,7 @@ TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAf
     preparaNFeParaEnvio(*host);
     standins::CheckoutStandin checkout;
     ASSERT_TRUE(checkout.listen());
-    checkout.registra(*host, 3);
-    for (const char *sql : {
-             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
-             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
-             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
-             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
-             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
-             "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)",
-             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
-             "VALUES (700, 1, 600, 7, 5007)",
-             "INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VIGENCIA_AUTORIZACAO, "
-             "VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '2026-03-20 11:59:59', 1920, 7)",
-         })
-        host->execute(QString::fromUtf8(sql));
+    insereVendaCartao5007(*host, checkout, "2026-03-20 11:59:59", 600);
     checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("PENDING"));
     const auto envios = [&] {
         int n = 0;
@@ -1269,18 +1280,7 @@ TEST_F(EdocServidor, OnTheNfeTabOnlyTheResolveCapturesTheCardSale)
     preparaNFeParaEnvio(*host);
     standins::CheckoutStandin checkout;
     ASSERT_TRUE(checkout.listen());
-    checkout.registra(*host, 3);
-    for (const char *sql : {
-             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
-             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
-             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
-             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
-             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
-             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) VALUES (700, 1, 7, 5007)",
-             "INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, VIGENCIA_AUTORIZACAO, "
-             "VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '2026-03-25 12:00:00', 1920, 7)",
-         })
-        host->execute(QString::fromUtf8(sql));
+    insereVendaCartao5007(*host, checkout, "2026-03-25 12:00:00", 0);
     checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("AUTHORIZED"));
     QString logEnvio, logResolve, html;
     abreGerenciador([&](TF_eDoc *w) {

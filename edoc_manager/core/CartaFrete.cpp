@@ -348,24 +348,24 @@ TextosCartaFrete textosCartaFrete(const LinhaCartaFrete &carta, bool retirarCabe
 
 void geraNotaEntradaCartaFrete(db::Connection &c, const std::vector<LinhaCartaFrete> &novas, const std::vector<LinhaCartaFrete> &impressas)
 {
+    // A letter that has its entry invoice gets no other: an issued one, and a new one that was only previewed
+    // before (a preview records no issue, so the letter comes back as new when it is printed).
     QSet<qint64> feitos;
-    const auto gera = [&](double idCte) {
-        if (feitos.contains(qint64(idCte)))
-            return;
-        feitos.insert(qint64(idCte));
-        c.execute(QStringLiteral("BEGIN KORVA_FIS.PKG_CTE.gerar_nota_entrada_carta_frete(:ID_CTE); END;"),
-                  db::Params{}.set(QStringLiteral("ID_CTE"), idCte, db::ParamType::Float));
-    };
-    for (const LinhaCartaFrete &l : novas)
-        gera(l.idCte);
-    for (const LinhaCartaFrete &l : impressas) {
+    const auto gera = [&](const LinhaCartaFrete &l) {
         if (feitos.contains(qint64(l.idCte)))
-            continue;
+            return;
+        feitos.insert(qint64(l.idCte));
         const QVariant nota = c.scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = :F"),
                                        db::Params{}.set(QStringLiteral("F"), l.sequencialCartaFrete, db::ParamType::Float));
-        if (nota.isNull())
-            gera(l.idCte);
-    }
+        if (!nota.isNull())
+            return;
+        c.execute(QStringLiteral("BEGIN KORVA_FIS.PKG_CTE.gerar_nota_entrada_carta_frete(:ID_CTE); END;"),
+                  db::Params{}.set(QStringLiteral("ID_CTE"), l.idCte, db::ParamType::Float));
+    };
+    for (const LinhaCartaFrete &l : novas)
+        gera(l);
+    for (const LinhaCartaFrete &l : impressas)
+        gera(l);
 }
 
 } // namespace korva::edoc_manager

@@ -112,8 +112,8 @@ struct TextosCartaFrete
 };
 TextosCartaFrete textosCartaFrete(const LinhaCartaFrete &carta, bool retirarCabecalho);
 
-// The entry invoices of the letters (KORVA_FIS.PKG_CTE.GERAR_NOTA_ENTRADA_CARTA_FRETE): every new letter,
-// and an issued one only when no entry invoice has its letter yet. Each CT-e once; errors reach the caller.
+// The entry invoices of the letters (KORVA_FIS.PKG_CTE.GERAR_NOTA_ENTRADA_CARTA_FRETE), new and issued, each
+// only when no entry invoice has its letter yet. Each CT-e once; errors reach the caller.
 void geraNotaEntradaCartaFrete(korva::db::Connection &c, const std::vector<LinhaCartaFrete> &novas,
                                const std::vector<LinhaCartaFrete> &impressas);
 

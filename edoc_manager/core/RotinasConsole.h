@@ -15,6 +15,8 @@ namespace korva::edoc_manager {
 
 // A line of a console's progress log in its colour, as the consoles' steps write it.
 using LogConsole = std::function<void(const QString &texto, const QColor &cor)>;
+// An invoice that goes back to processing (P) for a later resolve.
+using NotaEmProcessamento = std::function<void(double idNotaFiscal)>;
 
 // The database server's date and time, read on the module's second connection ("Global_Library"), whose
 // statements are a session of their own; any failure raises "Erro ao buscar a Data Servidor".

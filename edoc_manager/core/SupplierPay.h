@@ -28,9 +28,6 @@ struct NotaSupplierPay
 // analysis type does not send FS-DA invoices (SUPPLIER_ENVIO_NFE_FSDA 0); in FS-DA and P or A when it does (1).
 QList<NotaSupplierPay> notasSupplierPay(korva::db::Connection &c, bool filtrarAutorizada);
 
-// An invoice that goes back to processing (P) for a later resolve.
-using NotaEmProcessamento = std::function<void(double idNotaFiscal)>;
-
 // Before a send: the pre-authorisations of every Supplier Pay invoice of the selection validated again; the
 // first refusal raises the database's message (translated), which stops the send.
 void validarPreAutorizacoesSupplierPay(korva::db::Connection &c, const LogConsole &log);

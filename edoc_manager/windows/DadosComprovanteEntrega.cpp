@@ -198,6 +198,59 @@ bool imprimeReciboPagamentoEntrega(db::Connection &c, double codigoEmpresa)
                .toInt() == 1;
 }
 
+std::vector<RastreabilidadeComprovante> rastreabilidadeComprovante(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral(
+        "SELECT (SELECT MAX(GE.DESCRICAO) FROM KORVA_PEC.RECEBIMENTO_GADO RG JOIN KORVA_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = RG.ID_GRUPO_ESPECIE "
+        "         WHERE RG.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO) ESPECIE_ANIMAL, "
+        "RA.SEQUENCIAL_ABATE, LA.DATA_ABATE, L.QUANTIDADE, PR.DESCRICAO PRODUTO, L.PESO, I.VALOR_UNITARIO, "
+        "EN.CODIGO_ENTIDADE, NF.NOME_DEST, NF.CNPJ_CPF_DEST, NF.LOGRADOURO_DEST, NF.NUMERO_DEST, NF.BAIRRO_DEST, NF.MUNICIPIO_DEST, NF.UF_DEST, "
+        "NF.CEP_DEST, CD.DESCRICAO CONDICAO, P.NUMERO_PEDIDO, P.SEQUENCIAL_PEDIDO, NF.ESPECIE, NF.NUMERO_DOCUMENTO, NF.DATA_EMISSAO "
+        "FROM KORVA_VEN.PEDIDO P "
+        "JOIN KORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+        "JOIN KORVA_VEN.ITEM_PEDIDO_LOTE L ON L.ID_ITEM_PEDIDO = I.ID_ITEM_PEDIDO "
+        "JOIN KORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE "
+        "JOIN KORVA_PCP.QUARTEIO Q ON Q.ID_QUARTEIO = LE.ID_QUARTEIO "
+        "JOIN KORVA_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE "
+        "JOIN KORVA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE "
+        "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+        "JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL "
+        "JOIN KORVA_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = NF.CODIGO_EMPRESA AND PV.IMP_RASTREAB_COMPROV_ENTREGA = 1 "
+        "LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+        "LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
+        "LEFT JOIN KORVA_VEN.CONDICAO_PAGAMENTO CD ON CD.SEQUENCIAL_CONDICAO_PAGAMENTO = COALESCE(P.SEQUENCIAL_CONDICAO_PAGAMENTO, NS.SEQUENCIAL_CONDICAO_PAGAMENTO) "
+        "WHERE P.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 13 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
+        "AND NF.ID_NOTA_FISCAL IN ") + NotasDaSelecao +
+        QStringLiteral(" ORDER BY NF.NOME_DEST, RA.SEQUENCIAL_ABATE, L.ID_ITEM_PEDIDO_LOTE"));
+    std::vector<RastreabilidadeComprovante> out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        RastreabilidadeComprovante t;
+        t.especie = texto(r, i, "ESPECIE_ANIMAL");
+        t.sequenciaAbate = r.value(i, QStringLiteral("SEQUENCIAL_ABATE")).toInt();
+        t.dataAbate = r.value(i, QStringLiteral("DATA_ABATE")).toDate();
+        t.quantidade = r.value(i, QStringLiteral("QUANTIDADE")).toDouble();
+        t.produto = texto(r, i, "PRODUTO");
+        t.peso = r.value(i, QStringLiteral("PESO")).toDouble();
+        t.valorUnitario = r.value(i, QStringLiteral("VALOR_UNITARIO")).toDouble();
+        t.valorTotal = duasCasas(t.peso * t.valorUnitario);
+        t.cliente = codigoNome(texto(r, i, "CODIGO_ENTIDADE"), texto(r, i, "NOME_DEST"));
+        t.cnpj = fiscalprint::documentoBr(texto(r, i, "CNPJ_CPF_DEST"));
+        const QString numero = texto(r, i, "NUMERO_DEST"), bairro = texto(r, i, "BAIRRO_DEST");
+        t.endereco1 = texto(r, i, "LOGRADOURO_DEST") + (numero.isEmpty() ? QString() : QStringLiteral(", ") + numero) +
+                      (bairro.isEmpty() ? QString() : QStringLiteral(" - ") + bairro);
+        t.endereco2 = fiscalprint::cepBr(texto(r, i, "CEP_DEST")) + QStringLiteral(" - ") + texto(r, i, "MUNICIPIO_DEST") + QStringLiteral(" - ") +
+                      texto(r, i, "UF_DEST");
+        t.condicaoPagamento = texto(r, i, "CONDICAO");
+        t.pedido = texto(r, i, "NUMERO_PEDIDO");
+        if (t.pedido.isEmpty())
+            t.pedido = texto(r, i, "SEQUENCIAL_PEDIDO");
+        t.documento = texto(r, i, "ESPECIE") + QLatin1Char(' ') + texto(r, i, "NUMERO_DOCUMENTO");
+        t.data = r.value(i, QStringLiteral("DATA_EMISSAO")).toDate();
+        out.push_back(t);
+    }
+    return out;
+}
+
 std::vector<Canhoto> canhotos(db::Connection &c)
 {
     const QString notas = QStringLiteral("(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 13 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)");

@@ -90,6 +90,26 @@ int geraDocSemValidadeFiscal(korva::db::Connection &c, double idNotaFiscal);
 // The sales parameter of the payment receipt (IMPRIME_RECIBO_PGTO_ENTREGA) of the invoices' company.
 bool imprimeReciboPagamentoEntrega(korva::db::Connection &c, double codigoEmpresa);
 
+// One shipped batch of a receipt's sales order with the slaughter it came from (Q_ComprovanteRastreabilidade):
+// order item batch -> entry batch -> quarter -> slaughter record and its slaughter batch.
+struct RastreabilidadeComprovante
+{
+    QString especie;
+    int sequenciaAbate = 0;
+    QDate dataAbate;
+    double quantidade = 0;
+    QString produto;
+    double peso = 0, valorUnitario = 0;
+    // weight x unit price, to two places.
+    double valorTotal = 0;
+    QString cliente, cnpj, endereco1, endereco2; // cliente: code " - " name
+    QString condicaoPagamento, pedido, documento; // documento: species + " " + number
+    QDate data;
+};
+// The slaughter traceability of the sales orders of key list 13 whose invoice (of the selection, key list 1) is of a
+// company that prints it on the receipts (IMP_RASTREAB_COMPROV_ENTREGA 1), by client and slaughter sequence.
+std::vector<RastreabilidadeComprovante> rastreabilidadeComprovante(korva::db::Connection &c);
+
 // One stub of the list (Q_Canhotos).
 struct Canhoto
 {

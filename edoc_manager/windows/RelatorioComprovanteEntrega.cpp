@@ -102,12 +102,77 @@ void desenhaComprovante(fiscalprint::FolhaDocumento &f, double y0, const BlocoCo
     }
 }
 
+// The traceability pages: a group per client and order (the logo, the client's and the order's data), the
+// column titles, then one line per shipped batch; a group or line that does not fit starts a new page.
+void desenhaRastreabilidadeComprovante(fiscalprint::FolhaDocumento &f, const std::vector<RastreabilidadeComprovante> &linhas)
+{
+    constexpr double m = 6.35, largura = 210 - 2 * 6.35, alturaLinha = 3.704, fim = 297 - 6.35;
+    QImage logotipo;
+    try {
+        logotipo = globals::LogotipoEmpresa();
+    } catch (const std::exception &) {
+        // The traceability prints without the logo.
+    }
+    const double colunas[] = {m, m + 30, m + 48, m + 70, m + 85, m + 140, m + 158, m + 177};
+    const char *const titulos[] = {"ESPÉCIE", "SEQ. ABATE", "DATA ABATE", "QTDE", "PRODUTO", "PESO", "VL. UNIT.", "VL. TOTAL"};
+    const auto largo = [&](int k) { return (k < 7 ? colunas[k + 1] : m + largura) - colunas[k]; };
+    double y = fim;
+    QString grupo;
+    const auto novaPagina = [&] {
+        f.novaPagina();
+        f.texto(QRectF(m, m, largura, 6), QStringLiteral("Rastreabilidade dos Produtos"), 11, true, Qt::AlignCenter);
+        y = m + 8;
+    };
+    const auto titulosColunas = [&] {
+        for (int k = 0; k < 8; ++k)
+            f.texto(QRectF(colunas[k], y, largo(k), 3.5), QString::fromUtf8(titulos[k]), 6, true, k >= 3 && k != 4 ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                                                    : Qt::AlignLeft | Qt::AlignVCenter);
+        f.linha(QPointF(m, y + 3.6), QPointF(m + largura, y + 3.6), 0.1);
+        y += 3.8;
+    };
+    novaPagina();
+    for (const RastreabilidadeComprovante &t : linhas) {
+        const QString chave = t.cliente + QLatin1Char('\n') + t.pedido;
+        if (chave != grupo) {
+            grupo = chave;
+            if (y + 28 + alturaLinha > fim)
+                novaPagina();
+            y += 1;
+            if (!logotipo.isNull())
+                f.imagem(QRectF(m, y, 24, 10), logotipo);
+            f.campo(QRectF(m + 26, y, 100, 6.5), QStringLiteral("CLIENTE"), t.cliente, Qt::AlignLeft, 7, true);
+            f.campo(QRectF(m + 126, y, 40, 6.5), QStringLiteral("CNPJ"), t.cnpj, Qt::AlignLeft, 7);
+            f.campo(QRectF(m + 166, y, 31.3, 6.5), QStringLiteral("PEDIDO"), t.pedido, Qt::AlignLeft, 7);
+            y += 6.5;
+            f.campo(QRectF(m + 26, y, 100, 6.5), QStringLiteral("ENDEREÇO"), t.endereco1 + QStringLiteral(" - ") + t.endereco2, Qt::AlignLeft, 6.5);
+            f.campo(QRectF(m + 126, y, 40, 6.5), QStringLiteral("DOCUMENTO"), t.documento, Qt::AlignLeft, 7);
+            f.campo(QRectF(m + 166, y, 31.3, 6.5), QStringLiteral("EMISSÃO"), dataComprovante(t.data), Qt::AlignLeft, 7);
+            y += 6.5;
+            f.campo(QRectF(m + 26, y, 100, 6.5), QStringLiteral("CONDIÇÃO PAGAMENTO"), t.condicaoPagamento, Qt::AlignLeft, 6.5);
+            y += 7.5;
+            titulosColunas();
+        } else if (y + alturaLinha > fim) {
+            novaPagina();
+            titulosColunas();
+        }
+        const QString valores[] = {t.especie, QString::number(t.sequenciaAbate), dataComprovante(t.dataAbate), numeroComprovante(t.quantidade, 0),
+                                   t.produto, numeroComprovante(t.peso, 3), numeroComprovante(t.valorUnitario, 2), numeroComprovante(t.valorTotal, 2)};
+        for (int k = 0; k < 8; ++k)
+            f.texto(QRectF(colunas[k], y, largo(k) - 0.5, alturaLinha), valores[k], 6.5, false,
+                    k >= 3 && k != 4 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        y += alturaLinha;
+    }
+}
+
 } // namespace
 
 fiscalprint::FolhaDocumento RelatorioComprovanteEntrega::prepara(const std::vector<BlocoComprovante> &blocos,
-                                                                 const std::map<qint64, NotaComprovante> &notas, bool reciboPagamento)
+                                                                 const std::map<qint64, NotaComprovante> &notas, bool reciboPagamento,
+                                                                 const std::vector<RastreabilidadeComprovante> &rastreabilidade)
 {
     fiscalprint::FolhaDocumento f(QSizeF(210, 297), QStringLiteral("Comprovante de Entrega"));
+    // The payment receipt goes only with receipts that are not followed by their traceability.
+    reciboPagamento = reciboPagamento && rastreabilidade.empty();
     int naFolha = 2;
     for (const BlocoComprovante &b : blocos) {
         const auto it = notas.find(qint64(b.idNotaFiscal));
@@ -123,6 +188,8 @@ fiscalprint::FolhaDocumento RelatorioComprovanteEntrega::prepara(const std::vect
                 f.linha(QPointF(x, 148.5), QPointF(std::min(x + 1.5, 203.65), 148.5), 0.2);
         ++naFolha;
     }
+    if (!rastreabilidade.empty())
+        desenhaRastreabilidadeComprovante(f, rastreabilidade);
     return f;
 }
 
@@ -215,7 +282,7 @@ void imprimeComprovante(db::Connection &c, const QList<qint64> &notas, int linha
     GravaSelecao(c, ChaveComprovantes, pedidos);
     RelatorioComprovanteEntrega relatorio;
     if (saida)
-        saida(relatorio.prepara(blocos, impressas, imprimeReciboPagamentoEntrega(c, empresa)), !visualiza);
+        saida(relatorio.prepara(blocos, impressas, imprimeReciboPagamentoEntrega(c, empresa), rastreabilidadeComprovante(c)), !visualiza);
 }
 
 void imprimirRelacaoCanhotos(db::Connection &c, RelatorioCanhotos &relatorio, const QList<qint64> &notas, bool visualiza, const SaidaRelatorioViagem &saida)

@@ -8,12 +8,14 @@ namespace korva::edoc_manager {
 // The delivery receipt (ppComprovante): A4, two receipts a sheet, one per block of at most 13 item lines of
 // an invoice, "1a. Via" at the top of the sheet and "2a. Via" below, block n of m; the totals, titles and the
 // receipt sentence only on the invoice's last block, "..." on the others; the payment receipt under the
-// last block when the sales parameters ask for it.
+// last block when the sales parameters ask for it and there is no traceability. After the receipts, on pages
+// of their own, the slaughter traceability of their orders (when there is any): one group per client and order
+// under the company logo, a line per shipped batch.
 class RelatorioComprovanteEntrega
 {
 public:
     fiscalprint::FolhaDocumento prepara(const std::vector<BlocoComprovante> &blocos, const std::map<qint64, NotaComprovante> &notas,
-                                        bool reciboPagamento);
+                                        bool reciboPagamento, const std::vector<RastreabilidadeComprovante> &rastreabilidade = {});
 };
 
 // The stub list (ppCanhotos): each selected NF-e's stub with its key's bar code, by romaneio, date and number.

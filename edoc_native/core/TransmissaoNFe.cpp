@@ -439,6 +439,8 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
             edoc_native::setarFormaEmissaoNFe(m_c, s.id_nota_fiscal, forma.codigo, motivoContingencia);
         }
         setarSituacaoNFeProcessamento(m_c, s.id_nota_fiscal);
+        if (notaNoLote)
+            notaNoLote(s.id_nota_fiscal);
         edoc_native::montarTx2NFe(m_c, nfe, contexto);
         lote << nfe.NFe;
         NFeSelecionada n = s;

@@ -193,6 +193,10 @@ private:
 
     korva::db::Connection &m_c;
     korva::fiscal::TspdNFe &m_nfe;
+
+public:
+    // Each NF-e of a batch once it is in processing, before its text is built (the console refreshes its lists).
+    std::function<void(int idNota)> notaNoLote;
 };
 
 } // namespace korva::edoc_native

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QComboBox;
@@ -318,12 +319,11 @@ public:
     void BtnCertificadosClick();
 
     // "Documentos" of the operation panel and of the print panel (U_eDoc_NativoDocumentos.cpp): the managers'
-    // shared documents action; its companion reports kept so that each loads the logo once; the entry invoices of
-    // the freight letters, run after the transport documents when set.
+    // shared documents action; its companion reports kept so that each loads the logo once; after the transport
+    // documents the freight letters' entry invoices follow (geraNotaEntradaCartaFrete).
     void btnDocumentosClick();
     void conectaDocumentos();
     std::shared_ptr<korva::fiscal_services::RelatoriosDocumentosConsole> relatoriosDocumentos;
-    std::function<void()> geraNotaEntradaCartaFreteDocumentos;
     // --- The point of sale's coupons through the document-manager server (U_eDoc_NativoPontoVenda.cpp): the
     // manager's public operations for the point-of-sale module, on the point of sale's connection, with the
     // window's boxes and the caller's receipt tape. `setarParametrosEDocNFCe` runs before any other.
@@ -647,6 +647,16 @@ public:
 private:
     void criaAbaNFSe();
     korva::edoc_manager::EnvioNFSe envioNFSe();
+
+public:
+    // The card sales of the selection (U_eDoc_NativoCartao.cpp): the pre-authorisation checked before the
+    // shipping list's batch (the refused ids, set in processing and left out of it) and the capture after a send
+    // or a resolve (a failure sets the invoice in processing).
+    std::set<int> consultarPagamentosCartao();
+    void capturarTransacoesCartao();
+    // Number, series and access key of the invoice of the query's current row, from the database, in that query
+    // and in the list in front (U_eDoc_NativoListasNFe.cpp); the batch send calls it for each invoice.
+    void atualizarDadosNFeRomaneio(korva::dataset::Query *query);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -30,8 +30,13 @@ void TF_eDoc_Nativo::btnDocumentosClick()
         else
             habilitaControles(habilitar, false);
     };
-    ctx.abaTransporte = PageControl1->currentWidget() == TabSheetCTe || abaMDFeAtiva();
-    ctx.notaEntradaCartaFrete = geraNotaEntradaCartaFreteDocumentos;
+    // The CT-e tab, the trip tab in front of it and the MDF-e tab print the transport documents.
+    ctx.abaTransporte = abaCTeAtiva() || abaMDFeAtiva();
+    // The transport documents' freight letter and fuel supply are the console's; the letters just issued, and those
+    // issued before without one, then get their entry invoices.
+    ctx.relatoriosTransporte.imprimeCartaFrete = [this](bool imprimir) { imprimeCartaFrete(imprimir); };
+    ctx.relatoriosTransporte.previewAbastecimentoViagem = [this](bool imprimir) { previewAbastecimentoViagem(imprimir); };
+    ctx.notaEntradaCartaFrete = [this] { geraNotaEntradaCartaFrete(); };
     fiscal_services::executaDocumentos(ctx);
 }
 

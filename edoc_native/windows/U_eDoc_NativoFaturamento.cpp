@@ -353,6 +353,7 @@ void TF_eDoc_Nativo::aposEnvioNFeNativo(dataset::Query *selecao, bool romaneio)
     if (romaneio) {
         enviarFaturamentoSupplierPay();
         solicitarBoletosSupplierPay();
+        capturarTransacoesCartao();
     }
     if (utilizaSistemaMonitoramento)
         enviarXmlViagemMonitoramento();
@@ -367,6 +368,7 @@ void TF_eDoc_Nativo::aposResolveNFeNativo(dataset::Query *selecao)
 {
     enviarFaturamentoSupplierPay();
     solicitarBoletosSupplierPay();
+    capturarTransacoesCartao();
     if (!selecao || !selecao->Active())
         return;
     QList<double> ids;

@@ -6,7 +6,6 @@
 #include "edoc_manager/core/CancelamentoBanco.h"
 
 #include "edoc_manager/core/CamposTx2.h"
-#include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
@@ -16,7 +15,6 @@
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
-#include "integrations/core/CieloCheckout.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -359,31 +357,25 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
                 return;
             }
         }
-        // The shipping list's card sales: the pre-authorisation of the invoices being sent checked first (those it
-        // refuses stay in typing, out of the batch), their transactions captured after the send.
+        // The shipping list's card sales: the pre-authorisation checked first (those it refuses go to processing,
+        // out of the batch), the transactions captured after the send (aposEnvioNFeNativo).
         const bool romaneio = abaRomaneioAtiva();
-        std::unique_ptr<integrations::TCieloCheckout> checkout;
-        const auto chamada = [&](bool captura) {
-            return [&, captura](const QString &pedido) {
-                if (!checkout)
-                    checkout = std::make_unique<integrations::TCieloCheckout>(conexaoNFe());
-                QString json;
-                return captura ? checkout->CapturarTransacao(pedido, json) : checkout->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
-            };
-        };
-        const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
         std::vector<NFeSelecionada> lote = selecao;
         // A Supplier Pay pre-authorisation refused stops the send before anything is transmitted.
         if (romaneio)
             validarPreAutorizacaoSupplierPay();
         if (romaneio) {
-            const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(conexaoNFe(), chamada(false), log);
+            const std::set<int> recusadas = consultarPagamentosCartao();
             std::erase_if(lote, [&](const NFeSelecionada &n) { return recusadas.count(n.id_nota_fiscal) > 0; });
         }
-        if (!lote.empty())
-            transmissaoNFe()->enviarLoteNFe(lote);
-        if (romaneio)
-            edoc_manager::capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
+        if (!lote.empty()) {
+            const std::unique_ptr<TransmissaoNFe> transmissao = transmissaoNFe();
+            transmissao->notaNoLote = [this, query](int idNota) {
+                if (query && query->Active() && query->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(idNota)))
+                    atualizarDadosNFeRomaneio(query);
+            };
+            transmissao->enviarLoteNFe(lote);
+        }
         aposEnvioNFeNativo(query, romaneio);
         if (romaneio)
             enviarArquivoExpedicaoEmail(query);

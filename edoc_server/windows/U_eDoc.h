@@ -563,9 +563,8 @@ public:
     // --- "Certificados" (U_eDocDocumentos.cpp): the certificate window once for each authorised selected invoice.
     void BtnCertificadosClick();
     // The documents button's companion reports (voucher, stubs, pallet voucher), kept so that each loads the logo
-    // once; and the entry invoices of the freight letters, run after the transport documents when set.
+    // once. After the transport documents the freight letters' entry invoices follow (geraNotaEntradaCartaFrete).
     std::shared_ptr<korva::fiscal_services::RelatoriosDocumentosConsole> relatoriosDocumentos;
-    std::function<void()> geraNotaEntradaCartaFreteDocumentos;
     // After the NF-e e-mail question of "Reenvia Email": when the company e-mails boletos (ENVIAR_EMAIL_BOLETO of its
     // financial parameters is 1), the question whether the invoices' boletos go again, and then the boleto step's
     // re-send on the selection.

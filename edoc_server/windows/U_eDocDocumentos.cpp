@@ -13,7 +13,6 @@
 #include "forms/kit/U_KORVA.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
-#include "integrations/core/CieloCheckout.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -97,34 +96,18 @@ void TF_eDoc::btnDesfazerClick()
                          core::mtWarning, core::mbOK);
 }
 
-namespace {
-
-// The checkout client of one step, created at the first call.
-edoc_manager::ChamadaCheckout chamadaCheckout(db::Connection &c, std::shared_ptr<integrations::TCieloCheckout> &cliente, bool captura)
-{
-    return [&c, &cliente, captura](const QString &pedido) {
-        if (!cliente)
-            cliente = std::make_shared<integrations::TCieloCheckout>(c);
-        QString json;
-        return captura ? cliente->CapturarTransacao(pedido, json) : cliente->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
-    };
-}
-
-} // namespace
-
 std::set<int> TF_eDoc::consultarVendasCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
-    return edoc_manager::consultarPagamentosCartao(conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, false),
-                                                   [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
+    return edoc_manager::consultarPagamentosCartao(
+        conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 void TF_eDoc::capturarVendasCartao()
 {
-    std::shared_ptr<integrations::TCieloCheckout> cliente;
     edoc_manager::capturarTransacoesCartao(
-        conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [this](int idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
@@ -133,16 +116,17 @@ fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
         m_janelaBoletos = std::make_shared<fiscal_services::JanelaBoletosConsole>(*this);
         m_boletos = std::make_shared<fiscal_services::BoletosGerenciador>(*m_janelaBoletos);
         m_boletos->boletosDevolucao = true;
+        m_boletos->semTitulosHomologado = false;
     }
     return *m_boletos;
 }
 
 std::set<int> TF_eDoc::antesDoEnvioNFe()
 {
-    const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    edoc_manager::validarPreAutorizacoesSupplierPay(conexaoDocumentos(), log);
+    // On the shipping-list tab only: the supplier payment's pre-authorisation, then the card sales.
     if (abaSelecao() != edoc_manager::AbaSelecao::Romaneio)
         return {};
+    edoc_manager::validarPreAutorizacoesSupplierPay(conexaoDocumentos(), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
     return consultarVendasCartao();
 }
 
@@ -151,10 +135,13 @@ void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
     const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexaoDocumentos(), id); };
     try {
-        if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio)
+        // After a send on the shipping-list tab, after a resolve on every tab: the supplier payment's billing and
+        // boletos, then the card capture.
+        if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio) {
+            edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
+            edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
             capturarVendasCartao();
-        edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
-        edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
+        }
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -183,8 +170,13 @@ void TF_eDoc::btnDocumentosClick()
             if (b)
                 b->setEnabled(habilitar);
     };
-    ctx.abaTransporte = PageControl1->currentWidget() == TabSheetCTe || PageControl1->currentWidget() == TabSheetMDFe;
-    ctx.notaEntradaCartaFrete = geraNotaEntradaCartaFreteDocumentos;
+    // The CT-e in front (its tab, or the trip tab: abaCTeNaFrente) and the MDF-e tab print the transport documents.
+    ctx.abaTransporte = abaCTeNaFrente() || PageControl1->currentWidget() == TabSheetMDFe;
+    // The transport documents' freight letter and fuel supply are the console's; the letters just issued, and those
+    // issued before without one, then get their entry invoices.
+    ctx.relatoriosTransporte.imprimeCartaFrete = [this](bool imprimir) { imprimeCartaFrete(imprimir); };
+    ctx.relatoriosTransporte.previewAbastecimentoViagem = [this](bool imprimir) { previewAbastecimentoViagem(imprimir); };
+    ctx.notaEntradaCartaFrete = [this] { geraNotaEntradaCartaFrete(); };
     ctx.devolucoesComBoleto = true;
     ctx.mostraRelatorio = mostraRelatorio;
     fiscal_services::executaDocumentos(ctx);

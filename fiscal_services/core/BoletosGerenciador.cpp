@@ -240,6 +240,8 @@ bool BoletosGerenciador::verificarHomologacaoBoletos()
     Query grupos;
     grupos.SQL().SetText(SqlHomologacaoBoletos());
     grupos.Open();
+    if (grupos.IsEmpty())
+        return semTitulosHomologado;
     for (; !grupos.Eof(); grupos.Next()) {
         if (!grupos.FieldByName(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).AsString().trimmed().isEmpty())
             continue;

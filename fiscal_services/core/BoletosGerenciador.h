@@ -68,8 +68,11 @@ public:
     // "SM", "PM", "PA" or "PG" (an account with an id at the boleto service) of the first title's account.
     QString obterTipoRemessaBoleto();
     // Whether every account and charge type of the titles of the NF-e of key list 7 may print boletos (a
-    // group with a supplier authorization passes); the first that may not ends with false.
+    // group with a supplier authorization passes); the first that may not ends with false. Invoices without
+    // titles give `semTitulosHomologado`: true in the native console, false in the server-mode one (no boleto
+    // dialog, and so no "nothing to print" error, after sending invoices that have no titles).
     bool verificarHomologacaoBoletos();
+    bool semTitulosHomologado = true;
     // Registers the titles at the service, then consults them, stores their PDFs and opens the first one.
     void enviarBoletosPlugBoleto();
     void imprimirBoletosPlugBoleto();

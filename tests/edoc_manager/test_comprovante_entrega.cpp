@@ -1,7 +1,8 @@
 // The delivery receipts and the stub list both consoles print: the blocks of 13 lines of each invoice, the
 // line values and the receipt sentence, which selected NF-e get a receipt and the warning of the others, the
 // receipts of a 27-line invoice read back from the PDF (blocks 1, 2 and 3 of 3, the totals on the third), the
-// payment receipt by the sales parameter, and the stub list.
+// payment receipt by the sales parameter, the slaughter traceability of the orders after the receipts, and the
+// stub list.
 #include "edoc_manager/windows/DadosComprovanteEntrega.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/windows/RelatorioComprovanteEntrega.h"
@@ -191,6 +192,77 @@ TEST_F(ComprovanteEntregaTest, TheReceiptsOfA27LineInvoiceReadBack)
         const QImage imagem(reporttest::renderFirstPage(arquivo, QStringLiteral("comprovante-entrega-p1")));
         ASSERT_FALSE(imagem.isNull());
         EXPECT_GT(test::pixelsEscuros(imagem), 300);
+    }
+}
+
+// Order 900 shipped two batches of its item (3,50 a kg) from two carcasses of slaughter batch 81 (10/12/2026,
+// bovine): 20 kg in 2 boxes from sequence 14, 12,345 kg in 1 box from sequence 3. With the company's traceability
+// parameter on, a third page lists them by slaughter sequence (3 first: 12,345 x 3,50 = 43,21; then 14: 70,00)
+// and the payment receipt is left out; with it off, the receipts alone and the payment receipt.
+TEST_F(ComprovanteEntregaTest, TheTraceabilityOfTheOrdersFollowsTheReceipts)
+{
+    for (const char *sql : {
+             "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (501, 'CONTRAFILE BOVINO')",
+             "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, VALOR_UNITARIO) VALUES (9001, 900, 501, 3.5)",
+             "INSERT INTO KORVA_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (1, 'BOVINOS')",
+             "INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, ID_GRUPO_ESPECIE) VALUES (1, 91, 1)",
+             "INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA_ABATE, ID_ORDEM_COMPRA_GADO) VALUES (81, '2026-12-10', 91)",
+             "INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, SEQUENCIAL_ABATE) VALUES (71, 1, 81, 14)",
+             "INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, SEQUENCIAL_ABATE) VALUES (72, 1, 81, 3)",
+             "INSERT INTO KORVA_PCP.QUARTEIO (ID_QUARTEIO, ID_REGISTRO_ABATE, BANDA) VALUES (61, 71, 1)",
+             "INSERT INTO KORVA_PCP.QUARTEIO (ID_QUARTEIO, ID_REGISTRO_ABATE, BANDA) VALUES (62, 72, 2)",
+             "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, ID_QUARTEIO) VALUES (51, 1, 501, 61)",
+             "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, ID_QUARTEIO) VALUES (52, 1, 501, 62)",
+             "INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, ID_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, ID_LOTE, QUANTIDADE, PESO) "
+             "VALUES (1, 9001, 501, 51, 2, 20)",
+             "INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, ID_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, ID_LOTE, QUANTIDADE, PESO) "
+             "VALUES (2, 9001, 501, 52, 1, 12.345)",
+         })
+        c->execute(QString::fromUtf8(sql));
+    GravaSelecao(*c, 1, {301});
+    for (const int rastreia : {1, 0}) {
+        SCOPED_TRACE(rastreia);
+        c->execute(QStringLiteral("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        c->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_RECIBO_PGTO_ENTREGA, IMP_RASTREAB_COMPROV_ENTREGA) VALUES (1, 1, :R)"),
+                   db::Params{{QStringLiteral("R"), rastreia}});
+        std::vector<fiscalprint::FolhaDocumento> saidas;
+        imprimeComprovante(*c, {301}, 13, true, [&](const fiscalprint::FolhaDocumento &f, bool) { saidas.push_back(f); });
+        ASSERT_EQ(saidas.size(), 1u);
+        const fiscalprint::FolhaDocumento &f = saidas[0];
+        ASSERT_EQ(f.paginas(), rastreia ? 3 : 2);
+        EXPECT_EQ(f.textos(1).contains(QStringLiteral("RECIBO DE PAGAMENTO")), rastreia == 0);
+        if (!rastreia) {
+            EXPECT_TRUE(rastreabilidadeComprovante(*c).empty());
+            continue;
+        }
+        const std::vector<RastreabilidadeComprovante> linhas = rastreabilidadeComprovante(*c);
+        ASSERT_EQ(linhas.size(), 2u);
+        const struct
+        {
+            int sequencia;
+            double quantidade, peso, total;
+        } esperadas[] = {{3, 1, 12.345, 43.21}, {14, 2, 20, 70.0}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(linhas[i].especie, QStringLiteral("BOVINOS"));
+            EXPECT_EQ(linhas[i].sequenciaAbate, esperadas[i].sequencia);
+            EXPECT_EQ(linhas[i].dataAbate, QDate(2026, 12, 10));
+            EXPECT_DOUBLE_EQ(linhas[i].quantidade, esperadas[i].quantidade);
+            EXPECT_DOUBLE_EQ(linhas[i].peso, esperadas[i].peso);
+            EXPECT_DOUBLE_EQ(linhas[i].valorTotal, esperadas[i].total);
+            EXPECT_EQ(linhas[i].produto, QStringLiteral("CONTRAFILE BOVINO"));
+            EXPECT_EQ(linhas[i].cliente, QStringLiteral("62 - SUPERMERCADO NORTE LTDA"));
+            EXPECT_EQ(linhas[i].cnpj, QStringLiteral("44.555.666/0001-77"));
+            EXPECT_EQ(linhas[i].pedido, QStringLiteral("4500"));
+            EXPECT_EQ(linhas[i].documento, QStringLiteral("NFe 5001"));
+            EXPECT_EQ(linhas[i].data, QDate(2026, 12, 15));
+        }
+        const QStringList p3 = f.textos(2);
+        for (const char *t : {"Rastreabilidade dos Produtos", "62 - SUPERMERCADO NORTE LTDA", "4500", "NFe 5001", "BOVINOS", "10/12/2026",
+                              "12,345", "43,21", "20,000", "70,00", "CONTRAFILE BOVINO"})
+            EXPECT_TRUE(p3.contains(QString::fromUtf8(t))) << t;
+        // Sequence 3 is listed before sequence 14.
+        EXPECT_LT(p3.indexOf(QStringLiteral("43,21")), p3.indexOf(QStringLiteral("70,00")));
     }
 }
 

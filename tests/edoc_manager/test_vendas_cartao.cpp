@@ -74,18 +74,28 @@ TEST_F(VendasCartaoTest, ThePreAuthorisationRulesAtTheirEdges)
         {4, valida, 1000, 2, ""},
         {5, valida, 1000, 1, "A Pré Autorização do Cartão de Crédito do Pedido 505 está com status (Pendente)"},
         {6, valida, 1000, 5, "A Pré Autorização do Cartão de Crédito do Pedido 506 está com status (Cancelado)"},
+        {7, valida, 1000, 3, "A Pré Autorização do Cartão de Crédito do Pedido 507 está com status (Negado)"},
+        {8, valida, 1000, 9, "A Pré Autorização do Cartão de Crédito do Pedido 508 está com status (Chargeback)"},
+        // No row of operation "F": no pre-authorisation in force.
+        {9, QDateTime(), 0, 0, "A Pré Autorização do Cartão de Crédito do Pedido 509 expirou!"},
     };
     for (const auto &c : casos) {
         venda(c.id, "D", 900);
-        preAutorizacao(c.id, c.vigencia, c.valor, c.status);
+        if (c.vigencia.isValid())
+            preAutorizacao(c.id, c.vigencia, c.valor, c.status);
     }
+    // Order 509's only row is a capture ("C"), newer than anything else.
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                        "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (90, 509, 'C', '2026-12-16', '2026-12-30', 1000, 7)"));
     QStringList vermelhas;
+    std::set<int> emProcessamento;
     const std::set<int> recusadas = consultarPagamentosCartao(
         conn(), [](const QString &) { return QStringLiteral("OK"); },
         [&](const QString &texto, const QColor &cor) {
             if (cor == QColor(Qt::red))
                 vermelhas << texto;
-        });
+        },
+        [&](double id) { emProcessamento.insert(int(id)); });
     std::set<int> esperadas;
     QStringList mensagens;
     for (const auto &c : casos)
@@ -94,6 +104,7 @@ TEST_F(VendasCartaoTest, ThePreAuthorisationRulesAtTheirEdges)
             mensagens << QString::fromUtf8(c.recusa);
         }
     EXPECT_EQ(recusadas, esperadas);
+    EXPECT_EQ(emProcessamento, esperadas);
     EXPECT_EQ(vermelhas, mensagens);
 }
 
@@ -107,8 +118,9 @@ TEST_F(VendasCartaoTest, NoCardSalesNoCall)
         return QStringLiteral("OK");
     };
     const auto registra = [&](const QString &t, const QColor &) { log << t; };
-    EXPECT_TRUE(consultarPagamentosCartao(conn(), chamada, registra).empty());
-    capturarTransacoesCartao(conn(), chamada, registra);
+    const auto emProcessamento = [](double id) { ADD_FAILURE() << id; };
+    EXPECT_TRUE(consultarPagamentosCartao(conn(), chamada, registra, emProcessamento).empty());
+    capturarTransacoesCartao(conn(), chamada, registra, emProcessamento);
     EXPECT_EQ(chamadas, 0);
     EXPECT_TRUE(log.isEmpty());
 }
@@ -131,7 +143,7 @@ TEST_F(VendasCartaoTest, TheCaptureAfterAuthorisationIsRecordedOnceAndADeniedOne
     QStringList log;
     QList<int> devolvidas;
     const auto registra = [&](const QString &t, const QColor &cor) { log << (cor == QColor(Qt::red) ? QStringLiteral("R:") : QString()) + t; };
-    capturarTransacoesCartao(conn(), captura, registra, [&](int id) { devolvidas << id; });
+    capturarTransacoesCartao(conn(), captura, registra, [&](double id) { devolvidas << int(id); });
     EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-77")), 16500);
     EXPECT_EQ(log, (QStringList{QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 101"),
                                 QString::fromUtf8("Integração Vendas Cartão - Transação OK")}));
@@ -144,7 +156,7 @@ TEST_F(VendasCartaoTest, TheCaptureAfterAuthorisationIsRecordedOnceAndADeniedOne
     exec(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET ID_LINK = 'lk2', ORDER_NUMBER_LINK = 'ORD-78', CARTAO_SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 502"));
     checkout.paga(QStringLiteral("lk2"), QStringLiteral("ORD-78"), 8000, QStringLiteral("DENIED"));
     log.clear();
-    capturarTransacoesCartao(conn(), captura, registra, [&](int id) { devolvidas << id; });
+    capturarTransacoesCartao(conn(), captura, registra, [&](double id) { devolvidas << int(id); });
     EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-77")), 16500);
     EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-78")), 0);
     EXPECT_EQ(devolvidas, QList<int>{2});

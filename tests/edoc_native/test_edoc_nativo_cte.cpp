@@ -7,6 +7,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "fiscal_services/windows/U_eDocObservacao.h"
 #include "forms/dialogs/U_Erro.h"
@@ -28,6 +29,7 @@
 #include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/fiscal_services/CartaFreteTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -35,6 +37,7 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -695,6 +698,73 @@ TEST_F(EdocNativoViagemTest, TheButtonsATickLeavesOnBothGrids)
         EXPECT_EQ(obtidos, esperados) << (viagem ? "trip grid" : "CT-e grid");
         EXPECT_FALSE(termo);
     }
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace edoc_nativo_cte_test
+
+namespace edoc_nativo_cte_test {
+
+// "Documentos" on the CT-e tab with the freight letter ticked in the transport documents: CT-e 101, authorised,
+// has letter 7 (900,00) for a subcontracted carrier; after the window the letter becomes an entry invoice. A
+// preview, a print (the issue recorded) and a second print of the issued letter give one entry invoice in all.
+TEST_F(EdocNativoCTeTest, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInvoice)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 920}, {"NOME", "TRANSPORTES RAPIDO LTDA"}, {"CPF_CNPJ", "55666777000188"}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 920 WHERE ID_CTE = 1"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    lista(edoc_manager::ChaveCTeGerenciar, {2, 1});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> saidas;
+    QList<int> notasAposCada;
+    naJanela(
+        w,
+        [&] {
+            w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+            marcaSomente(w->Q_Cte, 101);
+            for (const bool imprimir : {false, true, true}) {
+                dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+                test::quandoAbrirSoCartaFrete(imprimir);
+                w->btnDocumentos->click();
+                notasAposCada << test::notasEntradaCartaFrete7(c());
+            }
+        },
+        [w] { w->gerenciarCTe(); });
+    test::esperaUmaNotaEntradaCartaFrete7(c(), saidas, notasAposCada);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The same action on the trip tab: trip 7 carries CT-e 101 (letter 7, authorised) and 102; with 101 ticked,
+// "Documentos" opens the transport documents, not the invoices' papers, and the printed letter becomes one entry
+// invoice of 900,00.
+TEST_F(EdocNativoCTeTest, TheDocumentsActionOnTheTripTabPrintsTheTransportDocuments)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 920}, {"NOME", "TRANSPORTES RAPIDO LTDA"}, {"CPF_CNPJ", "55666777000188"}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SUBCONTRATADO_ID_ENTIDADE = 920 WHERE ID_CTE = 1"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    lista(edoc_manager::ChaveViagensGerenciar, {7});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    std::vector<bool> saidas;
+    bool viagem = false;
+    naJanela(
+        w,
+        [&] {
+            viagem = w->PageControl1->currentWidget() == w->TabSheetViagem;
+            w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+            marcaSomente(w->Q_Viagem, 101);
+            dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+            test::quandoAbrirSoCartaFrete(true);
+            w->btnDocumentos->click();
+        },
+        [w] { w->gerenciarViagem(); });
+    EXPECT_TRUE(viagem);
+    EXPECT_EQ(saidas, std::vector<bool>{true});
+    EXPECT_EQ(test::notasEntradaCartaFrete7(c()), 1);
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CARTA_FRETE = 7")).toDouble(), 900.0);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/fiscal/SefazServers.h"
 #include "platform/xml/XmlDocument.h"
 #include "shell/KorvaCompras.h"
+#include "standins/checkout/CheckoutStandin.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/support/CupsScheduler.h"
@@ -749,8 +750,9 @@ TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 
 namespace transmissao_nfe {
 
-// The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing), each
-// refusal says why and keeps the invoice out of the batch; the capture afterwards never changes a fiscal situation.
+// The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing) and on the
+// authorised ones of the selection; each refusal says why and sets the invoice in processing; a failed capture
+// afterwards does the same.
 TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
 {
     c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
@@ -770,7 +772,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         {22, "D", 1, ontem, 7, 1000},   // expired
         {23, "D", 1, amanha, 3, 1000},  // denied
         {24, "D", 1, amanha, 2, 500},   // less than the invoice's 900
-        {25, "A", 1, ontem, 7, 1000},   // authorised already: not the send's business
+        {25, "A", 1, ontem, 7, 1000},   // authorised already, expired
         {26, "D", 2, ontem, 3, 0},      // no card
         {27, "D", 1, amanha, 7, 1000},  // the checkout refuses the consultation
     };
@@ -803,21 +805,31 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         if (cor == QColor(Qt::red))
             vermelhas << texto;
     };
+    const auto emProcessamento = [this](double id) { korva::edoc_native::setarSituacaoNFeProcessamento(c(), id); };
     const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(
         c(),
         [&](const QString &pedido) {
             consultados << pedido;
             return pedido == QLatin1String("5027") ? QStringLiteral("Pedido sem link de pagamento") : QStringLiteral("OK");
         },
-        log);
-    EXPECT_EQ(consultados, (QStringList{"5021", "5022", "5023", "5024", "5027"}));
-    EXPECT_EQ(recusadas, (std::set<int>{22, 23, 24, 27}));
+        log, emProcessamento);
+    EXPECT_EQ(consultados, (QStringList{"5021", "5022", "5023", "5024", "5025", "5027"}));
+    EXPECT_EQ(recusadas, (std::set<int>{22, 23, 24, 25, 27}));
     EXPECT_EQ(vermelhas, (QStringList{QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5022 expirou!"),
                                       QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5023 está com status (Negado)"),
                                       QString::fromUtf8("O Valor da Nota Fiscal (900,00) ultrapassa o valor Pré Autorizado no Cartão de Crédito (500,00)"),
+                                      QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5025 expirou!"),
                                       QStringLiteral("Pedido sem link de pagamento")}));
+    const auto situacao = [this](int id) {
+        return c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}}).toString();
+    };
+    for (const int id : {21, 26})
+        EXPECT_EQ(situacao(id), QStringLiteral("D")) << id;
+    for (const int id : {22, 23, 24, 25, 27})
+        EXPECT_EQ(situacao(id), QStringLiteral("P")) << id;
 
-    // The capture of the authorised invoices: its failure keeps the invoice authorised.
+    // Invoice 21 authorised by the send; the capture failing sets it in processing for a later resolve.
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 21"));
     vermelhas.clear();
     QStringList capturados;
     edoc_manager::capturarTransacoesCartao(
@@ -826,10 +838,10 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
             capturados << pedido;
             return QStringLiteral("Transação não encontrada");
         },
-        log);
-    EXPECT_EQ(capturados, QStringList{"5025"});
+        log, emProcessamento);
+    EXPECT_EQ(capturados, QStringList{"5021"});
     EXPECT_EQ(vermelhas, QStringList{QString::fromUtf8("Transação não encontrada")});
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 25")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(situacao(21), QStringLiteral("P"));
 }
 
 // The remittance on behalf of a buyer on shipping list 500: order 61 of a category that demands the buyer's sale
@@ -1195,6 +1207,164 @@ TEST_F(TransmissaoNFeJanela, TheDocumentsButtonGoesOnPastAMissingTradeBillRoutin
     EXPECT_TRUE(paginas[1].contains(QString::fromUtf8("2º Via: Transportadora")));
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("1371")));
     EXPECT_EQ(chaves, 0);
+}
+
+} // namespace transmissao_nfe
+
+namespace transmissao_nfe {
+
+// NF-e of the shipping list whose orders are paid by card through the checkout stand-in (charge species 5).
+class CartaoNFeJanela : public TransmissaoNFeJanela
+{
+protected:
+    void SetUp() override
+    {
+        TransmissaoNFeJanela::SetUp();
+        ASSERT_TRUE(checkout.listen());
+        checkout.registra(c(), 3);
+        c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+                                   "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)"));
+    }
+    // NF-e `id` (number id + 1000, 2.850,00) of order id + 5000 (order number "ORD-<id>"), which the buyer paid
+    // through its link with `centavos`; the checkout reports the order with `status`.
+    void vendaCartao(int id, qint64 centavos, const char *status)
+    {
+        nota(id, id + 1000);
+        const QString ordem = QStringLiteral("ORD-%1").arg(id);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+                                   "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (:P, :P, 5, 2850, 'A', :L, :O, 'A')"),
+                    {{QStringLiteral("P"), id + 5000}, {QStringLiteral("L"), QStringLiteral("lk-%1").arg(id)}, {QStringLiteral("O"), ordem}});
+        c().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = :P WHERE ID_NOTA_FISCAL = :I"),
+                    {{QStringLiteral("P"), id + 5000}, {QStringLiteral("I"), id}});
+        checkout.paga(QStringLiteral("lk-%1").arg(id), ordem, centavos, QString::fromLatin1(status));
+    }
+
+    korva::standins::CheckoutStandin checkout;
+};
+
+// Five NF-e of the shipping list (each 2.850,00) whose orders are paid by card through the checkout stand-in.
+// The clerk sends them: 1341, pre-authorised for its whole value, is sent, authorised and its transaction captured;
+// the four others are refused before the batch, each with its reason in red, and left in processing: 1342
+// pre-authorised for less, 1343 denied by the card's issuer, 1344 whose pre-authorisation ended a second before
+// the server's clock and 1345 whose order never had one ("F"). The client of 1341's order is analysed by Supplier
+// Pay too: its billing and boletos go before the capture.
+TEST_F(CartaoNFeJanela, TheCardSalesOfTheShippingListAreCheckedBeforeTheBatchAndCapturedAfterIt)
+{
+    const struct
+    {
+        int id;
+        qint64 centavos;  // paid through the link
+        const char *status; // the checkout's status of the order
+    } vendas[] = {{341, 285000, "AUTHORIZED"}, {342, 280000, "AUTHORIZED"}, {343, 285000, "DENIED"}, {344, 285000, "PENDING"}, {345, 285000, "DENIED"}};
+    for (const auto &v : vendas)
+        vendaCartao(v.id, v.centavos, v.status);
+    // The pre-authorisations the checkout's answers leave as the latest of operation "F".
+    const auto preAutorizacao = [this](int pedido, const QDateTime &vigencia, int status) {
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                                   "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:P, :P, 'F', '2026-12-10', :V, 2850, :S)"),
+                    {{QStringLiteral("P"), pedido}, {QStringLiteral("V"), vigencia}, {QStringLiteral("S"), status}});
+    };
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)"));
+    c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 77 WHERE SEQUENCIAL_PEDIDO = 5341"));
+    preAutorizacao(5343, QDateTime(QDate(2026, 12, 20), QTime(10, 0)), 3);
+    preAutorizacao(5344, QDateTime(QDate(2026, 12, 17), QTime(9, 59, 59)), 7);
+
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QString html;
+    noRomaneio(w, [&] {
+        w->btnEnvia->click();
+        html = w->RichProgresso->toHtml();
+    });
+
+    EXPECT_EQ(campo(341, "SITUACAO"), QStringLiteral("A"));
+    for (int id : {342, 343, 344, 345}) {
+        EXPECT_EQ(campo(id, "SITUACAO"), QStringLiteral("P")) << id;
+        EXPECT_EQ(campo(id, "USUARIO_TRANSMISSAO"), c().user().trimmed()) << id;
+        EXPECT_FALSE(log.contains(QStringLiteral("NFe %1 adicionado ao lote.").arg(id + 1000))) << id;
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe 1341 adicionado ao lote."))) << log.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-341")), 285000);
+    for (const char *ordem : {"ORD-342", "ORD-343", "ORD-344", "ORD-345"})
+        EXPECT_EQ(checkout.capturado(QLatin1String(ordem)), 0) << ordem;
+    const QStringList linhas = log.split(QLatin1Char('\n'));
+    const QStringList esperadas{
+        QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 1341"),
+        QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 1342"),
+        QString::fromUtf8("O Valor da Nota Fiscal (2.850,00) ultrapassa o valor Pré Autorizado no Cartão de Crédito (2.800,00)"),
+        QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 1343"),
+        QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5343 está com status (Negado)"),
+        QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 1344"),
+        QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5344 expirou!"),
+        QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 1345"),
+        QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5345 expirou!"),
+        QStringLiteral("Montando lote de envio NFe..."),
+    };
+    const qsizetype inicio = linhas.indexOf(esperadas.front());
+    ASSERT_GE(inicio, 0) << log.toStdString();
+    EXPECT_EQ(linhas.mid(inicio, esperadas.size()), esperadas) << log.toStdString();
+    const qsizetype captura = linhas.indexOf(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 1341"));
+    ASSERT_GT(captura, inicio) << log.toStdString();
+    EXPECT_EQ(linhas.value(captura + 1), QString::fromUtf8("Integração Vendas Cartão - Transação OK"));
+    const qsizetype faturamento = linhas.indexOf(QStringLiteral("Supplier Pay - Enviando Faturamento ...NFe 1341"));
+    const qsizetype boletos = linhas.indexOf(QStringLiteral("Supplier Pay - Solicitando Boletos ...NFe 1341"));
+    EXPECT_GT(faturamento, inicio) << log.toStdString();
+    EXPECT_LT(faturamento, boletos) << log.toStdString();
+    EXPECT_LT(boletos, captura) << log.toStdString();
+    // The refusals in red, the capture's success in green.
+    EXPECT_TRUE(html.contains(QStringLiteral("color:#ff0000;\">A Pré Autorização do Cartão de Crédito do Pedido 5343"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+}
+
+// A resolve captures too: NF-e 1361, paid by card, was authorised at the authority while the console lost the
+// answer (left in processing). "Resolve" on the shipping list records the authorisation and then captures the
+// order's transaction.
+TEST_F(CartaoNFeJanela, AResolveCapturesTheTransactionOfTheInvoiceItAuthorises)
+{
+    vendaCartao(361, 285000, "AUTHORIZED");
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 361"));
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chave(1361);
+    d.protocolo = QStringLiteral("135260000001361");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-361")), 285000);
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 1361"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Transação OK"))) << log.toStdString();
+}
+
+} // namespace transmissao_nfe
+
+namespace transmissao_nfe {
+
+// While the batch is built each NF-e's number, series and key are read again into the shipping list's rows: the
+// key of NF-e 1351 was corrected in the database after the list opened, and the row shows the corrected key
+// while the receipt is awaited, before the list is reopened.
+TEST_F(TransmissaoNFeJanela, TheBatchRefreshesTheKeyOfEachNFeInTheList)
+{
+    nota(351, 1351);
+    nota(352, 1352);
+    const QString corrigida = chave(1351).left(43) + QLatin1Char('9');
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList chavesNaEspera;
+    w->aguardarConsulta = [&](int) {
+        if (!chavesNaEspera.isEmpty())
+            return;
+        korva::dataset::Query *q = w->Q_Romaneio;
+        for (q->First(); !q->Eof(); q->Next())
+            chavesNaEspera << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char(':') +
+                                  q->FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
+    };
+    noRomaneio(w, [&] {
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :C WHERE ID_NOTA_FISCAL = 351"), {{QStringLiteral("C"), corrigida}});
+        w->btnEnvia->click();
+    });
+    EXPECT_EQ(chavesNaEspera, (QStringList{QStringLiteral("1351:") + corrigida, QStringLiteral("1352:") + chave(1352)}));
 }
 
 } // namespace transmissao_nfe

@@ -1,4 +1,8 @@
 #include "tests/edoc_server/EdocServidorFixture.h"
+#include "standins/checkout/CheckoutStandin.h"
+#include "tests/edoc_server/BoletosServidorTeste.h"
+#include "tests/fiscal_services/ServicoBoletos.h"
+#include "tests/support/AberturasDesktop.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/TermoCompromisso.h"
@@ -1172,6 +1176,176 @@ TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
     EXPECT_EQ(previas, 1);
     EXPECT_TRUE(textos.contains(QStringLiteral("TERMO DE COMPROMISSO DO ROMANEIO 500"))) << textos.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// NF-e 501's card sale: order 5007 (R$ 1.920,00) of client 77, whose credit Supplier Pay analyses, charged by a
+// card species of the checkout stand-in, pre-authorised for the whole value (status 7) until `vigencia`; its
+// outgoing note 700 on shipping list `romaneio` (none when 0).
+void insereVendaCartao5007(db::Connection &c, standins::CheckoutStandin &checkout, const char *vigencia, int romaneio)
+{
+    checkout.registra(c, 3);
+    for (const char *sql : {
+             "INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+             "VALUES (5, 'CARTAO CHECKOUT', 'CT', 1, 3)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_CLIENTE, ID_ESPECIE_COBRANCA, VALOR_TOTAL, SITUACAO, ID_LINK, "
+             "ORDER_NUMBER_LINK, CARTAO_SITUACAO) VALUES (5007, 5007, 77, 5, 1920, 'A', 'lk-7', 'ORD-7', 'A')",
+         })
+        c.execute(QString::fromUtf8(sql));
+    if (romaneio)
+        c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (:R)"), db::Params{}.set(QStringLiteral("R"), romaneio));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                             "VALUES (700, 1, :R, 7, 5007)"),
+              db::Params{}.set(QStringLiteral("R"), romaneio ? QVariant(romaneio) : QVariant()));
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                             "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (9001, 5007, 'F', '2026-03-01', '%1', 1920, 7)")
+                  .arg(QLatin1String(vigencia)));
+}
+
+// The card sale of shipping list 600's NF-e 501 (R$ 1.920,00, order 5007 paid through the checkout stand-in)
+// through the server console. First its pre-authorisation ended before the server's clock: "Envia" refuses it
+// in red, sets it in processing and sends nothing to the manager. Then (back in typing) the checkout reports the
+// order authorised for the whole value: the NF-e is sent, authorised and its transaction captured, in green; the
+// boleto step after the send finds no title of the card sale and shows nothing. The order's client is analysed by
+// Supplier Pay too: its pre-authorisation goes before the card's check, its billing and boletos before the capture.
+TEST_F(EdocServidor, TheShippingListsCardSaleIsCheckedBeforeTheSendAndCapturedAfterIt)
+{
+    preparaNFeParaEnvio(*host);
+    standins::CheckoutStandin checkout;
+    ASSERT_TRUE(checkout.listen());
+    insereVendaCartao5007(*host, checkout, "2026-03-20 11:59:59", 600);
+    checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("PENDING"));
+    const auto envios = [&] {
+        int n = 0;
+        for (const auto &r : standin.requisicoes())
+            n += r.path.contains("nfe/envia") ? 1 : 0;
+        return n;
+    };
+    QStringList logs;
+    QString html;
+    for (int vez = 0; vez < 2; ++vez) {
+        host->execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+        host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(janela, nullptr);
+        onModal([&](QWidget *) {
+            quandoPreparado(janela, [&](TF_eDoc *w) {
+                w->btnSelecionarTodos->click();
+                w->btnEnvia->click();
+                logs << w->RichProgresso->toPlainText();
+                html = w->RichProgresso->toHtml();
+                w->close();
+            });
+        });
+        janela->gerenciarRomaneio();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (vez == 0) {
+            EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("P"));
+            EXPECT_EQ(envios(), 0);
+            EXPECT_TRUE(logs.back().contains(QString::fromUtf8("Integração Vendas Cartão - Consultando Pagamento ...NFe 501"))) << logs.back().toStdString();
+            EXPECT_TRUE(html.contains(QString::fromUtf8("color:#ff0000;\">A Pré Autorização do Cartão de Crédito do Pedido 5007 expirou!")))
+                << html.toStdString();
+            EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 0);
+            host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 7"));
+            checkout.situacaoPedido(QStringLiteral("ORD-7"), QStringLiteral("AUTHORIZED"));
+        }
+    }
+    ASSERT_EQ(logs.size(), 2);
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logs.back().toStdString();
+    EXPECT_EQ(envios(), 1);
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 192000);
+    EXPECT_FALSE(logs.back().contains(QString::fromUtf8("expirou"))) << logs.back().toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+    const QStringList linhas = logs.back().split(QLatin1Char('\n'));
+    const auto posicao = [&](const char *linha) { return linhas.indexOf(QString::fromUtf8(linha)); };
+    const qsizetype validacao = posicao("Supplier Pay - Validando Pré-Autorizações...NFe 501");
+    const qsizetype consulta = posicao("Integração Vendas Cartão - Consultando Pagamento ...NFe 501");
+    const qsizetype faturamento = posicao("Supplier Pay - Enviando Faturamento ...NFe 501");
+    const qsizetype boletos = posicao("Supplier Pay - Solicitando Boletos ...NFe 501");
+    const qsizetype captura = posicao("Integração Vendas Cartão - Atualizando valor da transação ...NFe 501");
+    EXPECT_GE(validacao, 0) << logs.back().toStdString();
+    EXPECT_LT(validacao, consulta) << logs.back().toStdString();
+    EXPECT_LT(consulta, faturamento) << logs.back().toStdString();
+    EXPECT_LT(faturamento, boletos) << logs.back().toStdString();
+    EXPECT_LT(boletos, captura) << logs.back().toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The card sale outside the shipping-list tab: NF-e 501 (R$ 1.920,00, order 5007 pre-authorised for the whole value
+// until 25/03/2026) sent from the NF-e tab is authorised without any card or Supplier Pay step; left in processing,
+// its resolve from the same tab captures the transaction, in green, after the Supplier Pay billing and boletos.
+TEST_F(EdocServidor, OnTheNfeTabOnlyTheResolveCapturesTheCardSale)
+{
+    preparaNFeParaEnvio(*host);
+    standins::CheckoutStandin checkout;
+    ASSERT_TRUE(checkout.listen());
+    insereVendaCartao5007(*host, checkout, "2026-03-25 12:00:00", 0);
+    checkout.paga(QStringLiteral("lk-7"), QStringLiteral("ORD-7"), 192000, QStringLiteral("AUTHORIZED"));
+    QString logEnvio, logResolve, html;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        logEnvio = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logEnvio.toStdString();
+    EXPECT_FALSE(logEnvio.contains(QString::fromUtf8("Integração Vendas Cartão"))) << logEnvio.toStdString();
+    EXPECT_FALSE(logEnvio.contains(QStringLiteral("Supplier Pay"))) << logEnvio.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 0);
+
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 7"));
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnResolve->click();
+        logResolve = w->RichProgresso->toPlainText();
+        html = w->RichProgresso->toHtml();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << logResolve.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-7")), 192000);
+    const QStringList linhas = logResolve.split(QLatin1Char('\n'));
+    const qsizetype faturamento = linhas.indexOf(QStringLiteral("Supplier Pay - Enviando Faturamento ...NFe 501"));
+    const qsizetype boletos = linhas.indexOf(QStringLiteral("Supplier Pay - Solicitando Boletos ...NFe 501"));
+    const qsizetype captura = linhas.indexOf(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...NFe 501"));
+    EXPECT_GE(faturamento, 0) << logResolve.toStdString();
+    EXPECT_LT(faturamento, boletos) << logResolve.toStdString();
+    EXPECT_LT(boletos, captura) << logResolve.toStdString();
+    EXPECT_EQ(linhas.value(captura + 1), QString::fromUtf8("Integração Vendas Cartão - Transação OK")) << logResolve.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("color:#008000;\">Integração Vendas Cartão - Transação OK"))) << html.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Boletos after a send: NF-e 501 of shipping list 600 has title 101 (R$ 1.234,56), whose account sends its boletos
+// through the web service ("PM"). "Envia" authorises the NF-e and then registers the title at the boleto stand-in
+// with the fields the service maps (bank number 1000, the value, the client's CNPJ, bank 237), stores its PDF and
+// opens it through the desktop.
+TEST_F(EdocServidor, TheBoletosOfASentShippingListGoThroughTheWebServiceAndTheirPdfOpens)
+{
+    ServicoBoletos servico;
+    ASSERT_TRUE(servico.inicia());
+    preparaNFeParaEnvio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (600)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                 "VALUES (700, 1, 501, 600, 7)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 600, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    insereTituloBoletoWebService(*host, 700);
+    AberturasDesktop aberturas;
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QString log;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnSelecionarTodos->click();
+            w->btnEnvia->click();
+            log = w->RichProgresso->toPlainText();
+            w->close();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << log.toStdString();
+    esperaBoletoWebServiceIncluido(servico, *host, aberturas, log);
+    EXPECT_EQ(dialogos->pending(), 0);
+    servico.env.clear();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the CT-e entry point with its modes, the marked CT-e sent one by one (one failing its checks stays in typing),
 // the resolve refused outside the normal mode, the service status with an expired certificate.
 #include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
@@ -11,6 +12,7 @@
 #include "standins/soap/AverbacaoStandin.h"
 #include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
+#include "tests/fiscal_services/CartaFreteTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -307,6 +310,42 @@ TEST_F(EdocServidorCTe, TheSendEndorsesTheInsuranceOfTheAuthorisedCTe)
     EXPECT_FALSE(r.value(0, 2).toString().isEmpty());
     EXPECT_TRUE(r.value(1, 1).isNull() || r.value(1, 1).toString() != QLatin1String("A"));
     EXPECT_FALSE(servico.averbacoes().isEmpty());
+}
+
+} // namespace edoc_servidor_cte_test
+
+namespace edoc_servidor_cte_test {
+
+// "Documentos" on the CT-e tab with the freight letter ticked in the transport documents: after the window the
+// letter of CT-e 1 (letter 7, 900,00) becomes an entry invoice. A preview first (nothing recorded, so the letter
+// comes back as new), then a print (the issue recorded), then a second print of the issued letter: one entry
+// invoice in all.
+TEST_F(EdocServidorCTe, TheDocumentsActionTurnsTheFreightLetterIntoOneEntryInvoice)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', SUBCONTRATADO_ID_ENTIDADE = 20 WHERE ID_CTE = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM) VALUES (5)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE) VALUES (1, 5, 1)"));
+    std::vector<bool> saidas;
+    QList<int> notasAposCada;
+    abreCTe([&](TF_eDoc *w) {
+        w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+        dataset::Query *q = w->Q_Cte;
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(q->FieldByName(QStringLiteral("ID_CTE")).AsInteger() == 1 ? 1 : 0);
+            q->Post();
+        }
+        for (const bool imprimir : {false, true, true}) {
+            dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+            test::quandoAbrirSoCartaFrete(imprimir);
+            w->btnDocumentos->click();
+            notasAposCada << test::notasEntradaCartaFrete7(c);
+        }
+    });
+    test::esperaUmaNotaEntradaCartaFrete7(c, saidas, notasAposCada);
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace edoc_servidor_cte_test

@@ -1,9 +1,14 @@
-// The documents button's companion reports and the boleto question of "Reenvia Email", through the server-mode
-// window offscreen.
+// The documents button's companion reports, its boleto web-service step and the boleto question of "Reenvia Email",
+// through the server-mode window offscreen.
 #include "tests/edoc_server/EdocServidorFixture.h"
 
 #include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
+#include "tests/edoc_server/BoletosServidorTeste.h"
+#include "tests/fiscal_services/ServicoBoletos.h"
+#include "tests/support/AberturasDesktop.h"
+
+#include <QJsonObject>
 
 namespace korva::test::servidor {
 namespace {
@@ -155,6 +160,40 @@ TEST_F(EdocServidor, ReenviaEmailAsksAboutTheBoletosOnlyWhenTheCompanyMailsThem)
         host->execute(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 0"));
     }
     EXPECT_EQ(standin.emails().size(), 0);
+}
+
+// The boleto web-service step through the window: the default account of shipping list 500's titles sends its
+// boletos through the web service ("PM"), so "Documentos" runs that step alone. Title 101 of note 351 (NF-e 82,
+// R$ 1.234,56, bank 237, account 50 starting its numbering at 1000) gets its bank number 1000, is registered in
+// production with the fields the service maps, its PDF is stored and opened through the desktop; the log tells.
+TEST_F(EdocServidor, TheDocumentsButtonSendsTheShippingListsBoletosThroughTheWebService)
+{
+    ServicoBoletos servico;
+    ASSERT_TRUE(servico.inicia());
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (82, 83)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 702 WHERE SEQUENCIAL_NOTA_SAIDA = 351"));
+    insereTituloBoletoWebService(*host, 351);
+    AberturasDesktop aberturas;
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QString log;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnDocumentos->click();
+            log = w->RichProgresso->toPlainText();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    esperaBoletoWebServiceIncluido(servico, *host, aberturas, log);
+    const auto inclusoes = servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote"));
+    ASSERT_EQ(inclusoes.size(), 1);
+    EXPECT_EQ(inclusoes.at(0).header("cnpj-cedente"), QByteArray("11222333000181"));
+    EXPECT_EQ(dialogos->pending(), 0);
+    servico.env.clear();
 }
 
 } // namespace

@@ -282,6 +282,8 @@ void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
             n.numeroDocumento = numeracao.value(0, 0).toString();
             n.serie = numeracao.value(0, 1).toString();
         }
+        if (m_aoNumerar)
+            m_aoNumerar(n.idNotaFiscal);
         edoc::TNFe documento;
         documento.id_nota = int(n.idNotaFiscal);
         gerarNFSe(m_c, documento, {m_cidade, m_impressora});

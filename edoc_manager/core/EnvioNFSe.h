@@ -75,8 +75,13 @@ public:
     // the key read at the town's portal. True when a key was applied at the server (the RPS is resolved again).
     using PedeChave = std::function<bool(const QString &numeroRps, const QString &serie)>;
 
+    // Told of each invoice of a batch once its number and series are read, before its RPS is built (the native
+    // console refreshes the invoice's row in its lists).
+    using AoNumerar = std::function<void(qint64 idNotaFiscal)>;
+
     EnvioNFSe(korva::db::Connection &c, ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log,
               PedeChave pedeChave = {});
+    void aoNumerar(AoNumerar f) { m_aoNumerar = std::move(f); }
 
     // The selection sent as one batch of RPS and every answer line applied; the selection's numbers are brought up
     // to date. A failure of the post itself is raised (the invoices already in P stay there).
@@ -112,6 +117,7 @@ private:
     QString m_impressora;
     Log m_log;
     PedeChave m_pedeChave;
+    AoNumerar m_aoNumerar;
     QString m_cidade;
 };
 

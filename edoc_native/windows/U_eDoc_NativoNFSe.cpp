@@ -209,7 +209,13 @@ void TF_eDoc_Nativo::enviarNFSeFacade()
         return;
     RichProgresso->clear();
     try {
-        envioNFSe().enviarLoteNFSe(notas);
+        em::EnvioNFSe envio = envioNFSe();
+        // Number, series and key of each invoice brought up to date in the selection and in the list as it joins the batch.
+        envio.aoNumerar([this, selecao](qint64 id) {
+            if (selecao->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(id)))
+                atualizarDadosNFeRomaneio(selecao);
+        });
+        envio.enviarLoteNFSe(notas);
         exibirLog(QString(), Qt::black);
         // The boleto step on the invoices as the send left them.
         selecao->Close();

@@ -19,6 +19,7 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QComboBox>
+#include <QTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +226,32 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         << pedidoXml.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_TRUE(w->btnEnvia->isEnabled());
+}
+
+// As each invoice joins the batch its number, series and key are read again into the list: 1582 was numbered 1590 of
+// series 2 after the list opened, and the row shows it when the batch logs it, before the list is reopened.
+TEST_F(EdocNativoNFSe, TheBatchBringsEachInvoicesNumberUpToDateInTheList)
+{
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
+    QString naLista;
+    QObject::connect(w->RichProgresso, &QTextEdit::textChanged, w, [&] {
+        if (naLista.isEmpty() && w->RichProgresso->toPlainText().contains(QStringLiteral("adicionada ao lote")) &&
+            w->Q_NFSe->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(82)))
+            naLista = w->Q_NFSe->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('/') +
+                      w->Q_NFSe->FieldByName(QStringLiteral("SERIE")).AsString();
+    });
+    QString log;
+    naAba(w, [&] {
+        marca(w, {QStringLiteral("1582")});
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_DOCUMENTO = 1590, SERIE = '2' WHERE ID_NOTA_FISCAL = 82"));
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(naLista, QStringLiteral("1590/2"));
+    EXPECT_TRUE(log.contains(QStringLiteral("NFSe 1590 adicionada ao lote."))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 // "Reenvia Email" with an NFS-e in typing among the selection refuses the whole action and names it; nothing is

@@ -301,7 +301,7 @@ QString EmailExportacaoNativo::exportarXmlNFSe(edoc_manager::ClienteManager &cli
     const QString data = nfse.dataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList linhas{QStringLiteral("DtInicial=") + data,      QStringLiteral("DtFinal=") + data,
                              QStringLiteral("NInicial=") + nfse.numero, QStringLiteral("NFinal=") + nfse.numero,
-                             QStringLiteral("Tipo=EMISSAO"),           QStringLiteral("NomeCidade=TABRENZ"),
+                             QStringLiteral("Tipo=EMISSAO"),           QStringLiteral("NomeCidade=") + nfse.cidade,
                              QStringLiteral("URL=1"),                  QStringLiteral("CNPJ=") + nfse.cnpj};
     const QString endereco = cliente.postCorpo(QStringLiteral("nfse/exportaxml"), QUrl::toPercentEncoding(linhas.join(QStringLiteral("\r\n"))));
     edoc_manager::validaException(endereco, cliente.delimitador());

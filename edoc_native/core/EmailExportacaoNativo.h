@@ -109,6 +109,8 @@ public:
         QDate dataEmissao;
         QString numero;
         QString cnpj;
+        // The company's town, as its NFS-e go to the server.
+        QString cidade;
     };
     QString exportarXmlNFSe(korva::edoc_manager::ClienteManager &cliente, const NFSeExportacao &nfse, const QString &pasta);
 

@@ -316,11 +316,13 @@ void TF_eDoc_Nativo::exportarXmlNFSeFacade()
             emissao.insert(datas.value(i, 0).toLongLong(), datas.value(i, 1).toDate());
         em::ClienteManager &cliente = clienteManagerNativo();
         EmailExportacaoNativo exportacao(conexaoNFSeNativa(), [this](const QString &t, const QColor &c) { exibirLog(t, c); }, GetNomeDiretorioTemp());
+        const QString cidade = em::cidadeEmpresa(conexaoNFSeNativa(), empresaAtiva());
         for (const em::NFeSelecionada &n : notas) {
             EmailExportacaoNativo::NFSeExportacao nfse;
             nfse.dataEmissao = emissao.value(n.idNotaFiscal);
             nfse.numero = n.numeroDocumento;
             nfse.cnpj = cliente.cnpj();
+            nfse.cidade = cidade;
             exportacao.exportarXmlNFSe(cliente, nfse, pasta);
         }
         exibirLog(QString(), QColor(0, 128, 0));

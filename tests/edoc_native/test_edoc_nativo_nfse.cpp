@@ -222,7 +222,7 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         if (r.path.endsWith("nfse/exportaxml"))
             pedidoXml = QUrl::fromPercentEncoding(r.body);
     EXPECT_TRUE(pedidoXml.contains(QStringLiteral("DtInicial=14/12/2026\r\nDtFinal=14/12/2026\r\nNInicial=1581\r\nNFinal=1581")) &&
-                pedidoXml.contains(QStringLiteral("CNPJ=12345678000195")))
+                pedidoXml.contains(QStringLiteral("CNPJ=12345678000195")) && pedidoXml.contains(QStringLiteral("\r\nNomeCidade=SAO PAULO\r\n")))
         << pedidoXml.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_TRUE(w->btnEnvia->isEnabled());

@@ -604,7 +604,8 @@ TEST(ExportacaoNFSeNativa, TheNFSeXmlIsWrittenInTheWorkstationsCodePage)
     test::FreshDatabase banco = test::freshDatabase();
     EmailExportacaoNativo exportacao(*banco.connection, [&](const QString &t, const QColor &) { linhas << t; }, QString());
     const QString arquivo =
-        exportacao.exportarXmlNFSe(cliente, {QDate(2026, 12, 14), QStringLiteral("731"), QStringLiteral("11222333000181")}, pasta.path());
+        exportacao.exportarXmlNFSe(cliente, {QDate(2026, 12, 14), QStringLiteral("731"), QStringLiteral("11222333000181"), QStringLiteral("SAO PAULO")},
+                                  pasta.path());
     EXPECT_EQ(arquivo, QDir(pasta.path()).filePath(QStringLiteral("731.xml")));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -612,13 +613,13 @@ TEST(ExportacaoNFSeNativa, TheNFSeXmlIsWrittenInTheWorkstationsCodePage)
                                       "&#10003;</Tomador></Nfse>"));
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("731.xml")});
     EXPECT_EQ(linhas, QStringList{QStringLiteral("Recuperando XML")});
-    // What the manager was asked: the day and the number, the company's CNPJ.
+    // What the manager was asked: the day and the number, the company's CNPJ and its own town (not a fixed one).
     bool pedida = false;
     for (const auto &r : gerenciador.requisicoes())
         if (r.path.endsWith("nfse/exportaxml")) {
             const QString corpo = QUrl::fromPercentEncoding(r.body);
             pedida = corpo.contains(QStringLiteral("DtInicial=14/12/2026")) && corpo.contains(QStringLiteral("NInicial=731")) &&
-                     corpo.contains(QStringLiteral("CNPJ=11222333000181"));
+                     corpo.contains(QStringLiteral("CNPJ=11222333000181")) && corpo.contains(QStringLiteral("\r\nNomeCidade=SAO PAULO\r\n"));
         }
     EXPECT_TRUE(pedida);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/EdocServidorCTeFixture.h"
+#include "tests/fiscal_services/CartaFreteTeste.h"
 #include "tests/support/WindowCheck.h"
 
 #include <QComboBox>
@@ -127,12 +128,11 @@ protected:
 // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the window at 1366 x 768, to look at.
 void fotoServidor(QWidget *janela, const char *nome)
 {
-    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
-    if (pasta.isEmpty())
+    if (qEnvironmentVariableIsEmpty("KORVA_WINDOW_SHOTS"))
         return;
     janela->resize(1366, 768);
     QCoreApplication::processEvents();
-    janela->grab().save(QDir(pasta).filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
+    test::keepShot(janela, QString::fromUtf8(nome) + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -168,6 +168,32 @@ TEST_F(EdocServidorViagem, TheTripEntryPointShowsTheTripsCTeAlone)
     chave14({});
     dialogos->answer(core::mrOk, QString::fromUtf8("Nenhum documento eletrônico a ser gerenciado"));
     abre([](TF_eDoc *w) { w->gerenciarViagem(); }, [](TF_eDoc *) {}, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Documentos" on the trip tab is the CT-e's: the transport documents, whose freight letter of the ticked CT-e 101,
+// once printed, becomes one entry invoice (a preview none, a second print no other).
+TEST_F(EdocServidorViagem, TheDocumentsActionOnTheTripTabTurnsTheFreightLetterIntoOneEntryInvoice)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', SUBCONTRATADO_ID_ENTIDADE = 20 WHERE ID_CTE = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_CARTA_FRETE (ID_CTE_CARTA_FRETE, ID_CTE, TOTAL_SUBCONTRATACAO) VALUES (7, 1, 900)"));
+    chave14({5});
+    std::vector<bool> saidas;
+    QList<int> notasAposCada;
+    abre([](TF_eDoc *w) { w->gerenciarViagem(); },
+         [&](TF_eDoc *w) {
+             w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &, bool imprimir) { saidas.push_back(imprimir); };
+             marcaSomente(w->Q_Viagem, {1});
+             for (const bool imprimir : {false, true, true}) {
+                 dialogos->answer(core::mrOk, QString::fromUtf8("Processo Concluído!"));
+                 test::quandoAbrirSoCartaFrete(imprimir);
+                 w->btnDocumentos->click();
+                 notasAposCada << test::notasEntradaCartaFrete7(c);
+             }
+             w->close();
+         });
+    test::esperaUmaNotaEntradaCartaFrete7(c, saidas, notasAposCada);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -203,6 +203,9 @@ void TF_eDoc::operacaoNFSe(dataset::Query *selecao, edoc_manager::OperacaoEnvio 
         else
             envio.resolverNotasNFSe(notas);
         exibirLog(QString(), Qt::black);
+        // The boleto step on the invoices as the send left them (it reads the selection again).
+        if (operacao == edoc_manager::OperacaoEnvio::Envio && selecao)
+            tratarBoletosModalidade(*selecao);
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }

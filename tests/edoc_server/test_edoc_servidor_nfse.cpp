@@ -15,6 +15,7 @@
 #include "standins/DemoData.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/NFSeTeste.h"
+#include "tests/edoc_server/BoletosServidorTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
@@ -174,10 +175,35 @@ TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
     EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(situacao(81), QStringLiteral("A")) << logEnvio.toStdString();
     EXPECT_EQ(logEnvio, QStringLiteral("Montando lote de envio NFSe...\nNFSe 1581 adicionada ao lote.\nEnviando Lote...aguardando retorno...\n"
-                                       "NFS-e: 1581 : Autorizado o uso da NFS-e\n"));
+                                       "NFS-e: 1581 : Autorizado o uso da NFS-e\n"
+                                       // The boleto step follows: its blank line, and no boleto for an invoice without titles.
+                                       "\n"))
+        << logEnvio.toStdString();
     ASSERT_EQ(standin.documentos().size(), 1);
     EXPECT_EQ(standin.documentos().at(0).numero, QStringLiteral("1581"));
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The send's boleto step: NFS-e 1581's outgoing note has title 101, whose account sends its boletos through the
+// web service ("PM"): once the RPS is authorised the title is registered at the boleto stand-in, its PDF stored and
+// opened.
+TEST_F(NFSeJanela, TheSendsBoletoGoesThroughTheWebService)
+{
+    ServicoBoletos servico;
+    ASSERT_TRUE(servico.inicia());
+    notaServico(*host, 81, 1581);
+    servidor::insereTituloBoletoWebService(*host, 1081);
+    listaChave({81});
+    AberturasDesktop aberturas;
+    QString log;
+    abreNFSe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(81), QStringLiteral("A")) << log.toStdString();
+    servidor::esperaBoletoWebServiceIncluido(servico, *host, aberturas, log);
+    EXPECT_EQ(dialogos->pending(), 0);
+    servico.env.clear();
 }
 
 // The e-mail loop over a selection of NFS-e: each one's e-mail asked of the server, in order, without a check

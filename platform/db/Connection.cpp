@@ -26,6 +26,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -323,6 +324,16 @@ QVariant sqliteBindValue(const QVariant &v)
     return v;
 }
 
+// A savepoint set or released changes no definition: the statements prepared before stay (a batch sets and
+// releases one around its rows, and the next batch finds its statements prepared).
+bool setsOrReleasesSavepoint(const QString &sql)
+{
+    const int i = skipSqlBlanks(sql, 0);
+    for (const QLatin1String w : {QLatin1String("SAVEPOINT"), QLatin1String("RELEASE")})
+        if (sql.size() > i + w.size() && QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 && !isSqlNameChar(sql[i + w.size()]))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -371,10 +382,22 @@ public:
             it->second.used = m_uses;
             return &it->second;
         }
-        if (m_entries.size() > 256) {
-            // The statements not used lately go; those of the work under way stay prepared.
-            for (auto i = m_entries.begin(); i != m_entries.end();)
-                i = i->second.busy || m_uses - i->second.used < 128 ? std::next(i) : m_entries.erase(i);
+        if (m_entries.size() >= kMostStatements) {
+            // The statements used least lately go, down to three quarters of the bound, however many times
+            // the others ran since (an operation of many rows runs a few statements many times, and the next
+            // one finds its statements still prepared); those of the work under way stay prepared.
+            std::vector<std::uint64_t> idle;
+            idle.reserve(m_entries.size());
+            for (const auto &[text, entry] : m_entries)
+                if (!entry.busy)
+                    idle.push_back(entry.used);
+            const std::size_t drop = std::min(idle.size(), m_entries.size() - kMostStatements * 3 / 4);
+            if (drop > 0) {
+                std::nth_element(idle.begin(), idle.begin() + std::ptrdiff_t(drop - 1), idle.end());
+                const std::uint64_t last = idle[drop - 1]; // each get hands out its own number
+                for (auto i = m_entries.begin(); i != m_entries.end();)
+                    i = !i->second.busy && i->second.used <= last ? m_entries.erase(i) : std::next(i);
+            }
         }
         Entry e;
         e.used = m_uses;
@@ -437,6 +460,7 @@ private:
         static std::unordered_map<QString, StatementCache *, Hash> r;
         return r;
     }
+    static constexpr std::size_t kMostStatements = 256;
     QString m_name;
     std::uint64_t m_uses = 0;
     std::unordered_map<QString, Entry, Hash> m_entries;
@@ -807,7 +831,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
         m_cache->sessionTablesReady = true;
     }
     if (m_backend == Backend::SQLite) {
-        if (isDataStatement(t.sql))
+        if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);
         ResultSet rs = runSqlite(t, params);
         m_cache->dropIdle();

@@ -243,6 +243,11 @@ void Lote::adiciona(const Params &linha)
     m_linhas.push_back(linha);
 }
 
+void Lote::adiciona(Params &&linha)
+{
+    m_linhas.push_back(std::move(linha));
+}
+
 int Lote::executa()
 {
     const std::vector<Params> linhas = std::move(m_linhas);

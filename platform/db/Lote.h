@@ -33,6 +33,7 @@ public:
 
     // A row's values, by the single-row statement's parameter names.
     void adiciona(const Params &linha);
+    void adiciona(Params &&linha);
     int linhas() const { return int(m_linhas.size()); }
     // Writes the rows added and empties the batch; returns the number of rows written.
     int executa();

@@ -1340,6 +1340,42 @@ qint64 Connection::nextSequenceValue(const QString &sequence)
     return value;
 }
 
+std::vector<qint64> Connection::nextSqliteSequenceValues(const QString &sequence, int n)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (!isSafeObjectName(name))
+        throw SequenceNotFound(sequence);
+    std::vector<qint64> values;
+    if (n <= 0)
+        return values;
+    sqlite3 *h = sqliteHandle(qtDatabase());
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY * ?2 WHERE NAME = ?1 RETURNING LAST_VALUE, INCREMENT_BY";
+    if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql));
+    const QByteArray text = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, n);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE)
+            throw SequenceNotFound(name);
+        throw DatabaseError(msg, QString::fromLatin1(sql));
+    }
+    // The last value drawn and the step: the ones before it follow back from it.
+    const qint64 last = sqlite3_column_int64(stmt, 0);
+    const qint64 step = sqlite3_column_int64(stmt, 1);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    values.reserve(std::size_t(n));
+    for (int k = 0; k < n; ++k)
+        values.push_back(last - step * qint64(n - 1 - k));
+    m_currval[name] = last;
+    return values;
+}
+
 bool Connection::sequenceExists(const QString &sequence)
 {
     const QString name = sequence.trimmed().toUpper();

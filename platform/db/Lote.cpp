@@ -59,6 +59,19 @@ void exigeNome(const QString &nome)
         throw DatabaseError(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
 }
 
+// Sets the value of a list's item `nome` in `p`, whose first `base` parameters are the statement's others:
+// one of them of that name takes the value, as set() would give it; otherwise the item is added without
+// searching the items added before it (their names differ from one another).
+void defineNaLista(Params &p, int base, const QString &nome, const QVariant &valor, ParamType tipo)
+{
+    for (int i = 0; i < base; ++i)
+        if (p.at(i).name.compare(nome, Qt::CaseInsensitive) == 0) {
+            p.set(nome, valor, tipo);
+            return;
+        }
+    p.add(nome, valor, tipo);
+}
+
 [[noreturn]] void recusaForma(const QString &sql)
 {
     throw DatabaseError(QStringLiteral("Inserção em lote: o comando não é um INSERT terminado em sua lista VALUES."), sql);
@@ -311,11 +324,13 @@ std::optional<std::pair<QString, Params>> umaAtualizacao(const QString &tabela, 
     std::size_t tamanho = 1;
     while (tamanho < linhas.size())
         tamanho *= 2;
+    const int base = p.count();
+    p.reserve(base + int(tamanho));
     for (std::size_t k = 0; k < tamanho; ++k) {
         const QString n = varia + QStringLiteral("__") + QString::number(k);
         lista << QLatin1Char(':') + n;
         const Param *v = linhas[std::min(k, linhas.size() - 1)].find(varia);
-        p.set(n, v ? v->value : QVariant(), v ? v->type : ParamType::Unknown);
+        defineNaLista(p, base, n, v ? v->value : QVariant(), v ? v->type : ParamType::Unknown);
     }
     condicoes << varia + QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + QLatin1Char(')');
     return std::pair{QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))), p};
@@ -379,10 +394,11 @@ void consultaEmLista(Connection &c, const QString &sql, const QString &nome, con
             tamanho *= 2;
         QString lista;
         Params p = outros;
+        p.reserve(outros.count() + tamanho);
         for (int k = 0; k < tamanho; ++k) {
             const QString n = nome + QStringLiteral("__") + QString::number(k);
             lista += (k > 0 ? QStringLiteral(", :") : QStringLiteral(":")) + n;
-            p.set(n, valores[de + std::min(k, quantos - 1)], tipo);
+            defineNaLista(p, outros.count(), n, valores[de + std::min(k, quantos - 1)], tipo);
         }
         QString texto = sql;
         texto.replace(marca, lista, Qt::CaseInsensitive);
@@ -395,12 +411,9 @@ std::vector<qint64> valoresSequencia(Connection &c, const QString &sequencia, in
     std::vector<qint64> valores;
     if (n <= 0)
         return valores;
+    if (c.backend() == Backend::SQLite)
+        return c.nextSqliteSequenceValues(sequencia, n);
     valores.reserve(std::size_t(n));
-    if (c.backend() == Backend::SQLite) {
-        for (int i = 0; i < n; ++i)
-            valores.push_back(c.nextSequenceValue(sequencia));
-        return valores;
-    }
     const QString nome = sequencia.trimmed().toUpper();
     static const QRegularExpression seguro(QStringLiteral("^[A-Z_][A-Z0-9_$#]*(\\.[A-Z_][A-Z0-9_$#]*)?$"));
     if (!seguro.match(nome).hasMatch())

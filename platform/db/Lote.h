@@ -66,8 +66,8 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
 void consultaEmLista(Connection &c, const QString &sql, const QString &nome, const QVariantList &valores, ParamType tipo, const Params &outros,
                      const std::function<void(const QVector<QVariant> &)> &cada);
 
-// `n` values of the sequence, in the order drawn, in one round trip on PostgreSQL (one `nextSequenceValue`
-// each on SQLite, where a value costs no round trip). Throws SequenceNotFound like `nextSequenceValue`.
+// `n` values of the sequence, in the order drawn, as `n` calls of `nextSequenceValue` give them, in one
+// statement (one round trip on PostgreSQL). Throws SequenceNotFound like `nextSequenceValue`.
 std::vector<qint64> valoresSequencia(Connection &c, const QString &sequencia, int n);
 
 } // namespace korva::db

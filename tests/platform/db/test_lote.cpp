@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace korva;
 using namespace korva::db;
 
@@ -413,6 +420,48 @@ TEST_F(LoteTest, TheNextBatchOfAStatementIsNotPreparedAgainAndFollowsTheTablesCh
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE ID > 60 AND EXTRA = 'x'")).toInt(), 20);
     // 61.25 kept at one decimal place.
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA.LOTE_TESTE WHERE ID = 61")).toString(), QStringLiteral("61.3"));
+    EXPECT_EQ(linhas(), 80);
+}
+
+TEST_F(LoteTest, OnSqliteTheNextBatchRunsTheStatementsAlreadyPrepared)
+{
+    if (c->backend() != Backend::SQLite)
+        GTEST_SKIP() << "statements kept by the connection's SQLite handle";
+    sqlite3 *banco = *static_cast<sqlite3 *const *>(c->qtDatabase().driver()->handle().data());
+    // The runs of each prepared statement of the batch (a statement prepared anew starts from none).
+    const auto execucoes = [banco] {
+        std::vector<int> r;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(banco, nullptr); s; s = sqlite3_next_stmt(banco, s))
+            if (QString::fromUtf8(sqlite3_sql(s)).startsWith(QLatin1String("INSERT INTO")) && QString::fromUtf8(sqlite3_sql(s)).contains(QLatin1String("LOTE_TESTE")))
+                r.push_back(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const QString comando = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    const auto escreve = [&](int de, int ate) {
+        Lote lote(*c, comando);
+        for (int id = de; id <= ate; ++id)
+            lote.adiciona(linha(id));
+        return lote.executa();
+    };
+    const auto outras = [&](int de, int ate) {
+        for (int k = de; k <= ate; ++k)
+            c->scalar(QStringLiteral("SELECT %1 FROM KORVA.LOTE_REFERENCIA WHERE ID = 2").arg(k));
+    };
+    // 20 rows: one statement of 16 rows and one of 4, behind the batch's savepoint.
+    EXPECT_EQ(escreve(1, 20), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(escreve(21, 40), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{2, 2}));
+    // Between two batches, 100 other statements, one more run 300 times, and 160 others: the connection keeps
+    // the statements used lately however many runs came after them.
+    outras(1, 100);
+    EXPECT_EQ(escreve(41, 60), 20);
+    for (int k = 0; k < 300; ++k)
+        c->scalar(QStringLiteral("SELECT PESO FROM KORVA.LOTE_REFERENCIA WHERE ID = :ID"), Params{}.set(QStringLiteral("ID"), 5));
+    outras(101, 260);
+    EXPECT_EQ(escreve(61, 80), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{4, 4}));
     EXPECT_EQ(linhas(), 80);
 }
 

@@ -1304,37 +1304,15 @@ qint64 Connection::nextSequenceValue(const QString &sequence)
     const QString name = sequence.trimmed().toUpper();
     if (!isSafeObjectName(name))
         throw SequenceNotFound(sequence);
+    if (m_backend == Backend::SQLite)
+        return nextSqliteSequenceValues(name, 1).front();
     qint64 value = 0;
-    if (m_backend == Backend::SQLite) {
-        sqlite3 *h = sqliteHandle(qtDatabase());
-        sqlite3_stmt *stmt = nullptr;
-        const char *sql = "UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
-        if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql));
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            value = sqlite3_column_int64(stmt, 0);
-            sqlite3_step(stmt);
-            sqlite3_finalize(stmt);
-        } else {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(stmt);
-            if (rc == SQLITE_DONE)
-                throw SequenceNotFound(name);
-            throw DatabaseError(msg, QString::fromLatin1(sql));
-        }
-    } else {
-        try {
-            value = query(QStringLiteral("SELECT nextval(:SEQUENCIA)"), Params{{QStringLiteral("SEQUENCIA"), name.toLower()}})
-                        .scalar()
-                        .toLongLong();
-        } catch (const DatabaseError &e) {
-            if (e.nativeCode() == QLatin1String("42P01"))
-                throw SequenceNotFound(name);
-            throw;
-        }
+    try {
+        value = query(QStringLiteral("SELECT nextval(:SEQUENCIA)"), Params{{QStringLiteral("SEQUENCIA"), name.toLower()}}).scalar().toLongLong();
+    } catch (const DatabaseError &e) {
+        if (e.nativeCode() == QLatin1String("42P01"))
+            throw SequenceNotFound(name);
+        throw;
     }
     m_currval[name] = value;
     return value;

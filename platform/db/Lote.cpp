@@ -20,12 +20,21 @@ const Param *RowValues::find(const Params &row, int placeholder)
 {
     const QString &name = m_names[placeholder];
     int &hint = m_hints[std::size_t(placeholder)];
-    if (hint >= 0 && hint < row.count() && row.at(hint).name.compare(name, Qt::CaseInsensitive) == 0)
-        return &row.at(hint);
+    const QChar *&found = m_found[std::size_t(placeholder)];
+    if (hint >= 0 && hint < row.count()) {
+        const QString &there = row.at(hint).name;
+        if (found && there.constData() == found && there.size() == name.size())
+            return &row.at(hint);
+        if (there.compare(name, Qt::CaseInsensitive) == 0) {
+            found = there.constData();
+            return &row.at(hint);
+        }
+    }
     // A name is given once in a row (set() finds it before it adds it).
     for (int k = 0; k < row.count(); ++k)
         if (row.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
             hint = k;
+            found = row.at(k).name.constData();
             return &row.at(k);
         }
     return nullptr;

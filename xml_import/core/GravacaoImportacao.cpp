@@ -549,8 +549,9 @@ void Gravacao::verificaDentro()
     if (d.State() == dataset::dsEdit || d.State() == dataset::dsInsert)
         d.Post();
     const std::vector<LinhaGradeGravacao> linhas = leGrade(m);
+    internal::CamposPorNome campoGrade(g);
     for (int i = 0; i < g.RecordCount(); ++i) {
-        const auto v = [&](const char *campo) { return g.valueAt(i, g.FieldByName(QString::fromLatin1(campo))).toString(); };
+        const auto v = [&](const char *campo) { return g.valueAt(i, campoGrade(campo)).toString(); };
         if (!linhas[std::size_t(i)].agrupar) {
             const struct
             {

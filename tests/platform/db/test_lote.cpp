@@ -116,6 +116,41 @@ TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
     }
 }
 
+// Rows of one batch need not give their names in one order nor in one case: each row's values go to its own
+// columns whatever the row before gave at that place.
+TEST_F(LoteTest, RowsGivingTheirNamesInOtherOrdersOrCasesKeepTheirOwnValues)
+{
+    Lote lote(*c, insercao());
+    for (int id = 1; id <= 40; ++id) {
+        const QString nome = QStringLiteral("n%1").arg(id);
+        switch (id % 3) {
+        case 0:
+            lote.adiciona(linha(id));
+            break;
+        case 1:
+            lote.adiciona(Params{}
+                              .add(QStringLiteral("VALOR"), id + 0.25, ParamType::Float)
+                              .add(QStringLiteral("ID"), id, ParamType::Integer)
+                              .add(QStringLiteral("NOME"), nome));
+            break;
+        default: // names built at run time, in lower case
+            lote.adiciona(Params{}
+                              .add(QString::fromLatin1("nome"), nome)
+                              .add(QString::fromLatin1("valor"), id + 0.25, ParamType::Float)
+                              .add(QString::fromLatin1("id"), id, ParamType::Integer));
+        }
+    }
+    EXPECT_EQ(lote.executa(), 40);
+    const ResultSet r = c->query(QStringLiteral("SELECT ID, NOME, VALOR FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 40);
+    for (int i = 0; i < 40; ++i) {
+        const int id = i + 1;
+        ASSERT_EQ(r.value(i, 0).toInt(), id);
+        EXPECT_EQ(r.value(i, 1).toString(), QStringLiteral("n%1").arg(id));
+        EXPECT_DOUBLE_EQ(r.value(i, 2).toDouble(), id + 0.25);
+    }
+}
+
 TEST_F(LoteTest, ValuesStayBoundAndTextsThatLookLikeParametersAreNotRenamed)
 {
     Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, FIXO) VALUES (:ID, :NOME, ':ID') -- fim :ID"));

@@ -42,10 +42,15 @@ qint64 ComandosNota::proximoSequencial(const QString &sequence)
 
 int ComandosNota::executaLote(const QString &sql, const std::vector<db::Params> &linhas)
 {
+    return executaLote(sql, std::vector<db::Params>(linhas));
+}
+
+int ComandosNota::executaLote(const QString &sql, std::vector<db::Params> &&linhas)
+{
     db::Lote lote(m_c, sql);
-    for (const db::Params &linha : linhas) {
+    for (db::Params &linha : linhas) {
         antes(sql);
-        lote.adiciona(linha);
+        lote.adiciona(std::move(linha));
     }
     return lote.executa();
 }

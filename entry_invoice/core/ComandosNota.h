@@ -40,6 +40,7 @@ public:
     // made at any row stops the operation before the batch is sent.
     // The single-row insert `sql` for every row, in few statements.
     int executaLote(const QString &sql, const std::vector<db::Params> &linhas);
+    int executaLote(const QString &sql, std::vector<db::Params> &&linhas);
     // Columns of rows found by their key columns, as "UPDATE tabela SET c = :c WHERE k = :k" per row.
     int atualizaEmLote(const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<db::Params> &linhas);
     // `n` values of the sequence in one round trip.

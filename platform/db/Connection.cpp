@@ -26,6 +26,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -323,6 +324,16 @@ QVariant sqliteBindValue(const QVariant &v)
     return v;
 }
 
+// A savepoint set or released changes no definition: the statements prepared before stay (a batch sets and
+// releases one around its rows, and the next batch finds its statements prepared).
+bool setsOrReleasesSavepoint(const QString &sql)
+{
+    const int i = skipSqlBlanks(sql, 0);
+    for (const QLatin1String w : {QLatin1String("SAVEPOINT"), QLatin1String("RELEASE")})
+        if (sql.size() > i + w.size() && QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 && !isSqlNameChar(sql[i + w.size()]))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -371,10 +382,22 @@ public:
             it->second.used = m_uses;
             return &it->second;
         }
-        if (m_entries.size() > 256) {
-            // The statements not used lately go; those of the work under way stay prepared.
-            for (auto i = m_entries.begin(); i != m_entries.end();)
-                i = i->second.busy || m_uses - i->second.used < 128 ? std::next(i) : m_entries.erase(i);
+        if (m_entries.size() >= kMostStatements) {
+            // The statements used least lately go, down to three quarters of the bound, however many times
+            // the others ran since (an operation of many rows runs a few statements many times, and the next
+            // one finds its statements still prepared); those of the work under way stay prepared.
+            std::vector<std::uint64_t> idle;
+            idle.reserve(m_entries.size());
+            for (const auto &[text, entry] : m_entries)
+                if (!entry.busy)
+                    idle.push_back(entry.used);
+            const std::size_t drop = std::min(idle.size(), m_entries.size() - kMostStatements * 3 / 4);
+            if (drop > 0) {
+                std::nth_element(idle.begin(), idle.begin() + std::ptrdiff_t(drop - 1), idle.end());
+                const std::uint64_t last = idle[drop - 1]; // each get hands out its own number
+                for (auto i = m_entries.begin(); i != m_entries.end();)
+                    i = !i->second.busy && i->second.used <= last ? m_entries.erase(i) : std::next(i);
+            }
         }
         Entry e;
         e.used = m_uses;
@@ -437,6 +460,7 @@ private:
         static std::unordered_map<QString, StatementCache *, Hash> r;
         return r;
     }
+    static constexpr std::size_t kMostStatements = 256;
     QString m_name;
     std::uint64_t m_uses = 0;
     std::unordered_map<QString, Entry, Hash> m_entries;
@@ -807,7 +831,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
         m_cache->sessionTablesReady = true;
     }
     if (m_backend == Backend::SQLite) {
-        if (isDataStatement(t.sql))
+        if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);
         ResultSet rs = runSqlite(t, params);
         m_cache->dropIdle();
@@ -1280,40 +1304,54 @@ qint64 Connection::nextSequenceValue(const QString &sequence)
     const QString name = sequence.trimmed().toUpper();
     if (!isSafeObjectName(name))
         throw SequenceNotFound(sequence);
+    if (m_backend == Backend::SQLite)
+        return nextSqliteSequenceValues(name, 1).front();
     qint64 value = 0;
-    if (m_backend == Backend::SQLite) {
-        sqlite3 *h = sqliteHandle(qtDatabase());
-        sqlite3_stmt *stmt = nullptr;
-        const char *sql = "UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
-        if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql));
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            value = sqlite3_column_int64(stmt, 0);
-            sqlite3_step(stmt);
-            sqlite3_finalize(stmt);
-        } else {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(stmt);
-            if (rc == SQLITE_DONE)
-                throw SequenceNotFound(name);
-            throw DatabaseError(msg, QString::fromLatin1(sql));
-        }
-    } else {
-        try {
-            value = query(QStringLiteral("SELECT nextval(:SEQUENCIA)"), Params{{QStringLiteral("SEQUENCIA"), name.toLower()}})
-                        .scalar()
-                        .toLongLong();
-        } catch (const DatabaseError &e) {
-            if (e.nativeCode() == QLatin1String("42P01"))
-                throw SequenceNotFound(name);
-            throw;
-        }
+    try {
+        value = query(QStringLiteral("SELECT nextval(:SEQUENCIA)"), Params{{QStringLiteral("SEQUENCIA"), name.toLower()}}).scalar().toLongLong();
+    } catch (const DatabaseError &e) {
+        if (e.nativeCode() == QLatin1String("42P01"))
+            throw SequenceNotFound(name);
+        throw;
     }
     m_currval[name] = value;
     return value;
+}
+
+std::vector<qint64> Connection::nextSqliteSequenceValues(const QString &sequence, int n)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (!isSafeObjectName(name))
+        throw SequenceNotFound(sequence);
+    std::vector<qint64> values;
+    if (n <= 0)
+        return values;
+    sqlite3 *h = sqliteHandle(qtDatabase());
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY * ?2 WHERE NAME = ?1 RETURNING LAST_VALUE, INCREMENT_BY";
+    if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql));
+    const QByteArray text = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, n);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE)
+            throw SequenceNotFound(name);
+        throw DatabaseError(msg, QString::fromLatin1(sql));
+    }
+    // The last value drawn and the step: the ones before it follow back from it.
+    const qint64 last = sqlite3_column_int64(stmt, 0);
+    const qint64 step = sqlite3_column_int64(stmt, 1);
+    sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    values.reserve(std::size_t(n));
+    for (int k = 0; k < n; ++k)
+        values.push_back(last - step * qint64(n - 1 - k));
+    m_currval[name] = last;
+    return values;
 }
 
 bool Connection::sequenceExists(const QString &sequence)

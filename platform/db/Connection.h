@@ -104,6 +104,9 @@ public:
     // Next value of a sequence such as "KORVA_MAT.SQ_NOTA_ENTRADA"; throws SequenceNotFound for an
     // unknown one. On SQLite it runs in the caller's transaction.
     qint64 nextSequenceValue(const QString &sequence);
+    // SQLite: the next `n` values of the sequence in the order drawn, as `n` calls of nextSequenceValue give
+    // them, in one statement. (PostgreSQL: see valoresSequencia.)
+    std::vector<qint64> nextSqliteSequenceValues(const QString &sequence, int n);
     // Whether the sequence exists.
     bool sequenceExists(const QString &sequence);
 

@@ -20,12 +20,21 @@ const Param *RowValues::find(const Params &row, int placeholder)
 {
     const QString &name = m_names[placeholder];
     int &hint = m_hints[std::size_t(placeholder)];
-    if (hint >= 0 && hint < row.count() && row.at(hint).name.compare(name, Qt::CaseInsensitive) == 0)
-        return &row.at(hint);
+    const QChar *&found = m_found[std::size_t(placeholder)];
+    if (hint >= 0 && hint < row.count()) {
+        const QString &there = row.at(hint).name;
+        if (found && there.constData() == found && there.size() == name.size())
+            return &row.at(hint);
+        if (there.compare(name, Qt::CaseInsensitive) == 0) {
+            found = there.constData();
+            return &row.at(hint);
+        }
+    }
     // A name is given once in a row (set() finds it before it adds it).
     for (int k = 0; k < row.count(); ++k)
         if (row.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
             hint = k;
+            found = row.at(k).name.constData();
             return &row.at(k);
         }
     return nullptr;
@@ -57,6 +66,19 @@ void exigeNome(const QString &nome)
     static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     if (!simples.match(nome).hasMatch())
         throw DatabaseError(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+}
+
+// Sets the value of a list's item `nome` in `p`, whose first `base` parameters are the statement's others:
+// one of them of that name takes the value, as set() would give it; otherwise the item is added without
+// searching the items added before it (their names differ from one another).
+void defineNaLista(Params &p, int base, const QString &nome, const QVariant &valor, ParamType tipo)
+{
+    for (int i = 0; i < base; ++i)
+        if (p.at(i).name.compare(nome, Qt::CaseInsensitive) == 0) {
+            p.set(nome, valor, tipo);
+            return;
+        }
+    p.add(nome, valor, tipo);
 }
 
 [[noreturn]] void recusaForma(const QString &sql)
@@ -243,6 +265,11 @@ void Lote::adiciona(const Params &linha)
     m_linhas.push_back(linha);
 }
 
+void Lote::adiciona(Params &&linha)
+{
+    m_linhas.push_back(std::move(linha));
+}
+
 int Lote::executa()
 {
     const std::vector<Params> linhas = std::move(m_linhas);
@@ -306,11 +333,13 @@ std::optional<std::pair<QString, Params>> umaAtualizacao(const QString &tabela, 
     std::size_t tamanho = 1;
     while (tamanho < linhas.size())
         tamanho *= 2;
+    const int base = p.count();
+    p.reserve(base + int(tamanho));
     for (std::size_t k = 0; k < tamanho; ++k) {
         const QString n = varia + QStringLiteral("__") + QString::number(k);
         lista << QLatin1Char(':') + n;
         const Param *v = linhas[std::min(k, linhas.size() - 1)].find(varia);
-        p.set(n, v ? v->value : QVariant(), v ? v->type : ParamType::Unknown);
+        defineNaLista(p, base, n, v ? v->value : QVariant(), v ? v->type : ParamType::Unknown);
     }
     condicoes << varia + QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + QLatin1Char(')');
     return std::pair{QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))), p};
@@ -374,10 +403,11 @@ void consultaEmLista(Connection &c, const QString &sql, const QString &nome, con
             tamanho *= 2;
         QString lista;
         Params p = outros;
+        p.reserve(outros.count() + tamanho);
         for (int k = 0; k < tamanho; ++k) {
             const QString n = nome + QStringLiteral("__") + QString::number(k);
             lista += (k > 0 ? QStringLiteral(", :") : QStringLiteral(":")) + n;
-            p.set(n, valores[de + std::min(k, quantos - 1)], tipo);
+            defineNaLista(p, outros.count(), n, valores[de + std::min(k, quantos - 1)], tipo);
         }
         QString texto = sql;
         texto.replace(marca, lista, Qt::CaseInsensitive);
@@ -390,12 +420,9 @@ std::vector<qint64> valoresSequencia(Connection &c, const QString &sequencia, in
     std::vector<qint64> valores;
     if (n <= 0)
         return valores;
+    if (c.backend() == Backend::SQLite)
+        return c.nextSqliteSequenceValues(sequencia, n);
     valores.reserve(std::size_t(n));
-    if (c.backend() == Backend::SQLite) {
-        for (int i = 0; i < n; ++i)
-            valores.push_back(c.nextSequenceValue(sequencia));
-        return valores;
-    }
     const QString nome = sequencia.trimmed().toUpper();
     static const QRegularExpression seguro(QStringLiteral("^[A-Z_][A-Z0-9_$#]*(\\.[A-Z_][A-Z0-9_$#]*)?$"));
     if (!seguro.match(nome).hasMatch())

@@ -33,6 +33,7 @@ public:
 
     // A row's values, by the single-row statement's parameter names.
     void adiciona(const Params &linha);
+    void adiciona(Params &&linha);
     int linhas() const { return int(m_linhas.size()); }
     // Writes the rows added and empties the batch; returns the number of rows written.
     int executa();
@@ -65,8 +66,8 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
 void consultaEmLista(Connection &c, const QString &sql, const QString &nome, const QVariantList &valores, ParamType tipo, const Params &outros,
                      const std::function<void(const QVector<QVariant> &)> &cada);
 
-// `n` values of the sequence, in the order drawn, in one round trip on PostgreSQL (one `nextSequenceValue`
-// each on SQLite, where a value costs no round trip). Throws SequenceNotFound like `nextSequenceValue`.
+// `n` values of the sequence, in the order drawn, as `n` calls of `nextSequenceValue` give them, in one
+// statement (one round trip on PostgreSQL). Throws SequenceNotFound like `nextSequenceValue`.
 std::vector<qint64> valoresSequencia(Connection &c, const QString &sequencia, int n);
 
 } // namespace korva::db

@@ -20,6 +20,13 @@ Params &Params::set(const QString &name, const QVariant &value, ParamType type)
     return *this;
 }
 
+Params &Params::add(const QString &name, const QVariant &value, ParamType type)
+{
+    Q_ASSERT(!find(name));
+    m_items.push_back(Param{name, value, type, ParamDirection::Input});
+    return *this;
+}
+
 Param &Params::operator[](const QString &name)
 {
     if (Param *p = find(name))

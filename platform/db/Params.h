@@ -37,6 +37,10 @@ public:
 
     // Sets (adding when missing) the value of a parameter; returns *this for chaining.
     Params &set(const QString &name, const QVariant &value, ParamType type = ParamType::Unknown);
+    // Adds a parameter the list does not hold yet, without looking its name up: for the many rows of one
+    // statement, each built afresh with its names once (set() would search the names given before).
+    Params &add(const QString &name, const QVariant &value, ParamType type = ParamType::Unknown);
+    void reserve(int n) { m_items.reserve(std::size_t(n)); }
     // The parameter of that name, added as a null input when missing.
     Param &operator[](const QString &name);
     // The parameter of that name, or nullptr.

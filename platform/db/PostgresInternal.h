@@ -40,6 +40,14 @@ struct PostgresBinding
     std::vector<int> lengths;
 
     void add(const QVariant &v);
+    // Room for `count` values.
+    void reserve(std::size_t count)
+    {
+        types.reserve(count);
+        texts.reserve(count);
+        nulls.reserve(count);
+        formats.reserve(count);
+    }
     // A text parameter.
     void addText(const QByteArray &text)
     {

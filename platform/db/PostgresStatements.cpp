@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <limits>
 #include <map>
 
@@ -25,14 +26,18 @@ QByteArray shortestDecimal(double d)
     return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+// The type PostgreSQL gives an integer literal of value `v`: integer or bigint.
+Oid postgresIntegerType(qlonglong v)
+{
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max() ? 23 : 20;
+}
+
 // The type PostgreSQL gives a literal written as `text`: integer, bigint, or numeric beyond them.
 Oid postgresIntegerLiteralType(const QByteArray &text)
 {
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
-    if (!ok)
-        return 1700; // numeric
-    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max() ? 23 : 20;
+    return ok ? postgresIntegerType(v) : Oid(1700); // numeric
 }
 
 // The parameter number of "could not determine data type of parameter $N", 0 for another message.
@@ -41,6 +46,22 @@ int undeterminedParameter(const QString &message)
     static const QRegularExpression re(QStringLiteral("parameter \\$(\\d+)"));
     const auto m = re.match(message);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The key of a statement kept prepared: its text, then each parameter's type followed by ','.
+QByteArray preparedKey(const QByteArray &text, const std::vector<Oid> &types)
+{
+    QByteArray key;
+    key.reserve(text.size() + 1 + qsizetype(types.size()) * 5);
+    key += text;
+    key += '\0';
+    char digits[16];
+    for (Oid type : types) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, type).ptr;
+        key.append(digits, end - digits);
+        key += ',';
+    }
+    return key;
 }
 
 } // namespace
@@ -61,10 +82,12 @@ void PostgresBinding::add(const QVariant &v)
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::Short:
-            value = QByteArray::number(v.toLongLong());
-            type = postgresIntegerLiteralType(value);
+        case QMetaType::Short: {
+            const qlonglong i = v.toLongLong();
+            value = QByteArray::number(i);
+            type = postgresIntegerType(i);
             break;
+        }
         case QMetaType::ULongLong:
             value = QByteArray::number(v.toULongLong());
             type = postgresIntegerLiteralType(value);
@@ -288,10 +311,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         QByteArray name;
         bool preparing = false;
         if (prepare) {
-            key = sql;
-            key += '\0';
-            for (Oid type : binding.types)
-                key += QByteArray::number(type) + ',';
+            key = preparedKey(sql, binding.types);
             name = kept->find(key);
             if (name.isEmpty()) {
                 name = kept->newName();
@@ -472,6 +492,7 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
                 for (std::size_t k = 0; k < trips[trip].size(); ++k) {
                     const Chunk &chunk = trips[trip][k];
                     PostgresBinding &binding = bindings[k];
+                    binding.reserve(std::size_t(statements[chunk.statement].rows) * std::size_t(n));
                     for (int r = 0; r < statements[chunk.statement].rows; ++r)
                         for (int i = 0; i < n; ++i) {
                             const Param *p = values.find(rows[chunk.first + std::size_t(r)], i);
@@ -510,10 +531,7 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
                 PostgresBinding &binding = bindings[k];
                 const std::size_t s = trips[trip][k].statement;
                 const int count = binding.count();
-                QByteArray key = texts[s];
-                key += '\0';
-                for (Oid type : binding.types)
-                    key += QByteArray::number(type) + ',';
+                QByteArray key = preparedKey(texts[s], binding.types);
                 QByteArray name = kept.find(key);
                 if (name.isEmpty()) {
                     auto it = preparing.find(key);

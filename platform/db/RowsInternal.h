@@ -16,16 +16,22 @@
 namespace korva::db {
 
 // The parameter of each placeholder of a statement in a row, found by name; the position the name had in
-// the previous row is tried first, for the rows of a batch are built alike.
+// the previous row is tried first, for the rows of a batch are built alike; a name there of the same text
+// as the one found before (the rows built from the same literals) is taken without comparing it again.
 class RowValues
 {
 public:
-    explicit RowValues(const QStringList &names) : m_names(names), m_hints(std::size_t(names.size()), -1) {}
+    explicit RowValues(const QStringList &names)
+        : m_names(names), m_hints(std::size_t(names.size()), -1), m_found(std::size_t(names.size()), nullptr)
+    {
+    }
     const Param *find(const Params &row, int placeholder);
 
 private:
     QStringList m_names;
     std::vector<int> m_hints;
+    // The text of the name found at the hint, with the name's length: the same text is the same name.
+    std::vector<const QChar *> m_found;
 };
 
 // The statements of a batch, from the most rows to the one of a single row: each statement's placeholders

@@ -549,8 +549,9 @@ void Gravacao::verificaDentro()
     if (d.State() == dataset::dsEdit || d.State() == dataset::dsInsert)
         d.Post();
     const std::vector<LinhaGradeGravacao> linhas = leGrade(m);
+    internal::CamposPorNome campoGrade(g);
     for (int i = 0; i < g.RecordCount(); ++i) {
-        const auto v = [&](const char *campo) { return g.valueAt(i, g.FieldByName(QString::fromLatin1(campo))).toString(); };
+        const auto v = [&](const char *campo) { return g.valueAt(i, campoGrade(campo)).toString(); };
         if (!linhas[std::size_t(i)].agrupar) {
             const struct
             {
@@ -810,6 +811,9 @@ SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
     return r;
 }
 
+// The named parameters of the item insert, each given once.
+constexpr int kParametrosItem = 66;
+
 // The insert of one item of the save. Its credit type and base (the smallest of the item's operation nature)
 // and the material's flag of IPI in the ICMS base are read for all the items at once (`ValoresDosItens`).
 QString sqlInsereItem()
@@ -914,8 +918,9 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
     for (std::size_t i = 0; i < itens.size(); ++i) {
         const ItemGravacao &it = itens[i];
         const double chave = double(chaves[i]);
+        const QString material = QString::number(it.material, 'f', 0);
         // A pair not read is checked by the rule itself, which tells the clerk why.
-        if (estoques.count({QString::number(it.material, 'f', 0), QString::number(it.codigoAlmoxarifado, 'g', 15)}) == 0 &&
+        if (estoques.count({material, QString::number(it.codigoAlmoxarifado, 'g', 15)}) == 0 &&
             !validaAlmoxarifadoMaterial(it.material, it.codigoAlmoxarifado))
             core::Abort();
         if (unidades.insert(it.unidadeMaterial.toUpper()).second)
@@ -929,79 +934,80 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
         const QVariant natureza = cfopNumerico ? QVariant(cfop) : QVariant();
         const auto nulo = [](double v, bool vazio) { return vazio ? QVariant() : QVariant(v); };
         Params p;
-        p.set(QStringLiteral("ALM"), it.codigoAlmoxarifado, ParamType::Float)
-            .set(QStringLiteral("MAT"), QString::number(it.material, 'f', 0))
-            .set(QStringLiteral("NOTA"), nota, ParamType::Float)
-            .set(QStringLiteral("QTD"), r.quantidade, ParamType::Float)
-            .set(QStringLiteral("UNIT"), r.valorUnitario, ParamType::Float)
-            .set(QStringLiteral("TOTAL"), pol.valorTotalComIpi ? r.valorTotal : r.valorMercadoria, ParamType::Float)
-            .set(QStringLiteral("IPI"), it.aliquotaIPI, ParamType::Float)
-            .set(QStringLiteral("ICMS"), r.icms, ParamType::Float)
-            .set(QStringLiteral("UND"), it.unidadeMaterial)
-            .set(QStringLiteral("QCONV"), r.quantidadeConversao, ParamType::Float)
-            .set(QStringLiteral("RED"), it.reducaoIcms, ParamType::Float)
-            .set(QStringLiteral("CRIPI"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaIPI : int(sit.ipiTributado), ParamType::Integer)
-            .set(QStringLiteral("CRICMS"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaICMS : int(sit.icmsTributado), ParamType::Integer)
-            .set(QStringLiteral("MERC"), r.valorMercadoria, ParamType::Float)
-            .set(QStringLiteral("VIPI"), r.valorIpi, ParamType::Float)
-            .set(QStringLiteral("SEQ"), chave, ParamType::Float)
-            .set(QStringLiteral("UNITITEM"), it.produtoUnitario, ParamType::Float)
-            .set(QStringLiteral("DESC"), it.desconto, ParamType::Float)
-            .set(QStringLiteral("UENT"), it.unidadeEstoque)
-            .set(QStringLiteral("APL"), it.aplicacaoDireta, ParamType::Integer)
-            .set(QStringLiteral("CFOP"), it.cfopPara)
-            .set(QStringLiteral("CSTICMS"), it.icmsPara)
-            .set(QStringLiteral("CRPIS"), r.creditaPisCofins, ParamType::Integer)
-            .set(QStringLiteral("APIS"), r.aliquotaPis, ParamType::Float)
-            .set(QStringLiteral("ACOF"), r.aliquotaCofins, ParamType::Float)
-            .set(QStringLiteral("BICMS"), r.baseIcms, ParamType::Float)
-            .set(QStringLiteral("AICMSNFE"), r.aliquotaIcmsNfe, ParamType::Float)
-            .set(QStringLiteral("VICMSNFE"), r.valorIcmsNfe, ParamType::Float)
-            .set(QStringLiteral("BST"), it.baseIcmsST, ParamType::Float)
-            .set(QStringLiteral("AST"), it.aliquotaIcmsST, ParamType::Float)
-            .set(QStringLiteral("VST"), it.valorIcmsST, ParamType::Float)
-            .set(QStringLiteral("CSTIPI"), it.ipiPara)
-            .set(QStringLiteral("BIPI"), r.baseIpi, ParamType::Float)
-            .set(QStringLiteral("AIPINFE"), r.aliquotaIpiNfe, ParamType::Float)
-            .set(QStringLiteral("CSTPIS"), it.cofinsPara)
-            .set(QStringLiteral("BPIS"), r.basePis, ParamType::Float)
-            .set(QStringLiteral("BCOF"), r.baseCofins, ParamType::Float)
-            .set(QStringLiteral("VPIS"), r.valorPisNfe, ParamType::Float)
-            .set(QStringLiteral("VCOF"), r.valorCofinsNfe, ParamType::Float)
-            .set(QStringLiteral("CRST"), r.creditaIcmsSt, ParamType::Integer)
-            .set(QStringLiteral("FRETE"), it.frete, ParamType::Float)
-            .set(QStringLiteral("DESP"), it.despesas, ParamType::Float)
-            .set(QStringLiteral("VIPINFE"), r.valorIpiNfe, ParamType::Float)
-            .set(QStringLiteral("AUTO"), automatico ? 0 : 1, ParamType::Integer)
-            .set(QStringLiteral("NSAIDA"), it.sequencialNotaSaida > 0 ? QVariant(it.sequencialNotaSaida) : QVariant(), ParamType::Float)
-            .set(QStringLiteral("CAIXA"), it.qtdeCxPc, ParamType::Float)
-            .set(QStringLiteral("RICMS"), automatico ? it.regraIcms : QVariant(), ParamType::Float)
-            .set(QStringLiteral("RIPI"), automatico ? it.regraIpi : QVariant(), ParamType::Float)
-            .set(QStringLiteral("RPIS"), automatico ? it.regraPisCofins : QVariant(), ParamType::Float)
-            .set(QStringLiteral("BSTR"), nulo(it.baseStRetido, it.formatoStRetido.isEmpty() && it.baseStRetido == 0), ParamType::Float)
-            .set(QStringLiteral("ASTR"), nulo(it.aliquotaStRetido, it.formatoStRetido.isEmpty() && it.aliquotaStRetido == 0), ParamType::Float)
-            .set(QStringLiteral("RSTR"), nulo(it.aliquotaRedStRetido, it.formatoStRetido.isEmpty() && it.aliquotaRedStRetido == 0), ParamType::Float)
-            .set(QStringLiteral("FSTR"), it.formatoStRetido.isEmpty() ? QVariant() : QVariant(it.formatoStRetido))
-            .set(QStringLiteral("VSTR"), nulo(it.valorStRetido, it.formatoStRetido.isEmpty() && it.valorStRetido == 0), ParamType::Float);
-        linhas.push_back(Params(p)
-                        .set(QStringLiteral("QTD2"), r.quantidade, ParamType::Float)
-                        .set(QStringLiteral("CRPIS2"), r.creditaPisCofins, ParamType::Integer)
-                        .set(QStringLiteral("CSTICMS2"), it.icmsPara)
-                        .set(QStringLiteral("CSTPIS2"), it.cofinsPara)
-                        .set(QStringLiteral("APIS2"), r.aliquotaPis, ParamType::Float)
-                        .set(QStringLiteral("ACOF2"), r.aliquotaCofins, ParamType::Float)
-                        .set(QStringLiteral("RED2"), it.reducaoIcms, ParamType::Float)
-                        .set(QStringLiteral("TIPOCREDITO"), ValoresDosItens::de(valores.tipoCredito, natureza))
-                        .set(QStringLiteral("BASECREDITO"), ValoresDosItens::de(valores.baseCredito, natureza))
-                        .set(QStringLiteral("DESTACAIPI"), [&] {
-                            const auto d = valores.destacaIpi.find(QString::number(it.material, 'f', 0));
-                            return d == valores.destacaIpi.end() ? QVariant() : d->second;
-                        }())
-                        .set(QStringLiteral("AUTO2"), automatico ? 0 : 1, ParamType::Integer)
-                        .set(QStringLiteral("AUTO3"), automatico ? 0 : 1, ParamType::Integer));
+        p.reserve(kParametrosItem);
+        p.add(QStringLiteral("ALM"), it.codigoAlmoxarifado, ParamType::Float)
+            .add(QStringLiteral("MAT"), material)
+            .add(QStringLiteral("NOTA"), nota, ParamType::Float)
+            .add(QStringLiteral("QTD"), r.quantidade, ParamType::Float)
+            .add(QStringLiteral("UNIT"), r.valorUnitario, ParamType::Float)
+            .add(QStringLiteral("TOTAL"), pol.valorTotalComIpi ? r.valorTotal : r.valorMercadoria, ParamType::Float)
+            .add(QStringLiteral("IPI"), it.aliquotaIPI, ParamType::Float)
+            .add(QStringLiteral("ICMS"), r.icms, ParamType::Float)
+            .add(QStringLiteral("UND"), it.unidadeMaterial)
+            .add(QStringLiteral("QCONV"), r.quantidadeConversao, ParamType::Float)
+            .add(QStringLiteral("RED"), it.reducaoIcms, ParamType::Float)
+            .add(QStringLiteral("CRIPI"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaIPI : int(sit.ipiTributado), ParamType::Integer)
+            .add(QStringLiteral("CRICMS"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaICMS : int(sit.icmsTributado), ParamType::Integer)
+            .add(QStringLiteral("MERC"), r.valorMercadoria, ParamType::Float)
+            .add(QStringLiteral("VIPI"), r.valorIpi, ParamType::Float)
+            .add(QStringLiteral("SEQ"), chave, ParamType::Float)
+            .add(QStringLiteral("UNITITEM"), it.produtoUnitario, ParamType::Float)
+            .add(QStringLiteral("DESC"), it.desconto, ParamType::Float)
+            .add(QStringLiteral("UENT"), it.unidadeEstoque)
+            .add(QStringLiteral("APL"), it.aplicacaoDireta, ParamType::Integer)
+            .add(QStringLiteral("CFOP"), it.cfopPara)
+            .add(QStringLiteral("CSTICMS"), it.icmsPara)
+            .add(QStringLiteral("CRPIS"), r.creditaPisCofins, ParamType::Integer)
+            .add(QStringLiteral("APIS"), r.aliquotaPis, ParamType::Float)
+            .add(QStringLiteral("ACOF"), r.aliquotaCofins, ParamType::Float)
+            .add(QStringLiteral("BICMS"), r.baseIcms, ParamType::Float)
+            .add(QStringLiteral("AICMSNFE"), r.aliquotaIcmsNfe, ParamType::Float)
+            .add(QStringLiteral("VICMSNFE"), r.valorIcmsNfe, ParamType::Float)
+            .add(QStringLiteral("BST"), it.baseIcmsST, ParamType::Float)
+            .add(QStringLiteral("AST"), it.aliquotaIcmsST, ParamType::Float)
+            .add(QStringLiteral("VST"), it.valorIcmsST, ParamType::Float)
+            .add(QStringLiteral("CSTIPI"), it.ipiPara)
+            .add(QStringLiteral("BIPI"), r.baseIpi, ParamType::Float)
+            .add(QStringLiteral("AIPINFE"), r.aliquotaIpiNfe, ParamType::Float)
+            .add(QStringLiteral("CSTPIS"), it.cofinsPara)
+            .add(QStringLiteral("BPIS"), r.basePis, ParamType::Float)
+            .add(QStringLiteral("BCOF"), r.baseCofins, ParamType::Float)
+            .add(QStringLiteral("VPIS"), r.valorPisNfe, ParamType::Float)
+            .add(QStringLiteral("VCOF"), r.valorCofinsNfe, ParamType::Float)
+            .add(QStringLiteral("CRST"), r.creditaIcmsSt, ParamType::Integer)
+            .add(QStringLiteral("FRETE"), it.frete, ParamType::Float)
+            .add(QStringLiteral("DESP"), it.despesas, ParamType::Float)
+            .add(QStringLiteral("VIPINFE"), r.valorIpiNfe, ParamType::Float)
+            .add(QStringLiteral("AUTO"), automatico ? 0 : 1, ParamType::Integer)
+            .add(QStringLiteral("NSAIDA"), it.sequencialNotaSaida > 0 ? QVariant(it.sequencialNotaSaida) : QVariant(), ParamType::Float)
+            .add(QStringLiteral("CAIXA"), it.qtdeCxPc, ParamType::Float)
+            .add(QStringLiteral("RICMS"), automatico ? it.regraIcms : QVariant(), ParamType::Float)
+            .add(QStringLiteral("RIPI"), automatico ? it.regraIpi : QVariant(), ParamType::Float)
+            .add(QStringLiteral("RPIS"), automatico ? it.regraPisCofins : QVariant(), ParamType::Float)
+            .add(QStringLiteral("BSTR"), nulo(it.baseStRetido, it.formatoStRetido.isEmpty() && it.baseStRetido == 0), ParamType::Float)
+            .add(QStringLiteral("ASTR"), nulo(it.aliquotaStRetido, it.formatoStRetido.isEmpty() && it.aliquotaStRetido == 0), ParamType::Float)
+            .add(QStringLiteral("RSTR"), nulo(it.aliquotaRedStRetido, it.formatoStRetido.isEmpty() && it.aliquotaRedStRetido == 0), ParamType::Float)
+            .add(QStringLiteral("FSTR"), it.formatoStRetido.isEmpty() ? QVariant() : QVariant(it.formatoStRetido))
+            .add(QStringLiteral("VSTR"), nulo(it.valorStRetido, it.formatoStRetido.isEmpty() && it.valorStRetido == 0), ParamType::Float)
+            .add(QStringLiteral("QTD2"), r.quantidade, ParamType::Float)
+            .add(QStringLiteral("CRPIS2"), r.creditaPisCofins, ParamType::Integer)
+            .add(QStringLiteral("CSTICMS2"), it.icmsPara)
+            .add(QStringLiteral("CSTPIS2"), it.cofinsPara)
+            .add(QStringLiteral("APIS2"), r.aliquotaPis, ParamType::Float)
+            .add(QStringLiteral("ACOF2"), r.aliquotaCofins, ParamType::Float)
+            .add(QStringLiteral("RED2"), it.reducaoIcms, ParamType::Float)
+            .add(QStringLiteral("TIPOCREDITO"), ValoresDosItens::de(valores.tipoCredito, natureza))
+            .add(QStringLiteral("BASECREDITO"), ValoresDosItens::de(valores.baseCredito, natureza))
+            .add(QStringLiteral("DESTACAIPI"), [&] {
+                const auto d = valores.destacaIpi.find(material);
+                return d == valores.destacaIpi.end() ? QVariant() : d->second;
+            }())
+            .add(QStringLiteral("AUTO2"), automatico ? 0 : 1, ParamType::Integer)
+            .add(QStringLiteral("AUTO3"), automatico ? 0 : 1, ParamType::Integer);
+        linhas.push_back(std::move(p));
         if (!m.ehNFe()) {
             ItemFreteGravado &g = fretes.emplace_back();
-            g.CODIGO_MATERIAL = QString::number(it.material, 'f', 0);
+            g.CODIGO_MATERIAL = material;
             g.CODIGO_UNIDADE_MEDIDA = it.unidadeMaterial;
             g.CODIGO_SITUACAO_TRIBUTARIA = it.icmsPara;
             g.SITUACAO_TRIBUTARIA_IPI = it.ipiPara;
@@ -1012,7 +1018,7 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
             g.ALIQUOTA_COFINS = r.aliquotaCofins;
         }
     }
-    cmd.executaLote(sqlInsereItem(), linhas);
+    cmd.executaLote(sqlInsereItem(), std::move(linhas));
     // What a CT-e's items remember, once they are written: each grid row (a price component, or the one
     // "FRETE") under its own description, with the codes of the item its material went into.
     if (!fretes.empty()) {

@@ -93,8 +93,9 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
     QVariantList materiais;
     {
         QSet<QString> vistos;
+        const dataset::Field &produtoPara = t.FieldByName(QStringLiteral("ProdutoPara"));
         for (int row = 0; row < t.RecordCount(); ++row)
-            if (const QString mat = t.valueAt(row, t.FieldByName(QStringLiteral("ProdutoPara"))).toString(); !mat.isEmpty() && !vistos.contains(mat)) {
+            if (const QString mat = t.valueAt(row, produtoPara).toString(); !mat.isEmpty() && !vistos.contains(mat)) {
                 vistos.insert(mat);
                 materiais << mat;
             }

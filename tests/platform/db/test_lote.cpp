@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace korva;
 using namespace korva::db;
 
@@ -41,6 +48,14 @@ protected:
             .set(QStringLiteral("VALOR"), id + 0.25, ParamType::Float);
     }
     int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE")).toInt(); }
+    // The rows `de` to `ate` written through one batch of `comando`.
+    int escreve(const QString &comando, int de, int ate)
+    {
+        Lote lote(*c, comando);
+        for (int id = de; id <= ate; ++id)
+            lote.adiciona(linha(id));
+        return lote.executa();
+    }
     // The batch update fails, inside a transaction that goes on, with the error (and statement) the single-row
     // `atualizacao` raises for `falha`, and leaves `intactas` rows as the fixture wrote them ('antes', 5, REFERENCIA 7 or 8).
     void esperaErroDaLinha(const QString &atualizacao, const Params &falha, const QStringList &chaves, const QStringList &colunas,
@@ -98,6 +113,41 @@ TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
                 EXPECT_TRUE(r.value(i, 3).isNull()) << id;
             EXPECT_EQ(r.value(i, 4).toString(), QStringLiteral("fixo"));
         }
+    }
+}
+
+// Rows of one batch need not give their names in one order nor in one case: each row's values go to its own
+// columns whatever the row before gave at that place.
+TEST_F(LoteTest, RowsGivingTheirNamesInOtherOrdersOrCasesKeepTheirOwnValues)
+{
+    Lote lote(*c, insercao());
+    for (int id = 1; id <= 40; ++id) {
+        const QString nome = QStringLiteral("n%1").arg(id);
+        switch (id % 3) {
+        case 0:
+            lote.adiciona(linha(id));
+            break;
+        case 1:
+            lote.adiciona(Params{}
+                              .add(QStringLiteral("VALOR"), id + 0.25, ParamType::Float)
+                              .add(QStringLiteral("ID"), id, ParamType::Integer)
+                              .add(QStringLiteral("NOME"), nome));
+            break;
+        default: // names built at run time, in lower case
+            lote.adiciona(Params{}
+                              .add(QString::fromLatin1("nome"), nome)
+                              .add(QString::fromLatin1("valor"), id + 0.25, ParamType::Float)
+                              .add(QString::fromLatin1("id"), id, ParamType::Integer));
+        }
+    }
+    EXPECT_EQ(lote.executa(), 40);
+    const ResultSet r = c->query(QStringLiteral("SELECT ID, NOME, VALOR FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 40);
+    for (int i = 0; i < 40; ++i) {
+        const int id = i + 1;
+        ASSERT_EQ(r.value(i, 0).toInt(), id);
+        EXPECT_EQ(r.value(i, 1).toString(), QStringLiteral("n%1").arg(id));
+        EXPECT_DOUBLE_EQ(r.value(i, 2).toDouble(), id + 0.25);
     }
 }
 
@@ -388,31 +438,61 @@ TEST_F(LoteTest, TheNextBatchOfAStatementIsNotPreparedAgainAndFollowsTheTablesCh
         return c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO %LOTE_TESTE%'")).toInt();
     };
     const QString comando = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
-    const auto escreve = [&](int de, int ate) {
-        Lote lote(*c, comando);
-        for (int id = de; id <= ate; ++id)
-            lote.adiciona(linha(id));
-        return lote.executa();
-    };
     // 20 rows: one statement of 16 rows and one of 4, prepared once each.
-    EXPECT_EQ(escreve(1, 20), 20);
+    EXPECT_EQ(escreve(comando, 1, 20), 20);
     EXPECT_EQ(preparadas(), 2);
-    EXPECT_EQ(escreve(21, 40), 20);
+    EXPECT_EQ(escreve(comando, 21, 40), 20);
     EXPECT_EQ(preparadas(), 2);
     // A failing batch undoes its rows (sent again a row a statement, for the failing row's own error: the
     // single-row statement is prepared then); its statements stay prepared and serve the next one.
-    EXPECT_THROW(escreve(35, 54), DatabaseError);
+    EXPECT_THROW(escreve(comando, 35, 54), DatabaseError);
     EXPECT_EQ(linhas(), 40);
     EXPECT_EQ(preparadas(), 3);
-    EXPECT_EQ(escreve(41, 60), 20);
+    EXPECT_EQ(escreve(comando, 41, 60), 20);
     EXPECT_EQ(preparadas(), 3);
     // The table changed under the prepared statements: the next batch writes as the table now is.
     c->execute(QStringLiteral("ALTER TABLE KORVA.LOTE_TESTE ADD COLUMN EXTRA VARCHAR(5) DEFAULT 'x' NOT NULL"));
     c->execute(QStringLiteral("ALTER TABLE KORVA.LOTE_TESTE ALTER COLUMN VALOR TYPE NUMERIC(15,1)"));
-    EXPECT_EQ(escreve(61, 80), 20);
+    EXPECT_EQ(escreve(comando, 61, 80), 20);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE ID > 60 AND EXTRA = 'x'")).toInt(), 20);
     // 61.25 kept at one decimal place.
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA.LOTE_TESTE WHERE ID = 61")).toString(), QStringLiteral("61.3"));
+    EXPECT_EQ(linhas(), 80);
+}
+
+TEST_F(LoteTest, OnSqliteTheNextBatchRunsTheStatementsAlreadyPrepared)
+{
+    if (c->backend() != Backend::SQLite)
+        GTEST_SKIP() << "statements kept by the connection's SQLite handle";
+    sqlite3 *banco = *static_cast<sqlite3 *const *>(c->qtDatabase().driver()->handle().data());
+    // The runs of each prepared statement of the batch (a statement prepared anew starts from none).
+    const auto execucoes = [banco] {
+        std::vector<int> r;
+        for (sqlite3_stmt *s = sqlite3_next_stmt(banco, nullptr); s; s = sqlite3_next_stmt(banco, s))
+            if (QString::fromUtf8(sqlite3_sql(s)).startsWith(QLatin1String("INSERT INTO")) && QString::fromUtf8(sqlite3_sql(s)).contains(QLatin1String("LOTE_TESTE")))
+                r.push_back(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const QString comando = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    const auto outras = [&](int de, int ate) {
+        for (int k = de; k <= ate; ++k)
+            c->scalar(QStringLiteral("SELECT %1 FROM KORVA.LOTE_REFERENCIA WHERE ID = 2").arg(k));
+    };
+    // 20 rows: one statement of 16 rows and one of 4, behind the batch's savepoint.
+    EXPECT_EQ(escreve(comando, 1, 20), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(escreve(comando, 21, 40), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{2, 2}));
+    // Between two batches, 100 other statements, one more run 300 times, and 160 others: the connection keeps
+    // the statements used lately however many runs came after them.
+    outras(1, 100);
+    EXPECT_EQ(escreve(comando, 41, 60), 20);
+    for (int k = 0; k < 300; ++k)
+        c->scalar(QStringLiteral("SELECT PESO FROM KORVA.LOTE_REFERENCIA WHERE ID = :ID"), Params{}.set(QStringLiteral("ID"), 5));
+    outras(101, 260);
+    EXPECT_EQ(escreve(comando, 61, 80), 20);
+    EXPECT_EQ(execucoes(), (std::vector<int>{4, 4}));
     EXPECT_EQ(linhas(), 80);
 }
 

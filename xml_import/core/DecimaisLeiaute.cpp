@@ -77,11 +77,15 @@ void verificaNo(const xml::Node &no, QString &caminho)
         default:
             continue;
         }
+        // Each element's namespace and name are read once: a document of 500 items has tens of thousands of them.
+        const QString espacoFilho = filho.namespaceURI();
         for (const char *espaco : EspacoXInclude)
-            if (filho.namespaceURI().compare(QLatin1String(espaco), Qt::CaseInsensitive) == 0)
+            if (espacoFilho.compare(QLatin1String(espaco), Qt::CaseInsensitive) == 0)
                 throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em %1.").arg(caminho));
+        const QString nome = filho.localName();
         const qsizetype tamanho = caminho.size();
-        caminho += QLatin1Char('/') + filho.localName();
+        caminho += QLatin1Char('/');
+        caminho += nome;
         if (const internal::TipoDecimal *tipo = internal::tipoDoCampo(caminho)) {
             QString texto;
             bool simples = true;
@@ -92,7 +96,7 @@ void verificaNo(const xml::Node &no, QString &caminho)
             }
             if (!simples || !internal::decimalDoTipo(texto, *tipo))
                 throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem o valor \"%3\", e o leiaute pede %4.")
-                                           .arg(filho.localName(), caminho, simples ? texto.left(40) : QStringLiteral("<elementos>"), descricaoTipo(*tipo)));
+                                           .arg(nome, caminho, simples ? texto.left(40) : QStringLiteral("<elementos>"), descricaoTipo(*tipo)));
         }
         verificaNo(filho, caminho);
         caminho.truncate(tamanho);

@@ -8,6 +8,8 @@
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/U_Controles.h"
+#include "edoc_manager/core/RotinasConsole.h"
+#include "globals/U_Controles.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 namespace korva::edoc_manager {
@@ -108,6 +111,7 @@ ConsoleEdocBase::ConsoleEdocBase(edoc::ModoGerenciadorEdoc modo, double codigoEm
 {
     setWindowTitle(QStringLiteral("Gerenciador e-Doc"));
     setModal(true);
+    saidaArquivo = [](const QString &arquivo, bool imprimir) { return imprimir ? globals::ImprimeArquivo(arquivo) : globals::AbreArquivo(arquivo); };
     auto *layout = new QVBoxLayout(Client);
     layout->setContentsMargins(6, 6, 6, 6);
 
@@ -834,6 +838,15 @@ void ConsoleEdocBase::habilitaEdocViagem(int sequencial_romaneio, int id_cte_via
     Q_MDFe->Open();
     if (!Q_MDFe->IsEmpty())
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheetMDFe), true);
+}
+
+void ConsoleEdocBase::abrePdfs(const QStringList &arquivos, const QString &prefixo, bool imprimir)
+{
+    if (arquivos.isEmpty())
+        return;
+    m_ultimoPdf = juntaPdfsConsole(arquivos, prefixo);
+    if (QFileInfo(m_ultimoPdf).isFile() && saidaArquivo)
+        saidaArquivo(m_ultimoPdf, imprimir);
 }
 
 } // namespace korva::edoc_manager

@@ -313,6 +313,18 @@ protected:
     void acompanhaRomaneio();
     // The trip list's grid columns, the same in both managers.
     static QList<ColunaGrade> colunasGradeViagem();
+
+public:
+    // What becomes of a merged PDF: opened with the desktop's viewer, or printed with `imprimir` (the desktop
+    // and the spooler unless a test gives another).
+    std::function<bool(const QString &arquivo, bool imprimir)> saidaArquivo;
+    // The merged PDF of the last preview or print.
+    QString ultimoPdf() const { return m_ultimoPdf; }
+
+protected:
+    // The PDFs (in the order given) merged into `prefixo` + date and time + ".pdf" and handed to saidaArquivo.
+    void abrePdfs(const QStringList &arquivos, const QString &prefixo, bool imprimir);
+    QString m_ultimoPdf;
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -458,13 +458,9 @@ public:
     // "Preview" and "Imprime" (U_eDoc_NativoImpressao.cpp): the printable documents rendered by the
     // components (merged into one PDF in selection order, or printed one by one), the others shown as the
     // conference reports of edoc_manager/windows.
-    // What becomes of a merged PDF: opened, or printed with `imprimir` (the desktop and the spooler unless a
-    // test gives another).
-    std::function<bool(const QString &arquivo, bool imprimir)> saidaArquivo;
     // A conference report on screen (the preview window unless a test gives another) or, with `imprimir`,
     // printed (as a PDF handed to saidaArquivo).
     std::function<void(korva::reports::Report &relatorio)> mostraRelatorio;
-    QString ultimoPdf() const { return m_ultimoPdf; }
     void btnPreviewClick();
     void btnImprimeClick();
     void previewFacade();
@@ -474,8 +470,6 @@ public:
 
 private:
     void conectaEmailImpressao();
-    void abrePdfsNativo(const QStringList &arquivos, const QString &prefixo, bool imprimir);
-    QString m_ultimoPdf;
 public:
     // The billing undo, the observations, the commitment term, the access key's copy and the shipping-list hooks
     // (U_eDoc_NativoFaturamento.cpp; rules in edoc_manager/core and fiscal_services).

@@ -111,7 +111,6 @@ void TF_eDoc_Nativo::conectaEmailImpressao()
     if (auto *coluna = qobject_cast<QBoxLayout *>(TabSheetViagem->layout()))
         coluna->addWidget(btnAverbarSeguro, 0, Qt::AlignLeft);
     connect(btnAverbarSeguro, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnAverbarSeguroClick(); }); });
-    saidaArquivo = [](const QString &arquivo, bool imprimir) { return imprimir ? globals::ImprimeArquivo(arquivo) : globals::AbreArquivo(arquivo); };
     mostraRelatorio = [this](reports::Report &relatorio) {
         forms::TF_Preview preview(this);
         preview.Execute(&relatorio);

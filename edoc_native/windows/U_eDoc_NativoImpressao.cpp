@@ -140,15 +140,6 @@ void TF_eDoc_Nativo::btnImprimeClick()
     imprimeFacade();
 }
 
-void TF_eDoc_Nativo::abrePdfsNativo(const QStringList &arquivos, const QString &prefixo, bool imprimir)
-{
-    if (arquivos.isEmpty())
-        return;
-    m_ultimoPdf = edoc_manager::juntaPdfsConsole(arquivos, prefixo);
-    if (QFileInfo(m_ultimoPdf).isFile() && saidaArquivo)
-        saidaArquivo(m_ultimoPdf, imprimir);
-}
-
 void TF_eDoc_Nativo::previewFacade()
 {
     // The MDF-e tab's preview is the MDF-e's own.
@@ -216,7 +207,7 @@ void TF_eDoc_Nativo::previewNFe()
         }
         if (!arquivos.isEmpty()) {
             exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), Qt::black);
-            abrePdfsNativo(arquivos, QStringLiteral("Danfe"), false);
+            abrePdfs(arquivos, QStringLiteral("Danfe"), false);
         }
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
@@ -269,7 +260,7 @@ void TF_eDoc_Nativo::previewCTe()
                 automatico = true;
             }
         }
-        abrePdfsNativo(arquivos, QStringLiteral("Dactes"), false);
+        abrePdfs(arquivos, QStringLiteral("Dactes"), false);
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -365,7 +356,7 @@ void TF_eDoc_Nativo::imprimeFacade()
             ++impressos;
         }
         if (!arquivos.isEmpty()) {
-            abrePdfsNativo(arquivos, QStringLiteral("Danfe"), true);
+            abrePdfs(arquivos, QStringLiteral("Danfe"), true);
             impressos += int(arquivos.size());
         }
         mensagemFimImpressaoNativa(impressos, recusados);
@@ -397,7 +388,7 @@ void TF_eDoc_Nativo::gerenciarDocumentoDFe()
     edoc_manager::SaidaDocumentoDFe saida;
     saida.log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
     saida.salvarXml = SalvarXMLDFe;
-    saida.abrePdf = [this](const QString &arquivo, const QString &prefixo) { abrePdfsNativo({arquivo}, prefixo, false); };
+    saida.abrePdf = [this](const QString &arquivo, const QString &prefixo) { abrePdfs({arquivo}, prefixo, false); };
     saida.informa = [](const QString &texto) { MessageDlg(texto, mtInformation, mbOK); };
     // The server prints on its own printer.
     edoc_manager::gerenciarDocumentoDFe(conexaoImpressaoNativa(), clienteManagerNativo(), vTipo, *documento, QString(), GetNomeDiretorioTemp(), saida);

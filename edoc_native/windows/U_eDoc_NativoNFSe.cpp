@@ -366,7 +366,7 @@ void TF_eDoc_Nativo::previewNFSe()
             }
             QApplication::processEvents();
         }
-        abrePdfsNativo(arquivos, QStringLiteral("Danfe"), false);
+        abrePdfs(arquivos, QStringLiteral("Danfe"), false);
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -425,7 +425,7 @@ void TF_eDoc_Nativo::imprimeNFSe()
             }
         }
         if (!arquivos.isEmpty()) {
-            abrePdfsNativo(arquivos, QStringLiteral("Danfe"), true);
+            abrePdfs(arquivos, QStringLiteral("Danfe"), true);
             impressos += int(arquivos.size());
         }
     } catch (const std::exception &) {

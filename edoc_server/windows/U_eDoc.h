@@ -369,14 +369,10 @@ public:
 
     // The folder browser of the export ("siSelecionaPasta"): the folder chosen, empty when cancelled.
     std::function<QString()> siSelecionaPasta;
-    // What becomes of a merged PDF: opened with the desktop's viewer, or printed.
-    std::function<bool(const QString &arquivo, bool imprimir)> saidaArquivo;
     // How a conference report is shown (the preview window).
     std::function<void(korva::reports::Report &relatorio)> mostraRelatorio;
     // The cancellation's answers as the dialog gave them.
     korva::edoc_manager::RespostasCancelamento respostasCancelamento;
-    // The merged PDF of the last preview or print.
-    QString ultimoPdf() const { return m_ultimoPdf; }
     korva::dataset::Query *Q_NFeCancelamento = nullptr;
     QGroupBox *GroupCancelamento = nullptr;
 
@@ -447,9 +443,6 @@ private:
     void criaAcoes();
     std::unique_ptr<AcoesSelecao> acoes();
     DadosNFSe dadosNFSe(double idNotaFiscal);
-    // The PDFs downloaded (in the order given) merged into `prefixo` + date and time + ".pdf" and opened.
-    void abrePdfs(const QStringList &arquivos, const QString &prefixo, bool imprimir);
-    QString m_ultimoPdf;
     korva::fiscal_services::TF_eDocCancelamento *m_dialogoCancelamento = nullptr;
     // The rows of the selection the cancellation check let through (positions), the reprint kind it gave.
     QList<int> m_linhasCancelamento;

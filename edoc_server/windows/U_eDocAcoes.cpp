@@ -129,9 +129,6 @@ void TF_eDoc::criaAcoes()
     GroupCancelamento->hide();
 
     siSelecionaPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta")); };
-    saidaArquivo = [](const QString &arquivo, bool imprimir) {
-        return imprimir ? globals::ImprimeArquivo(arquivo) : globals::AbreArquivo(arquivo);
-    };
     SalvarXMLDFe = [this](const QString &nome) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar XML"), nome, QStringLiteral("Xml Files (*.xml)"));
     };
@@ -706,15 +703,6 @@ void TF_eDoc::btnPreviewClick()
 void TF_eDoc::btnImprimeClick()
 {
     imprimeFacade();
-}
-
-void TF_eDoc::abrePdfs(const QStringList &arquivos, const QString &prefixo, bool imprimir)
-{
-    if (arquivos.isEmpty())
-        return;
-    m_ultimoPdf = edoc_manager::juntaPdfsConsole(arquivos, prefixo);
-    if (QFileInfo(m_ultimoPdf).isFile() && saidaArquivo)
-        saidaArquivo(m_ultimoPdf, imprimir);
 }
 
 void TF_eDoc::previewFacade()

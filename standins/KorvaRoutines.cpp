@@ -393,37 +393,52 @@ void geraTributacaoItem(Connection &c, Params &p)
     Params k;
     k.set(QStringLiteral("N"), nota, db::ParamType::Float);
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ORIGEM = 'A'"), k);
-    // The items' taxes summed by kind, treatment, nature and rate in the database, one row per line: the
-    // items read once, each item taken once for each of the six kinds of line (K), kept where it has that
-    // kind, with that kind's columns. The kinds are constants, not rows of DUAL: a table the planner has no
-    // statistics of would be taken for a large one.
+    // The items' taxes summed in the database in two steps: the invoice's items read once and summed by
+    // what tells their lines apart (the CSTs, the nature and the six rates), each kind's base and value
+    // summed only over the items that have that kind (ST with a value, ISS with a base); then each of these
+    // few groups taken once for each of the six kinds of line (K), kept where it has that kind, with that
+    // kind's columns, its treatment from its CST, and summed by kind, treatment, nature and rate. The kinds
+    // are constants, not rows of DUAL: a table the planner has no statistics of would be taken for a large one.
     const auto porTipo = [](const char *const (&colunas)[6]) -> QString {
         QString s = QStringLiteral("CASE K.K");
         for (int k = 0; k < 6; ++k)
             s += QStringLiteral(" WHEN %1 THEN %2").arg(k + 1).arg(QLatin1String(colunas[k]));
         return s + QStringLiteral(" END");
     };
+    const QString grupos = QStringLiteral(
+        "SELECT I.CODIGO_SITUACAO_TRIBUTARIA CI, I.SITUACAO_TRIBUTARIA_IPI CP, I.SITUACAO_TRIBUTARIA_PIS CS, I.SITUACAO_TRIBUTARIA_COFINS CC, "
+        "COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(I.ICMS, 0) A1, COALESCE(I.ALIQUOTA_ICMS_ST, 0) A2, COALESCE(I.IPI, 0) A3, "
+        "COALESCE(I.ALIQUOTA_PIS, 0) A4, COALESCE(I.ALIQUOTA_COFINS, 0) A5, COALESCE(I.ALIQUOTA_ISS, 0) A6, "
+        "SUM(COALESCE(I.BASE_CALCULO_ICMS, 0)) B1, SUM(COALESCE(I.VALOR_ICMS_NFE, 0)) V1, MAX(COALESCE(I.REDUCAO_ICMS, 0)) RB1, "
+        "SUM(CASE WHEN I.VALOR_ICMS_ST > 0 THEN COALESCE(I.BASE_CALCULO_ICMS_ST, 0) ELSE 0 END) B2, "
+        "SUM(CASE WHEN I.VALOR_ICMS_ST > 0 THEN I.VALOR_ICMS_ST ELSE 0 END) V2, COUNT(CASE WHEN I.VALOR_ICMS_ST > 0 THEN 1 END) N2, "
+        "SUM(COALESCE(I.BASE_CALCULO_IPI, 0)) B3, SUM(COALESCE(I.VALOR_IPI_NFE, 0)) V3, "
+        "SUM(COALESCE(I.BASE_CALCULO_PIS, 0)) B4, SUM(COALESCE(I.VALOR_PIS_NFE, 0)) V4, "
+        "SUM(COALESCE(I.BASE_CALCULO_COFINS, 0)) B5, SUM(COALESCE(I.VALOR_COFINS_NFE, 0)) V5, "
+        "SUM(CASE WHEN I.BASE_CALCULO_ISS > 0 THEN I.BASE_CALCULO_ISS ELSE 0 END) B6, "
+        "SUM(CASE WHEN I.BASE_CALCULO_ISS > 0 THEN COALESCE(I.VALOR_ISS, 0) ELSE 0 END) V6, COUNT(CASE WHEN I.BASE_CALCULO_ISS > 0 THEN 1 END) N6 "
+        "FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N "
+        "GROUP BY I.CODIGO_SITUACAO_TRIBUTARIA, I.SITUACAO_TRIBUTARIA_IPI, I.SITUACAO_TRIBUTARIA_PIS, I.SITUACAO_TRIBUTARIA_COFINS, "
+        "COALESCE(I.CODIGO_NATUREZA_OPERACAO, ''), COALESCE(I.ICMS, 0), COALESCE(I.ALIQUOTA_ICMS_ST, 0), COALESCE(I.IPI, 0), "
+        "COALESCE(I.ALIQUOTA_PIS, 0), COALESCE(I.ALIQUOTA_COFINS, 0), COALESCE(I.ALIQUOTA_ISS, 0)");
     const char *const tipo[6] = {"1", "1", "2", "3", "4", "11"};
     const char *const tratamento[6] = {"COALESCE(SI.CODIGO_TIPO_TRIBUTACAO, 3)", "5", "COALESCE(SP.CODIGO_TIPO_TRIBUTACAO, 3)",
                                        "COALESCE(SPIS.CODIGO_TIPO_TRIBUTACAO, 3)", "COALESCE(SCOF.CODIGO_TIPO_TRIBUTACAO, 3)", "1"};
-    const char *const aliquota[6] = {"I.ICMS", "I.ALIQUOTA_ICMS_ST", "I.IPI", "I.ALIQUOTA_PIS", "I.ALIQUOTA_COFINS", "I.ALIQUOTA_ISS"};
-    const char *const base[6] = {"I.BASE_CALCULO_ICMS", "I.BASE_CALCULO_ICMS_ST", "I.BASE_CALCULO_IPI", "I.BASE_CALCULO_PIS", "I.BASE_CALCULO_COFINS",
-                                 "I.BASE_CALCULO_ISS"};
-    const char *const valor[6] = {"I.VALOR_ICMS_NFE", "I.VALOR_ICMS_ST", "I.VALOR_IPI_NFE", "I.VALOR_PIS_NFE", "I.VALOR_COFINS_NFE", "I.VALOR_ISS"};
-    const char *const reducao[6] = {"I.REDUCAO_ICMS", "0", "0", "0", "0", "0"};
-    const QString linhasItens =
-        QStringLiteral("SELECT %1 T, %2 R, COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(%3, 0) A, COALESCE(%4, 0) B, COALESCE(%5, 0) V, "
-                       "COALESCE(%6, 0) RB FROM KORVA_MAT.ITEM_ENTRADA I "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA SI ON SI.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SP ON SP.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SPIS ON SPIS.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SCOF ON SCOF.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS "
+    const char *const aliquota[6] = {"G.A1", "G.A2", "G.A3", "G.A4", "G.A5", "G.A6"};
+    const char *const base[6] = {"G.B1", "G.B2", "G.B3", "G.B4", "G.B5", "G.B6"};
+    const char *const valor[6] = {"G.V1", "G.V2", "G.V3", "G.V4", "G.V5", "G.V6"};
+    const char *const reducao[6] = {"G.RB1", "0", "0", "0", "0", "0"};
+    const QString linhasGrupos =
+        QStringLiteral("SELECT %1 T, %2 R, G.C C, %3 A, %4 B, %5 V, %6 RB FROM (%7) G "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA SI ON SI.CODIGO_SITUACAO_TRIBUTARIA = G.CI "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SP ON SP.CODIGO_SITUACAO_IPI = G.CP "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SPIS ON SPIS.CODIGO_SITUACAO_PIS_COFINS = G.CS "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SCOF ON SCOF.CODIGO_SITUACAO_PIS_COFINS = G.CC "
                        "CROSS JOIN (SELECT 1 K UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) K "
-                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N AND (K.K = 1 OR (K.K = 2 AND I.VALOR_ICMS_ST > 0) "
-                       "OR (K.K = 3 AND TRIM(I.SITUACAO_TRIBUTARIA_IPI) <> '') OR (K.K = 4 AND TRIM(I.SITUACAO_TRIBUTARIA_PIS) <> '') "
-                       "OR (K.K = 5 AND TRIM(I.SITUACAO_TRIBUTARIA_COFINS) <> '') OR (K.K = 6 AND I.BASE_CALCULO_ISS > 0))")
-            .arg(porTipo(tipo), porTipo(tratamento), porTipo(aliquota), porTipo(base), porTipo(valor), porTipo(reducao));
-    const db::ResultSet somas = c.query(QStringLiteral("SELECT T, R, C, A, SUM(B), SUM(V), MAX(RB) FROM (") + linhasItens + QStringLiteral(") X GROUP BY T, R, C, A"), k);
+                       "WHERE K.K = 1 OR (K.K = 2 AND G.N2 > 0) OR (K.K = 3 AND TRIM(G.CP) <> '') OR (K.K = 4 AND TRIM(G.CS) <> '') "
+                       "OR (K.K = 5 AND TRIM(G.CC) <> '') OR (K.K = 6 AND G.N6 > 0)")
+            .arg(porTipo(tipo), porTipo(tratamento), porTipo(aliquota), porTipo(base), porTipo(valor), porTipo(reducao), grupos);
+    const db::ResultSet somas = c.query(QStringLiteral("SELECT T, R, C, A, SUM(B), SUM(V), MAX(RB) FROM (") + linhasGrupos + QStringLiteral(") X GROUP BY T, R, C, A"), k);
     struct Soma
     {
         double base = 0, valor = 0, reducao = 0;

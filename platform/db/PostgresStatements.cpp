@@ -23,6 +23,15 @@ namespace {
 // typed ("2.675", not "2.6749999999999998"), so that the server rounds it to a column's scale as written.
 QByteArray shortestDecimal(double d)
 {
+    // The standard library's shortest form is Qt's below 10^15 (fixed or exponent, whichever is shorter,
+    // fixed on a tie) at a fraction of its cost; above, Qt pads the digits with zeros where the standard
+    // writes the integer exactly, and Qt writes -0 as 0: those stay with Qt.
+    if (d != 0 && std::fabs(d) < 1e15) {
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, d);
+        if (written.ec == std::errc())
+            return QByteArray(digits, qsizetype(written.ptr - digits));
+    }
     return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
 

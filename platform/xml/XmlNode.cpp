@@ -227,6 +227,22 @@ QString Node::namespaceURI() const
     return toQString(node->ns->href);
 }
 
+QByteArrayView Node::localNameView() const
+{
+    const xmlNodePtr node = m_doc ? resolve() : nullptr;
+    if (node == nullptr || node->type != XML_ELEMENT_NODE || node->name == nullptr)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char *>(node->name));
+}
+
+QByteArrayView Node::namespaceURIView() const
+{
+    const xmlNodePtr node = m_doc ? resolve() : nullptr;
+    if (node == nullptr || node->type != XML_ELEMENT_NODE || node->ns == nullptr || node->ns->href == nullptr)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char *>(node->ns->href));
+}
+
 bool Node::matches(const char *localName, const char *namespaceUri) const
 {
     if (!m_doc)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
@@ -118,6 +119,11 @@ public:
     QString prefix() const;
     // Namespace URI of an element (for an absent one, the namespace it would be created in); "" when none.
     QString namespaceURI() const;
+    // The local name and the namespace URI of a present element as UTF-8 views into the document, without
+    // a copy: valid while the element lives and keeps its name, for walks comparing many elements. Empty for
+    // other nodes and for absent elements.
+    QByteArrayView localNameView() const;
+    QByteArrayView namespaceURIView() const;
     // True when this is an element (present or absent) with that local name and, when namespaceUri is not
     // null, a namespace URI equal to it without regard to letter case.
     bool matches(const char *localName, const char *namespaceUri = nullptr) const;

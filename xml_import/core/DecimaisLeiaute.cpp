@@ -5,6 +5,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 namespace korva::xml_import {
 
 namespace internal {
@@ -63,30 +68,108 @@ QString descricaoTipo(const internal::TipoDecimal &tipo)
     return d;
 }
 
-void verificaNo(const xml::Node &no, QString &caminho)
+// The decimal fields' paths as a tree of names: node 0 stands above the document element, each node's
+// children by the name of the element they stand for, a node of a field with its type. A walk down the
+// document follows it along without building each element's path.
+struct NoCampos
 {
-    for (xml::Node filho = no.firstChild(); !filho.isNull(); filho = filho.nextSibling()) {
+    std::unordered_map<std::string_view, int> filhos;
+    int tipo = -1;
+};
+
+const std::vector<NoCampos> &arvoreCampos()
+{
+    static const std::vector<NoCampos> arvore = [] {
+        std::vector<NoCampos> a(1);
+        for (std::size_t i = 0; i < internal::QuantidadeCamposDecimais; ++i) {
+            const std::string_view caminho(internal::CamposDecimais[i].caminho);
+            int no = 0;
+            for (std::size_t inicio = 0; inicio <= caminho.size();) {
+                const std::size_t barra = std::min(caminho.find('/', inicio), caminho.size());
+                const std::string_view nome = caminho.substr(inicio, barra - inicio);
+                const auto achado = a[std::size_t(no)].filhos.find(nome);
+                if (achado != a[std::size_t(no)].filhos.end()) {
+                    no = achado->second;
+                } else {
+                    a.emplace_back();
+                    const int novo = int(a.size() - 1);
+                    a[std::size_t(no)].filhos.emplace(nome, novo);
+                    no = novo;
+                }
+                inicio = barra + 1;
+            }
+            a[std::size_t(no)].tipo = internal::CamposDecimais[i].tipo;
+        }
+        return a;
+    }();
+    return arvore;
+}
+
+// The node of the child named `nome` of the tree's node `no`; -1 off the tree (no decimal field below).
+int filhoCampo(int no, QByteArrayView nome)
+{
+    if (no < 0)
+        return -1;
+    const auto &filhos = arvoreCampos()[std::size_t(no)].filhos;
+    const auto achado = filhos.find(std::string_view(nome.data(), std::size_t(nome.size())));
+    return achado == filhos.end() ? -1 : achado->second;
+}
+
+// Whether the namespace is one of XInclude's, without regard to letter case.
+bool espacoXInclude(QByteArrayView espaco)
+{
+    bool ascii = true;
+    for (const char ch : espaco)
+        ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    for (const char *x : EspacoXInclude) {
+        if (ascii ? qstrnicmp(espaco.data(), espaco.size(), x, -1) == 0
+                  : QString::fromUtf8(espaco).compare(QLatin1String(x), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The names of the elements from the walk's start down to the one being checked: the messages' path
+// ("NFe/infNFe/det/prod/vProd"), written only when a message needs it.
+struct Caminho
+{
+    std::vector<QByteArrayView> nomes;
+
+    QString texto() const
+    {
+        QString t;
+        for (std::size_t i = 0; i < nomes.size(); ++i) {
+            if (i > 0)
+                t += QLatin1Char('/');
+            t += QString::fromUtf8(nomes[i]);
+        }
+        return t;
+    }
+};
+
+// `no` is the tree's node of the element whose children are checked (-1 off the tree).
+void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
+{
+    for (xml::Node filho = elemento.firstChild(); !filho.isNull(); filho = filho.nextSibling()) {
         switch (filho.nodeType()) {
         case xml::NodeType::EntityReference:
             throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele usa a entidade \"&%1;\" em %2, e documentos fiscais não usam entidades.")
-                                       .arg(filho.nodeName(), caminho));
+                                       .arg(filho.nodeName(), caminho.texto()));
         case xml::NodeType::Other:
-            throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma marca de inclusão em %1.").arg(caminho));
+            throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma marca de inclusão em %1.").arg(caminho.texto()));
         case xml::NodeType::Element:
             break;
         default:
             continue;
         }
-        // Each element's namespace and name are read once: a document of 500 items has tens of thousands of them.
-        const QString espacoFilho = filho.namespaceURI();
-        for (const char *espaco : EspacoXInclude)
-            if (espacoFilho.compare(QLatin1String(espaco), Qt::CaseInsensitive) == 0)
-                throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em %1.").arg(caminho));
-        const QString nome = filho.localName();
-        const qsizetype tamanho = caminho.size();
-        caminho += QLatin1Char('/');
-        caminho += nome;
-        if (const internal::TipoDecimal *tipo = internal::tipoDoCampo(caminho)) {
+        // A document of 500 items has tens of thousands of elements: their names are compared where they lie.
+        if (espacoXInclude(filho.namespaceURIView()))
+            throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em %1.").arg(caminho.texto()));
+        const QByteArrayView nome = filho.localNameView();
+        caminho.nomes.push_back(nome);
+        const int noFilho = filhoCampo(no, nome);
+        if (noFilho >= 0 && arvoreCampos()[std::size_t(noFilho)].tipo >= 0) {
+            const internal::TipoDecimal &tipo = internal::TiposDecimais[arvoreCampos()[std::size_t(noFilho)].tipo];
             QString texto;
             bool simples = true;
             try {
@@ -94,12 +177,13 @@ void verificaNo(const xml::Node &no, QString &caminho)
             } catch (const xml::EXMLDocError &) {
                 simples = false;
             }
-            if (!simples || !internal::decimalDoTipo(texto, *tipo))
+            if (!simples || !internal::decimalDoTipo(texto, tipo))
                 throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem o valor \"%3\", e o leiaute pede %4.")
-                                           .arg(nome, caminho, simples ? texto.left(40) : QStringLiteral("<elementos>"), descricaoTipo(*tipo)));
+                                           .arg(QString::fromUtf8(nome), caminho.texto(), simples ? texto.left(40) : QStringLiteral("<elementos>"),
+                                                descricaoTipo(tipo)));
         }
-        verificaNo(filho, caminho);
-        caminho.truncate(tamanho);
+        verificaNo(filho, caminho, noFilho);
+        caminho.nomes.pop_back();
     }
 }
 
@@ -114,16 +198,20 @@ void verificaDocumentoRecebido(const xml::Node &documento)
         if (antes.nodeType() == xml::NodeType::Other)
             throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma declaração de tipo de documento (DOCTYPE), que documentos fiscais não usam."));
     // Entities and inclusions anywhere in the file, the envelope included; decimals under the document.
-    QString caminho = raiz.localName();
+    Caminho caminho;
+    caminho.nomes.reserve(32);
+    caminho.nomes.push_back(raiz.localNameView());
     if (raiz != documento) {
+        const int noRaiz = filhoCampo(0, raiz.localNameView());
         for (xml::Node filho = raiz.firstChild(); !filho.isNull(); filho = filho.nextSibling())
             if (filho != documento && filho.isElement()) {
-                QString outro = caminho + QLatin1Char('/') + filho.localName();
-                verificaNo(filho, outro);
+                caminho.nomes.push_back(filho.localNameView());
+                verificaNo(filho, caminho, filhoCampo(noRaiz, filho.localNameView()));
+                caminho.nomes.pop_back();
             }
-        caminho = documento.localName();
+        caminho.nomes.back() = documento.localNameView();
     }
-    verificaNo(documento, caminho);
+    verificaNo(documento, caminho, filhoCampo(0, documento.localNameView()));
 }
 
 } // namespace korva::xml_import

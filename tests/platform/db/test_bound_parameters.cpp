@@ -100,6 +100,46 @@ TEST_F(BoundParameters, ValuesKeepTheTypeALiteralOfThemWouldHave)
     }
 }
 
+TEST_F(BoundParameters, DecimalsComeBackAsTheExactNumberTheyWere)
+{
+    // Each number with the text PostgreSQL keeps of it in a NUMERIC column: as many digits as tell the
+    // number apart, neither a digit more nor one less, in the small, the large and the exponent forms.
+    const struct
+    {
+        double value;
+        const char *stored;
+    } cases[] = {
+        {0.1, "0.1"},
+        {12345.678, "12345.678"},
+        {123456789012.5, "123456789012.5"},
+        {0.00001, "0.00001"},
+        {0.000025, "0.000025"},
+        {100000, "100000"},
+        {50000, "50000"},
+        {-3, "-3"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {999999999999999.9, "999999999999999.9"},
+        {1e15, "1000000000000000"},
+        {1e17, "100000000000000000"},
+        {0.30000000000000004, "0.30000000000000004"},
+    };
+    c->execute(QStringLiteral("CREATE TABLE KORVA.DECIMAIS_TESTE (I INTEGER, V NUMERIC(38,20))"));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        c->execute(QStringLiteral("INSERT INTO KORVA.DECIMAIS_TESTE (I, V) VALUES (:I, :V)"), Params{{QStringLiteral("I"), int(i)}, {QStringLiteral("V"), cases[i].value}});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        const Params chave{{QStringLiteral("I"), int(i)}};
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT V FROM KORVA.DECIMAIS_TESTE WHERE I = :I"), chave).toDouble(), cases[i].value == 0 ? 0.0 : cases[i].value);
+        if (c->backend() == Backend::PostgreSQL) {
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT CAST(TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM CAST(V AS VARCHAR))) AS VARCHAR) FROM KORVA.DECIMAIS_TESTE WHERE I = :I"),
+                                chave)
+                          .toString(),
+                      QString::fromLatin1(cases[i].stored));
+        }
+    }
+}
+
 TEST_F(BoundParameters, AStatementKeptByTheServerFollowsATableThatChanged)
 {
     c->execute(QStringLiteral("CREATE TABLE KORVA.MUDA_TESTE (A INTEGER)"));

@@ -187,6 +187,9 @@ TEST(DocumentoRecebido, DocumentTypesEntitiesAndInclusionsAreRefusedInPortuguese
         {"an inclusion of another file",
          QByteArray(nfe).replace("<total>", "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"file:///etc/passwd\" parse=\"text\"/><total>"),
          QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em NFe/infNFe.")},
+        {"an inclusion in the envelope, its namespace in capitals",
+         QByteArray(nfe).replace("<infProt>", "<infProt><xi:include xmlns:xi=\"HTTP://WWW.W3.ORG/2003/XINCLUDE\" href=\"file:///etc/passwd\"/>"),
+         QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em nfeProc/protNFe/infProt.")},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.titulo);

@@ -494,31 +494,6 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
         int changed = 0;
         RowValues values(t.parameters);
         for (std::size_t trip = 0; trip < trips.size() && !failure; ++trip) {
-            // The rows' values, bound before anything of them is sent (a value the server cannot take is
-            // refused here, and the rows sent before are undone).
-            std::vector<PostgresBinding> bindings(trips[trip].size());
-            try {
-                for (std::size_t k = 0; k < trips[trip].size(); ++k) {
-                    const Chunk &chunk = trips[trip][k];
-                    PostgresBinding &binding = bindings[k];
-                    binding.reserve(std::size_t(statements[chunk.statement].rows) * std::size_t(n));
-                    for (int r = 0; r < statements[chunk.statement].rows; ++r)
-                        for (int i = 0; i < n; ++i) {
-                            const Param *p = values.find(rows[chunk.first + std::size_t(r)], i);
-                            binding.add(p ? normalizedValue(*p) : QVariant());
-                            Oid &type = binding.types.back();
-                            if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
-                                type = 1700;
-                            else if (asText[std::size_t(i)] && type == 0)
-                                type = 25;
-                        }
-                    binding.seal();
-                }
-            } catch (const DatabaseError &) {
-                if (trip > 0)
-                    runQuietly(pg, kUndoBatch);
-                throw;
-            }
             if (PQenterPipelineMode(pg) != 1)
                 throw DatabaseError(busyConnectionMessage(pg), t.sql);
             enum Step { Command, Prepare, Rows };
@@ -536,9 +511,34 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
             };
             if (trip == 0)
                 command("SAVEPOINT korva_lote");
-            for (std::size_t k = 0; k < bindings.size() && sent; ++k) {
-                PostgresBinding &binding = bindings[k];
-                const std::size_t s = trips[trip][k].statement;
+            // Each statement's rows bound and sent in turn: the server writes the first while the next are
+            // bound. A value the server cannot take is refused while binding; what was sent is then undone.
+            for (std::size_t k = 0; k < trips[trip].size() && sent; ++k) {
+                const Chunk &chunk = trips[trip][k];
+                const std::size_t s = chunk.statement;
+                PostgresBinding binding;
+                try {
+                    binding.reserve(std::size_t(statements[s].rows) * std::size_t(n));
+                    for (int r = 0; r < statements[s].rows; ++r)
+                        for (int i = 0; i < n; ++i) {
+                            const Param *p = values.find(rows[chunk.first + std::size_t(r)], i);
+                            binding.add(p ? normalizedValue(*p) : QVariant());
+                            Oid &type = binding.types.back();
+                            if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
+                                type = 1700;
+                            else if (asText[std::size_t(i)] && type == 0)
+                                type = 25;
+                        }
+                    binding.seal();
+                } catch (const DatabaseError &) {
+                    PQpipelineSync(pg);
+                    std::optional<PostgresFailure> dropped;
+                    for (std::size_t i = 0; i < steps.size(); ++i)
+                        PQclear(nextPipelineResult(pg, dropped));
+                    endPipeline(pg);
+                    runQuietly(pg, kUndoBatch);
+                    throw;
+                }
                 const int count = binding.count();
                 QByteArray key = preparedKey(texts[s], binding.types);
                 QByteArray name = kept.find(key);
@@ -554,6 +554,8 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
                 sent = sent && PQsendQueryPrepared(pg, name.constData(), count, binding.pointers.data(), binding.lengths.data(),
                                                    binding.formats.data(), 0) == 1;
                 steps.push_back({Rows, s, {}});
+                // Out now rather than when the pipeline's buffer fills: the server starts on these rows.
+                sent = sent && PQflush(pg) == 0;
             }
             if (trip + 1 == trips.size())
                 command("RELEASE SAVEPOINT korva_lote");

@@ -51,8 +51,9 @@ int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &stat
 // PostgreSQL, inside the caller's transaction: the rows sent together, as many rows a statement as fit,
 // each statement prepared once per set of parameter types and kept in `kept`, the connection's prepared
 // statements, so that the next batch of the same statement is neither parsed nor planned again; behind a
-// savepoint of their own, with one round
-// trip per `kRowsPerSync` rows; a failing row undoes the whole batch and throws its own error
+// savepoint of their own, with one round trip per `kRowsPerSync` rows, each statement sent as soon as its
+// rows are bound (the server writes it while the next is bound); a failing row undoes the whole batch and
+// throws its own error
 // (DatabaseError): when a statement of several rows fails, the batch is undone and sent again a row a
 // statement, so that the error is the failing row's single-row statement's.
 // `direct` marks the placeholders of a row that stand alone as a column's new value (an INSERT's VALUES

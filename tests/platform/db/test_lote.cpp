@@ -410,24 +410,27 @@ TEST_F(LoteTest, AValueRefusedBeforeItIsSentLeavesNoneOfTheBatchOnPostgres)
 {
     if (c->backend() != Backend::PostgreSQL)
         GTEST_SKIP() << "SQLite keeps a text with a null character";
-    // The null character of row 1,001 is refused while its round trip is being bound: the thousand rows of
-    // the first are undone with the batch, inside the caller's transaction and without one.
-    for (const bool emTransacao : {false, true}) {
-        SCOPED_TRACE(emTransacao);
-        if (emTransacao)
-            c->startTransaction();
-        Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME)"));
-        for (int id = 1; id <= 1001; ++id)
-            lote.adiciona(Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id == 1001 ? QStringLiteral("a") + QChar(0) : QStringLiteral("n")));
-        EXPECT_THROW(lote.executa(), DatabaseError);
-        EXPECT_EQ(linhas(), 0);
-        if (emTransacao) {
-            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1, 'depois')"));
-            EXPECT_EQ(linhas(), 1);
-            c->rollback();
+    // A null character refused while its rows are being bound: in the first round trip after two of its
+    // statements went to the server (row 40), and in the second after the thousand rows of the first (row
+    // 1,001). What was sent is undone with the batch, inside the caller's transaction and without one.
+    for (const int recusada : {40, 1001})
+        for (const bool emTransacao : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "row " << recusada << (emTransacao ? " in a transaction" : ""));
+            if (emTransacao)
+                c->startTransaction();
+            Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME)"));
+            for (int id = 1; id <= 1001; ++id)
+                lote.adiciona(
+                    Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id == recusada ? QStringLiteral("a") + QChar(0) : QStringLiteral("n")));
+            EXPECT_THROW(lote.executa(), DatabaseError);
+            EXPECT_EQ(linhas(), 0);
+            if (emTransacao) {
+                c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1, 'depois')"));
+                EXPECT_EQ(linhas(), 1);
+                c->rollback();
+            }
+            EXPECT_FALSE(c->inTransaction());
         }
-        EXPECT_FALSE(c->inTransaction());
-    }
 }
 
 TEST_F(LoteTest, TheNextBatchOfAStatementIsNotPreparedAgainAndFollowsTheTablesChanges)

@@ -394,7 +394,7 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
 void consultaEmLista(Connection &c, const QString &sql, const QString &nome, const QVariantList &valores, ParamType tipo, const Params &outros,
                      const std::function<void(const QVector<QVariant> &)> &cada)
 {
-    constexpr int kPorComando = 256;
+    constexpr int kPorComando = 512; // well inside the thousand expressions an IN list may hold
     const QString marca = QLatin1Char(':') + nome;
     for (int de = 0; de < valores.size(); de += kPorComando) {
         const int quantos = std::min<int>(kPorComando, int(valores.size()) - de);

@@ -59,7 +59,7 @@ private:
 // are the caller's own (never outside input). All or nothing as `Lote`. Returns the number of rows changed.
 int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<Params> &linhas);
 
-// Runs a query whose text holds ":nome" as the whole of an IN (...) list once per few hundred `valores`,
+// Runs a query whose text holds ":nome" as the whole of an IN (...) list once per 512 `valores`,
 // handing each row read to `cada` (rows of different statements in the order of the statements). The list
 // is filled up to a power of two by repeating its last value, which changes no result, so that a query
 // has a handful of texts. `outros` binds the query's other parameters.

@@ -572,10 +572,11 @@ TEST_F(LoteTest, RowsFoundByTwoKeyColumns)
 TEST_F(LoteTest, AListQueryReadsEveryValueOnceWhateverHowManyThereAre)
 {
     Lote lote(*c, insercao());
-    for (int id = 1; id <= 600; ++id)
+    for (int id = 1; id <= 1200; ++id)
         lote.adiciona(linha(id));
     lote.executa();
-    for (const int quantos : {1, 3, 256, 257, 600}) {
+    // 1,022 and 1,024: the 512 values a statement takes and one more.
+    for (const int quantos : {1, 3, 1022, 1024, 1200}) {
         SCOPED_TRACE(quantos);
         // The even IDs among 1..quantos, and one that has no row.
         QVariantList ids;

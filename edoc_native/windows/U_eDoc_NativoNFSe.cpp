@@ -58,6 +58,29 @@ db::Connection &conexaoNFSeNativa()
     return globals::DataModule_Library->Database1->connection();
 }
 
+// The selected service invoices of a print or a preview, the conference list emptied; none selected: the
+// message, and an empty list.
+QList<em::NFeSelecionada> notasParaImprimir(dataset::DataSet *selecao)
+{
+    globals::LimpaClausulaIn(5);
+    const QList<em::NFeSelecionada> notas = em::notasDaSelecao(selecao);
+    if (notas.isEmpty())
+        MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), mtWarning, mbOK);
+    return notas;
+}
+
+// The server's PDF of the service invoice saved in `pasta` under the document's file name; "" for a
+// document without one. Throws the server's refusal.
+QString baixaPdfNFSe(em::ClienteManager &cliente, const QString &cidade, const QTemporaryDir &pasta, const em::NFeSelecionada &n)
+{
+    const QString nome = em::nomeArquivoDocumento(n.numeroDocumento);
+    if (nome.isEmpty())
+        return QString();
+    const QString arquivo = pasta.filePath(nome + QStringLiteral(".pdf"));
+    em::baixarPdfManager(cliente, em::caminhoPdfNFSe(cidade, n.numeroDocumento, n.serie, n.chaveAcesso), arquivo);
+    return arquivo;
+}
+
 // Printable at the server: authorised, or issued in a contingency.
 bool nfseImprimivelNativa(const em::NFeSelecionada &n)
 {
@@ -335,14 +358,11 @@ void TF_eDoc_Nativo::exportarXmlNFSeFacade()
 
 void TF_eDoc_Nativo::previewNFSe()
 {
-    globals::LimpaClausulaIn(5);
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
-    const QList<em::NFeSelecionada> notas = em::notasDaSelecao(selecionarNFSe());
-    if (notas.isEmpty()) {
-        MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), mtWarning, mbOK);
+    const QList<em::NFeSelecionada> notas = notasParaImprimir(selecionarNFSe());
+    if (notas.isEmpty())
         return;
-    }
     try {
         em::ClienteManager &cliente = clienteManagerNativo();
         const QString cidade = em::cidadeEmpresa(conexaoNFSeNativa(), empresaAtiva());
@@ -353,13 +373,9 @@ void TF_eDoc_Nativo::previewNFSe()
                 globals::InsereClausulaIn(5, int(n.idNotaFiscal));
                 continue;
             }
-            const QString nome = em::nomeArquivoDocumento(n.numeroDocumento);
-            if (nome.isEmpty())
-                continue;
-            const QString arquivo = pasta.filePath(nome + QStringLiteral(".pdf"));
             try {
-                em::baixarPdfManager(cliente, em::caminhoPdfNFSe(cidade, n.numeroDocumento, n.serie, n.chaveAcesso), arquivo);
-                arquivos << arquivo;
+                if (const QString arquivo = baixaPdfNFSe(cliente, cidade, pasta, n); !arquivo.isEmpty())
+                    arquivos << arquivo;
             } catch (const std::exception &) {
                 // A document the server could not give is left out of the merge.
                 exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
@@ -384,14 +400,11 @@ void TF_eDoc_Nativo::previewNFSe()
 
 void TF_eDoc_Nativo::imprimeNFSe()
 {
-    globals::LimpaClausulaIn(5);
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
-    const QList<em::NFeSelecionada> notas = em::notasDaSelecao(selecionarNFSe());
-    if (notas.isEmpty()) {
-        MessageDlg(QStringLiteral("Nenhum Documento Selecionado para ser Impresso!"), mtWarning, mbOK);
+    const QList<em::NFeSelecionada> notas = notasParaImprimir(selecionarNFSe());
+    if (notas.isEmpty())
         return;
-    }
     const auto [modoPdf, tarja] = impressaoNFSeNativa(notas.first().codigoEmpresa);
     QStringList recusados, arquivos;
     int impressos = 0;
@@ -412,12 +425,8 @@ void TF_eDoc_Nativo::imprimeNFSe()
                 continue;
             }
             if (modoPdf) {
-                const QString nome = em::nomeArquivoDocumento(n.numeroDocumento);
-                if (nome.isEmpty())
-                    continue;
-                const QString arquivo = pasta.filePath(nome + QStringLiteral(".pdf"));
-                em::baixarPdfManager(cliente, em::caminhoPdfNFSe(cidade, n.numeroDocumento, n.serie, n.chaveAcesso), arquivo);
-                arquivos << arquivo;
+                if (const QString arquivo = baixaPdfNFSe(cliente, cidade, pasta, n); !arquivo.isEmpty())
+                    arquivos << arquivo;
             } else {
                 em::validaException(cliente.get(em::caminhoImpressaoNFSe(cidade, n.numeroDocumento, n.serie, n.chaveAcesso, QString())),
                                     cliente.delimitador());

@@ -3,8 +3,6 @@
 #include "platform/xml/XmlErrors.h"
 #include "xml_import/core/ImportacaoXml.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -41,33 +39,6 @@ bool decimalDoTipo(QStringView texto, const TipoDecimal &tipo)
     return i == texto.size() && decimais > 0 && decimais <= tipo.decimais;
 }
 
-const TipoDecimal *tipoDoCampo(const QString &caminho)
-{
-    static const QHash<QString, int> campos = [] {
-        QHash<QString, int> h;
-        h.reserve(qsizetype(QuantidadeCamposDecimais));
-        for (std::size_t i = 0; i < QuantidadeCamposDecimais; ++i)
-            h.insert(QString::fromLatin1(CamposDecimais[i].caminho), CamposDecimais[i].tipo);
-        return h;
-    }();
-    const auto achado = campos.constFind(caminho);
-    return achado == campos.cend() ? nullptr : &TiposDecimais[*achado];
-}
-
-} // namespace internal
-
-namespace {
-
-constexpr const char *EspacoXInclude[] = {"http://www.w3.org/2001/XInclude", "http://www.w3.org/2003/XInclude"};
-
-QString descricaoTipo(const internal::TipoDecimal &tipo)
-{
-    QString d = QStringLiteral("um número %1com até %2 dígitos inteiros").arg(tipo.sinal ? QString() : QStringLiteral("sem sinal "), QString::number(tipo.inteiros));
-    if (tipo.decimais > 0)
-        d += QStringLiteral(" e %1 decimais").arg(tipo.decimais);
-    return d;
-}
-
 // The decimal fields' paths as a tree of names: node 0 stands above the document element, each node's
 // children by the name of the element they stand for, a node of a field with its type. A walk down the
 // document follows it along without building each element's path.
@@ -81,8 +52,8 @@ const std::vector<NoCampos> &arvoreCampos()
 {
     static const std::vector<NoCampos> arvore = [] {
         std::vector<NoCampos> a(1);
-        for (std::size_t i = 0; i < internal::QuantidadeCamposDecimais; ++i) {
-            const std::string_view caminho(internal::CamposDecimais[i].caminho);
+        for (std::size_t i = 0; i < QuantidadeCamposDecimais; ++i) {
+            const std::string_view caminho(CamposDecimais[i].caminho);
             int no = 0;
             for (std::size_t inicio = 0; inicio <= caminho.size();) {
                 const std::size_t barra = std::min(caminho.find('/', inicio), caminho.size());
@@ -98,7 +69,7 @@ const std::vector<NoCampos> &arvoreCampos()
                 }
                 inicio = barra + 1;
             }
-            a[std::size_t(no)].tipo = internal::CamposDecimais[i].tipo;
+            a[std::size_t(no)].tipo = CamposDecimais[i].tipo;
         }
         return a;
     }();
@@ -113,6 +84,35 @@ int filhoCampo(int no, QByteArrayView nome)
     const auto &filhos = arvoreCampos()[std::size_t(no)].filhos;
     const auto achado = filhos.find(std::string_view(nome.data(), std::size_t(nome.size())));
     return achado == filhos.end() ? -1 : achado->second;
+}
+
+// The type of the field the tree's node `no` stands for; nullptr for the nodes of no field.
+const TipoDecimal *tipoDoNo(int no)
+{
+    const int tipo = no < 0 ? -1 : arvoreCampos()[std::size_t(no)].tipo;
+    return tipo < 0 ? nullptr : &TiposDecimais[tipo];
+}
+
+const TipoDecimal *tipoDoCampo(const QString &caminho)
+{
+    int no = 0;
+    for (const QStringView nome : QStringView(caminho).split(u'/'))
+        no = filhoCampo(no, QByteArrayView(nome.toUtf8()));
+    return tipoDoNo(no);
+}
+
+} // namespace internal
+
+namespace {
+
+constexpr const char *EspacoXInclude[] = {"http://www.w3.org/2001/XInclude", "http://www.w3.org/2003/XInclude"};
+
+QString descricaoTipo(const internal::TipoDecimal &tipo)
+{
+    QString d = QStringLiteral("um número %1com até %2 dígitos inteiros").arg(tipo.sinal ? QString() : QStringLiteral("sem sinal "), QString::number(tipo.inteiros));
+    if (tipo.decimais > 0)
+        d += QStringLiteral(" e %1 decimais").arg(tipo.decimais);
+    return d;
 }
 
 // Whether the namespace is one of XInclude's, without regard to letter case.
@@ -167,9 +167,9 @@ void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
             throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele traz uma inclusão de outro arquivo (XInclude) em %1.").arg(caminho.texto()));
         const QByteArrayView nome = filho.localNameView();
         caminho.nomes.push_back(nome);
-        const int noFilho = filhoCampo(no, nome);
-        if (noFilho >= 0 && arvoreCampos()[std::size_t(noFilho)].tipo >= 0) {
-            const internal::TipoDecimal &tipo = internal::TiposDecimais[arvoreCampos()[std::size_t(noFilho)].tipo];
+        const int noFilho = internal::filhoCampo(no, nome);
+        if (const internal::TipoDecimal *campo = internal::tipoDoNo(noFilho)) {
+            const internal::TipoDecimal &tipo = *campo;
             QString texto;
             bool simples = true;
             try {
@@ -202,16 +202,16 @@ void verificaDocumentoRecebido(const xml::Node &documento)
     caminho.nomes.reserve(32);
     caminho.nomes.push_back(raiz.localNameView());
     if (raiz != documento) {
-        const int noRaiz = filhoCampo(0, raiz.localNameView());
+        const int noRaiz = internal::filhoCampo(0, raiz.localNameView());
         for (xml::Node filho = raiz.firstChild(); !filho.isNull(); filho = filho.nextSibling())
             if (filho != documento && filho.isElement()) {
                 caminho.nomes.push_back(filho.localNameView());
-                verificaNo(filho, caminho, filhoCampo(noRaiz, filho.localNameView()));
+                verificaNo(filho, caminho, internal::filhoCampo(noRaiz, filho.localNameView()));
                 caminho.nomes.pop_back();
             }
         caminho.nomes.back() = documento.localNameView();
     }
-    verificaNo(documento, caminho, filhoCampo(0, documento.localNameView()));
+    verificaNo(documento, caminho, internal::filhoCampo(0, documento.localNameView()));
 }
 
 } // namespace korva::xml_import

@@ -536,7 +536,8 @@ TRetornoManager TransmissaoNFe::enviar_nfeEpec_completo(const std::vector<NFeSel
                 setarReciboNFe(m_c, n.id_nota_fiscal, envio.recibo);
                 n.numero_recibo = envio.recibo;
             }
-        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, false);
+        // A protocol that still leaves an NF-e in P by its EPEC registration sends it once more on its own.
+        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, true);
     } catch (const core::Error &e) {
         throw ErroRotina(e.message());
     } catch (const std::exception &e) {

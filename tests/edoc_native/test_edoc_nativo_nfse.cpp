@@ -149,7 +149,8 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         return true;
     };
     w->mostraRelatorio = [](reports::Report &) { ADD_FAILURE() << "no conference for an authorised NFS-e"; };
-    // The boleto step after the send: the company issues its boletos in the module, the invoice has none to print.
+    // The boleto step after the send: the company issues its boletos in the module, the invoice has none to print;
+    // the refused run is logged as a failure, not as done.
     dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
     dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da NFS-e?"));
     dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
@@ -194,7 +195,7 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
     EXPECT_EQ(situacao(82), QStringLiteral("D")) << "not ticked, not sent";
     EXPECT_EQ(logEnvio, QString::fromUtf8("Montando lote de envio NFSe...\nNFSe 1581 adicionada ao lote.\nEnviando Lote...aguardando retorno...\n"
                                           "NFS-e: 1581 : Autorizado o uso da NFS-e\n\n\nIniciando geração e envio dos Boletos...\n"
-                                          "Geração dos Boletos Concluída..."))
+                                          "Falha no Envio dos Boletos!"))
         << logEnvio.toStdString();
     ASSERT_EQ(standin.documentos().size(), 1);
     EXPECT_EQ(standin.documentos().at(0).numero, QStringLiteral("1581"));

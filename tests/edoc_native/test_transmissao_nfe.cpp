@@ -546,6 +546,23 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
     EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC"))) << log.toStdString();
 
+    // A completion while the registration is still not shared: the batch's protocol leaves the NF-e in P by
+    // its EPEC, and the completion sends it once more on its own (two authorisation requests), still in P.
+    const auto autorizacoes = [&] {
+        int n = 0;
+        for (const auto &q : sefaz.requisicoes())
+            n += q.path.contains("NFeAutorizacao") || q.body.contains("<enviNFe");
+        return n;
+    };
+    const int antes = autorizacoes();
+    naNFe(w, 361, [&] {
+        w->spdNFe->ModoOperacao = QStringLiteral("moNormal");
+        w->selecionarNFe();
+        w->enviar_nfeEpec_completo(w->Q_NFeSelecionada);
+    });
+    EXPECT_EQ(autorizacoes() - antes, 2);
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
+
     sefaz.setEpecCompartilhado(true);
     edoc::TRetornoManager r;
     naNFe(w, 361, [&] {

@@ -17,6 +17,7 @@
 
 namespace korva::fiscal {
 class TspdNFe;
+class TspdNFCe;
 }
 namespace korva::db {
 class Connection;
@@ -142,6 +143,9 @@ public:
     // The TX2 text's context (environment, printer, CSRT).
     korva::edoc_manager::ContextoTx2NFe contexto;
     RespostasCancelamento respostas;
+    // The console's NFC-e component while it manages a consumer invoice (model 65): its cancellation goes
+    // through it.
+    korva::fiscal::TspdNFCe *nfce = nullptr;
 
     // One batch of the selection: each NF-e set to P with its TX2 text, the batch converted, signed and
     // sent, the receipt consulted (after 5000 ms, then up to `numeroTentativas` times more every
@@ -188,7 +192,8 @@ private:
     korva::edoc::TRetornoManager aplicarRecibo(const korva::edoc::TRetornoRecibo &recibo, const std::vector<NFeSelecionada> &notas,
                                                const QString &numeroRecibo, bool enviaEpec);
     korva::edoc::TRetornoRecibo consultarRecibo(const QString &recibo, int quantidade);
-    QString lerArquivo(const QString &chave, const char *sufixo) const;
+    // The component's file of the key; `pasta` another component's folder (the NFC-e's).
+    QString lerArquivo(const QString &chave, const char *sufixo, const QString &pasta = QString()) const;
     void registra(const QString &texto, const QColor &cor = Qt::black);
 
     korva::db::Connection &m_c;

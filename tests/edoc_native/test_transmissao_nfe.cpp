@@ -440,6 +440,59 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// A consumer invoice (model 65) managed by the console is cancelled through its NFC-e component, at the NFC-e
+// services: its coupon is marked cancelled with the justification and the clerk, the invoice recorded C with the
+// event's protocol and XML, and the database cancellation runs once.
+TEST_F(TransmissaoNFeJanela, AConsumerInvoiceIsCancelledThroughTheNfceComponentAndItsCouponMarked)
+{
+    const QString chaveNfce = QStringLiteral("35261212345678000195650010000013321000013320");
+    nota(332, 1332);
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) SELECT 65, '65' "
+                               "WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = 65)"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000332', CHAVE_ACESSO = :K, "
+                               "ID_MODELO_DOCUMENTO_EFD = 65 WHERE ID_NOTA_FISCAL = 332"),
+                {{QStringLiteral("K"), chaveNfce}});
+    c().execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO, CHAVE_ACESSO) VALUES (77, 1, 1332, 'A', :K)"),
+                {{QStringLiteral("K"), chaveNfce}});
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chaveNfce;
+    d.protocolo = QStringLiteral("135260000000332");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    std::vector<fiscal::ServidorSefaz> nfce;
+    for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento"})
+        nfce.push_back({QStringLiteral("NFCe"), QLatin1String(servico), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                        sefaz.url(QStringLiteral("/NFCe/SP/%1").arg(QLatin1String(servico))).toString()});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    naNFe(w, 332, [&] {
+        ASSERT_NE(w->spdNFCe, nullptr);
+        test::configurarComponente(*w->spdNFCe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(nfce), 3);
+        w->spdNFCe->DiretorioXmlDestinatario() = saida.path();
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *j) {
+            j->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            j->B_OK->click();
+        });
+        w->btnCancela->click();
+    });
+    EXPECT_EQ(campo(332, "SITUACAO"), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(campo(332, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
+    EXPECT_TRUE(campo(332, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_EQ(cancelamentosErp(332), 1);
+    const db::ResultSet cupom = c().query(QStringLiteral("SELECT SITUACAO, CANCELAMENTO_MOTIVO, CANCELAMENTO_USER FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 77"));
+    ASSERT_FALSE(cupom.isEmpty());
+    EXPECT_EQ(cupom.value(0, 0).toString(), QStringLiteral("C"));
+    EXPECT_EQ(cupom.value(0, 1).toString(), kJustificativa);
+    EXPECT_FALSE(cupom.value(0, 2).toString().isEmpty());
+    ASSERT_EQ(sefaz.eventos().size(), 1u);
+    bool peloNfce = false;
+    for (const auto &r : sefaz.requisicoes())
+        peloNfce = peloNfce || (r.path.startsWith("/NFCe/SP/RecepcaoEvento") && r.body.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(peloNfce);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // The authority refuses the event: the database cancellation is rolled back, the NF-e stays in P with the
 // event's reason in red; a dialog left without confirming touches nothing.
 TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCancellation)
@@ -548,19 +601,13 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
 
     // A completion while the registration is still not shared: the batch's protocol leaves the NF-e in P by
     // its EPEC, and the completion sends it once more on its own (two authorisation requests), still in P.
-    const auto autorizacoes = [&] {
-        int n = 0;
-        for (const auto &q : sefaz.requisicoes())
-            n += q.path.contains("NFeAutorizacao") || q.body.contains("<enviNFe");
-        return n;
-    };
-    const int antes = autorizacoes();
+    const int antes = requisicoes("enviNFe");
     naNFe(w, 361, [&] {
         w->spdNFe->ModoOperacao = QStringLiteral("moNormal");
         w->selecionarNFe();
         w->enviar_nfeEpec_completo(w->Q_NFeSelecionada);
     });
-    EXPECT_EQ(autorizacoes() - antes, 2);
+    EXPECT_EQ(requisicoes("enviNFe") - antes, 2);
     EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
 
     sefaz.setEpecCompartilhado(true);

@@ -723,6 +723,23 @@ void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QS
     t.commit();
 }
 
+TRetornoManager lerConsultaCancelamento(const QString &consulta, const std::function<TRetornoManager(const QString &)> &leitor)
+{
+    try {
+        return leitor(consulta);
+    } catch (const std::exception &) {
+        if (!consulta.contains(QStringLiteral("135")))
+            throw;
+    }
+    const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
+    TRetornoManager r;
+    r.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+    r.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
+    r.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+    r.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
+    return r;
+}
+
 void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
 {
     const DadosCancelamento d = lerCancelamento(m_c, n.id_nota_fiscal);
@@ -773,19 +790,9 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
             evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));
             consulta = m_nfe.ConsultarNF(d.chave);
         }
-        TRetornoManager situacao;
-        try {
-            situacao = completarRetornoManager(m_c, edoc::LerRetornoSefaz(consulta), n.id_nota_fiscal);
-        } catch (const std::exception &) {
-            if (!consulta.contains(QStringLiteral("135")))
-                throw;
-            const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
-            situacao.id_documento = n.id_nota_fiscal;
-            situacao.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-            situacao.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
-            situacao.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-            situacao.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
-        }
+        TRetornoManager situacao = lerConsultaCancelamento(
+            consulta, [&](const QString &texto) { return completarRetornoManager(m_c, edoc::LerRetornoSefaz(texto), n.id_nota_fiscal); });
+        situacao.id_documento = n.id_nota_fiscal;
         const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce->DiretorioXmlDestinatario() : QString());
         if (situacao.situacao != QLatin1String("C")) {
             t.rollback();

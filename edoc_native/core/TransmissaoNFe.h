@@ -118,6 +118,12 @@ void setarXmlNFe(korva::db::Connection &c, int id, const QString &xml);
 // The answers of the cancellation dialog (or of `dadosCancelamento`), read by every cancellation.
 using RespostasCancelamento = korva::edoc_manager::RespostasCancelamento;
 
+// The consultation that follows a cancellation event as `leitor` reads it; a reply the reader cannot read
+// that holds the event's registration (135) gives the cancellation from its infEvento part (protocol,
+// situation by its status, reason, date); any other unreadable reply raises the reader's error.
+korva::edoc::TRetornoManager lerConsultaCancelamento(const QString &consulta,
+                                                    const std::function<korva::edoc::TRetornoManager(const QString &)> &leitor);
+
 // --- The console's work against the authority -------------------------------------------------------------
 
 class TransmissaoNFe

@@ -746,6 +746,27 @@ TEST(RegistroContingencia, EachModeRecognisesItsOwnRegistration)
 }
 
 // "Resolve" of an NF-e the authority still has in processing keeps it in P with a line that says so.
+// The consultation after a cancellation event that the authority's reader cannot read: with the event's
+// registration (135) the cancellation is read from its infEvento part; without it the reader's error stands;
+// a readable reply is the reader's.
+TEST(ConsultaCancelamento, AnUnreadableReplyWithTheRegistrationGivesTheCancellation)
+{
+    const auto leitor = [](const QString &texto) { return edoc::LerRetornoSefaz(texto); };
+    const QString truncada = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>101</cStat><procEventoNFe><retEvento><infEvento>"
+                                            "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+                                            "<dhRegEvento>2026-12-17T10:00:05-03:00</dhRegEvento><nProt>135260000000999</nProt></infEvento>");
+    const edoc::TRetornoManager r = korva::edoc_native::lerConsultaCancelamento(truncada, leitor);
+    EXPECT_EQ(r.situacao, QStringLiteral("C"));
+    EXPECT_EQ(r.protocoloCancelamento, QStringLiteral("135260000000999"));
+    EXPECT_EQ(r.descricaoRetorno, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    EXPECT_EQ(r.dataCancelamento, QStringLiteral("2026-12-17T10:00:05-03:00"));
+    QString semRegistro = truncada;
+    semRegistro.replace(QStringLiteral("135"), QStringLiteral("573"));
+    EXPECT_ANY_THROW(korva::edoc_native::lerConsultaCancelamento(semRegistro, leitor));
+    const QString legivel = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></retConsSitNFe>");
+    EXPECT_EQ(korva::edoc_native::lerConsultaCancelamento(legivel, leitor).situacao, QStringLiteral("100"));
+}
+
 TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
 {
     c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO) VALUES (5, 1, 'P', :K)"),

@@ -229,6 +229,47 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
     EXPECT_TRUE(w->btnEnvia->isEnabled());
 }
 
+// "Imprime" of a company that prints through one PDF: each printable NFS-e fetched from the server with its line in
+// the log, the cancelled one left out, the merged file printed.
+TEST_F(EdocNativoNFSe, PrintingThroughOnePdfLogsEachDownload)
+{
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    struct Saida
+    {
+        QString nome;
+        QByteArray pdf;
+        bool imprimir;
+    };
+    std::vector<Saida> saidas;
+    w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        saidas.push_back({QFileInfo(arquivo).fileName(), f.readAll(), imprimir});
+        return true;
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+    QString logImpressao;
+    naAba(w, [&] {
+        marca(w, {QStringLiteral("1581")});
+        w->btnEnvia->click();
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 1, NFE_TARJA_CANCELADA = 1 WHERE CODIGO_EMPRESA = 1"));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 82"));
+        w->RichProgresso->clear();
+        marca(w, {QStringLiteral("1581"), QStringLiteral("1582")});
+        w->btnImprime->click();
+        logImpressao = w->RichProgresso->toPlainText();
+    });
+    EXPECT_TRUE(logImpressao.contains(QStringLiteral("Realizando download da NFS-e 1581 ..."))) << logImpressao.toStdString();
+    EXPECT_FALSE(logImpressao.contains(QStringLiteral("Realizando download da NFS-e 1582"))) << "cancelled: not fetched";
+    ASSERT_EQ(saidas.size(), 1u) << logImpressao.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Danfe\\d{14}\\.pdf$")).match(saidas[0].nome).hasMatch()) << saidas[0].nome.toStdString();
+    EXPECT_TRUE(saidas[0].imprimir);
+    EXPECT_TRUE(saidas[0].pdf.startsWith("%PDF"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // As each invoice joins the batch its number, series and key are read again into the list: 1582 was numbered 1590 of
 // series 2 after the list opened, and the row shows it when the batch logs it, before the list is reopened.
 TEST_F(EdocNativoNFSe, TheBatchBringsEachInvoicesNumberUpToDateInTheList)

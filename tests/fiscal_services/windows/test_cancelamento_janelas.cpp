@@ -231,6 +231,22 @@ TEST_F(CancelamentoJanelas, TheVoidingWindowVoidsARangeAndListsIt)
     EXPECT_TRUE(janela.DBEdit2->text().isEmpty());
     retrato(janela, QStringLiteral("inutilizacao"));
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
+
+    // The same range again: the server's refusal reaches the clerk under the window's heading, nothing written.
+    janela.DBEdit1->setText(QStringLiteral("1"));
+    janela.DBEdit2->setText(QStringLiteral("305"));
+    janela.DBEdit3->setText(QStringLiteral("306"));
+    janela.DBEdit4->setText(QStringLiteral("Numeração pulada por falha"));
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"));
+    try {
+        janela.B_GravaClick();
+        ADD_FAILURE() << "a range voided already was accepted";
+    } catch (const core::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Problemas ao Inutilizar numeração!\rProblemas ao inutilizar faixa de numeração!\r")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(janela.cxGrid1->rowCount(), 1);
 }
 
 // The CT-e voiding window: the company's own carrier is the default issuer, and its range is voided and listed.

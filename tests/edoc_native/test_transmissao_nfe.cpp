@@ -418,6 +418,7 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     bool grupo = false;
+    int largura = 0, minima = 0;
     dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
     naNFe(w, 331, [&] {
         quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
@@ -426,6 +427,9 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
         });
         w->btnCancela->click();
         grupo = w->GroupCancelamento->isVisibleTo(w);
+        QApplication::processEvents();
+        largura = w->frameGeometry().width();
+        minima = w->minimumSizeHint().width();
     });
     EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("C"));
     EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
@@ -437,6 +441,9 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP")).toString(), kJustificativa);
     EXPECT_EQ(sefaz.eventos().size(), 1u);
     EXPECT_TRUE(grupo);
+    // The cancellation's group shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(largura, 1366);
+    EXPECT_LE(minima, 1366);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
@@ -582,6 +589,7 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
 {
     nota(361, 1361, '4');
     sefaz.setEpecCompartilhado(false);
+    int larguraEpec = 0, minimaEpec = 0;
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     naNFe(w, 361, [&] {
@@ -589,7 +597,13 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
         w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
         w->ComboBoxMotivoContingencia->setCurrentIndex(0);
         w->btnEnvia->click();
+        QApplication::processEvents();
+        larguraEpec = w->frameGeometry().width();
+        minimaEpec = w->minimumSizeHint().width();
     });
+    // The EPEC mode with its reasons shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(larguraEpec, 1366);
+    EXPECT_LE(minimaEpec, 1366);
     EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
     EXPECT_EQ(campo(361, "FORMA_EMISSAO"), QStringLiteral("4"));
     EXPECT_EQ(campo(361, "JUSTIFICATIVA_CONTINGENCIA"), QStringLiteral("SEFAZ fora do ar"));

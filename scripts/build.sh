@@ -22,9 +22,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 # One optimisation for the launcher, the suites and the benchmarks, so that the objects the suites link are the
-# ones a user runs (and the compiler cache serves both).
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DKORVA_WERROR=ON "${options[@]}" >/dev/null
+# ones a user runs (and the compiler cache serves both). Light optimisation, no debug information: a full build
+# stays short on a small machine, and what a clerk waits for is bound by the database, not by the processor.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" -DKORVA_WERROR=ON "${options[@]}" >/dev/null
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 else

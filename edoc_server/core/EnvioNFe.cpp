@@ -437,7 +437,8 @@ void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
     } else if (r.situacao == QLatin1String("G")) {
         setarNFeDenegada(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
-        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
+        // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
+        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso));
     } else if (r.situacao == QLatin1String("P")) {
         setarNFeProcessamento(m_c, id);
         validarRegraTransportadora(m_c, id);

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/SituacaoCTe.h"
 #include "platform/db/Connection.h"
@@ -113,7 +114,8 @@ QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
     return ordenados;
 }
 
-QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo)
+QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo,
+                                    const QString &notasNaoAutorizadas)
 {
     QStringList avisos;
     const bool envio = operacao == QLatin1String("E");
@@ -127,6 +129,8 @@ QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const 
                                QStringLiteral("Utilize o botão resolver caso tenha CTe em Processamento.")
                          : QString::fromUtf8("Atenção! Somente é permitido resolver CTe em Processamento!") + RetornoCarro +
                                QString::fromUtf8("Utilize o botão enviar caso tenha CTe em Digitação."));
+    if (envio && !notasNaoAutorizadas.isEmpty())
+        avisos << em::avisoCTeComNFeNaoAutorizada(notasNaoAutorizadas);
     if (envio && codigoModo == 5 && motivo.trimmed().isEmpty())
         avisos << QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
     return avisos;

@@ -302,13 +302,16 @@ edoc::TRetornoManager EnvioMDFe::resolverMDFe(int idMdfe, const QString &chave, 
         if (Pendentes.contains(r.situacao.trimmed())) {
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo MDFe..."));
+            // A request that did not reach the server or got no answer (a time-out, a dropped connection, a 503)
+            // says nothing of the manifest, which the authority may be authorising: it stays in P, nothing
+            // withdrawn, as for the NF-e and the CT-e.
+            const QString resposta = m_cliente.post(QStringLiteral("mdfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
             try {
-                const QString resposta = m_cliente.post(QStringLiteral("mdfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
                 registraRetorno(m_c, QStringLiteral("Resolve MDFE - "), numero, resposta);
                 em::validaException(resposta, m_cliente.delimitador());
             } catch (const core::Error &e) {
-                // The request failed: the manifest goes back to typing and, unless the server does not know it,
-                // is withdrawn from the server.
+                // The server's error answer: the manifest goes back to typing and, unless the server does not
+                // know it, is withdrawn from the server.
                 setarSituacaoMDFeDigitacao(m_c, idMdfe);
                 if (!e.message().contains(QLatin1String("EspdManCTeHandleNotFoundException")))
                     descartarMDFe(chave);

@@ -395,6 +395,7 @@ TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
         ASSERT_EQ(situacao(501), QStringLiteral("A"));
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"));
         respondeCancelamento(justificativa);
         w->cancelarMDFe(w->selecionarMDFe());
     });
@@ -523,12 +524,18 @@ TEST_F(EdocServidorMDFe, TheSharedButtonsReachTheManifestsOnTheirTab)
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
         w->btnExportaXml->click();
+        // The e-mail goes only when the clerk says so.
         const int emailsAntes = int(standin.emails().size());
+        dialogos->answer(core::mrNo, QStringLiteral("Deseja reenviar o email da MDFe?"));
+        w->btnReenviaEmail->click();
+        EXPECT_EQ(int(standin.emails().size()), emailsAntes) << "no e-mail after a no";
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da MDFe?"));
         w->btnReenviaEmail->click();
         EXPECT_EQ(int(standin.emails().size()), emailsAntes + 1);
 
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"));
         respondeCancelamento(justificativa);
         w->btnCancela->click();
     });
@@ -622,3 +629,28 @@ TEST_F(EdocServidorMDFe, TheShippingListsManifestsShowBesideItsTab)
 }
 
 } // namespace
+
+// "Resolve" of a manifest in processing whose request gets no answer (the server answers 503): the authority may be
+// authorising it, so it stays in P and nothing is withdrawn at the server; the next resolve settles it.
+TEST_F(EdocServidorMDFe, AResolveWithoutAnAnswerKeepsTheManifestInProcessing)
+{
+    listaDoManifesto({501});
+    standin.programaChave(kChave501, DesfechoGerenciador::processando(5, QStringLiteral("ENVIADA")));
+    QString log;
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("P"));
+        standin.programaCaminho(QStringLiteral("mdfe/resolve"), DesfechoGerenciador::indisponivel(), 1);
+        marca(w->Q_MDFe, 501, 1);
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(501), QStringLiteral("P")) << log.toStdString();
+    ASSERT_TRUE(standin.documento(kChave501).has_value());
+    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("ENVIADA"));
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.path.contains("mdfe/descarta")) << r.path.constData();
+    EXPECT_TRUE(log.contains(QStringLiteral("HTTP 503"))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+

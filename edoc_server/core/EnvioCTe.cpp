@@ -242,11 +242,9 @@ edoc::TRetornoManager EnvioCTe::lerLinha(const QString &linha, double idCte)
     edoc::TRetornoManager r = lerRetornoManager(linha, idCte, m_cliente.delimitador(), AbaCTe, [this](const QString &l) { return descricao(l); });
     r.id_documento = idCte;
     r.descricaoFormaEmissao = m_modo.nome;
-    if (registradoEmContingencia(m_modo.nome, linha)) {
-        r.codigoRetorno = QStringLiteral("999");
-        r.situacao = QStringLiteral("P");
-        r.descricaoSituacao = QStringLiteral("Processamento");
-    }
+    // Registered in contingency: the same answer as an NF-e's, its text included.
+    if (registradoEmContingencia(m_modo.nome, linha))
+        marcarRegistradoEmContingencia(r, m_modo.nome);
     return r;
 }
 
@@ -387,8 +385,10 @@ void EnvioCTe::tratarRetornoCTe(edoc::TRetornoManager &r, bool descartaD)
 
 void EnvioCTe::descartarCTe(const QString &chave)
 {
-    const QString resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
+    QString resposta;
     try {
+        // A request that gets no answer is a failed discard too, and says so as one.
+        resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
         em::validaException(resposta, m_cliente.delimitador());
     } catch (const core::Error &e) {
         // A CT-e the server no longer knows is already withdrawn.

@@ -142,12 +142,8 @@ edoc::TRetornoManager EnvioMDFe::leLinha(const QString &linha, int idMdfe, const
         r.id_documento = idMdfe;
         r.descricaoFormaEmissao = descricaoForma;
         // A manifest the server registered in its contingency waits there for the authority.
-        if (descricaoForma == QLatin1String("CONTINGENCIA") && registradoEmContingencia(descricaoForma, linha)) {
-            r.codigoRetorno = QStringLiteral("999");
-            r.situacao = QStringLiteral("P");
-            r.descricaoSituacao = QStringLiteral("Processamento");
-            r.descricaoRetorno = QString::fromUtf8("MDFe emitido em Contingência");
-        }
+        if (descricaoForma == QLatin1String("CONTINGENCIA") && registradoEmContingencia(descricaoForma, linha))
+            marcarRegistradoEmContingencia(r, descricaoForma);
         return r;
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este MDFe! Verifique! \r") + e.message());

@@ -337,7 +337,7 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     for (int i = 0; i < 10; ++i)
         host->nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDFE_MOTORISTA"));
     QStringList listados;
-    QString progresso;
+    QString progresso, logCondutorRecusado = QStringLiteral("-");
     bool condutorVisivel = false;
     QString descricao;
     abreMDFe([&](TF_eDoc *w) {
@@ -360,6 +360,14 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
         QStringList deNovo;
         escolhePesquisa(QStringLiteral("7"), &deNovo);
         w->btnInserirCondutor->click();
+        // A closed manifest takes no driver: the warning, and the log cleared of the steps begun.
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        QStringList fechado;
+        escolhePesquisa(QStringLiteral("7"), &fechado);
+        dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido inserir um novo condutor para uma MDFe na situação \"Autorizada\"!"));
+        w->btnInserirCondutor->click();
+        logCondutorRecusado = w->RichProgresso->toPlainText();
         // 1366 x 768 with the window's frame.
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
@@ -381,6 +389,8 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARLOS MOTORISTA"));
     EXPECT_EQ(standin.documento(kChave503)->eventos.size(), 2);
     EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(logCondutorRecusado, QString());
+    EXPECT_EQ(standin.documento(kChave501)->eventos.size(), 1) << "the closing only";
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -225,9 +225,11 @@ TEST_F(EdocServidor, CancelaCancelsTheSupplierPayBillingOfTheInvoice)
 
 // An NF-e the server cancelled while its row waited in P (a cancellation whose answer never came back): "Resolve"
 // finds it cancelled and records the whole cancellation, as "Cancela" does: the database's package once, C with
-// the server's protocol and date and the cancellation XML.
+// the server's protocol and date and the cancellation XML; the Supplier Pay billing of its order is cancelled after
+// the resolve.
 TEST_F(EdocServidor, AResolveThatFindsTheNfeCancelledRecordsTheWholeCancellation)
 {
+    notaSupplierPay(*host);
     standin.adicionaDocumento(kChaveNFe);
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
     edoc_manager::ClienteManager cliente;
@@ -250,6 +252,7 @@ TEST_F(EdocServidor, AResolveThatFindsTheNfeCancelledRecordsTheWholeCancellation
     EXPECT_FALSE(host->scalar(QStringLiteral("SELECT DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).isNull());
     EXPECT_TRUE(host->scalar(QStringLiteral("SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString().contains(kChaveNFe))
         << log.toStdString();
+    EXPECT_EQ(chamadasSupplierPay(*host), QStringList{QStringLiteral("cancelarfaturamento:7")}) << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

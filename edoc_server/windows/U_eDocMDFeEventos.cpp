@@ -167,6 +167,7 @@ void TF_eDoc::cancelarMDFe(dataset::Query *selecao)
     recusaSeHouver(seHouver(verificaSelecaoCancelamentoMDFe(mdfeDaSelecao(selecao))));
     if (core::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
         return;
+    RichProgresso->clear();
     QString justificativa;
     bool confirmado = false;
     {
@@ -191,6 +192,7 @@ void TF_eDoc::gerenciaReenvioEmailsMDFe(dataset::Query *selecao)
     recusaSeHouver(seHouver(verificaSelecaoReenviarEmailMDFe(mdfeDaSelecao(selecao))));
     if (core::MessageDlg(QStringLiteral("Deseja reenviar o email da MDFe?"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
         return;
+    RichProgresso->clear();
     EnvioMDFe envio = envioMDFe();
     eventosMDFe(envio).gerenciaReenvioEmailsMDFe(mdfeDaSelecao(selecao));
 }

@@ -325,6 +325,7 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
 {
     // A user without a row who never ticks the box ends with a row holding 0 and no printer.
     abreGerenciador([&](TF_eDoc *w) {
+        EXPECT_EQ(w->CheckUtilizaImpressaoEdoc->text(), QStringLiteral("Utilizar Gerenciador eDoc"));
         EXPECT_FALSE(w->CheckUtilizaImpressaoEdoc->isChecked());
         EXPECT_TRUE(w->ComboBoxImpressoras->isHidden());
     });
@@ -559,6 +560,7 @@ TEST_F(EdocServidor, PurchaseOrderAndShippingListOpenTheirOwnTabs)
              abas = abasVisiveis(w);
              passos << marcas(w->Q_Romaneio);
              excel = w->btnExportaRomaneioExcel->isVisible();
+             EXPECT_EQ(w->btnExportaRomaneioExcel->text(), QStringLiteral("Exportar para Excel"));
              w->btnExportaRomaneioExcel->click();
              w->resize(1362, 764);
              defeitos = windowFaults(w);

@@ -589,7 +589,7 @@ void NotaEntradaRegistro::AfterOpen(DataSet &ds)
         if (dataset::Field *f = ds.FindField(QString::fromLatin1(c)))
             f->SetDisplayFormat(QStringLiteral(",0.00"));
     if (dataset::Field *f = ds.FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
-        f->SetEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
+        f->SetEditMask(QString::fromLatin1(fiscal::MascaraChaveAcesso));
 }
 
 void NotaEntradaRegistro::AfterScroll(DataSet &ds)

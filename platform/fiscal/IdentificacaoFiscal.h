@@ -13,6 +13,9 @@ namespace korva::fiscal {
 // The shape of a CNPJ and of an access key, for use inside a regular expression.
 inline constexpr char PadraoCnpj[] = "[A-Z0-9]{12}[0-9]{2}";
 inline constexpr char PadraoChaveAcesso[] = "[0-9]{6}[A-Z0-9]{12}[0-9]{26}";
+// The edit mask of an access key typed in parts (state, year and month, CNPJ, model, series, number, form and code,
+// check digit): the CNPJ's first 12 characters letters, shown in upper case, or digits; the rest digits.
+inline constexpr char MascaraChaveAcesso[] = "99-9999->aa.aaa.aaa/aaaa<>-99-99-999-999999999-999999999-9;0;_";
 
 // The two check digits of the 12 characters of a CNPJ ("12ABC34501DE" gives "35"); empty when the text is not
 // 12 upper-case letters or digits.

@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2NFe.h"
 
+#include "platform/fiscal/EsquemaNacional.h"
 #include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2NFeCampos.h"
@@ -357,8 +358,10 @@ private:
         for (int i : it->second)
             if (m_d.linhas[size_t(i)].campo->leiautes & (m_v400 ? L400 : L310))
                 l = &m_d.linhas[size_t(i)];
+        // A blank is an empty value: the bar codes, which the layout requires and takes empty ("no GTIN" of
+        // layout 3.10), are written empty; every other element is left out.
         if (valor.empty())
-            return nullptr;
+            return l && l->tipo.kind == 'G' ? l : nullptr;
         if (!l)
             falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));
         if (!aceita(l->tipo, valor))
@@ -547,10 +550,15 @@ private:
 
 } // namespace
 
-LoteNFeConvertido ConverterTx2NFe(const QString &tx2)
+LoteNFeConvertido ConverterTx2NFe(const QString &tx2, const QString &pastaEsquemas)
 {
     Conversor c(Dicionario::instancia());
-    return c.converter(tx2);
+    LoteNFeConvertido lote = c.converter(tx2);
+    // Layout 4.00 is the one in force, and the one whose schema the authority checks.
+    for (const NFeConvertida &n : lote.notas)
+        if (n.versao == QLatin1String("4.00"))
+            conferirEsquemaNacional(n.xml, DocumentoEsquema::NFe, pastaEsquemas, QStringLiteral("NF-e %1").arg(n.chave));
+    return lote;
 }
 
 } // namespace korva::fiscal

@@ -16,7 +16,7 @@ constexpr const char *kT60 = "T:1:60";
 constexpr const char *kT2_60 = "T:2:60";
 constexpr const char *kV = "D:13:2:2";      // amounts
 constexpr const char *kVo = "D:13:2:2:1";   // amounts the layout takes only above zero
-constexpr const char *kPo = "D:3:2:4:1";    // rates the layout takes only above zero
+constexpr const char *kPo = "D:3:2:4:2";    // optional rates: zero only written with its decimals ("0.00")
 constexpr const char *kP = "D:3:2:4";       // rates
 constexpr const char *kQ = "D:11:1:4";      // quantities
 constexpr const char *kVU = "D:11:1:10";    // unit values
@@ -97,6 +97,8 @@ const CampoTx2 kCamposNFe[] = {
     {"", "fone_C16", "emit/enderEmit/fone", "N:6:14"},
     {"", "IE_C17", "emit/IE", "T:2:14"},
     {"", "IEST_C18", "emit/IEST", "N:2:14"},
+    {"", "IM_C19", "emit/IM", "T:1:15"},
+    {"", "CNAE_C20", "emit/CNAE", "N:7:7"},
     {"", "CRT_C21", "emit/CRT", k1},
     // recipient
     {"", "CNPJ_E02", "dest/CNPJ", kCNPJ},
@@ -118,6 +120,39 @@ const CampoTx2 kCamposNFe[] = {
     {"", "IE_E17", "dest/IE", "T:2:14"},
     {"", "ISUF_E18", "dest/ISUF", "N:8:9"},
     {"", "email_E19", "dest/email", kT60},
+    // pickup and delivery places
+    {"", "CNPJ_F02", "retirada/CNPJ", kCNPJ},
+    {"", "CPF_F02a", "retirada/CPF", kCPF},
+    {"", "xNome_F02b", "retirada/xNome", kT2_60, L400},
+    {"", "xLgr_F03", "retirada/xLgr", kT2_60},
+    {"", "nro_F04", "retirada/nro", kT60},
+    {"", "xCpl_F05", "retirada/xCpl", kT60},
+    {"", "xBairro_F06", "retirada/xBairro", kT2_60},
+    {"", "cMun_F07", "retirada/cMun", kMun},
+    {"", "xMun_F08", "retirada/xMun", kT2_60},
+    {"", "UF_F09", "retirada/UF", "U"},
+    {"", "CEP_F10", "retirada/CEP", "N:8:8", L400},
+    {"", "cPais_F11", "retirada/cPais", "N:1:4", L400},
+    {"", "xPais_F12", "retirada/xPais", kT2_60, L400},
+    {"", "fone_F13", "retirada/fone", "N:6:14", L400},
+    {"", "email_F14", "retirada/email", kT60, L400},
+    {"", "IE_F15", "retirada/IE", "T:2:14", L400},
+    {"", "CNPJ_G02", "entrega/CNPJ", kCNPJ},
+    {"", "CPF_G02a", "entrega/CPF", kCPF},
+    {"", "xNome_G02b", "entrega/xNome", kT2_60, L400},
+    {"", "xLgr_G03", "entrega/xLgr", kT2_60},
+    {"", "nro_G04", "entrega/nro", kT60},
+    {"", "xCpl_G05", "entrega/xCpl", kT60},
+    {"", "xBairro_G06", "entrega/xBairro", kT2_60},
+    {"", "cMun_G07", "entrega/cMun", kMun},
+    {"", "xMun_G08", "entrega/xMun", kT2_60},
+    {"", "UF_G09", "entrega/UF", "U"},
+    {"", "CEP_G10", "entrega/CEP", "N:8:8", L400},
+    {"", "cPais_G11", "entrega/cPais", "N:1:4", L400},
+    {"", "xPais_G12", "entrega/xPais", kT2_60, L400},
+    {"", "fone_G13", "entrega/fone", "N:6:14", L400},
+    {"", "email_G14", "entrega/email", kT60, L400},
+    {"", "IE_G15", "entrega/IE", "T:2:14", L400},
     // readers of the XML
     {"AUTXML", "", "autXML", ""},
     {"AUTXML", "CNPJ_GA02", "CNPJ", kCNPJ},
@@ -187,6 +222,7 @@ const CampoTx2 kCamposNFe[] = {
     {"EXPORTIND", "qExport_I55", "qExport", kQ},
     {"ITEM", "xPED_I60", "prod/xPed", "T:1:15"},
     {"ITEM", "nItemPed_I61", "prod/nItemPed", "N:1:6"},
+    {"ITEM", "nFCI_I70", "prod/nFCI", "T:36:36"},
     // fuel
     {"ITEM", "cProdANP_LA02", "prod/comb/cProdANP", "N:9:9"},
     {"ITEM", "descANP_LA03", "prod/comb/descANP", "T:2:95", L400},
@@ -354,6 +390,7 @@ const CampoTx2 kCamposNFe[] = {
     // payments (3.10: pag repeats; 4.00: detPag repeats inside one pag)
     {"YA", "", "pag/detPag", "", L400},
     {"YA", "", "pag", "", L310},
+    {"YA", "indPag_YA01b", "indPag", k1, L400},
     {"YA", "TPAG_YA02", "tPag", "N:2:2"},
     {"YA", "xPag_YA02a", "xPag", kT2_60, L400},
     {"YA", "VPAG_YA03", "vPag", kV},
@@ -377,6 +414,11 @@ const CampoTx2 kCamposNFe[] = {
     {"", "xTexto_Z06", "infAdic/obsCont/xTexto", kT60},
     {"", "UFSaidaPais_ZA02", "exporta/UFSaidaPais", "U"},
     {"", "xLocExporta_ZA03", "exporta/xLocExporta", kT60},
+    {"", "xLocDespacho_ZA04", "exporta/xLocDespacho", kT60},
+    // purchase
+    {"", "xNEmp_ZB02", "compra/xNEmp", "T:1:22"},
+    {"", "xPed_ZB03", "compra/xPed", kT60},
+    {"", "xCont_ZB04", "compra/xCont", kT60},
     // responsible technician
     {"", "CNPJ_ZD02", "infRespTec/CNPJ", kCNPJ, L400},
     {"", "XCONTATO_ZD04", "infRespTec/xContato", kT2_60, L400},

@@ -93,7 +93,7 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
          QStringLiteral("linha 3: versão do leiaute \"2.00\" não suportada (4.00 ou 3.00).")},
         {"key without its prefix", trocar(tx2, QStringLiteral("id_3=CTe35261212345678000195570010000001011000001018"),
                                           QStringLiteral("id_3=35261212345678000195570010000001011000001018")),
-         QStringLiteral("linha 4: o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 dígitos; veio "
+         QStringLiteral("linha 4: o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 caracteres; veio "
                         "\"35261212345678000195570010000001011000001018\".")},
         {"no Formato line", QString(tx2).remove(QStringLiteral("Formato=tx2\n")), QStringLiteral("linha 1: falta a linha \"Formato=tx2\".")},
         {"two ICMS groups", trocar(tx2, QStringLiteral("cst_609=00"), QStringLiteral("cst_609=00\ncst_618=41")),
@@ -101,7 +101,8 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
         {"no ICMS group", trocar(tx2, QStringLiteral("cst_609=00"), QString()).remove(QStringLiteral("vBC_610=1530.25\npICMS_611=12.00\nvICMS_612=183.63\n")),
          QStringLiteral("falta o grupo obrigatório impostos (imp).")},
         {"CNPJ of 13 digits", trocar(tx2, QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=1234567800019")),
-         QStringLiteral("linha %1: o valor \"1234567800019\" do campo cnpj_95 não é aceito pelo leiaute: número de 14 dígitos.")
+         QStringLiteral("linha %1: o valor \"1234567800019\" do campo cnpj_95 não é aceito pelo leiaute: CNPJ de 14 caracteres (12 letras "
+                        "maiúsculas ou dígitos e 2 dígitos verificadores).")
              .arg(numeroDaLinha(tx2, QStringLiteral("cnpj_95=12345678000195")))},
         {"value with a decimal comma", trocar(tx2, QStringLiteral("vTPrest_228=1530.25"), QStringLiteral("vTPrest_228=1530,25")),
          QStringLiteral("linha %1: o valor \"1530,25\" do campo vTPrest_228 não é aceito pelo leiaute: valor com até 13 dígitos inteiros e 2 "

@@ -163,7 +163,8 @@ TEST(Tx2MDFe, AFaultyTextIsRefusedNamingWhatAndWhere)
         {"paper NF carried", com(QStringLiteral("incluirinfNF\nNNF_63=10\nsalvarinfNF\n"), QStringLiteral("salvarinfMunDescarga")),
          m + QStringLiteral("62: o leiaute 3.00 do MDF-e não tem o grupo INFNF (documentos em papel): linha \"incluirinfNF\".")},
         {"plate the layout refuses", [] { QString t = base(); return t.replace(QStringLiteral("PLACA_RODO_6=ABC1D23"), QStringLiteral("PLACA_RODO_6=AB-1234")); }(),
-         m + QStringLiteral("69: o valor \"AB-1234\" do campo PLACA_RODO_6 não é aceito pelo leiaute: placa de veículo.")},
+         m + QStringLiteral("69: o valor \"AB-1234\" do campo PLACA_RODO_6 não é aceito pelo leiaute: placa de veículo (AB1234, ABC123, ABC1234, "
+                            "ABCD123 ou ABC1D23).")},
         {"decimal comma", [] { QString t = base(); return t.replace(QStringLiteral("VCARGA_73=15320.50"), QStringLiteral("VCARGA_73=15320,50")); }(),
          m + QStringLiteral("39: o valor \"15320,50\" do campo VCARGA_73 não é aceito pelo leiaute: valor com até 13 dígitos inteiros e 2 casas "
                             "decimais separadas por ponto.")},

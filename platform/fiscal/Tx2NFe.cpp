@@ -327,6 +327,7 @@ private:
             const Quadro &q = pilha.back();
             falhar(q.linha, QStringLiteral("bloco %1 aberto e não fechado.").arg(QString::fromStdString(q.ctx)));
         }
+        estrangeiroSemIdentificacao();
         obrigatorios(inicio, fim, itens);
         std::string out;
         out.reserve(4096 + size_t(itens) * 2048);
@@ -360,8 +361,11 @@ private:
                 l = &m_d.linhas[size_t(i)];
         // A blank is an empty value: the bar codes, which the layout requires and takes empty ("no GTIN" of
         // layout 3.10), are written empty; every other element is left out.
-        if (valor.empty())
+        if (valor.empty()) {
+            if (nomeU == "IDESTRANGEIRO_E03A")
+                m_idEstrangeiroVazio = l;
             return l && l->tipo.kind == 'G' ? l : nullptr;
+        }
         if (!l)
             falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));
         if (!aceita(l->tipo, valor))
@@ -498,6 +502,21 @@ private:
         }
     }
 
+    // A foreign recipient without an identification has the identification's element empty, which the layout
+    // requires; a blank identification next to a CNPJ or CPF is no element.
+    void estrangeiroSemIdentificacao()
+    {
+        const Linha *l = m_idEstrangeiroVazio;
+        m_idEstrangeiroVazio = nullptr;
+        const int dest = m_arvore.filho(m_raiz, "dest");
+        if (!l || dest < 0)
+            return;
+        for (const char *id : {"CNPJ", "CPF", "idEstrangeiro"})
+            if (m_arvore.filho(dest, id) >= 0)
+                return;
+        colocar(m_raiz, *l, std::string_view(), 0, nullptr);
+    }
+
     void obrigatorios(int inicio, int fim, int itens)
     {
         struct Grupo
@@ -546,6 +565,7 @@ private:
     int m_ordem = 0;
     QString m_chave;
     bool m_v400 = true;
+    const Linha *m_idEstrangeiroVazio = nullptr; // the blank identification of the recipient, when the text has it
 };
 
 } // namespace

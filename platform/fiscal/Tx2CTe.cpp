@@ -298,6 +298,11 @@ private:
     void modal() const
     {
         const int ide = m_arvore.filho(0, "ide");
+        // The TX2 makes the CTe of model 57; the CT-e OS (67) and the simplified CT-e are other documents.
+        const int mod = ide < 0 ? -1 : m_arvore.filho(ide, "mod");
+        if (mod >= 0 && m_arvore[mod].texto != "57")
+            falhar(1, QStringLiteral("o modelo \"%1\" (mod_10) não é o do CT-e (57): o CT-e OS (67) não é gerado pelo TX2 do CT-e.")
+                          .arg(QString::fromStdString(m_arvore[mod].texto)));
         const int m = ide < 0 ? -1 : m_arvore.filho(ide, "modal");
         const std::string codigo = m < 0 ? std::string() : m_arvore[m].texto;
         if (codigo.empty() || codigo == "01")

@@ -4,6 +4,10 @@
 
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/EsquemaNacional.h"
+#include "platform/fiscal/Tx2CTe.h"
+#include "platform/fiscal/Tx2CTeCampos.h"
+#include "platform/fiscal/Tx2MDFe.h"
+#include "platform/fiscal/Tx2MDFeCampos.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/Tx2NFeCampos.h"
 #include "platform/fiscal/XmlSignature.h"
@@ -261,6 +265,150 @@ private:
     }
 };
 
+// The TX2 of a CT-e or an MDF-e, written from the document by the sections and field ids of its dictionary: the
+// main section (the root's fields), then each section in the order of its element in the document, a section
+// opened inside another written inside it.
+class EscritorSecoes
+{
+public:
+    struct Secao
+    {
+        std::string chave, abertura, fechamento, dentroDe, caminho;
+    };
+
+    EscritorSecoes(std::vector<Secao> secoes, std::map<std::string, std::string> campos, QStringList cabecalho, std::string raiz)
+        : m_secoes(std::move(secoes)), m_campos(std::move(campos)), m_cabecalho(std::move(cabecalho)), m_raiz(std::move(raiz))
+    {
+    }
+
+    QString escrever(xmlNodePtr raiz)
+    {
+        m_semCampo.clear();
+        m_blocos.clear();
+        const Secao *principal = secao(m_raiz);
+        m_blocos.emplace_back();
+        QStringList &b = m_blocos.back();
+        b << QString::fromStdString(principal->abertura);
+        b << m_cabecalho;
+        QStringList corpo;
+        atributos(raiz, m_raiz, "", corpo);
+        bloco(raiz, m_raiz, "", "", corpo);
+        m_blocos[0] << corpo << QString::fromStdString(principal->fechamento);
+        QStringList tudo{QStringLiteral("Formato=tx2")};
+        for (const QStringList &x : m_blocos)
+            tudo << x;
+        return tudo.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+
+    const std::vector<std::string> &semCampo() const { return m_semCampo; }
+
+private:
+    const Secao *secao(const std::string &chave) const
+    {
+        for (const Secao &s : m_secoes)
+            if (s.chave == chave)
+                return &s;
+        return nullptr;
+    }
+
+    // The section whose element is at `rel` in the section `atual`, or at `abs` below the root.
+    const Secao *secaoEm(const std::string &atual, const std::string &rel, const std::string &abs) const
+    {
+        for (const Secao &s : m_secoes) {
+            if (s.chave == m_raiz)
+                continue;
+            if ((!s.dentroDe.empty() && s.dentroDe == atual && s.caminho == rel) || (s.dentroDe.empty() && s.caminho == abs))
+                return &s;
+        }
+        return nullptr;
+    }
+
+    void campo(const std::string &sec, const std::string &caminho, const std::string &valor, QStringList &out)
+    {
+        const auto it = m_campos.find(sec + "|" + caminho);
+        if (it == m_campos.end()) {
+            m_semCampo.push_back((sec == m_raiz ? "" : sec + ":") + caminho);
+            return;
+        }
+        out << QStringLiteral("%1=%2").arg(QString::fromStdString(it->second), QString::fromStdString(valor));
+    }
+
+    void atributos(xmlNodePtr e, const std::string &sec, const std::string &caminho, QStringList &out)
+    {
+        for (xmlAttrPtr a = e->properties; a; a = a->next) {
+            xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+            campo(sec, (caminho.empty() ? "" : caminho + "/") + "@" + reinterpret_cast<const char *>(a->name), reinterpret_cast<const char *>(v), out);
+            xmlFree(v);
+        }
+    }
+
+    void bloco(xmlNodePtr e, const std::string &sec, const std::string &rel, const std::string &abs, QStringList &out)
+    {
+        for (xmlNodePtr f : filhos(e)) {
+            const std::string r = (rel.empty() ? "" : rel + "/") + nome(f);
+            const std::string a = (abs.empty() ? "" : abs + "/") + nome(f);
+            if (const Secao *s = secaoEm(sec, r, a)) {
+                QStringList dentro;
+                dentro << QString::fromStdString(s->abertura);
+                if (filhos(f).empty())
+                    campo(s->chave, "", texto(f), dentro);
+                atributos(f, s->chave, "", dentro);
+                bloco(f, s->chave, "", a, dentro);
+                dentro << QString::fromStdString(s->fechamento);
+                if (s->dentroDe.empty()) {
+                    m_blocos.push_back(dentro);
+                } else {
+                    out << dentro;
+                }
+                continue;
+            }
+            if (filhos(f).empty() && !f->properties) {
+                campo(sec, r, texto(f), out);
+                continue;
+            }
+            atributos(f, sec, r, out);
+            bloco(f, sec, r, a, out);
+        }
+    }
+
+    std::vector<Secao> m_secoes;
+    std::map<std::string, std::string> m_campos; // section|path -> field id
+    QStringList m_cabecalho;
+    std::string m_raiz;
+    std::vector<QStringList> m_blocos;
+    std::vector<std::string> m_semCampo;
+};
+
+EscritorSecoes escritorMDFe()
+{
+    std::vector<EscritorSecoes::Secao> secoes{{"", "incluirenviMDFe", "salvarenviMDFe", "", ""}};
+    std::map<std::string, std::string> campos;
+    for (int i = 0; i < kQuantidadeCamposMDFe; ++i) {
+        const CampoMDFe &c = kCamposMDFe[i];
+        if (!c.campo)
+            secoes.push_back({c.secao, std::string("incluir") + c.secao, std::string("salvar") + c.secao, c.pai ? c.pai : "", c.caminho});
+        else
+            campos.emplace(std::string(c.secao) + "|" + c.caminho, c.campo);
+    }
+    return EscritorSecoes(secoes, campos, {QStringLiteral("idLote=1"), QStringLiteral("versao=3.00")}, "");
+}
+
+EscritorSecoes escritorCTe(bool v400)
+{
+    std::vector<EscritorSecoes::Secao> secoes;
+    for (int i = 0; i < kQuantidadeSecoesCTe; ++i) {
+        const SecaoTx2CTe &s = kSecoesCTe[i];
+        secoes.push_back({s.abertura, s.abertura, s.fechamento, s.dentroDe, s.caminho});
+    }
+    std::map<std::string, std::string> campos;
+    for (int i = 0; i < kQuantidadeCamposCTe; ++i) {
+        const CampoTx2CTe &c = kCamposCTe[i];
+        if (c.leiautes & (v400 ? C400 : C300))
+            campos.emplace(std::string(c.secao) + "|" + c.caminho, c.campo);
+    }
+    return EscritorSecoes(secoes, campos, {}, "incluirCTe");
+}
+
 QByteArray corpus(const char *arquivo)
 {
     QFile f(QStringLiteral(KORVA_FISCAL_FIXTURES "/corpus/") + QLatin1String(arquivo));
@@ -412,6 +560,97 @@ TEST_F(Tx2Corpus, InvalidDocumentsAreRefusedNamingTheElement)
                 << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QLatin1String(c.nomeia))) << e.message().toStdString();
         }
+    }
+}
+
+// The MDF-e and CT-e of the corpus, written as TX2 by their dictionaries and converted back: those the converters
+// make come back with their values (what the numbered dictionaries have no field for named by the case, by its
+// path's beginning), schema-valid, signed and verified; the others are refused naming the field, the group or
+// the element.
+TEST_F(Tx2Corpus, ManifestsAndTransportDocumentsComeBackOrAreRefused)
+{
+    ASSERT_TRUE(pkiOk);
+    const std::vector<std::string> occ = {"infCTeNorm/infModal/rodo/occ/"};
+    const struct
+    {
+        const char *arquivo;
+        const char *raiz;                  // infMDFe or infCte
+        std::vector<std::string> semCampo; // beginnings of the paths the TX2 has no field for
+        const char *recusa;                // what the refusal names; "" when the document comes back
+    } cases[] = {
+        {"mdfe300/Unimake__Uninfe__26999999999999999999999999999999999999999991-mdfe.xml", "infMDFe", {"ide/dhIniViagem"}, ""},
+        {"mdfe300/nfephp-org__sped-mdfe__MDFe35353535353535353535353535353535353535353535.xml", "infMDFe", {}, ""},
+        // placeholders: a CEP of seven zeros
+        {"mdfe300/Unimake__Uninfe__ComPagtoPIX_41210780568835000181580010402005751006005791-mdfe.xml", "infMDFe", {}, "CEP_207"},
+        // an earlier draft: the vehicle outside the road modal's group
+        {"mdfe300/nfephp-org__sped-mdfe__MDFe34343434343434343434343434343434343434343434.xml", "infMDFe", {}, "incluirRodo"},
+        {"cte400/Unimake__Uninfe__CST_000_CLASSTRIB_000001_CTEcomIBSCBS-cte.xml", "infCte", {"imp/IBSCBS/", occ[0]}, ""},
+        {"cte400/Unimake__Uninfe__CST_410_CLASSTRIB_410004_CTE_Exterior-cte.xml", "infCte", {"imp/IBSCBS/", occ[0]}, ""},
+        // the simplified CT-e and the CT-e OS are other documents than the CTe the TX2 makes
+        {"cte400/Unimake__Uninfe__17241000000000000000570010000008611099999990-cte.xml", "infCte", {}, "vPrest"},
+        {"cte400/Unimake__Uninfe__41170899999999999999670010000000011000044033-cte.xml", "infCte", {}, "mod_10"},
+        {"cte400/Unimake__Uninfe__CTeOS_ComTodasAsTags.xml", "infCte", {}, "CFOP_7"},
+        {"cte400/Unimake__Uninfe__CTeSimp_ComTodasAsTags.xml", "infCte", {}, "CNPJ_471"},
+        {"cte400/Unimake__Uninfe__CTe_ModalRodoviario_ComTodasAsTags.xml", "infCte", {}, "CFOP_7"},
+        {"cte400/Unimake__Uninfe__CTe_ModalDutoviario_ComNovasTagsDoDuto.xml", "infCte", {}, "CFOP_7"},
+        {"cte300/Unimake__Uninfe__31190727918066000111570000000053271570053276-cte.xml", "infCte",
+         {"compl/Entrega/", "compl/fluxo", "imp/ICMS/ICMSSN/CST", "infCTeNorm/cobr/dup/"}, ""},
+        {"cte300/Unimake__Uninfe__25190600000000000000570150000003331504066710-cte.xml", "infCte",
+         {"compl/fluxo", "ide/indGlobalizado", "imp/ICMS/ICMSSN/CST"}, ""},
+        // a sample's CPF of ten digits
+        {"cte300/Unimake__Uninfe__Exemplo_CT-e_Anulacao.xml", "infCte", {}, "cpf_200"},
+        {"cte300/Unimake__Uninfe__Exemplo_CT-e_Substituicao.xml", "infCte",
+         {"exped/email", "ide/xDetRetira", "infCTeNorm/infCteSub/refCteAnu", occ[0]}, ""},
+        {"cte300/Unimake__Uninfe__41170899999999999999670010000000121000000036-cte.xml", "infCte", {}, "mod_10"},
+    };
+    const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arquivo);
+        const QByteArray original = corpus(c.arquivo);
+        ASSERT_FALSE(original.isEmpty());
+        Doc doc = ler(original);
+        ASSERT_TRUE(doc);
+        xmlNodePtr inf = procurar(xmlDocGetRootElement(doc.get()), c.raiz);
+        ASSERT_TRUE(inf);
+        const bool mdfe = std::string(c.raiz) == "infMDFe";
+        xmlChar *versao = xmlGetProp(inf, reinterpret_cast<const xmlChar *>("versao"));
+        const bool v400 = versao && std::string(reinterpret_cast<const char *>(versao)) == "4.00";
+        xmlFree(versao);
+        EscritorSecoes escritor = mdfe ? escritorMDFe() : escritorCTe(v400);
+        const QString tx2 = escritor.escrever(inf);
+        const std::set<std::string> semCampo(escritor.semCampo().begin(), escritor.semCampo().end());
+        QByteArray xml;
+        try {
+            xml = mdfe ? ConverterTx2MDFe(tx2).xml : ConverterTx2CTe(tx2).xml;
+        } catch (const ConversaoTx2Error &e) {
+            if (*c.recusa)
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.recusa))) << e.message().toStdString();
+            else
+                ADD_FAILURE() << e.message().toStdString() << "\n" << tx2.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(*c.recusa) << "converted";
+        for (const std::string &x : semCampo)
+            EXPECT_TRUE(std::any_of(c.semCampo.begin(), c.semCampo.end(), [&](const std::string &p) { return x.rfind(p, 0) == 0; })) << x;
+        for (const std::string &p : c.semCampo)
+            EXPECT_TRUE(std::any_of(semCampo.begin(), semCampo.end(), [&](const std::string &x) { return x.rfind(p, 0) == 0; })) << p;
+        Doc volta = ler(xml);
+        ASSERT_TRUE(volta);
+        std::vector<std::string> esperado, obtido;
+        valores(inf, c.raiz, esperado);
+        valores(procurar(xmlDocGetRootElement(volta.get()), c.raiz), c.raiz, obtido);
+        if (semCampo.empty())
+            EXPECT_EQ(obtido, esperado);
+        else
+            for (const std::string &v : obtido)
+                EXPECT_NE(std::find(esperado.begin(), esperado.end(), v), esperado.end()) << v;
+        if (!mdfe && !v400)
+            continue; // no schema of layout 3.00 here
+        const char *ns = mdfe ? "http://www.portalfiscal.inf.br/mdfe" : "http://www.portalfiscal.inf.br/cte";
+        const std::vector<QByteArray> assinadas = AssinarLote(xml, c.raiz, certificado);
+        ASSERT_EQ(assinadas.size(), 1u);
+        EXPECT_EQ(test::xmllintErrors(*folder, assinadas[0], mdfe ? "mdfe_v3.00/mdfe_v3.00.xsd" : "cte_v4.00/cte_v4.00.xsd").toStdString(), "");
+        EXPECT_TRUE(test::xmlsec1Verifica(*folder, assinadas[0], pki.caPem, c.raiz, ns));
     }
 }
 

@@ -861,7 +861,6 @@ public:
         if (m_n.tipo() == 0)
             validarCategoriaEntrada();
         validarSerieEmitentePF(m_n.h.i("SERIE"), m_n.pessoaFisica());
-        validarRegimeTributario();
 
         escreverCabecalho(tx2);
         escreverReferencias(tx2);
@@ -1458,19 +1457,6 @@ private:
         tx2 << QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : ") + m_n.h.t("NUMERO_NOTA");
         tx2 << QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica ");
         tx2 << QStringLiteral("AnexaPDF=1");
-    }
-
-    // The issuer's CRT is mandatory in the layout: without it the authority refuses the whole NF-e ("Falha no
-    // Schema XML"), so it is asked of the company's record before anything is sent.
-    void validarRegimeTributario() const
-    {
-        const QString crt = m_n.h.t("REGIME_TRIBUTARIO").trimmed();
-        if (crt != QLatin1String("1") && crt != QLatin1String("2") && crt != QLatin1String("3") && crt != QLatin1String("4"))
-            throw globals::ErroRotina(
-                QString::fromUtf8("Atenção! O regime tributário (CRT) da empresa emitente não está cadastrado%1: a NF-e não pode ser enviada sem "
-                                  "ele. Informe no cadastro da empresa o regime tributário (1 - Simples Nacional, 2 - Simples Nacional com "
-                                  "excesso de sublimite, 3 - Regime Normal, 4 - MEI).")
-                    .arg(crt.isEmpty() ? QString() : QString::fromUtf8(" (veio \"%1\")").arg(crt)));
     }
 
     db::Connection &m_c;

@@ -549,6 +549,12 @@ private:
         }
         if (itens == 0)
             falhar(inicio, QStringLiteral("o documento não tem itens (INCLUIRITEM)."));
+        // The issuer's tax regime: without it the authority refuses the whole NF-e ("Falha no Schema XML").
+        const int emit = m_arvore.filho(m_raiz, "emit");
+        if (emit >= 0 && m_arvore.filho(emit, "CRT") < 0)
+            falhar(inicio, QStringLiteral("falta o campo CRT_C21 (código de regime tributário do emitente): informe o regime tributário no "
+                                          "cadastro da empresa (1 - Simples Nacional, 2 - Simples Nacional com excesso de sublimite, "
+                                          "3 - Regime Normal, 4 - MEI)."));
         for (int det : m_arvore[m_raiz].filhos) {
             if (m_arvore[det].nome != "det")
                 continue;

@@ -147,3 +147,47 @@ TEST(Tx2CTe, FieldsWithoutAPlaceInTheLayoutAreLeftOut)
 }
 
 } // namespace tx2_cte_test
+
+namespace tx2_cte_test {
+
+// At the edges of what the schemas take: the country code of one to four digits, an alphanumeric CNPJ; the
+// modals whose groups the TX2 does not carry and a model other than 57 refused, naming them.
+TEST(Tx2CTe, TheEdgesOfTheSchemaAndTheModals)
+{
+    const struct
+    {
+        const char *nome;
+        QString de, para;
+        const char *contem; // in the XML, or in the refusal when `recusa`
+        bool recusa;
+    } cases[] = {
+        {"country of three digits", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=370"), "<cPais>370</cPais>", false},
+        {"country of one digit", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=7"), "<cPais>7</cPais>", false},
+        {"country of five digits", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=10580"), "do campo cPais_127 não é aceito", true},
+        {"alphanumeric CNPJ", QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=12ABC34500DE85"),
+         "<CNPJ>12ABC34500DE85</CNPJ>", false},
+        {"CNPJ in lower case", QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=12abc34500de85"), "do campo cnpj_95 não é aceito", true},
+        {"air", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=02"), "o CT-e do modal aéreo (modal_25=02) não pode ser gerado pelo TX2", true},
+        {"waterway", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=03"), "o CT-e do modal aquaviário (modal_25=03)", true},
+        {"rail", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=04"), "o CT-e do modal ferroviário (modal_25=04)", true},
+        {"pipeline", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=05"), "o CT-e do modal dutoviário (modal_25=05)", true},
+        {"multimodal", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=06"), "o CT-e do modal multimodal (modal_25=06)", true},
+        {"unknown modal", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=07"), "modal \"07\" desconhecido", true},
+        {"CT-e OS", QStringLiteral("mod_10=57"), QStringLiteral("mod_10=67"), "o modelo \"67\" (mod_10) não é o do CT-e (57)", true},
+        {"no nature of operation", QStringLiteral("natOp_8=PRESTACAO DE SERVICO DE TRANSPORTE"), QString(),
+         "o esquema nacional recusa o documento gerado; elemento CTe/infCte/ide/mod", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const QByteArray xml = ConverterTx2CTe(trocar(base(), c.de, c.para)).xml;
+            EXPECT_FALSE(c.recusa) << "converted";
+            EXPECT_TRUE(xml.contains(c.contem)) << xml.toStdString();
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_TRUE(c.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.contem))) << e.message().toStdString();
+        }
+    }
+}
+
+} // namespace tx2_cte_test

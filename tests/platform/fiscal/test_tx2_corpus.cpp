@@ -415,6 +415,15 @@ QByteArray corpus(const char *arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Each path the TX2 could not write begins with one of the case's beginnings, and each beginning is used.
+void conferirSemCampo(const std::set<std::string> &semCampo, const std::vector<std::string> &inicios)
+{
+    for (const std::string &x : semCampo)
+        EXPECT_TRUE(std::any_of(inicios.begin(), inicios.end(), [&](const std::string &p) { return x.rfind(p, 0) == 0; })) << x;
+    for (const std::string &p : inicios)
+        EXPECT_TRUE(std::any_of(semCampo.begin(), semCampo.end(), [&](const std::string &x) { return x.rfind(p, 0) == 0; })) << p;
+}
+
 class Tx2Corpus : public test::ComPkiDeTeste
 {
 };
@@ -461,18 +470,13 @@ TEST_F(Tx2Corpus, ValidDocumentsComeBackValueForValue)
     const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arquivo);
-        const QByteArray original = corpus(c.arquivo);
-        ASSERT_FALSE(original.isEmpty());
-        Doc doc = ler(original);
-        ASSERT_TRUE(doc);
+        Doc doc = ler(corpus(c.arquivo));
+        ASSERT_TRUE(doc) << "unreadable";
         xmlNodePtr infNFe = procurar(xmlDocGetRootElement(doc.get()), "infNFe");
         ASSERT_TRUE(infNFe);
         const QString tx2 = escritor.escrever(infNFe);
         const std::set<std::string> semCampo(escritor.semCampo().begin(), escritor.semCampo().end());
-        for (const std::string &x : semCampo)
-            EXPECT_TRUE(std::any_of(c.semCampo.begin(), c.semCampo.end(), [&](const std::string &p) { return x.rfind(p, 0) == 0; })) << x;
-        for (const std::string &p : c.semCampo)
-            EXPECT_TRUE(std::any_of(semCampo.begin(), semCampo.end(), [&](const std::string &x) { return x.rfind(p, 0) == 0; })) << p;
+        conferirSemCampo(semCampo, c.semCampo);
 
         LoteNFeConvertido lote;
         try {
@@ -606,10 +610,8 @@ TEST_F(Tx2Corpus, ManifestsAndTransportDocumentsComeBackOrAreRefused)
     const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arquivo);
-        const QByteArray original = corpus(c.arquivo);
-        ASSERT_FALSE(original.isEmpty());
-        Doc doc = ler(original);
-        ASSERT_TRUE(doc);
+        Doc doc = ler(corpus(c.arquivo));
+        ASSERT_TRUE(doc) << "unreadable";
         xmlNodePtr inf = procurar(xmlDocGetRootElement(doc.get()), c.raiz);
         ASSERT_TRUE(inf);
         const bool mdfe = std::string(c.raiz) == "infMDFe";
@@ -630,10 +632,7 @@ TEST_F(Tx2Corpus, ManifestsAndTransportDocumentsComeBackOrAreRefused)
             continue;
         }
         ASSERT_FALSE(*c.recusa) << "converted";
-        for (const std::string &x : semCampo)
-            EXPECT_TRUE(std::any_of(c.semCampo.begin(), c.semCampo.end(), [&](const std::string &p) { return x.rfind(p, 0) == 0; })) << x;
-        for (const std::string &p : c.semCampo)
-            EXPECT_TRUE(std::any_of(semCampo.begin(), semCampo.end(), [&](const std::string &x) { return x.rfind(p, 0) == 0; })) << p;
+        conferirSemCampo(semCampo, c.semCampo);
         Doc volta = ler(xml);
         ASSERT_TRUE(volta);
         std::vector<std::string> esperado, obtido;

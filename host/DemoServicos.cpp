@@ -9,15 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 
@@ -61,59 +57,19 @@ bool criaPki(const QString &pasta, const QString &senha, const QByteArray &nomeE
            gravaArquivo(pki.chaveServidor, tls.keyPem) && gravaArquivo(pki.empresa, tls.clientPkcs12(nomeEmpresa, senha));
 }
 
-// Passes every connection on a fixed loopback port to the stand-in's own port, both ways.
-class Repassador : public QObject
+// What the document manager answers for the plant's own documents in a situation of the demo's tables.
+QString situacaoNoGerenciador(const QString &situacao)
 {
-public:
-    explicit Repassador(QObject *parent) : QObject(parent), m_servidor(new QTcpServer(this))
-    {
-        connect(m_servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *cliente = m_servidor->nextPendingConnection())
-                liga(cliente);
-        });
-    }
-    bool escuta(quint16 porta, quint16 destino)
-    {
-        m_destino = destino;
-        return m_servidor->listen(QHostAddress::LocalHost, porta);
-    }
-    quint16 porta() const { return m_servidor->serverPort(); }
-
-private:
-    void liga(QTcpSocket *cliente)
-    {
-        auto *alvo = new QTcpSocket(cliente);
-        QPointer<QTcpSocket> c(cliente), a(alvo);
-        connect(cliente, &QTcpSocket::readyRead, alvo, [c, a] {
-            if (c && a)
-                a->write(c->readAll());
-        });
-        connect(alvo, &QTcpSocket::readyRead, cliente, [c, a] {
-            if (c && a)
-                c->write(a->readAll());
-        });
-        connect(alvo, &QTcpSocket::disconnected, cliente, [c, a] {
-            if (c && a)
-                c->write(a->readAll());
-            if (c)
-                c->disconnectFromHost();
-        });
-        connect(alvo, &QTcpSocket::errorOccurred, cliente, [c](QAbstractSocket::SocketError) {
-            if (c)
-                c->disconnectFromHost();
-        });
-        connect(cliente, &QTcpSocket::disconnected, cliente, &QObject::deleteLater);
-        alvo->connectToHost(QHostAddress::LocalHost, m_destino);
-        // What the client sent before the stand-in answered the connection goes as soon as it does.
-        connect(alvo, &QTcpSocket::connected, alvo, [c, a] {
-            if (c && a && c->bytesAvailable())
-                a->write(c->readAll());
-        });
-    }
-
-    QTcpServer *m_servidor;
-    quint16 m_destino = 0;
-};
+    if (situacao == QLatin1String("P"))
+        return QStringLiteral("RECEBIDA");
+    if (situacao == QLatin1String("C"))
+        return QStringLiteral("CANCELADA");
+    if (situacao == QLatin1String("G"))
+        return QStringLiteral("DENEGADA");
+    if (situacao == QLatin1String("A") || situacao == QLatin1String("E"))
+        return QStringLiteral("AUTORIZADA");
+    return QString();
+}
 
 } // namespace
 
@@ -123,20 +79,15 @@ struct DemoServicos::Estado
     Pki pki;
     standins::SefazStandin sefaz;
     standins::GerenciadorDocumentosStandin gerenciador;
-    Repassador *repassador = nullptr;
-    quint16 portaGerenciador = 0;
 };
 
-DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_unique<Estado>())
-{
-    m->repassador = new Repassador(this);
-}
+DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_unique<Estado>()) {}
 
 DemoServicos::~DemoServicos() = default;
 
 quint16 DemoServicos::portaGerenciador() const
 {
-    return m->portaGerenciador;
+    return m->gerenciador.porta();
 }
 
 standins::SefazStandin &DemoServicos::sefaz()
@@ -195,7 +146,30 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     }
     m->sefaz.carregar(autorizados);
 
-    // The document manager: the stand-in on a port of its own, reached through the demo's fixed one.
+    // The plant's own documents the server already holds (those sent before the day began).
+    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
+                            "SELECT CHAVE_ACESSO, SITUACAO, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
+                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
+        const db::ResultSet proprios = c.query(QString::fromLatin1(sql));
+        for (int i = 0; i < proprios.rowCount(); ++i) {
+            const QString situacao = situacaoNoGerenciador(proprios.value(i, 1).toString().trimmed());
+            const QString chave = proprios.value(i, 0).toString().trimmed();
+            if (!situacao.isEmpty() && chave.size() == 44)
+                m->gerenciador.adicionaDocumento(
+                    chave, situacao, proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2));
+        }
+    }
+    // The company's certificate the server signs with, and its validity the consoles show.
+    {
+        QFile pfx(m->pki.empresa);
+        QSslKey chavePrivada;
+        QSslCertificate certificado;
+        if (pfx.open(QIODevice::ReadOnly) && QSslCertificate::importPkcs12(&pfx, &chavePrivada, &certificado, nullptr, senhaCertificado.toUtf8()))
+            m->gerenciador.setVencimentoCertificado(cnpj, certificado.expiryDate());
+    }
+
+    // The document manager on the demo's port (the one the plant's parameters name, so that the print
+    // addresses it hands out are on the server the consoles are configured with).
     const QString usuario = QStringLiteral("demo");
     const QString senhaGerenciador = senhaAleatoria();
     m->gerenciador.setCredenciais(usuario, senhaGerenciador);
@@ -204,12 +178,10 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                                                       "WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"));
     for (int i = 0; i < edoc.rowCount(); ++i)
         m->gerenciador.adicionaUsuario(edoc.value(i, 0).toString(), edoc.value(i, 1).toString(), edoc.value(i, 2).toString());
-    if (!m->gerenciador.listen())
-        return falha(QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1."));
-    if (!m->repassador->escuta(portaGerenciador, m->gerenciador.porta()))
-        return falha(QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
-                         .arg(portaGerenciador));
-    m->portaGerenciador = m->repassador->porta();
+    if (!m->gerenciador.listen(portaGerenciador))
+        return falha(portaGerenciador ? QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
+                                            .arg(portaGerenciador)
+                                      : QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1."));
 
     // The addresses and the company's certificate in the demo's tables.
     db::Transaction tx(c);
@@ -233,10 +205,11 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                                  {QStringLiteral("E"), endereco}});
             }
     c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :C, SENHA_CERTIFICADO = :S, XML_HOST = '127.0.0.1', XML_PORTA = :P, "
-                             "XML_USUARIO = :U, XML_SENHA = :X WHERE CODIGO_EMPRESA = 1"),
+                             "XML_USUARIO = :U, XML_SENHA = :X, EDOC_HOST = CASE WHEN EDOC_USUARIO IS NULL THEN EDOC_HOST ELSE '127.0.0.1' END, "
+                             "EDOC_PORTA = CASE WHEN EDOC_USUARIO IS NULL THEN EDOC_PORTA ELSE :P END WHERE CODIGO_EMPRESA = 1"),
               Params{{QStringLiteral("C"), m->pki.empresa},
                      {QStringLiteral("S"), senhaCertificado},
-                     {QStringLiteral("P"), int(m->portaGerenciador)},
+                     {QStringLiteral("P"), int(m->gerenciador.porta())},
                      {QStringLiteral("U"), usuario},
                      {QStringLiteral("X"), senhaGerenciador}});
     tx.commit();

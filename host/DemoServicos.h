@@ -21,9 +21,11 @@ namespace korva::host {
 //   company certificate made for this run (a random password, in memory and in the company's parameters
 //   only), knowing the documents addressed to the demo company as authorised;
 // - the document manager's stand-in over HTTP on 127.0.0.1 (18080 unless told otherwise), holding the XML
-//   and a DANFE of those documents, behind credentials made for this run;
+//   and a DANFE of those documents and the plant's own documents already sent (in processing, authorised,
+//   cancelled, denied), the company certificate's validity, behind credentials made for this run; the
+//   addresses of the PDFs it hands out are on that same port, so that the consoles download them;
 // - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every state and "AN", homologation) and
-//   KORVA_NFE.PARAMETROS, and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini") in
+//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini") in
 //   the folder given, which the caller makes the module's host folder.
 // Everything runs in the thread's event loop, as the module's synchronous calls expect.
 class DemoServicos : public QObject

@@ -6,7 +6,10 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+#include "platform/reports/Report.h"
 #include "shell/KorvaCompras.h"
+#include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -16,6 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,8 +35,8 @@ using korva::edoc_server::TF_eDoc;
 
 namespace {
 
-// The demo plant with its stand-ins running, as the launcher starts it: an entry invoice of the plant
-// tied to one of the plant's own NF-e, opened from the list window's e-Doc button.
+// The demo plant with its stand-ins running, as the launcher starts them (the document manager on a free port
+// instead of the launcher's fixed one): nothing written by the test but the session rows the host writes.
 class EdocServidorDemo : public ::testing::Test
 {
 protected:
@@ -41,12 +47,6 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         QString erro;
         ASSERT_TRUE(servicos.inicia(conn(), pasta.path(), 0, &erro)) << erro.toStdString();
-        // The demo's fixed port is the launcher's; here the manager answers on a free one.
-        conn().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 1"),
-                       db::Params{{QStringLiteral("P"), int(servicos.portaGerenciador())}});
-        conn().execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 1"));
-        conn().execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) SELECT 1, 1 FROM DUAL "
-                                      " WHERE NOT EXISTS (SELECT 1 FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1)"));
         core::ModuleSettings::setHostFolder(pasta.path());
         conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 1.0}});
         int ordem = 1;
@@ -76,15 +76,13 @@ protected:
 
 TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
 {
-    const db::ResultSet nfe = conn().query(QStringLiteral(
-        "SELECT ID_NOTA_FISCAL, NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 ORDER BY ID_NOTA_FISCAL"));
-    ASSERT_FALSE(nfe.isEmpty());
-    const int idNfe = nfe.value(0, 0).toInt();
-    const QString numero = nfe.value(0, 1).toString();
-    const qint64 nota = conn().scalar(QStringLiteral("SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1"))
-                            .toLongLong();
-    conn().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = :N WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
-                   db::Params{{QStringLiteral("N"), idNfe}, {QStringLiteral("S"), nota}});
+    // The rural producer's invoice is the one the demo ties to the plant's NF-e in typing.
+    const db::ResultSet ligada = conn().query(QStringLiteral(
+        "SELECT N.SEQUENCIAL_NOTA_ENTRADA, F.NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+        "WHERE N.CODIGO_EMPRESA = 1 AND F.SITUACAO = 'D'"));
+    ASSERT_EQ(ligada.rowCount(), 1);
+    const qint64 nota = ligada.value(0, 0).toLongLong();
+    const QString numero = ligada.value(0, 1).toString();
 
     ::Ex_F_Nota_Entrada_Novo(nullptr, false);
     entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
@@ -101,39 +99,50 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
     ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
 
     QStringList selecionadas;
-    QString aba, modo;
+    QString aba, modo, ambiente, sefaz, scan, validade, aviso, progresso;
+    QString situacaoDepois;
+    QByteArray pdf;
     bool falha = true, configurado = false;
     int vistas = 0;
     test::onModal(
         [&](QWidget *w) {
             auto *janela = qobject_cast<TF_eDoc *>(w);
             ASSERT_NE(janela, nullptr);
-            auto inicio = std::make_shared<QElapsedTimer>();
-            inicio->start();
-            auto tenta = std::make_shared<std::function<void()>>();
-            QPointer<TF_eDoc> alvo(janela);
-            *tenta = [&, alvo, inicio, tenta] {
-                if (!alvo)
-                    return;
-                if (!alvo->preparado() && inicio->elapsed() < 10000) {
-                    QTimer::singleShot(10, *tenta);
-                    return;
-                }
+            test::quandoPreparado(janela, [&](TF_eDoc *alvo) {
                 aba = alvo->PageControl1->tabText(alvo->PageControl1->currentIndex());
                 modo = alvo->comboModo->currentText();
                 falha = !alvo->pnlStatusComunicacaoManager->isHidden();
                 configurado = alvo->cliente().configurado();
+                validade = alvo->lblInfoDataCertificado->text();
+                aviso = alvo->lblInfoCertificado->text();
                 dataset::Query *q = alvo->Q_NFe;
                 for (q->First(); !q->Eof(); q->Next())
                     if (q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
                         selecionadas << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+                // The service's status, then the invoice sent, then its DANFE previewed.
+                alvo->btnAtualizaStatus->click();
+                ambiente = alvo->lblAmbiente->text();
+                sefaz = alvo->lblSefaz->text();
+                scan = alvo->lblScan->text();
+                alvo->btnEnvia->click();
+                progresso = alvo->RichProgresso->toPlainText();
+                situacaoDepois = conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND NUMERO_DOCUMENTO = :N"),
+                                               db::Params{{QStringLiteral("N"), numero.toInt()}})
+                                     .toString();
+                alvo->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+                    EXPECT_FALSE(imprimir);
+                    QFile f(arquivo);
+                    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                    pdf = f.readAll();
+                    return true;
+                };
+                alvo->mostraRelatorio = [](reports::Report &) {};
+                alvo->btnPreview->click();
+                progresso += alvo->RichProgresso->toPlainText();
                 alvo->resize(1362, 764);
                 EXPECT_TRUE(test::windowFaults(alvo).isEmpty()) << test::windowFaults(alvo).join(QStringLiteral("; ")).toStdString();
                 korva::test::keepShot(alvo, QStringLiteral("edoc-demo.png"));
-                alvo->B_Sair->click();
-                *tenta = nullptr;
-            };
-            QTimer::singleShot(0, *tenta);
+            });
         },
         &vistas);
     lista->BtneDoc->click();
@@ -144,6 +153,16 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
     EXPECT_FALSE(falha) << "the demo's manager answers";
     EXPECT_EQ(modo, QStringLiteral("Normal"));
     EXPECT_EQ(selecionadas, QStringList{numero}) << "the invoice's NF-e is the one selected";
+    // The certificate made for the run is valid for a year.
+    EXPECT_TRUE(validade.startsWith(conn().serverDateTime().date().addDays(365).toString(QStringLiteral("dd/MM/yyyy")))) << validade.toStdString();
+    EXPECT_TRUE(aviso.isEmpty()) << aviso.toStdString();
+    EXPECT_EQ(ambiente, QString::fromUtf8("Homologação"));
+    EXPECT_EQ(sefaz, QString::fromUtf8("Em operação"));
+    EXPECT_EQ(scan, QStringLiteral("Inativo"));
+    EXPECT_EQ(situacaoDepois, QStringLiteral("A")) << progresso.toStdString();
+    EXPECT_TRUE(progresso.contains(QStringLiteral("Autorizado o uso da NF-e"))) << progresso.toStdString();
+    EXPECT_TRUE(pdf.startsWith("%PDF")) << progresso.toStdString();
+    EXPECT_FALSE(progresso.contains(QStringLiteral("outro servidor"))) << progresso.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -463,8 +463,9 @@ void installDemoEdoc(db::Connection &c)
     }
 
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
-    // the cattle of the closed purchase to the authorised one (the e-Doc button of the list opens them).
-    for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}})
+    // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
+    // e-Doc button of the list opens them).
+    for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "
                                  "WHERE CODIGO_EMPRESA = 1 AND SITUACAO = :S) WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = :F"),
                   Params{{QStringLiteral("S"), QString::fromLatin1(situacao)}, {QStringLiteral("F"), fornecedor}});

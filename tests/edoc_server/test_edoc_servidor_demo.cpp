@@ -1,5 +1,6 @@
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "host/DemoServicos.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
@@ -9,6 +10,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/reports/Report.h"
 #include "shell/KorvaCompras.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,6 +71,41 @@ protected:
     }
     db::Connection &conn() { return *banco.connection; }
 
+    // The entry invoices' list of the last 60 days, every situation, on the invoice `nota`.
+    entry_invoice::TF_Nota_Entrada_Novo *listaNaNota(qint64 nota)
+    {
+        ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+        entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+        if (!lista)
+            return nullptr;
+        for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
+                                 lista->CkbFechadas})
+            caixa->setChecked(true);
+        const QDate hoje = conn().serverDateTime().date();
+        for (QLineEdit *e : {lista->DataInicialEd, lista->cxDataInicial})
+            e->setText(hoje.addDays(-60).toString(QStringLiteral("dd/MM/yyyy")));
+        for (QLineEdit *e : {lista->DataFinalEd, lista->cxDataFinal})
+            e->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->btnLocalizaClick();
+        return lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota) ? lista : nullptr;
+    }
+    // The entry invoice the demo ties to the plant's NF-e in `situacao`, and that NF-e's number.
+    std::pair<qint64, int> notaLigada(const char *situacao)
+    {
+        const db::ResultSet r = conn().query(QStringLiteral(
+            "SELECT N.SEQUENCIAL_NOTA_ENTRADA, F.NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+            "WHERE N.CODIGO_EMPRESA = 1 AND F.SITUACAO = :S"),
+            db::Params{{QStringLiteral("S"), QString::fromLatin1(situacao)}});
+        return r.rowCount() == 1 ? std::pair{r.value(0, 0).toLongLong(), r.value(0, 1).toInt()} : std::pair<qint64, int>{0, 0};
+    }
+    QString situacaoNFe(int numero)
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND NUMERO_DOCUMENTO = :N"),
+                    db::Params{{QStringLiteral("N"), numero}})
+            .toString();
+    }
+
     std::unique_ptr<core::DialogScript> dialogos;
     test::FreshDatabase banco;
     QTemporaryDir pasta;
@@ -77,26 +115,11 @@ protected:
 TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
 {
     // The rural producer's invoice is the one the demo ties to the plant's NF-e in typing.
-    const db::ResultSet ligada = conn().query(QStringLiteral(
-        "SELECT N.SEQUENCIAL_NOTA_ENTRADA, F.NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
-        "WHERE N.CODIGO_EMPRESA = 1 AND F.SITUACAO = 'D'"));
-    ASSERT_EQ(ligada.rowCount(), 1);
-    const qint64 nota = ligada.value(0, 0).toLongLong();
-    const QString numero = ligada.value(0, 1).toString();
-
-    ::Ex_F_Nota_Entrada_Novo(nullptr, false);
-    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    const auto [nota, numeroNFe] = notaLigada("D");
+    ASSERT_NE(nota, 0);
+    const QString numero = QString::number(numeroNFe);
+    entry_invoice::TF_Nota_Entrada_Novo *lista = listaNaNota(nota);
     ASSERT_NE(lista, nullptr);
-    for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
-                             lista->CkbFechadas})
-        caixa->setChecked(true);
-    const QDate hoje = conn().serverDateTime().date();
-    for (QLineEdit *e : {lista->DataInicialEd, lista->cxDataInicial})
-        e->setText(hoje.addDays(-60).toString(QStringLiteral("dd/MM/yyyy")));
-    for (QLineEdit *e : {lista->DataFinalEd, lista->cxDataFinal})
-        e->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
-    lista->btnLocalizaClick();
-    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
 
     QStringList selecionadas;
     QString aba, modo, ambiente, sefaz, scan, validade, aviso, progresso;
@@ -126,9 +149,7 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
                 scan = alvo->lblScan->text();
                 alvo->btnEnvia->click();
                 progresso = alvo->RichProgresso->toPlainText();
-                situacaoDepois = conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND NUMERO_DOCUMENTO = :N"),
-                                               db::Params{{QStringLiteral("N"), numero.toInt()}})
-                                     .toString();
+                situacaoDepois = situacaoNFe(numeroNFe);
                 alvo->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
                     EXPECT_FALSE(imprimir);
                     QFile f(arquivo);
@@ -163,6 +184,72 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
     EXPECT_TRUE(progresso.contains(QStringLiteral("Autorizado o uso da NF-e"))) << progresso.toStdString();
     EXPECT_TRUE(pdf.startsWith("%PDF")) << progresso.toStdString();
     EXPECT_FALSE(progresso.contains(QStringLiteral("outro servidor"))) << progresso.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The plant's authorised NF-e, opened from the entry invoice tied to it: its DANFE e-mailed to the
+// recipient's invoice address, then cancelled; the NF-e the demo left in processing, opened from its own
+// entry invoice, settled by "Resolve".
+TEST_F(EdocServidorDemo, TheAuthorisedNfeIsMailedAndCancelledAndTheOneInProcessingResolved)
+{
+    const auto [nota, numero] = notaLigada("A");
+    ASSERT_NE(nota, 0);
+    entry_invoice::TF_Nota_Entrada_Novo *lista = listaNaNota(nota);
+    ASSERT_NE(lista, nullptr);
+
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    QString email, cancelamento, resolve;
+    QString situacaoCancelada, situacaoResolvida;
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *w) {
+            auto *janela = qobject_cast<TF_eDoc *>(w);
+            ASSERT_NE(janela, nullptr);
+            test::quandoPreparado(janela, [&](TF_eDoc *alvo) {
+                alvo->btnReenviaEmail->click();
+                email = alvo->RichProgresso->toPlainText();
+                test::quandoAbrir<fiscal_services::TF_eDocCancelamento>([](fiscal_services::TF_eDocCancelamento *d) {
+                    d->MemoJustificativaCancelamento->setPlainText(QStringLiteral("Cliente desistiu da compra antes da saida"));
+                    d->B_Sair->click();
+                });
+                alvo->btnCancela->click();
+                cancelamento = alvo->RichProgresso->toPlainText();
+                situacaoCancelada = situacaoNFe(numero);
+            });
+        },
+        &vistas);
+    lista->BtneDoc->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistas, 1);
+
+    // The packaging's invoice is tied to the NF-e in processing.
+    const auto [notaProcessamento, emProcessamento] = notaLigada("P");
+    ASSERT_NE(notaProcessamento, 0);
+    lista = listaNaNota(notaProcessamento);
+    ASSERT_NE(lista, nullptr);
+    test::onModal(
+        [&](QWidget *w) {
+            auto *janela = qobject_cast<TF_eDoc *>(w);
+            ASSERT_NE(janela, nullptr);
+            test::quandoPreparado(janela, [&](TF_eDoc *alvo) {
+                alvo->btnResolve->click();
+                resolve = alvo->RichProgresso->toPlainText();
+                situacaoResolvida = situacaoNFe(emProcessamento);
+            });
+        },
+        &vistas);
+    lista->BtneDoc->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistas, 2);
+
+    const QList<standins::EmailGerenciador> enviados = servicos.gerenciador().emails();
+    ASSERT_EQ(enviados.size(), 1) << email.toStdString();
+    EXPECT_TRUE(enviados.first().para.contains(QStringLiteral("@cliente"))) << enviados.first().para.toStdString();
+    EXPECT_TRUE(email.contains(QString::fromUtf8("Destinatário :Supermercados Ipê Roxo Ltda"))) << email.toStdString();
+    EXPECT_EQ(situacaoCancelada, QStringLiteral("C")) << cancelamento.toStdString();
+    EXPECT_EQ(situacaoResolvida, QStringLiteral("A")) << resolve.toStdString();
+    EXPECT_FALSE(resolve.contains(QStringLiteral("Exception"))) << resolve.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

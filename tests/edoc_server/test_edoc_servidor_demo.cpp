@@ -223,6 +223,8 @@ TEST_F(EdocServidorDemo, TheAuthorisedNfeIsMailedAndCancelledAndTheOneInProcessi
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(vistas, 1);
 
+    EXPECT_EQ(situacaoCancelada, QStringLiteral("C")) << cancelamento.toStdString();
+
     // The packaging's invoice is tied to the NF-e in processing.
     const auto [notaProcessamento, emProcessamento] = notaLigada("P");
     ASSERT_NE(notaProcessamento, 0);
@@ -247,7 +249,6 @@ TEST_F(EdocServidorDemo, TheAuthorisedNfeIsMailedAndCancelledAndTheOneInProcessi
     ASSERT_EQ(enviados.size(), 1) << email.toStdString();
     EXPECT_TRUE(enviados.first().para.contains(QStringLiteral("@cliente"))) << enviados.first().para.toStdString();
     EXPECT_TRUE(email.contains(QString::fromUtf8("Destinatário :Supermercados Ipê Roxo Ltda"))) << email.toStdString();
-    EXPECT_EQ(situacaoCancelada, QStringLiteral("C")) << cancelamento.toStdString();
     EXPECT_EQ(situacaoResolvida, QStringLiteral("A")) << resolve.toStdString();
     EXPECT_FALSE(resolve.contains(QStringLiteral("Exception"))) << resolve.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);

@@ -11,6 +11,7 @@ class Connection;
 namespace korva::standins {
 class GerenciadorDocumentosStandin;
 class SefazStandin;
+class SmtpSink;
 }
 
 namespace korva::host {
@@ -24,9 +25,14 @@ namespace korva::host {
 //   and a DANFE of those documents and the plant's own documents already sent (in processing, authorised,
 //   cancelled, denied), the company certificate's validity, behind credentials made for this run; the
 //   addresses of the PDFs it hands out are on that same port, so that the consoles download them;
-// - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every state and "AN", homologation) and
-//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini") in
-//   the folder given, which the caller makes the module's host folder.
+// - an SMTP server on a free loopback port offering STARTTLS with the run's server certificate, behind a
+//   login made for the run;
+// - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every service of NF-e, CT-e and MDF-e: the normal mode
+//   for every state and "AN", the contingency modes for the companies' states and "AN", homologation) and
+//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant, each company's certificate, the mail
+//   server, the XML folder), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini",
+//   "mdfeConfig.ini": the run's authority trusted for the authority and the mail, the XML folder, the mail
+//   login) in the folder given, which the caller makes the module's host folder.
 // Everything runs in the thread's event loop, as the module's synchronous calls expect.
 class DemoServicos : public QObject
 {
@@ -42,6 +48,7 @@ public:
     quint16 portaGerenciador() const;
     standins::SefazStandin &sefaz();
     standins::GerenciadorDocumentosStandin &gerenciador();
+    standins::SmtpSink &smtp();
 
 private:
     struct Estado;

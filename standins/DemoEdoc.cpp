@@ -400,7 +400,11 @@ void installDemoEdoc(db::Connection &c)
             c.execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = :E"), Params{{QStringLiteral("E"), e.codigo}});
         c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3, TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = :E"),
                   Params{{QStringLiteral("E"), e.codigo}});
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00' WHERE CODIGO_EMPRESA = :E"), Params{{QStringLiteral("E"), e.codigo}});
+        // The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00', EDOC_MOTIVOS_CONTINGENCIA = :M WHERE CODIGO_EMPRESA = :E"),
+                  Params{{QStringLiteral("E"), e.codigo},
+                         {QStringLiteral("M"), QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora;Serviço de autorização da SEFAZ "
+                                                                 "paralisado;Problema técnico no servidor de emissão da empresa")}});
         for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
             Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("E"), e.codigo},
                      {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};

@@ -722,6 +722,15 @@ TEST_F(DemoJourneyTest, TheWindowsAskToSaveOnlyWhenSomethingChanged)
 
 // A database the launcher is given: an empty one gets the schema and the demo; one without the ERP's tables
 // is refused in Portuguese, and nothing is created in it.
+// The session that made the schema works on at once: the consoles' key lists of the session (whose copy an
+// update of the schema made before their session column came) are written and read by that column.
+void usaListaDaSessao(db::Connection &c)
+{
+    EXPECT_NO_THROW(c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR")).toInt(), 1);
+    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+}
+
 TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
 {
     if (test::testBackend() == db::Backend::PostgreSQL) {
@@ -744,6 +753,7 @@ TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
             EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
             EXPECT_TRUE(standins::isDemoDatabase(*c));
             EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
+            usaListaDaSessao(*c);
             // Opened again: nothing asked, nothing added.
             host::preparaBancoInformado(*c, false);
             EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
@@ -759,6 +769,7 @@ TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
         host::preparaBancoInformado(*c, false);
         EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
         EXPECT_TRUE(standins::isDemoDatabase(*c));
+        usaListaDaSessao(*c);
         host::preparaBancoInformado(*c, false);
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
     }

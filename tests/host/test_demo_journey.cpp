@@ -549,7 +549,8 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         const db::ResultSet titulos = conn().query(
             QStringLiteral("SELECT VALOR, DATA_VENCIMENTO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY DATA_VENCIMENTO"), s);
         ASSERT_EQ(titulos.rowCount(), 2);
-        const QDate emissao = conn().serverDateTime().date().addDays(-2);
+        // The CT-e was issued on the day the demo was made (today).
+        const QDate emissao = conn().serverDateTime().date();
         EXPECT_DOUBLE_EQ(titulos.value(0, 0).toDouble(), 190.00);
         EXPECT_EQ(titulos.value(0, 1).toDate(), emissao.addDays(30));
         EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);

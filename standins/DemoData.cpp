@@ -637,7 +637,10 @@ void installPlantDay(db::Connection &c)
                     m.value(0, 1), m.value(0, 1), k.quantidade, k.quantidade, k.quantidade, k.unitario, k.unitario, 0, total, total, QString::fromLatin1(k.cfop),
                     QString::fromLatin1(k.cst), QStringLiteral("03"), QStringLiteral("70"), QStringLiteral("70")});
         }
-        if (notas.value(i, 4).toString() == QLatin1String("F")) {
+        // The divergent invoice (salt) has a title of 3000.00 against its 3260.00 (see below).
+        const QString situacao = notas.value(i, 4).toString();
+        if (situacao == QLatin1String("F") || situacao == QLatin1String("D")) {
+            const QVariant valor = situacao == QLatin1String("D") ? QVariant(3000.0) : notas.value(i, 5);
             const QDateTime vencimento(emissao.date().addDays(28), QTime(0, 0));
             insert(c, QStringLiteral("KORVA_FIN.TITULO_PAGAR"),
                    {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_FORNECEDOR"),
@@ -646,12 +649,12 @@ void installPlantDay(db::Connection &c)
                     QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO"),
                     QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("USUARIO_CRIACAO")},
                    {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, fornecedor, seq, QStringLiteral("%1-1").arg(numero), emissao,
-                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1,
+                    vencimento, vencimento, valor, valor, QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1,
                     QStringLiteral("."), QStringLiteral("COMPRAS")});
         }
     }
 
-    // The divergent invoice (salt): its title of 3000.00 against the invoice's 3260.00, the warning the
+    // The divergent invoice (salt): its title of 3000.00 against the invoice's 3260.00 gives the warning the
     // validation writes awaiting the supervisor, who alone may discharge divergences; the closing asks for his
     // login ("SUPERVISOR", password "demo-supervisor", a demonstration one, named in the README).
     const qint64 divergente = c.scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND SITUACAO = 'D'"))
@@ -660,15 +663,6 @@ void installPlantDay(db::Connection &c)
         const QDateTime emissao = c.scalar(QStringLiteral("SELECT DATA_EMISSAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
                                            Params{{QStringLiteral("S"), divergente}})
                                       .toDateTime();
-        const QDateTime vencimento(emissao.date().addDays(28), QTime(0, 0));
-        insert(c, QStringLiteral("KORVA_FIN.TITULO_PAGAR"),
-               {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_FORNECEDOR"),
-                QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NUMERO_TITULO"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_VENCIMENTO"),
-                QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QStringLiteral("VALOR_TITULO"), QStringLiteral("VALOR"), QStringLiteral("SITUACAO"),
-                QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO"),
-                QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("USUARIO_CRIACAO")},
-               {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, 103, divergente, QStringLiteral("7720-1"), emissao, vencimento, vencimento,
-                3000.0, 3000.0, QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1, QStringLiteral("."), QStringLiteral("COMPRAS")});
         insert(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"),
                {QStringLiteral("ID_NOTA_ENTRADA_DIVERGENCIA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_A"),
                 QStringLiteral("VALOR_B"), QStringLiteral("TIPO"), QStringLiteral("SITUACAO")},

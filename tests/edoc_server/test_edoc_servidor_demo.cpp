@@ -2,6 +2,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "host/DemoServicos.h"
+#include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
@@ -48,17 +49,8 @@ protected:
         dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
         banco = test::freshDatabase(true);
         ASSERT_TRUE(pasta.isValid());
-        QString erro;
-        ASSERT_TRUE(servicos.inicia(conn(), pasta.path(), 0, &erro)) << erro.toStdString();
-        core::ModuleSettings::setHostFolder(pasta.path());
-        conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 1.0}});
-        int ordem = 1;
-        for (const auto &[nome, valor] : {std::pair{"USER NAME", conn().user()}, {"DEFAULT COMPANY", QStringLiteral("1")}, {"LANGUAGE", QStringLiteral("1")}})
-            conn().execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
-                           db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++},
-                                      {QStringLiteral("V"), valor}});
-        shell::load();
-        ::DBSync(nullptr, &conn(), nullptr);
+        const QString erro = test::iniciaDemo(conn(), servicos, pasta.path(), 1);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     }
     void TearDown() override
     {

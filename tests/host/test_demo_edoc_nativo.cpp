@@ -5,6 +5,7 @@
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "host/DemoServicos.h"
+#include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
@@ -41,18 +42,9 @@ protected:
         dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
         banco = test::freshDatabase(true);
         ASSERT_TRUE(pasta.isValid());
-        QString erro;
-        ASSERT_TRUE(servicos.inicia(conn(), pasta.path(), 0, &erro)) << erro.toStdString();
-        core::ModuleSettings::setHostFolder(pasta.path());
         // The branch (company 2) is the one that issues in process.
-        conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 2.0}});
-        int ordem = 1;
-        for (const auto &[nome, valor] : {std::pair{"USER NAME", conn().user()}, {"DEFAULT COMPANY", QStringLiteral("2")}, {"LANGUAGE", QStringLiteral("1")}})
-            conn().execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
-                           db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++},
-                                      {QStringLiteral("V"), valor}});
-        shell::load();
-        ::DBSync(nullptr, &conn(), nullptr);
+        const QString erro = test::iniciaDemo(conn(), servicos, pasta.path(), 2);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         conn().session().setEmpresa(2);
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
+#include "tests/host/InicioDemo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/windows/U_Banco.h"
@@ -160,16 +161,8 @@ protected:
         dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
         m_db = test::freshDatabase(true);
         ASSERT_TRUE(m_pasta.isValid());
-        QString erro;
-        ASSERT_TRUE(m_servicos.inicia(conn(), m_pasta.path(), 0, &erro)) << erro.toStdString();
-        core::ModuleSettings::setHostFolder(m_pasta.path());
-        conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 1.0}});
-        int ordem = 1;
-        for (const auto &[nome, valor] : {std::pair{"USER NAME", conn().user()}, {"DEFAULT COMPANY", QStringLiteral("1")}, {"LANGUAGE", QStringLiteral("1")}})
-            conn().execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
-                           db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++}, {QStringLiteral("V"), valor}});
-        shell::load();
-        ::DBSync(nullptr, &conn(), nullptr);
+        const QString erro = test::iniciaDemo(conn(), m_servicos, m_pasta.path(), 1);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         ::Ex_F_Nota_Entrada_Novo(nullptr, false);
         lista = entry_invoice::F_Nota_Entrada_Novo;
         ASSERT_NE(lista, nullptr);

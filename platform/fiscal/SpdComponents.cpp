@@ -261,9 +261,11 @@ QByteArray TspdComponent::chamar(const QString &documento, ServicoSefaz servico,
         throw OperacaoFiscalError(QStringLiteral("Endereços dos serviços da SEFAZ não configurados."));
     const QString endereco = Servidores->endereco(documento, servico, uf, Ambiente, modo);
     if (endereco.isEmpty())
-        throw OperacaoFiscalError(QStringLiteral("Endereço do serviço %1 do %2 não configurado para a UF %3 em %4 (%5).")
-                                      .arg(NomeServico(servico), documento, uf,
-                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), modo));
+        throw OperacaoFiscalError(QStringLiteral("Não há endereço da SEFAZ para %1 %2 da UF %3 em %4 no modo %5. Cadastre-o nos servidores da "
+                                                 "SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço %6, modo %7) ou escolha outro modo de emissão.")
+                                      .arg(DescricaoServico(servico), DocumentoFalado(documento), uf,
+                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), ModoFalado(modo),
+                                           NomeServico(servico), modo));
     const QByteArray wsdl(operacao.wsdl);
     const QByteArray dados(operacao.dadosMsg);
     QByteArray corpo = "<" + dados + (operacao.embrulhada ? QByteArray() : " xmlns=\"" + wsdl + "\"") + ">" + semDeclaracao(mensagem) +

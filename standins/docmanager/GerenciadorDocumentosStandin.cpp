@@ -242,6 +242,11 @@ void GerenciadorDocumentosStandin::setCredenciais(const QString &usuario, const 
 
 void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
 {
+    adicionaDocumento(chave, QStringLiteral("AUTORIZADA"), QString());
+}
+
+void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const QString &situacao, const QString &total)
+{
     const auto guard = m_http.lock();
     if (documento(chave))
         return;
@@ -255,8 +260,20 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
     d.cnpj = chave.mid(6, 14);
     d.serie = QString::number(chave.mid(22, 3).toInt());
     d.numero = QString::number(chave.mid(25, 9).toLongLong());
+    d.total = total;
     d.handle = m_proximoHandle++;
-    autoriza(d);
+    if (situacao == QLatin1String("RECEBIDA"))
+        aplica(d, DesfechoGerenciador::processando(1));
+    else if (situacao == QLatin1String("DENEGADA"))
+        aplica(d, DesfechoGerenciador::denega());
+    else
+        autoriza(d);
+    if (situacao == QLatin1String("CANCELADA")) {
+        d.situacao = situacao;
+        d.cancelamento = QDateTime::currentDateTime();
+        d.protocoloCancelamento = novoProtocolo();
+        d.eventos << QStringLiteral("110111|1|") + d.protocoloCancelamento + QStringLiteral("|Cancelamento de demonstracao");
+    }
     m_documentos.insert(d.handle, d);
 }
 

@@ -264,6 +264,12 @@ void ConsoleEdocBase::criaAbaNFe()
     abaLayout->addWidget(rolagem);
     DBText4 = painel->findChild<QLabel *>(QStringLiteral("DBText4"));
     DBText4->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    // The labels follow the list: an operation that reads the NF-e again (a send, a cancellation, a
+    // resolution) shows its new situation, protocol and mode at once.
+    connect(Q_NFe, &dataset::DataSet::dataEventRaised, this, [this](dataset::TDataEvent evento, dataset::Field *) {
+        if (evento == dataset::deLayoutChange || evento == dataset::deDataSetChange || evento == dataset::deDataSetScroll)
+            mostraNFe();
+    });
 }
 
 void ConsoleEdocBase::mostraNFe()

@@ -85,7 +85,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
     ASSERT_NE(w, nullptr);
     w->aguardarConsulta = [](int) {};
-    QString log, ambiente, sefaz, validade, aviso;
+    QString log, ambiente, sefaz, validade, aviso, situacaoNoPainel, protocoloNoPainel;
     bool exibida = false;
     test::onModal([&](QWidget *) {
         exibida = true;
@@ -94,8 +94,12 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         w->btnAtualizaStatus->click();
         ambiente = w->lblAmbiente->text();
         sefaz = w->lblSefaz->text();
+        EXPECT_EQ(w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text(), QStringLiteral("Digitação"));
         w->btnEnvia->click();
         log = w->RichProgresso->toPlainText();
+        // The panel shows the NF-e as the send left it, not as it was before.
+        situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+        protocoloNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText9"))->text();
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
         korva::test::keepShot(w, QStringLiteral("edoc-nativo-demo.png"));
@@ -108,6 +112,13 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     EXPECT_FALSE(log.contains(QStringLiteral("moNormal"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Autorizacao do"))) << log.toStdString();
     EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(situacaoNoPainel.toStdString(), "Autorizada");
+    const QString protocolo = conn()
+                                  .scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
+                                          db::Params{{QStringLiteral("I"), id}})
+                                  .toString();
+    EXPECT_FALSE(protocolo.isEmpty());
+    EXPECT_TRUE(protocoloNoPainel.startsWith(protocolo)) << protocoloNoPainel.toStdString();
     const QString xml = conn()
                             .scalar(QStringLiteral("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
                                     db::Params{{QStringLiteral("I"), id}})

@@ -9,6 +9,7 @@
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
 #include "tests/host/InicioDemo.h"
+#include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/windows/U_Banco.h"
@@ -16,7 +17,9 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "forms/dialogs/U_Login_Confirmacao.h"
 #include "forms/kit/DetailWindow.h"
+#include "forms/kit/ModuleApplication.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
@@ -549,6 +552,74 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);
         EXPECT_EQ(titulos.value(1, 1).toDate(), emissao.addDays(60));
     }
+}
+
+// The salt invoice waits with its divergence (its title of 3000.00 against 3260.00): closing it shows the
+// divergence and leaves it awaiting the discharge; the clerk discharges it
+// with the supervisor's login (the demo's SUPERVISOR, its demonstration password), a wrong password first,
+// which is refused; the discharge closes the invoice and keeps its justification, who and when.
+TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndTheInvoiceClosed)
+{
+    listaDaSemana();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("NOTA_ENTRADA"), 7720));
+    const int sequencial = lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsInteger();
+    const db::Params s{{QStringLiteral("S"), sequencial}};
+    ASSERT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s).toString(), QStringLiteral("D"));
+    int vistasNota = 0, logins = 0;
+    const QString justificativa = QStringLiteral("Desconto de 260,00 aceito pelo supervisor.");
+    quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+        [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+            foto(d, "divergencia");
+            d->pedeJustificativa = [&] { return std::optional<QString>(justificativa); };
+            // Closed: the check finds the divergence, shows it and leaves the invoice awaiting its discharge.
+            int divergencias = 0;
+            quandoModal<items::TF_Consulta_Divergencia_Detalhe_Novo>(
+                [&](items::TF_Consulta_Divergencia_Detalhe_Novo *janela) {
+                    foto(janela, "divergencias");
+                    janela->close();
+                },
+                &divergencias);
+            if (d->MainTable->State() == dataset::dsBrowse)
+                d->MainTable->Edit();
+            forms::guarded([d] { d->b_conferir_nota->click(); });
+            EXPECT_EQ(divergencias, 1);
+            EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s).toString(),
+                      QStringLiteral("V"));
+            ASSERT_TRUE(d->b_baixar->isEnabled());
+            // A wrong password: refused, asked again; then the demo's own.
+            dialogos->answer(core::IDOK, QStringLiteral("Senha e usuário não combinam !"));
+            quandoModal<forms::TF_Login_Confirmacao>(
+                [&](forms::TF_Login_Confirmacao *login) {
+                    login->Usuario->setText(QStringLiteral("SUPERVISOR"));
+                    login->Senha->setText(QStringLiteral("outra"));
+                    login->B_OKClick();
+                    EXPECT_TRUE(login->isVisible());
+                    login->Senha->setText(QStringLiteral("demo-supervisor"));
+                    login->B_OKClick();
+                    if (login->isVisible())
+                        login->B_CancelaClick();
+                },
+                &logins);
+            forms::guarded([d] { d->b_baixar->click(); });
+            EXPECT_EQ(logins, 1);
+            // Discharged, the invoice is closed at once.
+            EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+            d->done(0);
+        },
+        &vistasNota);
+    lista->B_Altera->click();
+    EXPECT_EQ(vistasNota, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s).toString(), QStringLiteral("F"));
+    const db::ResultSet baixa = conn().query(
+        QStringLiteral("SELECT JUSTIFICATIVA_BAIXA_DIVERGEN, USUARIO_BAIXA_DIVERGENCIA, DATA_BAIXA_DIVERGENCIA FROM KORVA_MAT.NOTA_ENTRADA "
+                       "WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+        s);
+    ASSERT_EQ(baixa.rowCount(), 1);
+    EXPECT_EQ(baixa.value(0, 0).toString(), justificativa);
+    EXPECT_FALSE(baixa.value(0, 1).toString().isEmpty());
+    EXPECT_EQ(baixa.value(0, 2).toDate(), conn().serverDateTime().date());
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 // "Dados alterados. Deseja gravar o registro?" only when something changed: each window that asks it, opened

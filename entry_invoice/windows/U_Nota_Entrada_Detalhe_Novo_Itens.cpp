@@ -8,6 +8,7 @@
 
 #include "entry_invoice/core/FormatosNota.h"
 #include "entry_invoice/core/ItemEntrada.h"
+#include "entry_invoice/core/NotaEntradaTotais.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "forms/kit/FormKit.h"
@@ -98,6 +99,12 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
     // deletion's transaction.
     contextoItens.excluirCiapItem = [](db::Connection &c, double sequencialItem) {
         items::PatrimonioLotesItem(items::ControlePatrimonial{}, false).exclui(c, sequencialItem);
+    };
+    // The header's ICMS-ST, freight and import tax are the items' sums: after each item saved or deleted they
+    // are read again and the invoice's total follows (the header is saved with the window's next save).
+    contextoItens.atualizaValorNota = [this] {
+        AtualizaValorNota(nota(), {});
+        CalculaValorTotal(nota());
     };
     Q_Item_Entrada->AfterEdit = [this](dataset::DataSet &d) {
         Registro r = RegistroDoDataSet(d);

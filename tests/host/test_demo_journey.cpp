@@ -23,6 +23,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
+#include "platform/dotmatrix/TRDprint.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -552,6 +553,218 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);
         EXPECT_EQ(titulos.value(1, 1).toDate(), emissao.addDays(60));
     }
+}
+
+// The access key of an NF-e, its check digit worked out here by modulo 11 (weights 2..9 from the right).
+QString chaveNFe(int uf, const QDate &emissao, const QString &cnpj, int serie, int numero)
+{
+    const auto n = [](int v, int largura) { return QString::number(v).rightJustified(largura, QLatin1Char('0')); };
+    const QString k = QString::number(uf) + emissao.toString(QStringLiteral("yyMM")) + cnpj + QStringLiteral("55") + n(serie, 3) + n(numero, 9) +
+                      QStringLiteral("1") + n(numero, 8);
+    int soma = 0, peso = 2;
+    for (qsizetype i = k.size() - 1; i >= 0; --i) {
+        soma += k[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return k + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+// A clerk types a chemical supplier's NF-e by hand (supplier 105 in GO, the plant in MS: CFOP 2101) with two
+// items: 100 boxes at 10.00 under ICMS 000 (12 %: 120.00) and 50 kg of film at 20.00 under ICMS 010 with the
+// substitution (base 1400.00 at 17 % = 238.00 less the own 120.00: 118.00); both with IPI 00 at 5 % (50.00
+// each) and PIS/COFINS 50 at 1.65 % and 7.6 % (16.50 and 76.00 each). Products 2000.00 + IPI 100.00 + ST
+// 118.00 = 2218.00. Its title of 2218.00 at 30 days is added on the "Financeiro" tab and the invoice closed.
+TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt)
+{
+    listaDaSemana();
+    const QDate hoje = conn().serverDateTime().date();
+    const QDate emissao = hoje.addDays(-1);
+    const QString cnpj = valor(QStringLiteral("SELECT CGC FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 105")).toString();
+    ASSERT_EQ(cnpj.size(), 14);
+    const QString chave = chaveNFe(52, emissao, cnpj, 1, 9031);
+    const auto digita = [](ui::DBEdit *edit, const QString &texto) {
+        edit->selectAll();
+        edit->insert(texto);
+        edit->UpdateRecord();
+    };
+    struct Item
+    {
+        const char *material, *cst;
+        double quantidade, unitario, baseSt, aliquotaSt, valorSt;
+    };
+    const Item itens[] = {{"200001", "000", 100, 10.00, 0, 0, 0}, {"200002", "010", 50, 20.00, 1400.00, 17, 118.00}};
+    int vistas = 0;
+    double sequencial = 0;
+    quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+        [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+            dataset::Query &q = *d->MainTable;
+            digita(d->DBEdit28, QStringLiteral("2"));
+            d->DBEdit28Exit(true);
+            EXPECT_EQ(d->dbcategoria->text(), QStringLiteral("Compra de embalagens e insumos"));
+            digita(d->DBEdit1, QStringLiteral("105"));
+            d->DBEdit1Exit();
+            EXPECT_EQ(d->DBText1->text(), QStringLiteral("Química Cerrado Indústria Ltda"));
+            digita(d->DBEdit_NOTA_ENTRADA, QStringLiteral("9031"));
+            digita(d->DBEdit_SERIE, QStringLiteral("1"));
+            q.FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(emissao);
+            q.FieldByName(QStringLiteral("DATA_ENTRADA")).SetValue(hoje);
+            q.FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).SetValue(chave);
+            d->DBEdit_ChaveAcessoNFeExit();
+            forms::guarded([d] { d->Grava(); });
+            sequencial = q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
+            ASSERT_GT(sequencial, 0);
+
+            d->PageControl1->setCurrentWidget(d->TabSheetItens);
+            for (const Item &it : itens) {
+                SCOPED_TRACE(it.material);
+                int janelas = 0;
+                quandoModal<items::TF_Nota_Entrada_Detalhe_Item_Novo>(
+                    [&](items::TF_Nota_Entrada_Detalhe_Item_Novo *janela) {
+                        dataset::DataSet &item = *janela->Q_Item_Entrada;
+                        const double mercadoria = it.quantidade * it.unitario;
+                        for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+                                 {"CODIGO_MATERIAL", QString::fromLatin1(it.material)},
+                                 {"CODIGO_ALMOXARIFADO", 2},
+                                 {"QUANTIDADE_CONVERSAO", it.quantidade},
+                                 {"QUANTIDADE_UND", it.quantidade},
+                                 {"VALOR_UNITARIO_ITEM", it.unitario},
+                                 {"VALOR_MERCADORIA", mercadoria},
+                                 {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("2101")},
+                                 {"CODIGO_SITUACAO_TRIBUTARIA", QString::fromLatin1(it.cst)},
+                                 {"ICMS", 12},
+                                 {"BASE_CALCULO_ICMS", mercadoria},
+                                 {"VALOR_ICMS_NFE", mercadoria * 0.12},
+                                 {"BASE_CALCULO_ICMS_ST", it.baseSt},
+                                 {"ALIQUOTA_ICMS_ST", it.aliquotaSt},
+                                 {"VALOR_ICMS_ST", it.valorSt},
+                                 {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("00")},
+                                 {"BASE_CALCULO_IPI", mercadoria},
+                                 {"IPI", 5},
+                                 {"VALOR_IPI_NFE", mercadoria * 0.05},
+                                 {"SITUACAO_TRIBUTARIA_PIS", QStringLiteral("50")},
+                                 {"SITUACAO_TRIBUTARIA_COFINS", QStringLiteral("50")},
+                                 {"BASE_CALCULO_PIS", mercadoria},
+                                 {"ALIQUOTA_PERCENTUAL_PIS", 1.65},
+                                 {"VALOR_PIS_NFE", mercadoria * 0.0165},
+                                 {"BASE_CALCULO_COFINS", mercadoria},
+                                 {"ALIQUOTA_PERCENTUAL_COFINS", 7.6},
+                                 {"VALOR_COFINS_NFE", mercadoria * 0.076}})
+                            if (dataset::Field *f = item.FindField(QString::fromLatin1(campo)))
+                                f->SetValue(v);
+                            else
+                                ADD_FAILURE() << "no field " << campo;
+                        foto(janela, "item-digitado");
+                        janela->B_Grava->click();
+                        if (janela->isVisible()) {
+                            ADD_FAILURE() << "the item was not saved";
+                            janela->done(0);
+                        }
+                    },
+                    &janelas);
+                d->b_adiciona_item->click();
+                EXPECT_EQ(janelas, 1);
+            }
+            EXPECT_EQ(d->Q_Item_Entrada->RecordCount(), 2);
+            foto(d, "digitada-itens");
+
+            // The bottom panel: products and IPI typed, the substitution from the items.
+            if (q.State() == dataset::dsBrowse)
+                q.Edit();
+            digita(d->DBEdit7, QStringLiteral("2000"));
+            d->DBEdit7->OnExit(d->DBEdit7);
+            digita(d->DBEdit27, QStringLiteral("100"));
+            d->DBEdit27->OnExit(d->DBEdit27);
+            EXPECT_EQ(d->DBEdit26->text(), QStringLiteral("118,00"));
+            EXPECT_EQ(d->DBEdit10->text(), QStringLiteral("2.218,00"));
+            forms::guarded([d] { d->Grava(); });
+
+            // Its title, on the "Financeiro" tab.
+            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+            int titulos = 0;
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                [&](payables::TF_Titulo_Pagar_Detalhe *t) {
+                    foto(t, "titulo-digitado");
+                    dataset::Query &m = *t->MainTable;
+                    EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 2218.00);
+                    m.FieldByName(QStringLiteral("DATA_VENCIMENTO")).SetValue(hoje.addDays(30));
+                    t->B_Grava->click();
+                    if (t->isVisible()) {
+                        ADD_FAILURE() << "the title was not saved";
+                        t->done(0);
+                    }
+                },
+                &titulos);
+            d->b_add_vencimento->click();
+            EXPECT_EQ(titulos, 1);
+
+            if (q.State() == dataset::dsBrowse)
+                q.Edit();
+            forms::guarded([d] { d->b_conferir_nota->click(); });
+            EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+            d->done(0);
+        },
+        &vistas);
+    lista->B_Novo->click();
+    ASSERT_EQ(vistas, 1);
+    const db::Params s{{QStringLiteral("S"), sequencial}};
+    const db::ResultSet nota = conn().query(QStringLiteral("SELECT SITUACAO, VALOR_TOTAL, CHAVE_ACESSO_NFE, SUBSTITUICAO_ICMS, VALOR_IPI "
+                                                           "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                            s);
+    ASSERT_EQ(nota.rowCount(), 1);
+    EXPECT_EQ(nota.value(0, 0).toString(), QStringLiteral("F"));
+    EXPECT_DOUBLE_EQ(nota.value(0, 1).toDouble(), 2218.00);
+    EXPECT_EQ(nota.value(0, 2).toString(), chave);
+    EXPECT_DOUBLE_EQ(nota.value(0, 3).toDouble(), 118.00);
+    EXPECT_DOUBLE_EQ(nota.value(0, 4).toDouble(), 100.00);
+    const db::ResultSet gravados = conn().query(
+        QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, VALOR_ICMS_ST, VALOR_IPI_NFE, VALOR_PIS_NFE, VALOR_COFINS_NFE, CODIGO_NATUREZA_OPERACAO "
+                       "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY CODIGO_MATERIAL"),
+        s);
+    ASSERT_EQ(gravados.rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gravados.value(i, 0).toString(), QLatin1String(itens[i].cst));
+        EXPECT_NEAR(gravados.value(i, 1).toDouble(), itens[i].valorSt, 0.005);
+        EXPECT_NEAR(gravados.value(i, 2).toDouble(), 50.00, 0.005);
+        EXPECT_NEAR(gravados.value(i, 3).toDouble(), 16.50, 0.005);
+        EXPECT_NEAR(gravados.value(i, 4).toDouble(), 76.00, 0.005);
+        EXPECT_EQ(gravados.value(i, 5).toString(), QStringLiteral("2101"));
+    }
+    const db::ResultSet titulo =
+        conn().query(QStringLiteral("SELECT VALOR, DATA_VENCIMENTO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s);
+    ASSERT_EQ(titulo.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(titulo.value(0, 0).toDouble(), 2218.00);
+    EXPECT_EQ(titulo.value(0, 1).toDate(), hoje.addDays(30));
+
+    // Printed from the list on the plant's customer form: its number, supplier and total on the page.
+    listaDaSemana();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
+    entry_invoice::dialogosNotaEntrada().opcoesImpressao = [](QWidget *) { return true; };
+    QTemporaryDir saida;
+    lista->RDprint->ArquivoSaida = saida.filePath(QStringLiteral("nota.prn"));
+    // The plant issues NF-e, and this category does not print its invoices as one: the clerk is told, and the
+    // customer form prints all the same (the demo is in homologation), past its printer set-up.
+    dialogos->answer(core::IDOK, QStringLiteral("Não foi possível gerar o arquivo NF-e!\rA opção Imprime notas do cadastro de Categoria de nota de "
+                                                "entrada, codigo 2, deve ser marcada."));
+    int configuracoes = 0;
+    const auto setupAntes = dotmatrix::kitHooks().setup;
+    dotmatrix::kitHooks().setup = [&](dotmatrix::TRDprint &) {
+        ++configuracoes;
+        return true;
+    };
+    forms::guarded([&] { lista->b_imprime_notaClick(); });
+    dotmatrix::kitHooks().setup = setupAntes;
+    entry_invoice::dialogosNotaEntrada().opcoesImpressao = nullptr;
+    EXPECT_EQ(configuracoes, 1);
+    QString pagina;
+    for (const dotmatrix::Page &p : lista->RDprint->documento().pages)
+        for (const dotmatrix::PlacedText &t : p.textos)
+            pagina += t.texto + QLatin1Char(' ');
+    EXPECT_TRUE(pagina.contains(QStringLiteral("9031"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("2.218,00"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Cerrado"), Qt::CaseInsensitive)) << pagina.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 // The salt invoice waits with its divergence (its title of 3000.00 against 3260.00): closing it shows the

@@ -3,6 +3,7 @@
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/ContingenciaEpec.h"
 #include "edoc_manager/core/ControleDataFaturamento.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
@@ -741,7 +742,8 @@ void ConsoleEdocBase::exibirLog(const QString &texto, const QColor &cor)
     cursor.movePosition(QTextCursor::End);
     if (!RichProgresso->document()->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(texto, formato);
+    // The document manager's refusals in words, never its exception's name.
+    cursor.insertText(mensagemDoManager(texto), formato);
     RichProgresso->setTextCursor(cursor);
     if (RichProgresso->isVisible())
         RichProgresso->setFocus();

@@ -9,6 +9,7 @@
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/Tx2NFeServidor.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -581,7 +582,7 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString &tipo)
         lblInfoDataCertificado->setStyleSheet(aviso.destacado ? QStringLiteral("color: red;") : QString());
         lblInfoCertificado->setText(aviso.aviso);
     } catch (const core::Error &e) {
-        core::MessageDlg(e.message(), core::mtError, core::mbOK);
+        core::MessageDlg(edoc_manager::mensagemDoManager(e.message()), core::mtError, core::mbOK);
     }
 }
 

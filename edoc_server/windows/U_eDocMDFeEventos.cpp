@@ -5,6 +5,7 @@
 #include "edoc_manager/core/EventosMDFe.h"
 #include "edoc_manager/core/TermoCompromisso.h"
 #include "edoc_server/core/EventosMDFeServidor.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "fiscal_services/windows/U_ImprimeDocumento.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -206,7 +207,7 @@ void TF_eDoc::exportarXmlMDFe(dataset::Query *selecao, const QString &pasta)
         try {
             eventos.exportarXmlMDFe(m.chave, pasta);
         } catch (const core::Error &e) {
-            core::MessageDlg(e.message(), core::mtError, core::mbOK);
+            core::MessageDlg(edoc_manager::mensagemDoManager(e.message()), core::mtError, core::mbOK);
             throw;
         }
     }

@@ -78,8 +78,8 @@ QString DocumentoFalado(const QString &documento)
 QString ModoFalado(const QString &modo)
 {
     static const std::pair<const char *, const char *> modos[] = {
-        {"moNormal", "normal"},          {"moSVCAN", "SVC-AN"}, {"moSVCRS", "SVC-RS"}, {"moSVCSP", "SVC-SP"},
-        {"moContingencia", "de contingência"}, {"moEPEC", "EPEC"},   {"moFSDA", "FS-DA"},   {"moNFF", "NFF"},
+        {"moNormal", "Normal"},       {"moSVCAN", "SVC-AN"}, {"moSVCRS", "SVC-RS"}, {"moSVCSP", "SVC-SP"},
+        {"moContingencia", "Contingência"}, {"moEPEC", "EPEC"},   {"moFSDA", "FS-DA"},   {"moNFF", "NFF"},
     };
     for (const auto &[codigo, falado] : modos)
         if (modo.trimmed().compare(QLatin1String(codigo), Qt::CaseInsensitive) == 0)

@@ -18,7 +18,7 @@ enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, Dist
 // "Inutilizacao", "UrlQRCode", "UrlConsultaChave": the names the settings use.
 QString NomeServico(ServicoSefaz servico);
 // The same as the clerk reads it ("a autorização"), the document's name with its article ("da NF-e" for "NFe") and the
-// operation mode's ("normal" for "moNormal", "SVC-RS" for "moSVCRS"), for the messages.
+// operation mode's as the consoles' mode list names it ("Normal" for "moNormal", "SVC-RS" for "moSVCRS"), for the messages.
 QString DescricaoServico(ServicoSefaz servico);
 QString DocumentoFalado(const QString &documento);
 QString ModoFalado(const QString &modo);

@@ -261,11 +261,10 @@ QByteArray TspdComponent::chamar(const QString &documento, ServicoSefaz servico,
         throw OperacaoFiscalError(QStringLiteral("Endereços dos serviços da SEFAZ não configurados."));
     const QString endereco = Servidores->endereco(documento, servico, uf, Ambiente, modo);
     if (endereco.isEmpty())
-        throw OperacaoFiscalError(QStringLiteral("Não há endereço da SEFAZ para %1 %2 da UF %3 em %4 no modo %5. Cadastre-o nos servidores da "
-                                                 "SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço %6, modo %7) ou escolha outro modo de emissão.")
+        throw OperacaoFiscalError(QStringLiteral("Não há endereço da SEFAZ para %1 %2 da UF %3 em %4 no modo \"%5\". Peça a quem cadastra "
+                                                 "os servidores da SEFAZ que inclua este endereço, ou escolha outro modo de emissão.")
                                       .arg(DescricaoServico(servico), DocumentoFalado(documento), uf,
-                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), ModoFalado(modo),
-                                           NomeServico(servico), modo));
+                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), ModoFalado(modo)));
     const QByteArray wsdl(operacao.wsdl);
     const QByteArray dados(operacao.dadosMsg);
     QByteArray corpo = "<" + dados + (operacao.embrulhada ? QByteArray() : " xmlns=\"" + wsdl + "\"") + ">" + semDeclaracao(mensagem) +

@@ -346,7 +346,8 @@ TEST_F(EdocNativoTest, TheSupplierCTeIsPreviewedAsADacteAndPrintedByTheManager)
 }
 
 // A supplier's document the document manager does not know: "Preview" and "Imprime" each log the server's
-// exception in red and stop (nothing opened, no "printed" box, nothing printed).
+// refusal in red, in words and without its exception's name, and stop (nothing opened, no "printed" box,
+// nothing printed).
 TEST_F(EdocNativoTest, TheManagersExceptionOnTheSupplierDocumentIsLoggedAndEndsTheAction)
 {
     standins::GerenciadorDocumentosStandin gerenciador;
@@ -368,7 +369,10 @@ TEST_F(EdocNativoTest, TheManagersExceptionOnTheSupplierDocumentIsLoggedAndEndsT
     w->gerenciarNFe(60);
     ASSERT_EQ(logs.size(), 2);
     for (const QString &l : logs)
-        EXPECT_TRUE(l.contains(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive)) << l.toStdString();
+    {
+        EXPECT_FALSE(l.contains(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive)) << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("O Manager eDoc ")) && l.contains(QStringLiteral("Resposta do Manager eDoc: "))) << l.toStdString();
+    }
     EXPECT_FALSE(aberto);
     EXPECT_TRUE(gerenciador.impressoes().isEmpty());
     EXPECT_EQ(dialogs->pending(), 0);

@@ -179,7 +179,10 @@ TEST_F(EdocServidor, CancelaRecordsTheCancellationOnceOrNothingWhenTheServerFail
     EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("P")) << "the resolve settles what the server did";
     EXPECT_EQ(cancelamentosErp(*host, 7), 0);
     EXPECT_TRUE(host->scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).isNull());
-    EXPECT_TRUE(log.endsWith(QStringLiteral("\n\nEspdManException Banco indisponivel"))) << log.toStdString();
+    // The manager's refusal in words, its own text after them.
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\n\nO Manager eDoc recusou a operação. Confira a resposta abaixo e tente de novo; se o erro continuar, "
+                                            "fale com o responsável pelo Manager eDoc.\nResposta do Manager eDoc: Banco indisponivel")))
+        << log.toStdString();
     EXPECT_EQ(standin.documento(chaveNova)->situacao, QStringLiteral("AUTORIZADA"));
     EXPECT_EQ(dialogos->pending(), 0);
 }

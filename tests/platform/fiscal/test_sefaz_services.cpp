@@ -518,8 +518,8 @@ TEST_F(SefazServices, TheStatusHonoursTheOperationMode)
         nfe.StatusDoServico();
         ADD_FAILURE() << "did not throw";
     } catch (const OperacaoFiscalError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não há endereço da SEFAZ para a consulta do status do serviço da NF-e da UF SP em homologação no modo SVC-RS. Cadastre-o nos "
-                                              "servidores da SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço StatusServico, modo moSVCRS) ou escolha outro modo de emissão."));
+        EXPECT_EQ(e.message(), QStringLiteral("Não há endereço da SEFAZ para a consulta do status do serviço da NF-e da UF SP em homologação no modo \"SVC-RS\". Peça a quem "
+                                              "cadastra os servidores da SEFAZ que inclua este endereço, ou escolha outro modo de emissão."));
     }
     EXPECT_EQ(sefaz.requisicoes().size(), 1);
 }

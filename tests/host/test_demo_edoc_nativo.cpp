@@ -11,8 +11,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "shell/KorvaCompras.h"
+#include "standins/kit/MailMessage.h"
 #include "standins/kit/SmtpSink.h"
 #include "standins/sefaz/SefazStandin.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -86,6 +88,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     ASSERT_NE(w, nullptr);
     w->aguardarConsulta = [](int) {};
     QString log, ambiente, sefaz, validade, aviso, situacaoNoPainel, protocoloNoPainel;
+    QByteArray danfe;
     bool exibida = false;
     test::onModal([&](QWidget *) {
         exibida = true;
@@ -100,6 +103,14 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         // The panel shows the NF-e as the send left it, not as it was before.
         situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
         protocoloNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText9"))->text();
+        // "Preview": the DANFE, its PDF handed over as the console hands it to the viewer.
+        w->saidaArquivo = [&](const QString &arquivo, bool) {
+            QFile f(arquivo);
+            if (f.open(QIODevice::ReadOnly))
+                danfe = f.readAll();
+            return true;
+        };
+        w->btnPreview->click();
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
         korva::test::keepShot(w, QStringLiteral("edoc-nativo-demo.png"));
@@ -128,6 +139,37 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     EXPECT_FALSE(ambiente.isEmpty());
     EXPECT_FALSE(sefaz.isEmpty());
     EXPECT_FALSE(validade.isEmpty()) << aviso.toStdString();
+
+    // The DANFE of the preview: a PDF whose bar code, read from the rendered page, is the access key.
+    ASSERT_TRUE(danfe.startsWith("%PDF")) << log.toStdString();
+    QString falta;
+    if (!test::PdfExterno::ferramentas(falta)) {
+        ADD_FAILURE() << falta.toStdString() << " não instalado";
+    } else {
+        const test::PdfExterno pdf(danfe);
+        EXPECT_TRUE(pdf.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << pdf.simbolos(1).join(QLatin1Char(' ')).toStdString();
+    }
+
+    // The authorised NF-e went to its recipient through the launcher's mail server, over TLS, with its XML and
+    // its DANFE.
+    const QList<standins::MailMessage> mensagens = servicos.smtp().messages();
+    ASSERT_EQ(mensagens.size(), 1) << log.toStdString();
+    const standins::MailMessage &m = mensagens.first();
+    EXPECT_TRUE(m.tls);
+    const QString destinatario = conn()
+                                     .scalar(QStringLiteral("SELECT E.EMAIL FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_VEN.ENTIDADE_EMAIL E ON E.ID_ENTIDADE = "
+                                                            "N.ID_ENTIDADE_DEST AND E.TIPO_MAIL = 'FA' WHERE N.ID_NOTA_FISCAL = :I"),
+                                             db::Params{{QStringLiteral("I"), id}})
+                                     .toString();
+    EXPECT_FALSE(destinatario.isEmpty());
+    EXPECT_TRUE(m.recipients.contains(destinatario.toUtf8())) << m.recipients.join(' ').toStdString();
+    bool comXml = false, comPdf = false;
+    for (const standins::MailAttachment &a : m.attachments) {
+        comXml = comXml || (a.fileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) && a.data.contains(chave.toUtf8()));
+        comPdf = comPdf || (a.contentType == "application/pdf" && a.data.startsWith("%PDF"));
+    }
+    EXPECT_TRUE(comXml);
+    EXPECT_TRUE(comPdf);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

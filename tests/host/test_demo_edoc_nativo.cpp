@@ -4,6 +4,8 @@
 // test but the session rows the host writes.
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
+#include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "host/DemoServicos.h"
 #include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
@@ -74,7 +76,8 @@ protected:
 
 // The branch's NF-e in typing sent from its console: the service's status first, then "Envia"; the authority
 // stand-in authorises it (every message checked against the national schemas and the signature against the
-// run's authority), the processed XML stored and written into the launcher's XML folder.
+// run's authority), the processed XML stored and written into the launcher's XML folder; its DANFE previewed,
+// its e-mail received; a skipped range voided; the NF-e cancelled.
 TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
 {
     const db::ResultSet nfe = conn().query(QStringLiteral(
@@ -89,6 +92,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     w->aguardarConsulta = [](int) {};
     QString log, ambiente, sefaz, validade, aviso, situacaoNoPainel, protocoloNoPainel;
     QByteArray danfe;
+    QString situacaoCancelada, logCancelamento, situacaoAposEnvio;
     bool exibida = false;
     test::onModal([&](QWidget *) {
         exibida = true;
@@ -101,6 +105,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         w->btnEnvia->click();
         log = w->RichProgresso->toPlainText();
         // The panel shows the NF-e as the send left it, not as it was before.
+        situacaoAposEnvio = situacao(id);
         situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
         protocoloNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText9"))->text();
         // "Preview": the DANFE, its PDF handed over as the console hands it to the viewer.
@@ -114,6 +119,29 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
         korva::test::keepShot(w, QStringLiteral("edoc-nativo-demo.png"));
+
+        // A range of the series skipped by a failure voided at the authority.
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Inutilizar essa faixa de numeração?"));
+        dialogos->answer(core::mrOk, QStringLiteral("102 - Inutilizacao de numero homologado"));
+        test::quandoAbrir<fiscal_services::TF_Inutilizacao_eDoc>([&](fiscal_services::TF_Inutilizacao_eDoc *j) {
+            j->DBEdit1->setText(QStringLiteral("1"));
+            j->DBEdit2->setText(QStringLiteral("2090"));
+            j->DBEdit3->setText(QStringLiteral("2095"));
+            j->DBEdit4->setText(QStringLiteral("Numeracao pulada por falha no sistema"));
+            j->B_Grava->click();
+            j->B_Sair->click();
+        });
+        w->btnInutiliza->click();
+
+        // Then the NF-e cancelled, with its justification.
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+        test::quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(QStringLiteral("Pedido cancelado pelo cliente antes da saida"));
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+        situacaoCancelada = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+        logCancelamento = w->RichProgresso->toPlainText();
         w->B_Sair->click();
     });
     w->gerenciarNFe(id);
@@ -122,7 +150,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
 
     EXPECT_FALSE(log.contains(QStringLiteral("moNormal"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Autorizacao do"))) << log.toStdString();
-    EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(situacaoAposEnvio, QStringLiteral("A")) << log.toStdString();
     EXPECT_EQ(situacaoNoPainel.toStdString(), "Autorizada");
     const QString protocolo = conn()
                                   .scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
@@ -170,6 +198,21 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
     }
     EXPECT_TRUE(comXml);
     EXPECT_TRUE(comPdf);
+
+    // The range voided: the authority's protocol kept.
+    ASSERT_EQ(servicos.sefaz().inutilizacoes().size(), 1u);
+    EXPECT_EQ(servicos.sefaz().inutilizacoes()[0].inicial, 2090);
+    EXPECT_EQ(servicos.sefaz().inutilizacoes()[0].final, 2095);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_MAT.INUTILIZACAO_NFE")).toString(),
+              servicos.sefaz().inutilizacoes()[0].protocolo);
+    // Cancelled by its event at the authority, the panel showing it.
+    EXPECT_EQ(situacao(id), QStringLiteral("C")) << logCancelamento.toStdString();
+    EXPECT_EQ(situacaoCancelada.toStdString(), "Cancelada");
+    int cancelamentos = 0;
+    for (const standins::EventoRegistrado &e : servicos.sefaz().eventos())
+        if (e.chave == chave && e.tipo == QLatin1String("110111"))
+            ++cancelamentos;
+    EXPECT_EQ(cancelamentos, 1);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

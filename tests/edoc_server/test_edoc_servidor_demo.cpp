@@ -13,6 +13,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/JanelaPreparada.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -176,6 +177,19 @@ TEST_F(EdocServidorDemo, TheEdocButtonOpensThePlantsNfeOnTheDemoManager)
     EXPECT_TRUE(progresso.contains(QStringLiteral("Autorizado o uso da NF-e"))) << progresso.toStdString();
     EXPECT_TRUE(pdf.startsWith("%PDF")) << progresso.toStdString();
     EXPECT_FALSE(progresso.contains(QStringLiteral("outro servidor"))) << progresso.toStdString();
+    // The DANFE the manager printed: the bar code read from its rendered page is the NF-e's access key.
+    const QString chave = conn()
+                              .scalar(QStringLiteral("SELECT CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND NUMERO_DOCUMENTO = :N"),
+                                      db::Params{{QStringLiteral("N"), numeroNFe}})
+                              .toString();
+    ASSERT_EQ(chave.size(), 44);
+    QString falta;
+    if (!test::PdfExterno::ferramentas(falta)) {
+        ADD_FAILURE() << falta.toStdString() << " não instalado";
+    } else if (pdf.startsWith("%PDF")) {
+        const test::PdfExterno danfe(pdf);
+        EXPECT_TRUE(danfe.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << danfe.simbolos(1).join(QLatin1Char(' ')).toStdString();
+    }
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

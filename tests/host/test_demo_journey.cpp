@@ -574,7 +574,8 @@ QString chaveNFe(int uf, const QDate &emissao, const QString &cnpj, int serie, i
 // items: 100 boxes at 10.00 under ICMS 000 (12 %: 120.00) and 50 kg of film at 20.00 under ICMS 010 with the
 // substitution (base 1400.00 at 17 % = 238.00 less the own 120.00: 118.00); both with IPI 00 at 5 % (50.00
 // each) and PIS/COFINS 50 at 1.65 % and 7.6 % (16.50 and 76.00 each). Products 2000.00 + IPI 100.00 + ST
-// 118.00 = 2218.00. Its title of 2218.00 at 30 days is added on the "Financeiro" tab and the invoice closed.
+// 118.00 = 2218.00. Its title of 2218.00 at 30 days is added on the "Financeiro" tab and the invoice closed;
+// the title's boleto read by the bar-code reader; the invoice printed on the plant's customer form.
 TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt)
 {
     listaDaSemana();
@@ -594,6 +595,18 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
         double quantidade, unitario, baseSt, aliquotaSt, valorSt;
     };
     const Item itens[] = {{"200001", "000", 100, 10.00, 0, 0, 0}, {"200002", "010", 50, 20.00, 1400.00, 17, 118.00}};
+    // The boleto of the title as the reader gives it: bank 001, currency 9, general check digit, due factor
+    // 3767, value 0000221800, free field 0500940144816060680935031. The check digit is modulo 11 of the other
+    // 43 digits, weights 2 to 9 from the right; 0, 10 and 11 give 1.
+    const QString semDigito = QStringLiteral("0019") + QStringLiteral("37670000221800") + QStringLiteral("0500940144816060680935031");
+    int soma = 0, peso = 2;
+    for (qsizetype i = semDigito.size() - 1; i >= 0; --i) {
+        soma += semDigito[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int dv = 11 - soma % 11;
+    const QString codigoLido = semDigito.left(4) + QString::number(dv == 0 || dv >= 10 ? 1 : dv) + semDigito.mid(4);
+    ASSERT_EQ(codigoLido.size(), 44);
     int vistas = 0;
     double sequencial = 0;
     quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
@@ -702,6 +715,40 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
                 q.Edit();
             forms::guarded([d] { d->b_conferir_nota->click(); });
             EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+
+            // The supplier's boleto, a Banco do Brasil one paid through Santander (form 31), read by the bar-code
+            // reader: its 44 digits arrive as the reader's packet (with its line end) in the page's code edit.
+            ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);
+            int vistasTitulo = 0, vistasModalidade = 0;
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
+                    janela->PageControl1->setCurrentWidget(janela->tsModalidade);
+                    quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                        [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                            dataset::Query &m = *editor->MainTable;
+                            m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(33);
+                            EXPECT_TRUE(editor->DBEdit2Exit());
+                            m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
+                            editor->MostraTabBanco();
+                            editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.0"))->setChecked(true);
+                            editor->ComDataPacketLeitorPacket(codigoLido + QStringLiteral("\r\n"));
+                            EXPECT_EQ(editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->text(), codigoLido);
+                            EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
+                            m.FieldByName(QStringLiteral("VALOR")).SetValue(2218.00);
+                            editor->B_GravaClick();
+                            if (editor->isVisible())
+                                editor->close();
+                        },
+                        &vistasModalidade);
+                    janela->SpeedButton1->click();
+                    if (janela->isVisible())
+                        janela->close();
+                },
+                &vistasTitulo);
+            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+            d->b_modifica_vencimento->click();
+            EXPECT_EQ(vistasTitulo, 1);
+            EXPECT_EQ(vistasModalidade, 1);
             d->done(0);
         },
         &vistas);
@@ -736,6 +783,13 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
     ASSERT_EQ(titulo.rowCount(), 1);
     EXPECT_DOUBLE_EQ(titulo.value(0, 0).toDouble(), 2218.00);
     EXPECT_EQ(titulo.value(0, 1).toDate(), hoje.addDays(30));
+    const db::ResultSet boleto = conn().query(QStringLiteral("SELECT M.CODIGO_BANCO_MODALIDADE, M.MODALIDADE_PAGAMENTO, M.CODIGO_BARRA_BOLETO "
+                                                             "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE M JOIN KORVA_FIN.TITULO_PAGAR T ON "
+                                                             "T.SEQUENCIAL_TITULO_PAGAR = M.SEQUENCIAL_TITULO_PAGAR WHERE T.SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                              s);
+    ASSERT_EQ(boleto.rowCount(), 1);
+    EXPECT_EQ(boleto.value(0, 0).toInt(), 33);
+    EXPECT_EQ(boleto.value(0, 2).toString(), codigoLido);
 
     // Printed from the list on the plant's customer form: its number, supplier and total on the page.
     listaDaSemana();

@@ -1,5 +1,8 @@
 #include "edoc_server/core/AcoesSelecao.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
@@ -143,15 +146,14 @@ void AcoesSelecao::gravaNFeCancelada(double idNota, const QString &xml, const QS
                                      const QString &justificativa)
 {
     const QDateTime data = dataDoServidor(dataCancelamento);
-    em::executaSemReplicacao(m_c,
-                             QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, "
-                                            "SITUACAO = 'C', DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_NOTA_FISCAL = :ID"),
+    edoc::GravaSituacao(m_c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J"),
                              db::Params{}
-                                 .set(QStringLiteral("ID"), idNota, db::ParamType::Float)
                                  .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
                                  .set(QStringLiteral("N"), protocolo, db::ParamType::String)
                                  .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime)
-                                 .set(QStringLiteral("J"), justificativa, db::ParamType::String));
+                                 .set(QStringLiteral("J"), justificativa, db::ParamType::String),
+                        em::executaSemReplicacao);
 }
 
 edoc::TRetornoManager AcoesSelecao::consultaNFSe(const DadosNFSe &nfse)
@@ -194,7 +196,7 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
     if (!respostas.cancelamento_nota)
         return false;
     // The intent, committed before the server is asked: an invoice in P is one whose fate "Resolve" reads.
-    setarNFeProcessamento(m_c, idNota);
+    em::reterNFeEmProcessamento(m_c, idNota);
     QString mensagem;
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
@@ -289,19 +291,19 @@ bool AcoesSelecao::cancelarCTe(double idCte)
                       "continuar o Cancelamento!");
     if (!respostas.cancelamento_nota)
         return false;
-    setarSituacaoCTeProcessamento(m_c, idCte);
+    em::reterCTeEmProcessamento(m_c, idCte);
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         em::cancelarCTeBanco(m_c, idCte, respostas, linha.data);
         if (linha.foraSistema) {
             // Issued outside the system: the server never held it.
-            em::executaSemReplicacao(m_c, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', DATA_CANCELAMENTO = :D, "
-                                                         "JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_CTE = :ID"),
-                                     db::Params{}
-                                         .set(QStringLiteral("ID"), idCte, db::ParamType::Float)
-                                         .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
-                                         .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String));
+            edoc::GravaSituacao(m_c, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J"),
+                                db::Params{}
+                                    .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
+                                    .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String),
+                                em::executaSemReplicacao);
             t.commit();
             return true;
         }

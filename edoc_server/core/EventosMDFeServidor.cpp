@@ -1,5 +1,6 @@
 #include "edoc_server/core/EventosMDFeServidor.h"
 
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "globals/U_Controles.h"
 #include "platform/core/Errors.h"
@@ -91,7 +92,7 @@ void EventosMDFe::enviarCancelamentoMDFe(const MDFeSelecionado &m, const QString
             m_aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"));
         return;
     }
-    setarSituacaoMDFeProcessamento(m_c, m.idMdfe);
+    em::reterMDFeEmProcessamento(m_c, m.idMdfe);
     m_retornoCancelamento.clear();
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c, db::Transaction::Mode::Adopt);

@@ -329,6 +329,7 @@ void EnvioNFSe::tratarRetornoNFSe(edoc::TRetornoManager &r)
     } else if (r.situacao == QLatin1String("G")) {
         g = setarNFeDenegada(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
+        // Cancelled at the town: the whole cancellation (an NFS-e has no cancellation XML of its own).
         g = setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
     } else if (r.situacao == QLatin1String("P")) {
         g = setarNFeProcessamento(m_c, id);

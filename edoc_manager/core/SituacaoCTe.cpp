@@ -107,26 +107,33 @@ edoc::ResultadoSituacao setarSituacaoCTeAutorizada(db::Connection &conexao, cons
 
 edoc::ResultadoSituacao setarSituacaoCTeDenegado(db::Connection &conexao, double idCte)
 {
-    const edoc::ResultadoSituacao r =
-        situacaoCTe(conexao, "Problemas ao setar a CTe para Denegada", idCte, edoc::SituacaoDocumento::Denegada, {}, {}, executaSemReplicacao);
-    if (r)
-        registra(conexao, "Problemas ao setar a CTe para Denegada", [&] { pacoteCancelamento(conexao, idCte, "G"); });
+    // The letter and the ERP's package in one commit: a denied CT-e is never left without its reversal; one the
+    // table keeps where it is gets neither.
+    edoc::ResultadoSituacao r;
+    registra(conexao, "Problemas ao setar a CTe para Denegada", [&] {
+        r = edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Denegada, {}, {}, executaSemReplicacao);
+        if (r)
+            pacoteCancelamento(conexao, idCte, "G");
+    });
     return r;
 }
 
 edoc::ResultadoSituacao gravarSituacaoCTeCancelado(db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento,
                                                    const QString &tipo)
 {
-    const char *abertura = "Problemas ao setar a CTe Cancelado";
-    const edoc::ResultadoSituacao r =
-        situacaoCTe(conexao, abertura, idCte, edoc::SituacaoDocumento::Cancelada,
-                    QStringLiteral("XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA"),
-                    db::Params{}
-                        .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
-                        .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime),
-                    executaSemReplicacao);
-    if (r && tipo == QLatin1String("R"))
-        registra(conexao, abertura, [&] { pacoteCancelamento(conexao, idCte, "C"); });
+    // C and, for a cancellation found by a resolve or a consultation, the ERP's package, in one commit: a
+    // cancelled CT-e is never left without its reversal (nor reversed while not cancelled).
+    edoc::ResultadoSituacao r;
+    registra(conexao, "Problemas ao setar a CTe Cancelado", [&] {
+        r = edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA"),
+                                db::Params{}
+                                    .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
+                                    .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime),
+                                executaSemReplicacao);
+        if (r && tipo == QLatin1String("R"))
+            pacoteCancelamento(conexao, idCte, "C");
+    });
     return r;
 }
 

@@ -1,10 +1,13 @@
 #include "edoc_manager/core/SituacaoNFe.h"
 
 #include "edoc/core/GravacaoSituacao.h"
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/GravaNaNota.h"
+#include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 #include <QStringList>
 
@@ -13,6 +16,11 @@ namespace korva::edoc_manager {
 namespace {
 
 const QColor VerdeSituacaoNFe(0, 128, 0);
+
+db::Params paramsSituacaoNFe(double idNota)
+{
+    return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
+}
 
 } // namespace
 
@@ -86,18 +94,48 @@ edoc::ResultadoSituacao setarNFeDenegada(db::Connection &c, double idNota)
     return r;
 }
 
-edoc::ResultadoSituacao setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento)
+// --- an NF-e cancelled at the server: the whole cancellation, as "Cancela" records it
+
+edoc::ResultadoSituacao gravarNFeCancelada(db::Connection &c, double idNota, const QString &xml, const QString &protocolo,
+                                           const QString &dataCancelamento, const QString &justificativa)
 {
-    edoc::ResultadoSituacao r;
+    const QDateTime data = dataDoServidor(dataCancelamento);
+    return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada,
+                               QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
+                                              "JUSTIFICATIVA_CANCELAMENTO = :J"),
+                               db::Params{}
+                                   .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
+                                   .set(QStringLiteral("N"), protocolo, db::ParamType::String)
+                                   .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(c.serverDateTime()), db::ParamType::DateTime)
+                                   .set(QStringLiteral("J"), justificativa, db::ParamType::String),
+                               executaSemReplicacao);
+}
+
+edoc::ResultadoSituacao setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                          const QString &xml)
+{
+    edoc::ResultadoSituacao resultado;
+    resultado.gravada = true;
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
-        const QDateTime data = dataDoServidor(dataCancelamento);
-        db::Params p;
-        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
-        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada,
-                                QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, DATA_CANCELAMENTO = :DATA"), p);
+        const db::ResultSet r = c.query(QStringLiteral("SELECT SITUACAO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                                        paramsSituacaoNFe(idNota));
+        // The package runs once per invoice: one already cancelled here stays as it is.
+        if (r.isEmpty() || r.value(0, 0).toString().trimmed() == QLatin1String("C"))
+            return;
+        // A denied invoice is never cancelled: the table refuses it and says why, the package does not run.
+        if (!edoc::PodeGravarSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada)) {
+            resultado = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada);
+            return;
+        }
+        QDateTime dataBanco = r.value(0, 1).toDateTime();
+        if (!dataBanco.isValid())
+            dataBanco = c.serverDateTime();
+        // Never the dialog's answers of an earlier cancellation.
+        RespostasCancelamento neutras;
+        cancelarNFeBanco(c, idNota, neutras, dataBanco);
+        resultado = gravarNFeCancelada(c, idNota, xml, protocolo, dataCancelamento, neutras.justificativa);
     });
-    return r;
+    return resultado;
 }
 
 edoc::ResultadoSituacao setarNFeDigitacaoGravada(db::Connection &c, double idNota)

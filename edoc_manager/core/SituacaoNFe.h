@@ -42,8 +42,19 @@ korva::edoc::ResultadoSituacao setarNFeAutorizada(korva::db::Connection &c, doub
                                                   const QString &xml);
 // G, and the database's denial of the document.
 korva::edoc::ResultadoSituacao setarNFeDenegada(korva::db::Connection &c, double idNota);
-// C, with the cancellation's protocol and date, as the server reports it.
-korva::edoc::ResultadoSituacao setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento);
+// A cancellation the server reports for an invoice not cancelled here (a send, a resolve, a consultation found it
+// cancelled): the database cancellation (korva_nfe.pkg_nota_fiscal.cancelar_nfe: stock, titles and billing undone)
+// with neutral answers (no reprint, reception or destination order; the stored justification) and the stored
+// cancellation date, then C with the cancellation's XML (empty: none, as for an NFS-e), protocol and date
+// ("dd/MM/yyyy HH:mm:ss", else the database server's now), outside the replication, all in one commit. An invoice
+// already cancelled here is left as it is: the package runs once per invoice; one the table keeps from being
+// cancelled (a denied one) too, and the result says why.
+korva::edoc::ResultadoSituacao setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                                 const QString &xml = QString());
+// C with the cancellation's XML, protocol, date and justification on the invoice, outside the replication, by the
+// table; no commit (the caller's transaction holds the database cancellation that goes with it).
+korva::edoc::ResultadoSituacao gravarNFeCancelada(korva::db::Connection &c, double idNota, const QString &xml, const QString &protocolo,
+                                                  const QString &dataCancelamento, const QString &justificativa);
 // D, committed.
 korva::edoc::ResultadoSituacao setarNFeDigitacaoGravada(korva::db::Connection &c, double idNota);
 

@@ -264,16 +264,16 @@ bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
         throw ErroRotina(evento.descricaoSituacao);
     try {
         db::Transaction t(m_c, db::Transaction::Mode::Nested);
-        db::Params p = idDoManifesto(idMdfe);
+        db::Params p;
         p.set(QStringLiteral("PROTOCOLO"), evento.protocoloCancelamento.trimmed(), db::ParamType::String);
         p.set(QStringLiteral("JUSTIFICATIVA"), justificativa, db::ParamType::String);
         const QDateTime data = QDateTime::fromString(evento.dataCancelamento.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime);
         p.set(QStringLiteral("XML"), evento.XML ? QVariant(evento.XML->join(QLatin1Char('\n'))) : QVariant(), db::ParamType::String);
-        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                                   "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO_MDFE = 'C', "
-                                   "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO) WHERE ID_MDFE = :ID_MDFE"),
-                    p);
+        edoc::GravaSituacao(m_c, edoc::DocumentoMDFe, idMdfe, edoc::SituacaoDocumento::Cancelada,
+                            QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                           "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO)"),
+                            p);
         t.commit();
     } catch (const core::Error &e) {
         throw ErroRotina(QStringLiteral("Problemas ao setar a MDFe Cancelado") + QLatin1Char('\r') + e.message());

@@ -1,6 +1,7 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2NFe.h"
@@ -152,16 +153,17 @@ bool allDigits(const QString &s, int length)
 QString chaveValida(const QString &chave)
 {
     const QString k = chave.trimmed();
-    if (!allDigits(k, 44))
+    if (!formatoChaveAcesso(k))
         throw OperacaoFiscalError(QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(chave));
     return k;
 }
 
-// The element naming the interested party: CNPJ (14 digits) or CPF (11).
+// The element naming the interested party: CNPJ (14 characters, upper-case letters allowed in the first 12) or
+// CPF (11 digits).
 QByteArray documentoInteressado(const QString &cnpj)
 {
     const QString d = cnpj.trimmed();
-    if (allDigits(d, 14))
+    if (formatoCnpj(d))
         return "<CNPJ>" + u(d) + "</CNPJ>";
     if (allDigits(d, 11))
         return "<CPF>" + u(d) + "</CPF>";

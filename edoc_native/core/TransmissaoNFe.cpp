@@ -15,8 +15,6 @@
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -283,6 +281,17 @@ void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
     }
 }
 
+// The zone of the state of the session's company ("-03:00" where the state has none).
+QString fusoDaEmpresa(db::Connection &c)
+{
+    const QString fuso = c.scalar(QStringLiteral("SELECT E.FUSO_HORARIO FROM KORVA_FIS.EMPRESA F JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF "
+                                                 "WHERE F.CODIGO_EMPRESA = :E"),
+                                  {{QStringLiteral("E"), c.session().empresa()}})
+                             .toString()
+                             .trimmed();
+    return fuso.isEmpty() ? QStringLiteral("-03:00") : fuso;
+}
+
 void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
 {
     if (xml.isEmpty())
@@ -315,10 +324,8 @@ QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo) con
 {
     if (chave.isEmpty())
         return QString();
-    QFile f(QDir(m_nfe.DiretorioXmlDestinatario()).filePath(chave + QLatin1String(sufixo)));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    // What the component processed in this session, whether or not it has a folder to write it into.
+    return QString::fromUtf8(m_nfe.XmlProcessado(chave + QLatin1String(sufixo)));
 }
 
 TRetornoRecibo TransmissaoNFe::consultarRecibo(const QString &recibo, int quantidade)
@@ -452,6 +459,9 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
     TRetornoManager envio;
     try {
         const QString assinado = m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(lote.join(QLatin1Char('\n'))));
+        // The EPEC events the send may register are dated by the database server's clock in the state's zone.
+        m_nfe.RelogioEventos = [&c = m_c] { return c.serverDateTime(); };
+        m_nfe.FusoHorario = fusoDaEmpresa(m_c);
         const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), assinado, false);
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
@@ -745,7 +755,8 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
     try {
         registra(QStringLiteral("Carregando dados Cancelamento..."));
         registra(QStringLiteral("Recebendo Retorno..."));
-        const QString dataEvento = edoc::FormataDataHoraTZD(m_c.serverDateTime(), QString());
+        // The database server's clock in the state's zone; the component writes the zone after it.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(m_c.serverDateTime(), d.fuso).left(19);
         // The ERP's refusals stop the cancellation before the authority hears of it.
         cancelarNFePacote(n, d.data);
         const TRetornoManager evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));

@@ -13,6 +13,7 @@
 #include "tests/support/VisoesCTeDeTeste.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -183,6 +184,23 @@ TEST_F(TransmissaoCTeBanco, CancellationByEventCommitsOnlyWhatTheAuthorityAccept
     EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
     EXPECT_EQ(cancelamentosErp(1), 1);
     EXPECT_FALSE(c().inTransaction());
+}
+
+// The cancellation event is dated by the database server's clock in the zone of the company's state: 08:10:13 UTC
+// is 04:10:13-04:00 in a state at -04:00.
+TEST_F(TransmissaoCTeBanco, TheCancellationEventIsDatedByTheServerClockInTheStatesZone)
+{
+    autoriza();
+    c().execute(QStringLiteral("DELETE FROM KORVA_MAT.ESTADO WHERE UF = (SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = "
+                               "(SELECT CODIGO_EMPRESA FROM KORVA_FIS.CTE WHERE ID_CTE = 1))"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) SELECT UF, 'ESTADO', '-04:00' FROM KORVA_FIS.EMPRESA "
+                               "WHERE CODIGO_EMPRESA = (SELECT CODIGO_EMPRESA FROM KORVA_FIS.CTE WHERE ID_CTE = 1)"));
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc()));
+    transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio"));
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    ASSERT_FALSE(sefaz.eventos().empty());
+    const QByteArray evento = sefaz.eventos().back().evento;
+    EXPECT_TRUE(evento.contains("<dhEvento>2026-12-17T04:10:13-04:00</dhEvento>")) << evento.toStdString();
 }
 
 // A CT-e of a category issued outside the system: no event; the package and C committed together.

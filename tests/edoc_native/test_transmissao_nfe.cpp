@@ -179,6 +179,19 @@ protected:
         naJanela(w, acao, [w, id] { w->gerenciarNFe(id); });
     }
 
+    // The cancellation of NF-e `id` on its tab, confirmed, with the justification of the tests.
+    void cancela(TF_eDoc_Nativo *w, int id)
+    {
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+        naNFe(w, id, [&] {
+            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+                d->B_OK->click();
+            });
+            w->btnCancela->click();
+        });
+    }
+
     QString campo(int id, const char *coluna)
     {
         return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I").arg(QLatin1String(coluna)),
@@ -457,14 +470,7 @@ TEST_F(TransmissaoNFeJanela, WithoutAFolderTheAuthorisedAndTheCancellationXmlAre
     EXPECT_TRUE(xml.contains(QByteArray("<chNFe>" + chave(1371).toUtf8() + "</chNFe>")));
     EXPECT_TRUE(xml.contains(QByteArray("<nProt>" + campo(371, "NUMERO_PROTOCOLO").toUtf8() + "</nProt>")));
 
-    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
-    naNFe(w, 371, [&] {
-        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
-            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
-            d->B_OK->click();
-        });
-        w->btnCancela->click();
-    });
+    cancela(w, 371);
     EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("C"));
     const QByteArray cancelamento = campo(371, "XML_CANCELAMENTO").toUtf8();
     EXPECT_EQ(test::xmllintErrors(*folder, cancelamento, "nfe_evento_cancel/procEventoCancNFe_v1.00.xsd").toStdString(), "");
@@ -494,14 +500,7 @@ TEST_F(TransmissaoNFeJanela, TheEventsAreDatedByTheServerClockInTheStatesZone)
         const size_t antes = sefaz.eventos().size();
         TF_eDoc_Nativo *w = janela();
         ASSERT_NE(w, nullptr);
-        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
-        naNFe(w, cancelada, [&] {
-            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
-                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
-                d->B_OK->click();
-            });
-            w->btnCancela->click();
-        });
+        cancela(w, cancelada);
         EXPECT_EQ(campo(cancelada, "SITUACAO"), QStringLiteral("C"));
         naNFe(w, epec, [&] {
             w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
@@ -828,6 +827,9 @@ TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 } // namespace transmissao_nfe
 
 namespace transmissao_nfe {
+
+using korva::edoc_native::remessaSemChaveAdquirente;
+using korva::edoc_native::SQLNFeCancelamentoNativo;
 
 // The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing) and on the
 // authorised ones of the selection; each refusal says why and sets the invoice in processing; a failed capture

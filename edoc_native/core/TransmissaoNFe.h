@@ -17,6 +17,8 @@
 
 namespace korva::fiscal {
 class TspdNFe;
+class TspdNFCe;
+class TspdComponent;
 }
 namespace korva::db {
 class Connection;
@@ -117,6 +119,12 @@ void setarXmlNFe(korva::db::Connection &c, int id, const QString &xml);
 // The answers of the cancellation dialog (or of `dadosCancelamento`), read by every cancellation.
 using RespostasCancelamento = korva::edoc_manager::RespostasCancelamento;
 
+// The consultation that follows a cancellation event as `leitor` reads it; a reply the reader cannot read
+// that holds the event's registration (135) gives the cancellation from its infEvento part (protocol,
+// situation by its status, reason, date); any other unreadable reply raises the reader's error.
+korva::edoc::TRetornoManager lerConsultaCancelamento(const QString &consulta,
+                                                    const std::function<korva::edoc::TRetornoManager(const QString &)> &leitor);
+
 // --- The console's work against the authority -------------------------------------------------------------
 
 class TransmissaoNFe
@@ -142,6 +150,9 @@ public:
     // The TX2 text's context (environment, printer, CSRT).
     korva::edoc_manager::ContextoTx2NFe contexto;
     RespostasCancelamento respostas;
+    // The console's NFC-e component while it manages a consumer invoice (model 65): its cancellation goes
+    // through it.
+    korva::fiscal::TspdNFCe *nfce = nullptr;
 
     // One batch of the selection: each NF-e set to P with its TX2 text, the batch converted, signed and
     // sent, the receipt consulted (after 5000 ms, then up to `numeroTentativas` times more every
@@ -188,7 +199,9 @@ private:
     korva::edoc::TRetornoManager aplicarRecibo(const korva::edoc::TRetornoRecibo &recibo, const std::vector<NFeSelecionada> &notas,
                                                const QString &numeroRecibo, bool enviaEpec);
     korva::edoc::TRetornoRecibo consultarRecibo(const QString &recibo, int quantidade);
-    QString lerArquivo(const QString &chave, const char *sufixo) const;
+    // The processed document of the key the component kept (<key><sufixo>), with or without a folder to write it into;
+    // `componente` another component than the NF-e's (the NFC-e's).
+    QString lerArquivo(const QString &chave, const char *sufixo, const korva::fiscal::TspdComponent *componente = nullptr) const;
     void registra(const QString &texto, const QColor &cor = Qt::black);
 
     korva::db::Connection &m_c;

@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -184,6 +185,22 @@ TEST_F(TransmissaoCTeBanco, CancellationByEventCommitsOnlyWhatTheAuthorityAccept
     EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
     EXPECT_EQ(cancelamentosErp(1), 1);
     EXPECT_FALSE(c().inTransaction());
+}
+
+// The component with no folder for its files: the authorised CT-e's processed XML and the cancellation's event
+// XML still reach the row, and no file is written.
+TEST_F(TransmissaoCTeBanco, WithoutAFolderTheAuthorisedAndTheCancellationXmlAreStoredInTheRow)
+{
+    spd.DiretorioXmlTomadorServico() = QString();
+    autoriza();
+    const QByteArray proc = campo(1, "ARQUIVO_CTE").toUtf8();
+    ASSERT_TRUE(proc.contains("<cteProc"));
+    EXPECT_EQ(test::xmllintErrors(saida, proc, "cte_v4.00/procCTe_v4.00.xsd").toStdString(), "");
+    transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio"));
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
+    EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_TRUE(QDir(saida.path()).entryList({QStringLiteral("*-cte.xml"), QStringLiteral("*-caneve.xml")}, QDir::Files).isEmpty());
 }
 
 // The cancellation event is dated by the database server's clock in the zone of the company's state: 08:10:13 UTC

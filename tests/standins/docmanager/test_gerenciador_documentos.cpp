@@ -875,8 +875,9 @@ std::function<void(QStringList &)> campo(const char *nome, const QString &valor)
 } // namespace
 
 // The NF-e of a batch as the real server takes it: converted by the fiscal kit, checked against the national
-// schema and against its key. What the authority would refuse is kept rejected with its code and reason, each in
-// the batch's answer line; what the converter refuses refuses the batch as an exception naming the field.
+// schema and against its key. A key that does not match its document is kept rejected with the authority's code and
+// reason, in the batch's answer line; what the converter refuses (a field, a missing group, the schema's element)
+// refuses the batch as an exception naming it.
 TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchemaAndItsKey)
 {
     const QString aceita = QStringLiteral("41|%1|AUTORIZADA|100|Autorizado o uso da NF-e").arg(kChaveVenda);
@@ -905,8 +906,8 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
              l.remove(inicio, fim - inicio + 1);
          },
          QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
-        {"no tax regime (CRT)", [](QStringList &l) { l.removeIf([](const QString &x) { return x.startsWith(QLatin1String("CRT_C21=")); }); },
-         QStringLiteral("41|%1|REJEITADA|225|Rejeicao: Falha no Schema XML do lote de NFe: ").arg(kChaveVenda), true},
+        {"a recipient without CNPJ, CPF or foreign id", [](QStringList &l) { l.removeIf([](const QString &x) { return x.startsWith(QLatin1String("CNPJ_E02=")); }); },
+         QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
         {"a field the layout does not have", [](QStringList &l) { l.insert(3, QStringLiteral("XCAMPO_B99=1")); },
          QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
     };
@@ -927,7 +928,7 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
     Gerenciador g;
     g.standin.setConfereConteudo(true);
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[8].troca)).contains(QLatin1String("INCLUIRITEM")));
-    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("CRT")));
+    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("dest")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[10].troca)).contains(QLatin1String("XCAMPO_B99")));
 }
 

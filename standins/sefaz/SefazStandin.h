@@ -159,6 +159,11 @@ private:
     QByteArray epec(const QByteArray &evento);
     // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
     QByteArray autorizacaoCTe(const QByteArray &cte);
+    // The synchronous reception of a request to CTeRecepcaoSincV4 (the SOAP 1.2 action or the message area's
+    // namespace says so): its cteDadosMsg holds the CT-e compressed with GZip and encoded in Base64; an area
+    // that holds the CT-e as it stands, or anything that is no Base64 of a GZip stream, is rejected 244 as the
+    // authority rejects it. nullopt for a request to another service.
+    std::optional<QByteArray> recepcaoSincronaCTe(const QByteArray &acao, const QByteArray &envelope);
     QByteArray cancelamentoCTe(const QByteArray &evento);
     QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.

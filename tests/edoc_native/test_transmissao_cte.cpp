@@ -13,12 +13,43 @@
 #include "tests/support/VisoesCTeDeTeste.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
 namespace transmissao_cte_test {
+
+// The CT-e a synchronous reception request carries: its message area, GZip in Base64, decoded and inflated
+// (empty for a request of another service).
+QByteArray cteDoPedido(const QByteArray &corpo)
+{
+    QXmlStreamReader r(corpo);
+    while (!r.atEnd() && !(r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("cteDadosMsg")))
+        ;
+    if (r.atEnd() || r.namespaceUri() != QLatin1String("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"))
+        return {};
+    const QByteArray gz = QByteArray::fromBase64(r.readElementText().toLatin1());
+    z_stream zs = {};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.constData()));
+    zs.avail_in = uInt(gz.size());
+    QByteArray out;
+    char bloco[8192];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef *>(bloco);
+        zs.avail_out = sizeof bloco;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.append(bloco, qsizetype(sizeof bloco - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
 
 using namespace korva;
 using korva::edoc_native::CTeSelecionado;
@@ -135,7 +166,7 @@ TEST_F(TransmissaoCTeBanco, EachCTeOfTheSelectionIsSentAloneAndAFailedCheckOnlyL
     QStringList enviados;
     for (const auto &req : sefaz.requisicoes())
         for (const QString &chave : {test::kChaveCTe, kChave102, kChave103})
-            if (req.body.contains(chave.toUtf8()))
+            if (cteDoPedido(req.body).contains(chave.toUtf8()))
                 enviados << chave.mid(31, 3);
     EXPECT_EQ(enviados, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     EXPECT_FALSE(c().inTransaction());

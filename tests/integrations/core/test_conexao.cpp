@@ -171,6 +171,37 @@ TEST_F(ConexaoTest, TheRequestAsTheApiReceivesIt)
     }
     EXPECT_EQ(webhooks.pedidos().size(), enviados);
     EXPECT_EQ(ultimoLog("IDENTIFICADOR").toString(), QStringLiteral("PATCH"));
+
+    // A registry without user and password still sends the basic authentication, of both empty.
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET USUARIO = NULL, SENHA = NULL"));
+    chama(QStringLiteral("I"), QStringLiteral("4"), QStringLiteral("I"));
+    ASSERT_EQ(webhooks.pedidos().size(), enviados + 1);
+    EXPECT_EQ(webhooks.pedidos().last().header("Authorization"), "Basic " + QByteArray(":").toBase64());
+}
+
+// A database failure while the call is logged is a failure of the call like any other: the call is logged with
+// the error object and raised with the database's message. Here the log refuses the row of a completed call.
+TEST_F(ConexaoTest, ADatabaseFailureInsideTheCallIsLoggedAsItsFailure)
+{
+    webhooks.registra(conn());
+    webhooks.responde(R"({"status":"OK","message":"recebida"})");
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TR_LOG_BLOQUEADO BEFORE INSERT ON INTEGRACAO_LOG "
+                                      "WHEN NEW.SITUACAO = 'Integração Concluida' BEGIN SELECT RAISE(ABORT, 'log bloqueado'); END"));
+    } else {
+        conn().execute(QStringLiteral("CREATE FUNCTION KORVA_MAT.F_LOG_BLOQUEADO() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "'BEGIN IF NEW.SITUACAO = ''Integração Concluida'' THEN RAISE EXCEPTION ''log bloqueado''; END IF; "
+                                      "RETURN NEW; END'"));
+        conn().execute(QStringLiteral("CREATE TRIGGER TR_LOG_BLOQUEADO BEFORE INSERT ON KORVA_MAT.INTEGRACAO_LOG FOR EACH ROW "
+                                      "EXECUTE FUNCTION KORVA_MAT.F_LOG_BLOQUEADO()"));
+    }
+    const Chamada r = chama(QStringLiteral("I"), QStringLiteral("9"), QStringLiteral("I"));
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("log bloqueado"))) << r.erro.toStdString();
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(logs(), QStringList{QStringLiteral("INCLUSÃO|9|Integração Pendente (Cliente)|1|-")});
+    const QString gravado = ultimoLog("JSON_RETORNO").toString();
+    EXPECT_TRUE(gravado.startsWith(QStringLiteral("{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\""))) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains(QStringLiteral("log bloqueado"))) << gravado.toStdString();
 }
 
 TEST_F(ConexaoTest, WithoutAnAddressNothingIsSentNorLogged)

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks on SQLite and on a throw-away PostgreSQL cluster. Not part of CI.
+# Builds the benchmark programs (and only what they link) and runs each on SQLite and on a throw-away
+# PostgreSQL cluster. Arguments go to every program (Google Benchmark's options, e.g.
+# --benchmark_filter=REGEX or --benchmark_min_time=0.01 for one short run of every case, as CI does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" -DKORVA_BENCH=ON -- korva_benchmarks
 build=${KORVA_BUILD_DIR:-$root/build}
 pgdir=$(mktemp -d /tmp/korva-pg.XXXXXX)
-trap '"$root/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
-export KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir")
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/korva-xdg.XXXXXX)
+export XDG_RUNTIME_DIR
+trap '"$root/scripts/pg-cluster.sh" stop "$pgdir"; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir")
+export KORVA_TEST_PG
 export QT_QPA_PLATFORM=offscreen
+status=0
 for bench in "$build"/bench/*/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   for backend in sqlite postgres; do
     echo "=== $(basename "$bench") em $backend ==="
-    KORVA_TEST_DB=$backend "$bench" "$@"
+    if ! KORVA_TEST_DB=$backend "$bench" "$@"; then
+      echo "*** $(basename "$bench") falhou em $backend" >&2
+      status=1
+    fi
   done
 done
+exit $status

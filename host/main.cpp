@@ -10,9 +10,11 @@
 #include "standins/DemoData.h"
 #include "standins/Schema.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -148,10 +150,59 @@ void writeSessionRows(korva::db::Connection &c, const QList<QPair<QString, QStri
                   korva::db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + name)}, {QStringLiteral("O"), order++}, {QStringLiteral("V"), value}});
 }
 
+// The launcher's own check of a build (`--verificar`): the module's first window must show rows of the
+// database within the time allowed, with no message box in the way; it is then closed and the launcher ends
+// with 0. Anything else ends it with 5 and says what was seen.
+void verificaJanelaInicial(int limiteMs)
+{
+    auto *timer = new QTimer(qApp);
+    auto *relogio = new QElapsedTimer;
+    relogio->start();
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, relogio, limiteMs] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *caixa = qobject_cast<QMessageBox *>(w)) {
+                std::fprintf(stderr, "Verificação: a mensagem \"%s\" apareceu ao abrir o módulo.\n", qPrintable(caixa->text()));
+                timer->stop();
+                QCoreApplication::exit(5);
+                return;
+            }
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            for (const QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+                if (!v->isVisible() || !v->model() || v->model()->rowCount() == 0)
+                    continue;
+                std::printf("Verificação: janela \"%s\" aberta com %d linhas.\n", qPrintable(w->windowTitle()), v->model()->rowCount());
+                std::fflush(stdout);
+                timer->stop();
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible())
+                        t->close();
+                QCoreApplication::exit(0);
+                return;
+            }
+        }
+        if (relogio->elapsed() > limiteMs) {
+            std::fprintf(stderr, "Verificação: nenhuma janela com linhas em %d s.\n", limiteMs / 1000);
+            timer->stop();
+            QCoreApplication::exit(5);
+        }
+    });
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The check of a build runs without a display.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--verificar") == 0)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     korva::ui::installScreenDialogs();
     // The DANFE and DANFCE the demo's document manager serves are the fiscal kit's.
@@ -169,9 +220,13 @@ int main(int argc, char **argv)
     const QCommandLineOption modalOpt(QStringLiteral("modal"), QStringLiteral("Abre a janela de notas de entrada de forma modal."));
     const QCommandLineOption installOpt(QStringLiteral("instalar-demo"), QStringLiteral("Cria no banco de --db o esquema e os dados de demonstração que faltam."));
     const QCommandLineOption quitOpt(QStringLiteral("fechar-apos"), QStringLiteral("Fecha a janela após N milissegundos (verificação automática)."), QStringLiteral("ms"));
-    cli.addOptions({dbOpt, userOpt, empresaOpt, languageOpt, modalOpt, installOpt, quitOpt});
+    // For the build's own check only (scripts and CI): not listed by --help.
+    QCommandLineOption smokeOpt(QStringLiteral("verificar"), QStringLiteral("Abre a janela inicial sem tela, confere que mostra linhas e fecha."));
+    smokeOpt.setFlags(QCommandLineOption::HiddenFromHelp);
+    cli.addOptions({dbOpt, userOpt, empresaOpt, languageOpt, modalOpt, installOpt, quitOpt, smokeOpt});
     cli.process(app);
-    const bool interactive = !cli.isSet(quitOpt);
+    const bool smoke = cli.isSet(smokeOpt);
+    const bool interactive = !cli.isSet(quitOpt) && !smoke;
 
     std::unique_ptr<korva::db::Connection> connection;
     std::unique_ptr<korva::host::DemoServicos> servicos;
@@ -253,7 +308,9 @@ int main(int argc, char **argv)
             });
             fecha->start();
         }
-        const bool modal = cli.isSet(modalOpt);
+        if (smoke)
+            verificaJanelaInicial(120000);
+        const bool modal = cli.isSet(modalOpt) && !smoke;
         exNotaEntrada(nullptr, modal);
         if (!modal)
             rc = app.exec();

@@ -13,6 +13,7 @@ PACKAGES=(
   cups cups-bsd cups-client
   libzint-dev libcurl4-openssl-dev libcups2-dev zbar-tools libzip-dev
   fonts-dejavu-core fonts-dejavu-extra xauth xvfb locales python3
+  imagemagick xdotool x11-apps
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,13 +4,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 started=$(date +%s)
-# The suites build in a folder of their own, with light optimisation and no debug information and the
-# files of each library and suite in unity batches: this is what keeps a full run short on a small machine. The
-# launcher (scripts/run-demo.sh) and the benchmarks keep their optimised build in build/.
-build=${KORVA_TEST_BUILD_DIR:-$root/build-test}
-# The benchmarks are not built here: scripts/build.sh builds them, and bench/README.md tells how to run them.
-KORVA_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
-  -DKORVA_UNITY_TESTS=ON -DKORVA_UNITY_LIBRARIES=ON -DKORVA_BENCH=OFF
+# The suites build in the launcher's folder (scripts/run-demo.sh), on the same objects of the module, which
+# compile one file at a time as a user builds them; the suites' own files compile in unity batches, which is
+# what keeps a full run short on a small machine. The benchmarks are built too, so that one that no longer
+# builds is seen.
+build=${KORVA_TEST_BUILD_DIR:-${KORVA_BUILD_DIR:-$root/build}}
+KORVA_BUILD_DIR=$build "$root/scripts/build.sh" -DKORVA_UNITY_TESTS=ON -DKORVA_UNITY_LIBRARIES=OFF -DKORVA_BENCH=ON
 built=$(date +%s)
 jobs=${KORVA_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen

@@ -85,6 +85,13 @@ inline void preenche(db::Connection &c, const QString &ufEmpresa, std::initializ
     QSqlQuery(c.qtDatabase()).exec(QStringLiteral("ANALYZE"));
 }
 
+// The access key of the benchmark documents' number `numero`, with its check digit.
+inline QString chave(int numero = 4567)
+{
+    const QString semDigito = QStringLiteral("4126031144477700016155001%1").arg(numero, 18, 10, QLatin1Char('0'));
+    return semDigito + globals::DigitoModulo11(semDigito, 9, false);
+}
+
 // A processed NF-e of layout `versao` ("4.00" or "3.10", whose elements these are alike) of `itens` items of
 // the supplier of that size, its access key ending in `numero`; each item with a discount, ICMS, IPI, PIS
 // without a base (the mapped situation's default rate applies on the net value) and COFINS.
@@ -104,9 +111,7 @@ inline QByteArray documento(int itens, int numero = 4567, const QByteArray &vers
                     .arg(i + 1)
                     .arg(codigoProduto(itens, i))
                     .toUtf8();
-    // The access key of the document's number, with its check digit.
-    const QString semDigito = QStringLiteral("4126031144477700016155001%1").arg(numero, 18, 10, QLatin1Char('0'));
-    const QString chave = semDigito + globals::DigitoModulo11(semDigito, 9, false);
+    const QString chave = importacao::chave(numero);
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"") + versao
            + QByteArrayLiteral("\"><NFe><infNFe versao=\"") + versao + QByteArrayLiteral("\" Id=\"NFe") + chave.toUtf8()
            + QByteArrayLiteral("\"><ide><nNF>4567</nNF><serie>1</serie><mod>55</mod><dhEmi>2026-03-05T08:15:00-03:00</dhEmi></ide><emit><CNPJ>")

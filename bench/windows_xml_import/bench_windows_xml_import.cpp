@@ -33,7 +33,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *abre(int itens)
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SC");
     m.nEspecie = QStringLiteral("NFE");
-    m.nChaveAcesso = QStringLiteral("4126031144477700016155001%1").arg(4567, 19, 10, QLatin1Char('0'));
+    m.nChaveAcesso = bench::importacao::chave();
     m.codigo_fornecedor = bench::importacao::fornecedor(itens);
     m.SetXML(bench::importacao::documento(itens));
     w->ExecutaWS(m.nEspecie);

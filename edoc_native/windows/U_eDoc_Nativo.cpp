@@ -62,6 +62,11 @@ using korva::edoc_manager::FamiliaDocumento;
 
 QPointer<TF_eDoc_Nativo> F_eDoc_Nativo;
 
+db::Connection &conexao()
+{
+    return globals::DataModule_Library->Database1->connection();
+}
+
 namespace {
 
 const char *const kIdentificadorEntrada = "Ex_F_Nota_Entrada_Novo";
@@ -73,11 +78,6 @@ constexpr int kAlturaDFe = 531;
 // Where the print buttons stand on the operation panel's second row.
 constexpr int kEsquerdaDanfe = 273;
 constexpr int kLarguraBotao = 75;
-
-db::Connection &conexao()
-{
-    return globals::DataModule_Library->Database1->connection();
-}
 
 // The FS-DA item drawn grey (white when selected), the others white on the selection and black otherwise,
 // while the company may not issue in FS-DA.

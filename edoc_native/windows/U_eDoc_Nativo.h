@@ -50,6 +50,17 @@ namespace korva::edoc_manager {
 class ClienteManager;
 }
 
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::edoc_native {
+
+// The module's connection, on which every tab of the console works.
+db::Connection &conexao();
+
+}
+
 namespace korva::edoc_native {
 
 using fiscal_services::AbaBoletos;

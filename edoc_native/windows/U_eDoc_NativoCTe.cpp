@@ -21,6 +21,7 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/core/Application.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/reports/Report.h"
+#include "forms/kit/ModuleApplication.h"
 
 #include <QDir>
 #include <QFileDialog>

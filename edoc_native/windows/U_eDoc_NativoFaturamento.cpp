@@ -23,6 +23,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/ui/ControlKind.h"
+#include "forms/kit/ModuleApplication.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +40,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <QTextEdit>
 
 namespace korva::edoc_native {
 

@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/ui/DBGrid.h"
+#include "forms/kit/ModuleApplication.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <QPlainTextEdit>
 
 namespace korva::edoc_native {
 
@@ -47,9 +49,11 @@ using korva::core::mbOK;
 using korva::core::mbYes;
 using korva::core::mrYes;
 using korva::core::mtConfirmation;
+using korva::core::mtInformation;
 using korva::core::mtWarning;
 
 namespace em = korva::edoc_manager;
+using em::FamiliaDocumento;
 
 namespace {
 
@@ -97,9 +101,9 @@ em::FormaEmissaoMDFe TF_eDoc_Nativo::formaEmissaoMDFe() const
 QList<em::MDFeSelecionado> TF_eDoc_Nativo::selecionarMDFe()
 {
     const QList<qint64> ids = idsMarcados(FamiliaDocumento::MDFe);
-    em::GravaSelecao(conexaoNFe(), 1, ids);
+    em::GravaSelecao(conexao(), 1, ids);
     // The selection read once, then put back in the grid's order (the send walks the user's sort order).
-    const QList<em::MDFeSelecionado> lidos = em::lerMDFeSelecionados(conexaoNFe());
+    const QList<em::MDFeSelecionado> lidos = em::lerMDFeSelecionados(conexao());
     QList<em::MDFeSelecionado> emOrdem;
     for (qint64 id : std::as_const(ids))
         for (const em::MDFeSelecionado &m : lidos)
@@ -110,7 +114,7 @@ QList<em::MDFeSelecionado> TF_eDoc_Nativo::selecionarMDFe()
 
 std::unique_ptr<TransmissaoMDFe> TF_eDoc_Nativo::transmissaoMDFe()
 {
-    auto t = std::make_unique<TransmissaoMDFe>(conexaoNFe(), *spdMDFe);
+    auto t = std::make_unique<TransmissaoMDFe>(conexao(), *spdMDFe);
     t->log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
     t->aviso = [](const QString &texto) { MessageDlg(texto, mtWarning, mbOK); };
     t->forma = formaEmissaoMDFe();
@@ -140,7 +144,7 @@ void TF_eDoc_Nativo::enviarMDFeFacade()
 {
     const QList<em::MDFeSelecionado> selecao = selecionarMDFe();
     if (!selecao.isEmpty()) {
-        const QString notas = em::verificarNotasMDFe(conexaoNFe(), selecao.first());
+        const QString notas = em::verificarNotasMDFe(conexao(), selecao.first());
         if (!notas.isEmpty()) {
             MessageDlg(notas, mtWarning, mbOK);
             return;
@@ -415,7 +419,7 @@ void TF_eDoc_Nativo::btnInserirCondutorClick()
     const QVariant codigo = pesquisarCondutor();
     if (codigo.isNull())
         return;
-    const std::optional<em::CondutorMDFe> condutor = em::dadosCondutorMDFe(conexaoNFe(), codigo.toInt());
+    const std::optional<em::CondutorMDFe> condutor = em::dadosCondutorMDFe(conexao(), codigo.toInt());
     exibirLog(QString::fromUtf8("Configurando a Inserção do Condutor..."), Qt::black);
     if (!condutor) {
         exibirLog(QStringLiteral("Condutor ") + codigo.toString() + QString::fromUtf8("não localizado..."), Qt::red);
@@ -423,7 +427,7 @@ void TF_eDoc_Nativo::btnInserirCondutorClick()
     }
     // The inclusion goes through the document manager: its connection is set up for the list's company first.
     em::ClienteManager cliente;
-    if (!em::configurarClienteManager(cliente, conexaoNFe(), empresaAtiva(), campoMDFe(Q_MDFe, "EMITENTE_CNPJ"), windowTitle()))
+    if (!em::configurarClienteManager(cliente, conexao(), empresaAtiva(), campoMDFe(Q_MDFe, "EMITENTE_CNPJ"), windowTitle()))
         return;
     habilitaControles(false, false);
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
@@ -507,7 +511,7 @@ void TF_eDoc_Nativo::exportarXmlMDFeFacade()
     try {
         for (const em::MDFeSelecionado &m : selecao)
             t->exportarXmlMDFe(m.chave, pasta,
-                               conexaoNFe()
+                               conexao()
                                    .scalar(QStringLiteral("SELECT ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID"),
                                            db::Params{}.set(QStringLiteral("ID"), m.idMdfe, db::ParamType::Integer))
                                    .toString());

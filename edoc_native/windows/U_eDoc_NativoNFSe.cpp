@@ -26,6 +26,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/DBGrid.h"
+#include "globals/U_KORVA.h"
 
 #include <QApplication>
 #include <QComboBox>

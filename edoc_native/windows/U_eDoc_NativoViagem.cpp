@@ -8,10 +8,12 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/ui/ControlKind.h"
+#include "forms/kit/ModuleApplication.h"
 
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QFrame>
 
 namespace korva::edoc_native {
 

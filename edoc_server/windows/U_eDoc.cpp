@@ -53,12 +53,12 @@ using edoc_manager::FamiliaDocumento;
 
 QPointer<TF_eDoc> F_eDoc;
 
-namespace {
-
 db::Connection &conexao()
 {
     return globals::DataModule_Library->Database1->connection();
 }
+
+namespace {
 
 QPushButton *botao(QWidget *pai, const char *nome, const QString &titulo)
 {

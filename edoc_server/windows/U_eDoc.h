@@ -42,6 +42,17 @@ namespace korva::fiscal_services {
 class TF_eDocCancelamento;
 }
 
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::edoc_server {
+
+// The module's connection, on which every tab of the console works.
+db::Connection &conexao();
+
+}
+
 namespace korva::edoc_server {
 
 // The point of sale's operations both managers share.

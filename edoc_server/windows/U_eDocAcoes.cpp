@@ -24,6 +24,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/reports/Report.h"
+#include "platform/core/Application.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -21,10 +21,12 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolButton>
 
 namespace korva::edoc_server {
 
 namespace em = korva::edoc_manager;
+using em::FamiliaDocumento;
 
 bool TF_eDoc::abaCTeNaFrente() const
 {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTabWidget>
 
 namespace korva::edoc_server {
 

@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace korva::edoc_server {
 

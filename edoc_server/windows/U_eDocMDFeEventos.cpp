@@ -14,6 +14,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Param.h"
 #include "platform/dataset/Query.h"
+#include "platform/core/Application.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace korva::edoc_server {
 

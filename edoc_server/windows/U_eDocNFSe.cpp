@@ -14,6 +14,8 @@
 #include "platform/db/ResultSet.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
+#include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
 
 #include <QComboBox>
 #include <QHash>

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/core/Application.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

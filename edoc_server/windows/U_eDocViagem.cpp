@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace korva::edoc_server {
 

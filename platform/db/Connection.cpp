@@ -899,9 +899,12 @@ private:
 // A prepared statement of the cache, executed; released when the guard goes.
 struct SqliteRun
 {
+    SqliteRun(StatementCache &c, StatementCache::Entry *e) : cache(c), entry(e) {}
+    SqliteRun(const SqliteRun &) = delete;
+    SqliteRun &operator=(const SqliteRun &) = delete;
+    ~SqliteRun() { cache.release(entry); }
     StatementCache &cache;
     StatementCache::Entry *entry;
-    ~SqliteRun() { cache.release(entry); }
 };
 
 // Binds and executes a statement of the cache; the entry stays busy until released. Throws DatabaseError.

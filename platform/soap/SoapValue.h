@@ -66,8 +66,8 @@ public:
 
     // The array type; null for an untyped list.
     const ArrayType *type() const { return m_type; }
-    qsizetype size() const { return qsizetype(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
+    qsizetype size() const;
+    bool isEmpty() const;
 
     // Item at index (0-based); throws SoapError outside the list.
     const Value &at(qsizetype index) const;
@@ -161,6 +161,17 @@ private:
 
     Data m_data;
 };
+
+// Defined once the items' type is complete.
+inline qsizetype Array::size() const
+{
+    return qsizetype(m_items.size());
+}
+
+inline bool Array::isEmpty() const
+{
+    return m_items.empty();
+}
 
 // An instance of a data contract: one value and one specified mark per element, in wire order.
 //

@@ -46,6 +46,7 @@
 
 namespace transmissao_nfe {
 
+using namespace korva::edoc_native;
 using namespace tx2_nfe_golden;
 using korva::edoc_native::TF_eDoc_Nativo;
 using korva::standins::SefazStandin;

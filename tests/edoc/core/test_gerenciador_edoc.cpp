@@ -1,4 +1,5 @@
 #include "edoc/core/GerenciadorEdoc.h"
+#include "platform/core/Errors.h"
 
 #include <gtest/gtest.h>
 

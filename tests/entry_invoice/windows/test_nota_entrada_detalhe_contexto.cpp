@@ -8,6 +8,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include "platform/ui/DataControls.h"
 
 using namespace korva;

@@ -9,6 +9,7 @@
 #include "tests/support/WindowCheck.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
+#include "items/windows/DisposicaoItem.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/OnModal.h"
+#include <QToolButton>
 
 using namespace korva;
 using namespace korva::items;

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QCheckBox>
 
 using namespace korva;
 using namespace korva::payables;

@@ -2,6 +2,7 @@
 // reading and clearing the same key at once never see nor remove each other's rows.
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "tests/platform/db/DbFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "tests/xml_import/GravacaoFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <memory>
 

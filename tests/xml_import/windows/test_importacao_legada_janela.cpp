@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <QToolButton>
 
 using namespace korva;
 using namespace korva::xml_import;

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QLabel>
 
 using namespace korva;
 using namespace korva::xml_import;

@@ -18,6 +18,9 @@ class QSslConfiguration;
 
 namespace korva::standins {
 
+// What a GZip stream holds (zlib's own reading); empty when `dados` is no complete GZip stream.
+QByteArray DescompactaGzip(const QByteArray &dados);
+
 // A document the authority knows: an NF-e (model 55 in its key) or a CT-e (model 57).
 struct DocumentoAutoridade
 {

@@ -51,8 +51,9 @@ QString atributo(const QByteArray &xml, const char *elemento, const char *nome)
 
 constexpr char kWsdlRecepcaoSincCTe[] = "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4";
 
-// What a GZip stream holds; empty when `dados` is no complete GZip stream.
-QByteArray descompactaGzip(const QByteArray &dados)
+} // namespace
+
+QByteArray DescompactaGzip(const QByteArray &dados)
 {
     z_stream zs = {};
     if (dados.isEmpty() || inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
@@ -71,8 +72,6 @@ QByteArray descompactaGzip(const QByteArray &dados)
     inflateEnd(&zs);
     return r == Z_STREAM_END ? out : QByteArray();
 }
-
-} // namespace
 
 std::optional<QByteArray> SefazStandin::recepcaoSincronaCTe(const QByteArray &acao, const QByteArray &envelope)
 {
@@ -98,7 +97,7 @@ std::optional<QByteArray> SefazStandin::recepcaoSincronaCTe(const QByteArray &ac
     QByteArray base64 = area.value_or(QString()).toLatin1();
     base64.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
     const auto decodificado = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray cte = decodificado ? descompactaGzip(*decodificado) : QByteArray();
+    const QByteArray cte = decodificado ? DescompactaGzip(*decodificado) : QByteArray();
     if (cte.isEmpty())
         return QByteArray("<retCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>244</cStat><xMotivo>" +
                u(motivoCTe(244)) + "</xMotivo></retCTe>";

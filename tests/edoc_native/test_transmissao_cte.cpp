@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -32,23 +30,7 @@ QByteArray cteDoPedido(const QByteArray &corpo)
         ;
     if (r.atEnd() || r.namespaceUri() != QLatin1String("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"))
         return {};
-    const QByteArray gz = QByteArray::fromBase64(r.readElementText().toLatin1());
-    z_stream zs = {};
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gz.constData()));
-    zs.avail_in = uInt(gz.size());
-    QByteArray out;
-    char bloco[8192];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef *>(bloco);
-        zs.avail_out = sizeof bloco;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(bloco, qsizetype(sizeof bloco - zs.avail_out));
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END ? out : QByteArray();
+    return korva::standins::DescompactaGzip(QByteArray::fromBase64(r.readElementText().toLatin1()));
 }
 
 using namespace korva;

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <memory>
 

@@ -123,6 +123,11 @@ TEST_F(ConexaoTest, EachReplyGivesItsResultAndItsLogRow)
         {"403 vazio", 403, "", erro403, {}, 403, {QStringLiteral("Integração Pendente (Cliente)|1")}},
         {"erro do servidor", 503, "manutenção", QStringLiteral("manutenção"), {}, 503, {QStringLiteral("Integração Pendente (Servidor)|1")}},
         {"status desconhecido", 450, "estranho", QStringLiteral("estranho"), {}, 450, {QStringLiteral("ERRO DESCONHECIDO|1")}},
+        // A 403 that says why: its body is the result.
+        {"403 com corpo", 403, "token vencido", QStringLiteral("token vencido"), {}, 403, {QStringLiteral("Integração Pendente (Cliente)|1")}},
+        // The client's range ends at 414; 415 is none the table names.
+        {"414", 414, "longa demais", QStringLiteral("longa demais"), {}, 414, {QStringLiteral("Integração Pendente (Cliente)|1")}},
+        {"415", 415, "tipo", QStringLiteral("tipo"), {}, 415, {QStringLiteral("ERRO DESCONHECIDO|1")}},
     };
     int chave = 0;
     for (const Caso &c : casos) {

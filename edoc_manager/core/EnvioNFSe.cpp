@@ -319,6 +319,7 @@ void EnvioNFSe::tratarRetornoNFSe(edoc::TRetornoManager &r)
     } else if (r.situacao == QLatin1String("G")) {
         setarNFeDenegada(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
+        // Cancelled at the town: the whole cancellation (an NFS-e has no cancellation XML of its own).
         setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
     } else if (r.situacao == QLatin1String("P")) {
         setarNFeProcessamento(m_c, id);

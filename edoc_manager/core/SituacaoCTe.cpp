@@ -81,25 +81,27 @@ void setarSituacaoCTeAutorizada(db::Connection &conexao, const edoc::TRetornoMan
 
 void setarSituacaoCTeDenegado(db::Connection &conexao, double idCte)
 {
+    // The letter and the ERP's package in one commit: a denied CT-e is never left without its reversal.
     registra(conexao, "Problemas ao setar a CTe para Denegada", [&] {
         executaSemReplicacao(conexao, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'G' WHERE ID_CTE = :ID_CTE"), cte(idCte));
+        pacoteCancelamento(conexao, idCte, "G");
     });
-    registra(conexao, "Problemas ao setar a CTe para Denegada", [&] { pacoteCancelamento(conexao, idCte, "G"); });
 }
 
 void gravarSituacaoCTeCancelado(db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento, const QString &tipo)
 {
-    const char *abertura = "Problemas ao setar a CTe Cancelado";
-    registra(conexao, abertura, [&] {
+    // C and, for a cancellation found by a resolve or a consultation, the ERP's package, in one commit: a
+    // cancelled CT-e is never left without its reversal (nor reversed while not cancelled).
+    registra(conexao, "Problemas ao setar a CTe Cancelado", [&] {
         executaSemReplicacao(conexao,
                       QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), "
                                      "DATA_CANCELAMENTO = :DATA WHERE ID_CTE = :ID_CTE"),
                       cte(idCte)
                           .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
                           .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
+        if (tipo == QLatin1String("R"))
+            pacoteCancelamento(conexao, idCte, "C");
     });
-    if (tipo == QLatin1String("R"))
-        registra(conexao, abertura, [&] { pacoteCancelamento(conexao, idCte, "C"); });
 }
 
 } // namespace korva::edoc_manager

@@ -1,9 +1,12 @@
 #include "edoc_manager/core/SituacaoNFe.h"
 
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/GravaNaNota.h"
+#include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 #include <QStringList>
 
@@ -65,16 +68,37 @@ void setarNFeDenegada(db::Connection &c, double idNota)
     });
 }
 
-void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento)
+// --- an NF-e cancelled at the server: the whole cancellation, as "Cancela" records it
+
+void gravarNFeCancelada(db::Connection &c, double idNota, const QString &xml, const QString &protocolo, const QString &dataCancelamento,
+                        const QString &justificativa)
+{
+    const QDateTime data = dataDoServidor(dataCancelamento);
+    executaSemReplicacao(c,
+                         QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, "
+                                        "SITUACAO = 'C', DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_NOTA_FISCAL = :ID"),
+                         paramsSituacaoNFe(idNota)
+                             .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
+                             .set(QStringLiteral("N"), protocolo, db::ParamType::String)
+                             .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(c.serverDateTime()), db::ParamType::DateTime)
+                             .set(QStringLiteral("J"), justificativa, db::ParamType::String));
+}
+
+void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento, const QString &xml)
 {
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
-        const QDateTime data = dataDoServidor(dataCancelamento);
-        db::Params p = paramsSituacaoNFe(idNota);
-        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, "
-                                 "DATA_CANCELAMENTO = :DATA WHERE ID_NOTA_FISCAL = :ID"),
-                  p);
+        const db::ResultSet r = c.query(QStringLiteral("SELECT SITUACAO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                                        paramsSituacaoNFe(idNota));
+        // The package runs once per invoice: one already cancelled here stays as it is.
+        if (r.isEmpty() || r.value(0, 0).toString().trimmed() == QLatin1String("C"))
+            return;
+        QDateTime dataBanco = r.value(0, 1).toDateTime();
+        if (!dataBanco.isValid())
+            dataBanco = c.serverDateTime();
+        // Never the dialog's answers of an earlier cancellation.
+        RespostasCancelamento neutras;
+        cancelarNFeBanco(c, idNota, neutras, dataBanco);
+        gravarNFeCancelada(c, idNota, xml, protocolo, dataCancelamento, neutras.justificativa);
     });
 }
 

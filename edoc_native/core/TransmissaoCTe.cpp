@@ -3,6 +3,7 @@
 #include "edoc_native/core/ConsoleCTeNativo.h"
 
 #include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
@@ -69,8 +70,7 @@ bool TransmissaoCTe::validarSelecaoCTe(const std::vector<CTeSelecionado> &seleca
     if (envio && verificarNotasViagem) {
         const QString notas = NotasNaoAutorizadasDosCTe(m_c, selecao);
         if (!notas.isEmpty())
-            falha(QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!") + QLatin1Char('\r') +
-                  QStringLiteral("Verifique: ") + QLatin1Char('\r') + notas);
+            falha(em::avisoCTeComNFeNaoAutorizada(notas));
     }
     if (envio && forma.codigo == 5 && motivoContingencia.trimmed().isEmpty())
         falha(QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! "));

@@ -2,6 +2,7 @@
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
@@ -311,11 +312,11 @@ void TransmissaoNFe::exibirRetornoNFe(const TRetornoManager &retorno, const QStr
     registra(linha.texto, linha.cor);
 }
 
-QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo) const
+QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const QString &pasta) const
 {
     if (chave.isEmpty())
         return QString();
-    QFile f(QDir(m_nfe.DiretorioXmlDestinatario()).filePath(chave + QLatin1String(sufixo)));
+    QFile f(QDir(pasta.isEmpty() ? m_nfe.DiretorioXmlDestinatario() : pasta).filePath(chave + QLatin1String(sufixo)));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
@@ -536,7 +537,8 @@ TRetornoManager TransmissaoNFe::enviar_nfeEpec_completo(const std::vector<NFeSel
                 setarReciboNFe(m_c, n.id_nota_fiscal, envio.recibo);
                 n.numero_recibo = envio.recibo;
             }
-        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, false);
+        // A protocol that still leaves an NF-e in P by its EPEC registration sends it once more on its own.
+        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, true);
     } catch (const core::Error &e) {
         throw ErroRotina(e.message());
     } catch (const std::exception &e) {
@@ -721,6 +723,23 @@ void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QS
     t.commit();
 }
 
+TRetornoManager lerConsultaCancelamento(const QString &consulta, const std::function<TRetornoManager(const QString &)> &leitor)
+{
+    try {
+        return leitor(consulta);
+    } catch (const std::exception &) {
+        if (!consulta.contains(QStringLiteral("135")))
+            throw;
+    }
+    const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
+    TRetornoManager r;
+    r.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+    r.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
+    r.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+    r.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
+    return r;
+}
+
 void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
 {
     const DadosCancelamento d = lerCancelamento(m_c, n.id_nota_fiscal);
@@ -738,40 +757,52 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
     // Only a confirmed cancellation touches the NF-e.
     if (!respostas.cancelamento_nota)
         return;
+    // A consumer invoice is cancelled through the NFC-e component, its coupon marked cancelled in the transaction.
+    const bool consumidor = d.chave.mid(20, 2) == QLatin1String("65");
+    if (consumidor && !nfce)
+        throw ErroRotina(QString::fromUtf8("Atenção! O componente da NFC-e não está configurado: a NFC-e não pode ser cancelada."));
     // The intent, committed before the authority is called: an NF-e in P is one whose fate "Resolve" reads.
-    setarSituacaoNFeProcessamento(m_c, n.id_nota_fiscal);
+    if (!consumidor)
+        setarSituacaoNFeProcessamento(m_c, n.id_nota_fiscal);
     registra(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         registra(QStringLiteral("Carregando dados Cancelamento..."));
         registra(QStringLiteral("Recebendo Retorno..."));
-        const QString dataEvento = edoc::FormataDataHoraTZD(m_c.serverDateTime(), QString());
-        // The ERP's refusals stop the cancellation before the authority hears of it.
-        cancelarNFePacote(n, d.data);
-        const TRetornoManager evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));
-        const QString consulta = m_nfe.ConsultarNF(d.chave);
-        TRetornoManager situacao;
-        try {
-            situacao = completarRetornoManager(m_c, edoc::LerRetornoSefaz(consulta), n.id_nota_fiscal);
-        } catch (const std::exception &) {
-            if (!consulta.contains(QStringLiteral("135")))
-                throw;
-            const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
-            situacao.id_documento = n.id_nota_fiscal;
-            situacao.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-            situacao.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
-            situacao.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-            situacao.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
+        const QDateTime servidor = m_c.serverDateTime();
+        const QString dataEvento = edoc::FormataDataHoraTZD(servidor, QString());
+        TRetornoManager evento;
+        QString consulta;
+        if (consumidor) {
+            const QVariant cupom = m_c.scalar(QStringLiteral("SELECT MAX(ID_CUPOM) FROM KORVA_PDV.CUPOM WHERE CHAVE_ACESSO = :K"),
+                                              db::Params{}.set(QStringLiteral("K"), d.chave));
+            if (!cupom.isNull()) {
+                edoc_manager::ClienteManager semServidor;
+                edoc_manager::EnvioNFCe(m_c, semServidor)
+                    .setarSituacaoNFCeCancelada(servidor.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), respostas.justificativa,
+                                                globals::UsuarioAtual(), cupom.toDouble());
+            }
+            evento = edoc::LerRetornoEvento(nfce->CancelarNF(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso, QStringLiteral("1")));
+            consulta = nfce->ConsultarNF(d.chave);
+        } else {
+            // The ERP's refusals stop the cancellation before the authority hears of it.
+            cancelarNFePacote(n, d.data);
+            evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));
+            consulta = m_nfe.ConsultarNF(d.chave);
         }
-        const QString xml = lerArquivo(d.chave, "-caneve.xml");
+        TRetornoManager situacao = lerConsultaCancelamento(
+            consulta, [&](const QString &texto) { return completarRetornoManager(m_c, edoc::LerRetornoSefaz(texto), n.id_nota_fiscal); });
+        situacao.id_documento = n.id_nota_fiscal;
+        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce->DiretorioXmlDestinatario() : QString());
         if (situacao.situacao != QLatin1String("C")) {
             t.rollback();
             registra(QString(), Qt::red);
             registra(evento.descricaoRetorno.isEmpty() ? evento.descricaoSituacao : evento.descricaoRetorno, Qt::red);
             return;
         }
-        // The database cancellation, C, the protocol and the event XML in one commit.
-        setarSituacaoNFeCancelada(n, situacao.protocoloCancelamento, situacao.dataCancelamento, xml, true);
+        // The database cancellation, C, the protocol and the event XML in one commit (a consumer invoice's
+        // database cancellation runs here).
+        setarSituacaoNFeCancelada(n, situacao.protocoloCancelamento, situacao.dataCancelamento, xml, !consumidor);
         t.commit();
         registra(QString(), kVerde);
         registra(situacao.descricaoRetorno, kVerde);

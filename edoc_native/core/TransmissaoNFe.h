@@ -17,6 +17,7 @@
 
 namespace korva::fiscal {
 class TspdNFe;
+class TspdNFCe;
 }
 namespace korva::db {
 class Connection;
@@ -117,6 +118,12 @@ void setarXmlNFe(korva::db::Connection &c, int id, const QString &xml);
 // The answers of the cancellation dialog (or of `dadosCancelamento`), read by every cancellation.
 using RespostasCancelamento = korva::edoc_manager::RespostasCancelamento;
 
+// The consultation that follows a cancellation event as `leitor` reads it; a reply the reader cannot read
+// that holds the event's registration (135) gives the cancellation from its infEvento part (protocol,
+// situation by its status, reason, date); any other unreadable reply raises the reader's error.
+korva::edoc::TRetornoManager lerConsultaCancelamento(const QString &consulta,
+                                                    const std::function<korva::edoc::TRetornoManager(const QString &)> &leitor);
+
 // --- The console's work against the authority -------------------------------------------------------------
 
 class TransmissaoNFe
@@ -142,6 +149,9 @@ public:
     // The TX2 text's context (environment, printer, CSRT).
     korva::edoc_manager::ContextoTx2NFe contexto;
     RespostasCancelamento respostas;
+    // The console's NFC-e component while it manages a consumer invoice (model 65): its cancellation goes
+    // through it.
+    korva::fiscal::TspdNFCe *nfce = nullptr;
 
     // One batch of the selection: each NF-e set to P with its TX2 text, the batch converted, signed and
     // sent, the receipt consulted (after 5000 ms, then up to `numeroTentativas` times more every
@@ -188,7 +198,8 @@ private:
     korva::edoc::TRetornoManager aplicarRecibo(const korva::edoc::TRetornoRecibo &recibo, const std::vector<NFeSelecionada> &notas,
                                                const QString &numeroRecibo, bool enviaEpec);
     korva::edoc::TRetornoRecibo consultarRecibo(const QString &recibo, int quantidade);
-    QString lerArquivo(const QString &chave, const char *sufixo) const;
+    // The component's file of the key; `pasta` another component's folder (the NFC-e's).
+    QString lerArquivo(const QString &chave, const char *sufixo, const QString &pasta = QString()) const;
     void registra(const QString &texto, const QColor &cor = Qt::black);
 
     korva::db::Connection &m_c;

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/SituacaoCTe.h"
 #include "platform/db/Connection.h"
@@ -113,7 +114,8 @@ QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
     return ordenados;
 }
 
-QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo)
+QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo,
+                                    const QString &notasNaoAutorizadas)
 {
     QStringList avisos;
     const bool envio = operacao == QLatin1String("E");
@@ -127,6 +129,8 @@ QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const 
                                QStringLiteral("Utilize o botão resolver caso tenha CTe em Processamento.")
                          : QString::fromUtf8("Atenção! Somente é permitido resolver CTe em Processamento!") + RetornoCarro +
                                QString::fromUtf8("Utilize o botão enviar caso tenha CTe em Digitação."));
+    if (envio && !notasNaoAutorizadas.isEmpty())
+        avisos << em::avisoCTeComNFeNaoAutorizada(notasNaoAutorizadas);
     if (envio && codigoModo == 5 && motivo.trimmed().isEmpty())
         avisos << QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
     return avisos;
@@ -238,11 +242,9 @@ edoc::TRetornoManager EnvioCTe::lerLinha(const QString &linha, double idCte)
     edoc::TRetornoManager r = lerRetornoManager(linha, idCte, m_cliente.delimitador(), AbaCTe, [this](const QString &l) { return descricao(l); });
     r.id_documento = idCte;
     r.descricaoFormaEmissao = m_modo.nome;
-    if (registradoEmContingencia(m_modo.nome, linha)) {
-        r.codigoRetorno = QStringLiteral("999");
-        r.situacao = QStringLiteral("P");
-        r.descricaoSituacao = QStringLiteral("Processamento");
-    }
+    // Registered in contingency: the same answer as an NF-e's, its text included.
+    if (registradoEmContingencia(m_modo.nome, linha))
+        marcarRegistradoEmContingencia(r, m_modo.nome);
     return r;
 }
 
@@ -383,8 +385,10 @@ void EnvioCTe::tratarRetornoCTe(edoc::TRetornoManager &r, bool descartaD)
 
 void EnvioCTe::descartarCTe(const QString &chave)
 {
-    const QString resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
+    QString resposta;
     try {
+        // A request that gets no answer is a failed discard too, and says so as one.
+        resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
         em::validaException(resposta, m_cliente.delimitador());
     } catch (const core::Error &e) {
         // A CT-e the server no longer knows is already withdrawn.

@@ -142,12 +142,8 @@ edoc::TRetornoManager EnvioMDFe::leLinha(const QString &linha, int idMdfe, const
         r.id_documento = idMdfe;
         r.descricaoFormaEmissao = descricaoForma;
         // A manifest the server registered in its contingency waits there for the authority.
-        if (descricaoForma == QLatin1String("CONTINGENCIA") && registradoEmContingencia(descricaoForma, linha)) {
-            r.codigoRetorno = QStringLiteral("999");
-            r.situacao = QStringLiteral("P");
-            r.descricaoSituacao = QStringLiteral("Processamento");
-            r.descricaoRetorno = QString::fromUtf8("MDFe emitido em Contingência");
-        }
+        if (descricaoForma == QLatin1String("CONTINGENCIA") && registradoEmContingencia(descricaoForma, linha))
+            marcarRegistradoEmContingencia(r, descricaoForma);
         return r;
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este MDFe! Verifique! \r") + e.message());
@@ -302,13 +298,16 @@ edoc::TRetornoManager EnvioMDFe::resolverMDFe(int idMdfe, const QString &chave, 
         if (Pendentes.contains(r.situacao.trimmed())) {
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo MDFe..."));
+            // A request that did not reach the server or got no answer (a time-out, a dropped connection, a 503)
+            // says nothing of the manifest, which the authority may be authorising: it stays in P, nothing
+            // withdrawn, as for the NF-e and the CT-e.
+            const QString resposta = m_cliente.post(QStringLiteral("mdfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
             try {
-                const QString resposta = m_cliente.post(QStringLiteral("mdfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
                 registraRetorno(m_c, QStringLiteral("Resolve MDFE - "), numero, resposta);
                 em::validaException(resposta, m_cliente.delimitador());
             } catch (const core::Error &e) {
-                // The request failed: the manifest goes back to typing and, unless the server does not know it,
-                // is withdrawn from the server.
+                // The server's error answer: the manifest goes back to typing and, unless the server does not
+                // know it, is withdrawn from the server.
                 setarSituacaoMDFeDigitacao(m_c, idMdfe);
                 if (!e.message().contains(QLatin1String("EspdManCTeHandleNotFoundException")))
                     descartarMDFe(chave);

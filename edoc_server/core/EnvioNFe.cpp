@@ -96,6 +96,17 @@ bool registradoEmContingencia(const QString &modo, const QString &linha)
     return false;
 }
 
+void marcarRegistradoEmContingencia(edoc::TRetornoManager &r, const QString &modo)
+{
+    const bool fsda = modo == QLatin1String("FS-DA") || modo == QLatin1String("CONTINGENCIA");
+    r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
+    r.situacao = QStringLiteral("P");
+    r.descricaoSituacao = QStringLiteral("Processamento");
+    r.descricaoRetorno = modo == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
+                                                              : QString::fromUtf8("NFe emitida em Contingência ") + modo;
+    r.descricaoFormaEmissao = modo;
+}
+
 edoc::TRetornoManager lerRetornoManager(const QString &linha, double idDocumento, const QString &delimitador, const QString &aba,
                                         const std::function<QString(const QString &)> &descricao)
 {
@@ -401,15 +412,8 @@ edoc::TRetornoManager EnvioNFe::processarRetornoManager(double idNota, const QSt
         if (r.EPEC && r.codigoRetorno.trimmed() == QLatin1String("468"))
             r.descricaoRetorno += CR + QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional e Realize a "
                                                          "Trasmissão da NFe Novamente.");
-        if (registrado) {
-            const bool fsda = m_modo.nome == QLatin1String("FS-DA") || m_modo.nome == QLatin1String("CONTINGENCIA");
-            r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
-            r.situacao = QStringLiteral("P");
-            r.descricaoSituacao = QStringLiteral("Processamento");
-            r.descricaoRetorno = m_modo.nome == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
-                                                                              : QString::fromUtf8("NFe emitida em Contingência ") + m_modo.nome;
-            r.descricaoFormaEmissao = m_modo.nome;
-        }
+        if (registrado)
+            marcarRegistradoEmContingencia(r, m_modo.nome);
         return r;
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r") + e.message());
@@ -437,7 +441,8 @@ void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
     } else if (r.situacao == QLatin1String("G")) {
         setarNFeDenegada(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
-        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
+        // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
+        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso));
     } else if (r.situacao == QLatin1String("P")) {
         setarNFeProcessamento(m_c, id);
         validarRegraTransportadora(m_c, id);

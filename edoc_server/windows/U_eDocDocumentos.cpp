@@ -142,6 +142,14 @@ void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
             edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
             capturarVendasCartao();
         }
+        // After a resolve: the billing of an invoice the resolve found cancelled is cancelled at the service (only
+        // an invoice with a cancellable Supplier Pay request is touched). A refusal keeps it cancelled, pending.
+        if (!envio && selecao) {
+            db::Connection &c = conexaoDocumentos();
+            for (selecao->First(); !selecao->Eof(); selecao->Next())
+                edoc_manager::cancelarFaturamentoSupplierPay(c, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), log,
+                                                             [&c](double id) { edoc_manager::marcarSupplierPayPendente(c, id); });
+        }
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }

@@ -419,6 +419,7 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     bool grupo = false;
+    int largura = 0, minima = 0;
     dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
     naNFe(w, 331, [&] {
         quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
@@ -427,6 +428,9 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
         });
         w->btnCancela->click();
         grupo = w->GroupCancelamento->isVisibleTo(w);
+        QApplication::processEvents();
+        largura = w->frameGeometry().width();
+        minima = w->minimumSizeHint().width();
     });
     EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("C"));
     EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
@@ -438,6 +442,62 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP")).toString(), kJustificativa);
     EXPECT_EQ(sefaz.eventos().size(), 1u);
     EXPECT_TRUE(grupo);
+    // The cancellation's group shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(largura, 1366);
+    EXPECT_LE(minima, 1366);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A consumer invoice (model 65) managed by the console is cancelled through its NFC-e component, at the NFC-e
+// services: its coupon is marked cancelled with the justification and the clerk, the invoice recorded C with the
+// event's protocol and XML, and the database cancellation runs once.
+TEST_F(TransmissaoNFeJanela, AConsumerInvoiceIsCancelledThroughTheNfceComponentAndItsCouponMarked)
+{
+    const QString chaveNfce = QStringLiteral("35261212345678000195650010000013321000013320");
+    nota(332, 1332);
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) SELECT 65, '65' "
+                               "WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = 65)"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000332', CHAVE_ACESSO = :K, "
+                               "ID_MODELO_DOCUMENTO_EFD = 65 WHERE ID_NOTA_FISCAL = 332"),
+                {{QStringLiteral("K"), chaveNfce}});
+    c().execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO, CHAVE_ACESSO) VALUES (77, 1, 1332, 'A', :K)"),
+                {{QStringLiteral("K"), chaveNfce}});
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chaveNfce;
+    d.protocolo = QStringLiteral("135260000000332");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    std::vector<fiscal::ServidorSefaz> nfce;
+    for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento"})
+        nfce.push_back({QStringLiteral("NFCe"), QLatin1String(servico), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                        sefaz.url(QStringLiteral("/NFCe/SP/%1").arg(QLatin1String(servico))).toString()});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    naNFe(w, 332, [&] {
+        ASSERT_NE(w->spdNFCe, nullptr);
+        test::configurarComponente(*w->spdNFCe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(nfce), 3);
+        w->spdNFCe->DiretorioXmlDestinatario() = saida.path();
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *j) {
+            j->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            j->B_OK->click();
+        });
+        w->btnCancela->click();
+    });
+    EXPECT_EQ(campo(332, "SITUACAO"), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(campo(332, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
+    EXPECT_TRUE(campo(332, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_EQ(cancelamentosErp(332), 1);
+    const db::ResultSet cupom = c().query(QStringLiteral("SELECT SITUACAO, CANCELAMENTO_MOTIVO, CANCELAMENTO_USER FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 77"));
+    ASSERT_FALSE(cupom.isEmpty());
+    EXPECT_EQ(cupom.value(0, 0).toString(), QStringLiteral("C"));
+    EXPECT_EQ(cupom.value(0, 1).toString(), kJustificativa);
+    EXPECT_FALSE(cupom.value(0, 2).toString().isEmpty());
+    ASSERT_EQ(sefaz.eventos().size(), 1u);
+    bool peloNfce = false;
+    for (const auto &r : sefaz.requisicoes())
+        peloNfce = peloNfce || (r.path.startsWith("/NFCe/SP/RecepcaoEvento") && r.body.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(peloNfce);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
@@ -530,6 +590,7 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
 {
     nota(361, 1361, '4');
     sefaz.setEpecCompartilhado(false);
+    int larguraEpec = 0, minimaEpec = 0;
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     naNFe(w, 361, [&] {
@@ -537,7 +598,13 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
         w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
         w->ComboBoxMotivoContingencia->setCurrentIndex(0);
         w->btnEnvia->click();
+        QApplication::processEvents();
+        larguraEpec = w->frameGeometry().width();
+        minimaEpec = w->minimumSizeHint().width();
     });
+    // The EPEC mode with its reasons shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(larguraEpec, 1366);
+    EXPECT_LE(minimaEpec, 1366);
     EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
     EXPECT_EQ(campo(361, "FORMA_EMISSAO"), QStringLiteral("4"));
     EXPECT_EQ(campo(361, "JUSTIFICATIVA_CONTINGENCIA"), QStringLiteral("SEFAZ fora do ar"));
@@ -546,6 +613,17 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
     EXPECT_EQ(sefaz.eventos()[0].tipo, QStringLiteral("110140"));
     EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC"))) << log.toStdString();
+
+    // A completion while the registration is still not shared: the batch's protocol leaves the NF-e in P by
+    // its EPEC, and the completion sends it once more on its own (two authorisation requests), still in P.
+    const int antes = requisicoes("enviNFe");
+    naNFe(w, 361, [&] {
+        w->spdNFe->ModoOperacao = QStringLiteral("moNormal");
+        w->selecionarNFe();
+        w->enviar_nfeEpec_completo(w->Q_NFeSelecionada);
+    });
+    EXPECT_EQ(requisicoes("enviNFe") - antes, 2);
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
 
     sefaz.setEpecCompartilhado(true);
     edoc::TRetornoManager r;
@@ -683,6 +761,27 @@ TEST(RegistroContingencia, EachModeRecognisesItsOwnRegistration)
 }
 
 // "Resolve" of an NF-e the authority still has in processing keeps it in P with a line that says so.
+// The consultation after a cancellation event that the authority's reader cannot read: with the event's
+// registration (135) the cancellation is read from its infEvento part; without it the reader's error stands;
+// a readable reply is the reader's.
+TEST(ConsultaCancelamento, AnUnreadableReplyWithTheRegistrationGivesTheCancellation)
+{
+    const auto leitor = [](const QString &texto) { return edoc::LerRetornoSefaz(texto); };
+    const QString truncada = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>101</cStat><procEventoNFe><retEvento><infEvento>"
+                                            "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+                                            "<dhRegEvento>2026-12-17T10:00:05-03:00</dhRegEvento><nProt>135260000000999</nProt></infEvento>");
+    const edoc::TRetornoManager r = korva::edoc_native::lerConsultaCancelamento(truncada, leitor);
+    EXPECT_EQ(r.situacao, QStringLiteral("C"));
+    EXPECT_EQ(r.protocoloCancelamento, QStringLiteral("135260000000999"));
+    EXPECT_EQ(r.descricaoRetorno, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    EXPECT_EQ(r.dataCancelamento, QStringLiteral("2026-12-17T10:00:05-03:00"));
+    QString semRegistro = truncada;
+    semRegistro.replace(QStringLiteral("135"), QStringLiteral("573"));
+    EXPECT_ANY_THROW(korva::edoc_native::lerConsultaCancelamento(semRegistro, leitor));
+    const QString legivel = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></retConsSitNFe>");
+    EXPECT_EQ(korva::edoc_native::lerConsultaCancelamento(legivel, leitor).situacao, QStringLiteral("100"));
+}
+
 TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
 {
     c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO) VALUES (5, 1, 'P', :K)"),

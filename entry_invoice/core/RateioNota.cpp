@@ -115,29 +115,31 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
 
 void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesasAcessorias, const NotaItens &nota)
 {
-    // The item of the largest total (the lowest key among equal totals), with the sums over all items.
+    // The sums over all items, and the item of the largest total (the lowest key among equal totals): each
+    // one pass over the invoice's items.
     Params p;
     p.set(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada, ParamType::Float);
-    const ResultSet r = cmd.consulta(
-        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, I.VALOR_TOTAL, S.ACRESCIMO_NOTA, S.DESCONTO_NOTA, S.VALOR_TOTAL TOTAL_ITENS\n"
-                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
-                       "  JOIN (SELECT SEQUENCIAL_NOTA_ENTRADA, SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
-                       "               SUM(COALESCE(VALOR_TOTAL,0)) VALOR_TOTAL, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
-                       "          FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                       "         GROUP BY SEQUENCIAL_NOTA_ENTRADA) S ON S.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
-                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                       "   AND I.VALOR_TOTAL = S.MAIOR_TOTAL\n"
-                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+    const ResultSet somas = cmd.consulta(
+        QStringLiteral("SELECT SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
+                       "       SUM(COALESCE(VALOR_TOTAL,0)) TOTAL_ITENS, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
         p);
+    if (somas.isEmpty() || somas.value(0, QStringLiteral("MAIOR_TOTAL")).isNull())
+        return;
+    const ResultSet r = cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA FROM KORVA_MAT.ITEM_ENTRADA\n"
+                                                    " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND VALOR_TOTAL IS NOT NULL\n"
+                                                    " ORDER BY VALOR_TOTAL DESC, SEQUENCIAL_ITEM_ENTRADA\n"
+                                                    " LIMIT 1"),
+                                     p);
     if (r.isEmpty())
         return;
     // Kept only when the invoice's products and services are the items' total and there is something spread.
     const double totalNota = nota.totalProdutos + nota.valorServico;
-    if (centavosDiferentes(totalNota, valorNumero(r.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
+    if (centavosDiferentes(totalNota, valorNumero(somas.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
         return;
     const double item = valorNumero(r.value(0, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-    const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(r.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
-    const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(r.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
+    const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(somas.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
+    const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(somas.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
     if (diferencaDesconto != 0 || diferencaAcrescimo != 0) {
         Params u;
         u.set(QStringLiteral("diferenca_desconto"), diferencaDesconto, ParamType::Float);
@@ -190,11 +192,14 @@ void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesa
                 .set(QStringLiteral("DESCONTO_NOTA"), nota.descontos, ParamType::Float)
                 .set(QStringLiteral("TOTAL_PRODUTOS"), nota.totalProdutos, ParamType::Float)
                 .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
+        std::vector<Params> unitarios;
+        unitarios.reserve(std::size_t(itens.rowCount()));
         for (int i = 0; i < itens.rowCount(); ++i)
-            cmd.executa(QStringLiteral(" UPDATE KORVA_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
-                        Params{}
-                            .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
-                            .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
+            unitarios.push_back(Params{}
+                                    .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
+                                    .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
+        if (!unitarios.empty())
+            cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")}, {QStringLiteral("VALOR_UNITARIO")}, unitarios);
     }
 }
 

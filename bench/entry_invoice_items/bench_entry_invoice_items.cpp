@@ -117,9 +117,10 @@ void ItemRules(benchmark::State &state, const char *name)
         ContextoItemEntrada ctx;
         std::vector<GravacaoItem> gravar;
         gravar.reserve(std::size_t(itens));
-        for (int i = 0; i < itens; ++i) {
-            GravacaoItem g{NovoItem(c, nota, categoria, ctx), {}, true};
-            preenche(g.item, i);
+        int i = 0;
+        for (Registro &novo : NovosItens(c, itens, nota, categoria, ctx)) {
+            GravacaoItem g{std::move(novo), {}, true};
+            preenche(g.item, i++);
             gravar.push_back(std::move(g));
         }
         GravaItens(c, gravar, nota, categoria, ctx);

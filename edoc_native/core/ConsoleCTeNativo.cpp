@@ -6,6 +6,7 @@
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SpdComponents.h"
 
 #include <QDir>
@@ -129,9 +130,8 @@ QString exportarXMLCTe(const QString &chaveAcesso, const QString &pasta, const Q
     try {
         em::validaException(xml, delimitador);
         const QString chave = chaveAcesso.trimmed();
-        // The key names the file: only its 44 digits, never a path of its own.
-        static const QRegularExpression digitos(QStringLiteral("^\\d{44}$"));
-        if (!digitos.match(chave).hasMatch())
+        // The key names the file: only its 44 digits and letters, never a path of its own.
+        if (!fiscal::formatoChaveAcesso(chave))
             throw ErroRotina(QString::fromUtf8("Chave de acesso inválida: ") + chave);
         if (xml.trimmed().isEmpty())
             throw ErroRotina(QString::fromUtf8("O CTe ") + chave + QString::fromUtf8(" não possui XML armazenado."));

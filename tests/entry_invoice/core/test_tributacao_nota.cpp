@@ -361,24 +361,18 @@ TEST_F(RateioNotaTest, CostDistributionCallsTogetherFollowOneAfterTheOther)
         chamada(chaves[2], 0, 0, 1.00, 0),
     };
     conn().callMany(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), chamadas);
-    const double esperado[][2] = {{1, 63.00}, {4, 42.00}, {2, 100.01}, {3, 99.00}};
-    for (const auto &[id, valor] : esperado)
-        EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"),
-                                       {{QStringLiteral("K"), id}})
-                             .toDouble(),
-                         valor)
-            << id;
+    const auto confere = [&] {
+        const double esperado[][2] = {{1, 63.00}, {4, 42.00}, {2, 100.01}, {3, 99.00}};
+        for (const auto &[id, valor] : esperado)
+            EXPECT_DOUBLE_EQ(coluna("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K", id), valor) << id;
+    };
+    confere();
     // The same calls one by one from the rows as they were give the same rows.
     exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = CASE ID_OBJETO_CUSTO_ITEM_ENTRADA WHEN 1 THEN 60 WHEN 4 THEN 40 "
                         "WHEN 2 THEN 100.01 ELSE 100 END"));
     for (db::Params &p : chamadas)
         conn().call(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), p);
-    for (const auto &[id, valor] : esperado)
-        EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"),
-                                       {{QStringLiteral("K"), id}})
-                             .toDouble(),
-                         valor)
-            << id;
+    confere();
 }
 
 TEST_F(RateioNotaTest, TheWholeSpreadIsOneTransaction)

@@ -478,7 +478,9 @@ TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15"}));
 }
 
-// The acquirer's and the boleto agency's CNPJs with letters keep them, in upper case and without their masks.
+// The acquirer's, the boleto agency's and the receiving issuer's CNPJs with letters keep them, in upper case and
+// without their masks ("12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001" and "AB12CD34EF56" 0 and 2, each
+// character worth its code minus 48).
 TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
 {
     semeia({"nota 2023.004 de CNPJs com letras", true,
@@ -487,6 +489,7 @@ TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
                 cab["TIPO_ESPECIE_COBRANCA"] = "CT";
                 cab["SEQUENCIAL_PEDIDO"] = "9101";
                 cab["CNPJ_CREDENCIADORA"] = "12.abc.345/01de-35";
+                cab["EMIT_DOCUMENTO"] = "AB12CD34EF5602";
                 cab["CNPJ_AGENCIA_TITULO"] = "9X.K2M.PQR/0001-02";
                 cab["UF_AGENCIA_TITULO"] = "SP";
             },
@@ -495,9 +498,9 @@ TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
                                          "VALUES (1, 9101, 'ELO', '998877')"));
             }});
     vigencia("2023.004", 1.11, QDate(2025, 1, 1));
-    const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "CNPJPAG_YA03C", "UFPAG_YA03D"};
+    const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "CNPJPAG_YA03C", "UFPAG_YA03D", "CNPJRECEB_YA07A"};
     EXPECT_EQ(linhasCom(montar(), pagamento),
-              (QStringList{"TPAG_YA02=03", "CNPJ_YA05=12ABC34501DE35", "CNPJPAG_YA03C=12ABC34501DE35"}));
+              (QStringList{"TPAG_YA02=03", "CNPJ_YA05=12ABC34501DE35", "CNPJPAG_YA03C=12ABC34501DE35", "CNPJRECEB_YA07A=AB12CD34EF5602"}));
     c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"TPAG_YA02=15", "CNPJPAG_YA03C=9XK2MPQR000102", "UFPAG_YA03D=SP"}));
 }

@@ -439,6 +439,31 @@ TEST_F(SafeTraceCarcacasTest, FarmWithCnpjAndFarmWithoutTown)
     EXPECT_TRUE(doc.contains(QLatin1String("<numeroPedido>1</numeroPedido><dataAbate>")));
 }
 
+// The plant's and the farm's CNPJs: one with letters goes with them (upper case, without its mask; "12ABC34501DE"
+// gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2, each character worth its code minus 48), one of digits as
+// the number it has always been, its leading zero dropped.
+TEST_F(SafeTraceCarcacasTest, CnpjsWithLettersGoWithThem)
+{
+    const struct
+    {
+        const char *planta, *fazenda, *cnpjPlanta, *cnpjFazenda;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "12ABC34501DE35", "9XK2MPQR000102"},
+        {"11.222.333/0001-81", "04.555.666/0001-07", "11222333000181", "4555666000107"},
+    };
+    for (const auto &k : casos) {
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 61"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.planta)));
+        exec(QStringLiteral("UPDATE KORVA_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = :C"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.fazenda)));
+        exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE_PEDIDO"));
+        exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE"));
+        ASSERT_EQ(envia(), QString()) << k.planta;
+        ASSERT_FALSE(servico.documentos().isEmpty());
+        const QString doc = servico.documentos().last();
+        EXPECT_EQ(doc.count(QStringLiteral("<cnpjFrigorifico>%1</cnpjFrigorifico>").arg(QLatin1String(k.cnpjPlanta))), 2) << doc.toStdString();
+        EXPECT_EQ(doc.count(QStringLiteral("<cnpjPropriedade>%1</cnpjPropriedade>").arg(QLatin1String(k.cnpjFazenda))), 2) << doc.toStdString();
+    }
+}
+
 // A box's slaughter date and inspection number: with slaughter records, those of its batch; without any,
 // those of the production order for a batch made here and of the reception item for a received one, the
 // batch's own slaughter date first.

@@ -221,8 +221,11 @@ void EnvioNFCe::EnviarEmailNFCe(double idCupom, const QString &emails, const QSt
 
 void EnvioNFCe::RecuperarXMLNFCe(const QString &chave, FitaCupom *fita, double idCupom, TTipoEnvioNFCe tipo)
 {
-    if (chave.trimmed().isEmpty())
+    if (chave.trimmed().isEmpty()) {
+        // A coupon never sent has no key: the clerk is told so instead of an empty tape.
+        registra(QString::fromUtf8("Não existe chave gerada para recuperar o xml."), fita, idCupom);
         return;
+    }
     registra(Linha40, fita, idCupom);
     registra(QStringLiteral("Recuperando o xml..."), fita, idCupom);
     const QString xml = impressao().consultarXmlDestinatario(chave, nfeDoTipo(tipo));

@@ -546,6 +546,43 @@ TEST_F(EmailImpressaoNativa, PrintingThroughOnePdfPrintsTheMergedDanfesThenTheCa
     EXPECT_TRUE(PdfExterno(conteudos[1]).texto().simplified().contains(QStringLiteral("Documento Cancelado")));
 }
 
+// "Imprime" with direct printing and only cancelled invoices, the company stamping them: no DANFE, the closing
+// information says they were printed, and their conference stamped "Documento Cancelado" goes to the printer.
+TEST_F(EmailImpressaoNativa, DirectPrintingOfCancelledInvoicesPrintsTheirStampedConference)
+{
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 0, NFE_TARJA_CANCELADA = 1"));
+    nota(73, 1373, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    nota(74, 1374, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 31)));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList impressos;
+    QList<QByteArray> conteudos;
+    w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+        EXPECT_TRUE(imprimir);
+        impressos << QFileInfo(arquivo).fileName();
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        conteudos << f.readAll();
+        return true;
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+    noRomaneio(w, [w] {
+        w->b_SelecionarTodos->click();
+        w->btnImprime->click();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_EQ(impressos, QStringList{QStringLiteral("Cancelado.pdf")}) << log.toStdString();
+    const QString texto = PdfExterno(conteudos.first()).texto().simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Documento Cancelado"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QString::fromUtf8("Conferência")));
+    // Both cancelled invoices, one page each.
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("NF-e Nº 000.001.373")));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("NF-e Nº 000.001.374")));
+}
+
 // "Exporta XML" of three authorised NF-e of the shipping list: one file each, named by key, holding the stored
 // XML byte for byte, and nothing else in the folder. A stored answer reporting an exception stops the export
 // with the message; the files before it stay.

@@ -181,6 +181,23 @@ TEST_F(PdvServidor, AuthorisedCouponPrintedToPdfAndItsXmlFetchedWithoutCData)
     EXPECT_EQ(abertos.last(), arquivo(chave(101) + QStringLiteral(".pdf")));
 }
 
+// A coupon without a key (never sent): the XML recovery says so on the tape and asks the server nothing.
+TEST_F(PdvServidor, XmlRecoveryWithoutAKeyTellsTheClerkAndAsksNothing)
+{
+    cupomEmDinheiro(1, 101);
+    for (const QString &chaveVazia : {QString(), QStringLiteral("   ")}) {
+        fita = FitaCupom();
+        const qsizetype pedidosAntes = standin.requisicoes().size();
+        envio->RecuperarXMLNFCe(chaveVazia, &fita, 1, TTipoEnvioNFCe::teNFCE);
+        EXPECT_EQ(fita.textos(), QStringList{QString::fromUtf8("   Não existe chave gerada para recuperar o xml.")});
+        EXPECT_EQ(standin.requisicoes().size(), pedidosAntes);
+        EXPECT_TRUE(perguntas.isEmpty());
+    }
+    // Without a tape the point of sale's coupon keeps the line as its last operation.
+    envio->RecuperarXMLNFCe(QString(), nullptr, 1, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(campo(1, "LOG_OPERACAO_ENVIO").toString(), QString::fromUtf8("Não existe chave gerada para recuperar o xml."));
+}
+
 TEST_F(PdvServidor, PrintFormsAndKinds)
 {
     cupomEmDinheiro(1, 101);

@@ -4,6 +4,7 @@
 // database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
 // replies without the authority.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
@@ -28,6 +29,8 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/RespostasTardias.h"
+#include "tests/support/TestDatabase.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
 #include "tests/support/WindowCheck.h"
 
@@ -664,6 +667,42 @@ TEST_F(TransmissaoNFeJanela, AVoidedRangeIsRecordedWithItsProtocol)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// Two consoles send one NF-e at the same moment, each with the selection it read, the NF-e in typing: the second
+// starts while the first is building its batch, finds the NF-e taken, says so and sends nothing; the authority
+// receives one batch and authorises the NF-e once.
+TEST_F(TransmissaoNFeJanela, TwoConsolesSendingOneNFeAtOnceSendItOnce)
+{
+    nota(391, 1391);
+    c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 391, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    const std::vector<edoc_native::NFeSelecionada> vista = edoc_native::lerNFeSelecionadas(c());
+    ASSERT_EQ(vista.size(), 1u);
+    ASSERT_EQ(vista[0].situacao, QStringLiteral("D"));
+    auto outraSessao = test::openAgain(banco.settings);
+    fiscal::TspdNFe outroComponente;
+    edoc_native::TransmissaoNFe segundo(*outraSessao, outroComponente);
+    QStringList outroLog;
+    segundo.log = [&](const QString &texto, const QColor &) { outroLog << texto; };
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool aoMesmoTempo = false;
+    naNFe(w, 391, [&] {
+        const std::unique_ptr<edoc_native::TransmissaoNFe> primeiro = w->transmissaoNFe();
+        primeiro->notaNoLote = [&](int) {
+            aoMesmoTempo = true;
+            segundo.enviarLoteNFe(vista);
+        };
+        primeiro->enviarLoteNFe(vista);
+    });
+    ASSERT_TRUE(aoMesmoTempo);
+    EXPECT_EQ(requisicoes("enviNFe"), 1);
+    EXPECT_EQ(campo(391, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(391, "NUMERO_PROTOCOLO").size(), 15);
+    EXPECT_EQ(outroLog, (QStringList{QStringLiteral("Montando lote de envio NFe..."),
+                                     QString::fromUtf8("NF-e 391: a situação mudou para Processamento (P) desde a seleção, talvez por outro "
+                                                       "usuário; o envio não foi feito.")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe: 000001391 : Autorizado o uso da NF-e"))) << log.toStdString();
+}
+
 // --- The rules of the replies, without the authority -------------------------------------------------------
 
 class RetornosNFe : public ::testing::Test
@@ -808,6 +847,38 @@ TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
     EXPECT_EQ(cores[1], QColor(Qt::red));
 }
 
+// Every late answer on an authorised NF-e (a batch still in processing, the duplicate the second console gets, a
+// rejection, an uncatalogued error): the row stays authorised with its protocol and emission form, with a red
+// line that says why.
+TEST_F(RetornosNFe, ALateAnswerLeavesAnAuthorisedNFeAuthorised)
+{
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO, NUMERO_PROTOCOLO, "
+                               "FORMA_EMISSAO) VALUES (6, 1, 'A', :K, '135260000000006', 1)"),
+                {{QStringLiteral("K"), chave(6)}});
+    fiscal::TspdNFe nfe;
+    edoc_native::TransmissaoNFe t(c(), nfe);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        QStringList linhas;
+        QList<QColor> cores;
+        t.log = [&](const QString &texto, const QColor &cor) {
+            linhas << texto;
+            cores << cor;
+        };
+        edoc::TRetornoManager p;
+        p.chaveAcesso = chave(6);
+        p.situacao = QLatin1String(k.cStat);
+        p.descricaoSituacao = QLatin1String(k.motivo);
+        t.setarSituacaoNFePorRetorno(edoc_native::completarRetornoManager(c(), p, 6), true);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(), QStringLiteral("A"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(),
+                  QStringLiteral("135260000000006"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toInt(), 1);
+        EXPECT_EQ(linhas, QStringList{test::linhaRespostaTardia("NF-e", 6, k)});
+        EXPECT_EQ(cores.value(0), QColor(Qt::red));
+    }
+}
+
 // An empty justification falls back to the stored one, then to the system's text.
 TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 {
@@ -905,7 +976,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         if (cor == QColor(Qt::red))
             vermelhas << texto;
     };
-    const auto emProcessamento = [this](double id) { korva::edoc_native::setarSituacaoNFeProcessamento(c(), id); };
+    const auto emProcessamento = [this](double id) { korva::edoc_manager::reterNFeEmProcessamento(c(), id); };
     const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(
         c(),
         [&](const QString &pedido) {

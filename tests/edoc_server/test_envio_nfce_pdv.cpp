@@ -254,6 +254,16 @@ TEST_F(PdvServidor, EmailOfTheCoupon)
     EXPECT_EQ(standin.emails().first().para, QStringLiteral("maria@exemplo.com.br"));
     EXPECT_EQ(standin.requisicoes().last().body, "EmailDestinatario%3Dmaria%40exemplo.com.br%0D%0AChaveNota%3D" + chave(101).toLatin1());
     EXPECT_EQ(fita.textos().at(fita.textos().size() - 2), QStringLiteral("      E-mail enviado para: maria@exemplo.com.br"));
+
+    // Refused by the server: the failure reaches the caller and the tape does not say the e-mail went.
+    fita = FitaCupom();
+    standin.programaCaminho(QStringLiteral("nfce/email"),
+                            DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QString::fromUtf8("Servidor de e-mail indisponível")), 1);
+    EXPECT_THROW(envio->EnviarEmailNFCe(1, QStringLiteral("maria@exemplo.com.br"), chave(101), &fita, TTipoEnvioNFCe::teNFCE), core::Error);
+    EXPECT_EQ(standin.emails().size(), 1);
+    EXPECT_FALSE(fita.textos().contains(QStringLiteral("      E-mail enviado para: maria@exemplo.com.br")));
+    EXPECT_EQ(fita.textos().at(fita.textos().size() - 2), QString::fromUtf8("      E-mail não enviado para: maria@exemplo.com.br"));
+    EXPECT_EQ(cor(QString::fromUtf8("      E-mail não enviado para: maria@exemplo.com.br")), QColor(Qt::red));
 }
 
 TEST_F(PdvServidor, ResendBringsTheCouponInLineOrSendsItAgain)

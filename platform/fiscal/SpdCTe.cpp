@@ -80,7 +80,7 @@ void TspdCTe::gravarProcessado(const QByteArray &protCTe) const
         return;
     const QByteArray proc = declaracao() + "<cteProc xmlns=\"" + kCTe + "\" versao=\"" + u(versaoDoCTe(it->second)) + "\">" + it->second +
                             protCTe + "</cteProc>";
-    gravarArquivo(DiretorioXml, chave + QStringLiteral("-cte.xml"), proc);
+    guardarProcessado(chave + QStringLiteral("-cte.xml"), proc);
 }
 
 QString TspdCTe::EnviarCTSincrono(const QString &xml)
@@ -98,7 +98,7 @@ QString TspdCTe::EnviarCTSincrono(const QString &xml)
     if (ModoOperacao == QLatin1String("moFSDA")) {
         // Issued on security paper: the authority receives it only when the contingency ends, and the DACTE is printed
         // from the signed document now.
-        gravarArquivo(DiretorioXml, chave + QStringLiteral("-cte.xml"), declaracao() + cte);
+        guardarProcessado(chave + QStringLiteral("-cte.xml"), declaracao() + cte);
         const QByteArray agora = u(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate));
         const QByteArray motivo = "CT-e REGISTRADA em contingência FS-DA: 999";
         const QByteArray abre = "<tpAmb>" + u(tpAmb()) + "</tpAmb>";
@@ -173,7 +173,7 @@ QString TspdCTe::CancelarCTEvento(const QString &chave, const QString &protocolo
     const QByteArray ret = enviarEventoCTe(QStringLiteral("110111"), k, sequencia, dataHora, detalhe, &assinado);
     const QString cStat = primeiroTexto(ret, "cStat");
     if (cStat == QLatin1String("135") || cStat == QLatin1String("134") || cStat == QLatin1String("136"))
-        gravarArquivo(DiretorioXml, k + QStringLiteral("-caneve.xml"),
+        guardarProcessado(k + QStringLiteral("-caneve.xml"),
                       declaracao() + "<procEventoCTe xmlns=\"" + kCTe + "\" versao=\"4.00\">" + assinado + ret + "</procEventoCTe>");
     return QString::fromUtf8(ret);
 }

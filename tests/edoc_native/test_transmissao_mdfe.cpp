@@ -151,6 +151,17 @@ TEST_F(TransmissaoMDFeNativa, AuthorisedWithItsProcessedDocumentThenClosedWhereT
     EXPECT_EQ(situacao(501), QStringLiteral("E"));
 }
 
+// The component with no folder for its files: the authorised manifest's processed XML still reaches the row.
+TEST_F(TransmissaoMDFeNativa, WithoutAFolderTheAuthorisedXmlIsStoredInTheRow)
+{
+    mdfe.DiretorioXmlDestinatario() = QString();
+    EXPECT_EQ(transmissao().enviarLoteMDFe({manifesto(501)}).situacao, QStringLiteral("A"));
+    const QByteArray proc = campo(501, "ARQUIVO_MDFE").toString().toUtf8();
+    ASSERT_TRUE(proc.contains("<mdfeProc"));
+    EXPECT_EQ(test::xmllintErrors(*folder, proc, "mdfe_v3.00/procMDFe_v3.00.xsd").toStdString(), "");
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+}
+
 // The cancellation event registered (135): C with its protocol, justification, user and date. A refused event
 // (a protocol the authority never gave) leaves the manifest in P with the authority's reason raised; "Resolve"
 // then reads the real situation back.

@@ -306,6 +306,18 @@ TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
     EXPECT_FALSE(envio().exceptionStandBy);
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
     EXPECT_TRUE(fita.textos().contains(QStringLiteral("      EspdManException Falha interna")));
+
+    // The server switched to its contingency: the clerk reads its text on the tape, the document stays there
+    // and the coupon is back in typing.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6"));
+    standin.programaCaminho(QStringLiteral("nfce/resolve"),
+                            DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QString::fromUtf8("O ManagerEdoc está em modo de contingência")), 1);
+    envio().ResolverNFCe(6, chave(106), &fita, TTipoEnvioNFCe::teNFCE);
+    EXPECT_FALSE(envio().exceptionStandBy);
+    EXPECT_EQ(situacao(6), QStringLiteral("D"));
+    EXPECT_EQ(pedidos("nfce/descarta"), 0);
+    EXPECT_TRUE(standin.documento(chave(106)).has_value());
+    EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      EspdManException O ManagerEdoc está em modo de contingência")));
 }
 
 TEST_F(EnvioNFCeServidor, CancellationConfirmedRefusedAfterClosingAndRejected)

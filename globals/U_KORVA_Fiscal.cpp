@@ -7,6 +7,7 @@
 #include "globals/U_KORVA_Internal.h"
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/formats/Rounding.h"
 
 #include <QRegularExpression>
@@ -200,7 +201,7 @@ QString ValidaChaveAcesso(const QString &chaveAcesso, int codigoUf, const QStrin
     const QString nl = QStringLiteral("\n");
     if (chaveAcesso.size() != 44)
         return QStringLiteral("Chave de Acesso deve possuir 44 dígitos") + nl;
-    if (SomenteNumeros(chaveAcesso).size() != 44 || DigitoModulo11(chaveAcesso.left(43), 9, false) != chaveAcesso.mid(43, 1))
+    if (!fiscal::chaveAcessoValida(chaveAcesso))
         return QStringLiteral("Chave de Acesso Inválida!") + nl;
     if (cnpjCpfEmitente.isEmpty())
         return QString();

@@ -5,22 +5,22 @@
 #include "standins/DemoData.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/kit/LoopbackTls.h"
+#include "standins/kit/SmtpSink.h"
 #include "standins/sefaz/SefazStandin.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QPointer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace korva::host {
@@ -43,6 +43,7 @@ QString senhaAleatoria()
 struct Pki
 {
     QString ac, servidor, chaveServidor, empresa;
+    QHash<int, QString> certificados; // by company, the plant's is `empresa`
 };
 
 bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
@@ -51,69 +52,51 @@ bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
     return !conteudo.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
 }
 
-// The run's certificates for a year, from the stand-in kit's throw-away authority.
-bool criaPki(const QString &pasta, const QString &senha, const QByteArray &nomeEmpresa, Pki &pki)
+// The run's certificates for a year, from the stand-in kit's throw-away authority: one A1 certificate for
+// each company of `empresas` (code, "NAME:CNPJ"), the first being the plant's.
+bool criaPki(const QString &pasta, const QString &senha, const QList<std::pair<int, QByteArray>> &empresas, Pki &pki)
 {
     pki = {pasta + QStringLiteral("/ac.pem"), pasta + QStringLiteral("/servidor.pem"), pasta + QStringLiteral("/servidor-chave.pem"),
-           pasta + QStringLiteral("/empresa.pfx")};
+           pasta + QStringLiteral("/empresa.pfx"), {}};
     const standins::LoopbackTls tls = standins::makeLoopbackTls(QByteArrayLiteral("AC DE DEMONSTRACAO"), 365);
-    return !tls.isNull() && gravaArquivo(pki.ac, tls.authorityPem) && gravaArquivo(pki.servidor, tls.certificatePem) &&
-           gravaArquivo(pki.chaveServidor, tls.keyPem) && gravaArquivo(pki.empresa, tls.clientPkcs12(nomeEmpresa, senha));
+    if (tls.isNull() || empresas.isEmpty() || !gravaArquivo(pki.ac, tls.authorityPem) || !gravaArquivo(pki.servidor, tls.certificatePem) ||
+        !gravaArquivo(pki.chaveServidor, tls.keyPem))
+        return false;
+    for (const auto &[codigo, nome] : empresas) {
+        const QString arquivo = codigo == empresas.first().first ? pki.empresa : pasta + QStringLiteral("/empresa-%1.pfx").arg(codigo);
+        if (!gravaArquivo(arquivo, tls.clientPkcs12(nome, senha)))
+            return false;
+        pki.certificados.insert(codigo, arquivo);
+    }
+    return true;
 }
 
-// Passes every connection on a fixed loopback port to the stand-in's own port, both ways.
-class Repassador : public QObject
+// The services of each document family the fiscal components look up, and the modes each family is sent in.
+struct FamiliaServicos
 {
-public:
-    explicit Repassador(QObject *parent) : QObject(parent), m_servidor(new QTcpServer(this))
-    {
-        connect(m_servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *cliente = m_servidor->nextPendingConnection())
-                liga(cliente);
-        });
-    }
-    bool escuta(quint16 porta, quint16 destino)
-    {
-        m_destino = destino;
-        return m_servidor->listen(QHostAddress::LocalHost, porta);
-    }
-    quint16 porta() const { return m_servidor->serverPort(); }
-
-private:
-    void liga(QTcpSocket *cliente)
-    {
-        auto *alvo = new QTcpSocket(cliente);
-        QPointer<QTcpSocket> c(cliente), a(alvo);
-        connect(cliente, &QTcpSocket::readyRead, alvo, [c, a] {
-            if (c && a)
-                a->write(c->readAll());
-        });
-        connect(alvo, &QTcpSocket::readyRead, cliente, [c, a] {
-            if (c && a)
-                c->write(a->readAll());
-        });
-        connect(alvo, &QTcpSocket::disconnected, cliente, [c, a] {
-            if (c && a)
-                c->write(a->readAll());
-            if (c)
-                c->disconnectFromHost();
-        });
-        connect(alvo, &QTcpSocket::errorOccurred, cliente, [c](QAbstractSocket::SocketError) {
-            if (c)
-                c->disconnectFromHost();
-        });
-        connect(cliente, &QTcpSocket::disconnected, cliente, &QObject::deleteLater);
-        alvo->connectToHost(QHostAddress::LocalHost, m_destino);
-        // What the client sent before the stand-in answered the connection goes as soon as it does.
-        connect(alvo, &QTcpSocket::connected, alvo, [c, a] {
-            if (c && a && c->bytesAvailable())
-                a->write(c->readAll());
-        });
-    }
-
-    QTcpServer *m_servidor;
-    quint16 m_destino = 0;
+    const char *documento;
+    std::initializer_list<const char *> modos;
 };
+const FamiliaServicos kFamilias[] = {
+    {"NFe", {"moNormal", "moSVCAN", "moSVCRS"}},
+    {"CTe", {"moNormal", "moSVCRS", "moSVCSP"}},
+    {"MDFe", {"moNormal", "moContingencia"}},
+};
+const char *const kServicos[] = {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe", "Autorizacao", "RetAutorizacao", "Inutilizacao"};
+
+// What the document manager answers for the plant's own documents in a situation of the demo's tables.
+QString situacaoNoGerenciador(const QString &situacao)
+{
+    if (situacao == QLatin1String("P"))
+        return QStringLiteral("RECEBIDA");
+    if (situacao == QLatin1String("C"))
+        return QStringLiteral("CANCELADA");
+    if (situacao == QLatin1String("G"))
+        return QStringLiteral("DENEGADA");
+    if (situacao == QLatin1String("A") || situacao == QLatin1String("E"))
+        return QStringLiteral("AUTORIZADA");
+    return QString();
+}
 
 } // namespace
 
@@ -123,20 +106,16 @@ struct DemoServicos::Estado
     Pki pki;
     standins::SefazStandin sefaz;
     standins::GerenciadorDocumentosStandin gerenciador;
-    Repassador *repassador = nullptr;
-    quint16 portaGerenciador = 0;
+    standins::SmtpSink smtp;
 };
 
-DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_unique<Estado>())
-{
-    m->repassador = new Repassador(this);
-}
+DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_unique<Estado>()) {}
 
 DemoServicos::~DemoServicos() = default;
 
 quint16 DemoServicos::portaGerenciador() const
 {
-    return m->portaGerenciador;
+    return m->gerenciador.porta();
 }
 
 standins::SefazStandin &DemoServicos::sefaz()
@@ -147,6 +126,11 @@ standins::SefazStandin &DemoServicos::sefaz()
 standins::GerenciadorDocumentosStandin &DemoServicos::gerenciador()
 {
     return m->gerenciador;
+}
+
+standins::SmtpSink &DemoServicos::smtp()
+{
+    return m->smtp;
 }
 
 bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, quint16 portaGerenciador, QString *erro)
@@ -160,7 +144,16 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         return falha(QStringLiteral("Não foi possível criar a pasta temporária dos certificados de demonstração."));
     const QString senhaCertificado = senhaAleatoria();
     const QString cnpj = standins::demoCompanyCnpj();
-    if (!criaPki(m->pasta.path(), senhaCertificado, QByteArrayLiteral("FRIGORIFICO SERRA ALTA LTDA:") + cnpj.toLatin1(), m->pki))
+    QList<std::pair<int, QByteArray>> empresas{{1, QByteArrayLiteral("FRIGORIFICO SERRA ALTA LTDA:") + cnpj.toLatin1()}};
+    QStringList ufsEmpresas = {QStringLiteral("AN")};
+    const db::ResultSet cadastro = c.query(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF FROM KORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
+    for (int i = 0; i < cadastro.rowCount(); ++i) {
+        if (cadastro.value(i, 0).toInt() != 1)
+            empresas.append({cadastro.value(i, 0).toInt(), (cadastro.value(i, 1).toString().toUpper() + QLatin1Char(':') + cadastro.value(i, 2).toString()).toUtf8()});
+        if (!ufsEmpresas.contains(cadastro.value(i, 3).toString().trimmed()))
+            ufsEmpresas << cadastro.value(i, 3).toString().trimmed();
+    }
+    if (!criaPki(m->pasta.path(), senhaCertificado, empresas, m->pki))
         return falha(QStringLiteral("Não foi possível criar os certificados de demonstração."));
 
     // The tax authority: HTTPS, the client's certificate required and checked against the run's authority.
@@ -195,7 +188,30 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     }
     m->sefaz.carregar(autorizados);
 
-    // The document manager: the stand-in on a port of its own, reached through the demo's fixed one.
+    // The plant's own documents the server already holds (those sent before the day began).
+    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
+                            "SELECT CHAVE_ACESSO, SITUACAO, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
+                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
+        const db::ResultSet proprios = c.query(QString::fromLatin1(sql));
+        for (int i = 0; i < proprios.rowCount(); ++i) {
+            const QString situacao = situacaoNoGerenciador(proprios.value(i, 1).toString().trimmed());
+            const QString chave = proprios.value(i, 0).toString().trimmed();
+            if (!situacao.isEmpty() && chave.size() == 44)
+                m->gerenciador.adicionaDocumento(
+                    chave, situacao, proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2));
+        }
+    }
+    // The company's certificate the server signs with, and its validity the consoles show.
+    {
+        QFile pfx(m->pki.empresa);
+        QSslKey chavePrivada;
+        QSslCertificate certificado;
+        if (pfx.open(QIODevice::ReadOnly) && QSslCertificate::importPkcs12(&pfx, &chavePrivada, &certificado, nullptr, senhaCertificado.toUtf8()))
+            m->gerenciador.setVencimentoCertificado(cnpj, certificado.expiryDate());
+    }
+
+    // The document manager on the demo's port (the one the plant's parameters name, so that the print
+    // addresses it hands out are on the server the consoles are configured with).
     const QString usuario = QStringLiteral("demo");
     const QString senhaGerenciador = senhaAleatoria();
     m->gerenciador.setCredenciais(usuario, senhaGerenciador);
@@ -204,12 +220,25 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                                                       "WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"));
     for (int i = 0; i < edoc.rowCount(); ++i)
         m->gerenciador.adicionaUsuario(edoc.value(i, 0).toString(), edoc.value(i, 1).toString(), edoc.value(i, 2).toString());
-    if (!m->gerenciador.listen())
-        return falha(QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1."));
-    if (!m->repassador->escuta(portaGerenciador, m->gerenciador.porta()))
-        return falha(QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
-                         .arg(portaGerenciador));
-    m->portaGerenciador = m->repassador->porta();
+    if (!m->gerenciador.listen(portaGerenciador))
+        return falha(portaGerenciador ? QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
+                                            .arg(portaGerenciador)
+                                      : QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1."));
+
+    // The mail server of the native consoles: STARTTLS with the run's server certificate, which the
+    // components' settings trust; a login made for the run.
+    QSslConfiguration tlsSmtp = QSslConfiguration::defaultConfiguration();
+    tlsSmtp.setLocalCertificate(tls.localCertificate());
+    tlsSmtp.setPrivateKey(tls.privateKey());
+    const QString usuarioSmtp = QStringLiteral("nfe@serraalta.com.br");
+    const QString senhaSmtp = senhaAleatoria();
+    m->smtp.requireCredentials(usuarioSmtp, senhaSmtp);
+    if (!m->smtp.listen(tlsSmtp))
+        return falha(QStringLiteral("Não foi possível iniciar o servidor de e-mail de demonstração em 127.0.0.1."));
+    // The folder the native components keep the processed documents in.
+    const QString pastaXml = QDir(pastaConfiguracao).filePath(QStringLiteral("xml"));
+    if (!QDir().mkpath(pastaXml))
+        return falha(QStringLiteral("Não foi possível criar a pasta dos XML de demonstração: %1").arg(pastaXml));
 
     // The addresses and the company's certificate in the demo's tables.
     db::Transaction tx(c);
@@ -219,24 +248,41 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     const db::ResultSet estados = c.query(QStringLiteral("SELECT UF FROM KORVA_MAT.ESTADO ORDER BY UF"));
     for (int i = 0; i < estados.rowCount(); ++i)
         ufs << estados.value(i, 0).toString().trimmed();
-    for (const char *documento : {"NFe", "CTe"})
-        for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe"})
-            for (const QString &uf : ufs) {
-                const QString endereco =
-                    m->sefaz.url(QStringLiteral("/%1/%2/%3").arg(QLatin1String(documento), uf, QLatin1String(servico))).toString();
-                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.SERVIDORES_SEFAZ (ID_SERVIDOR_SEFAZ, DOCUMENTO, SERVICO, UF, AMBIENTE, MODO, ENDERECO) "
-                                         "VALUES (:I, :D, :S, :U, 1, 'moNormal', :E)"),
-                          Params{{QStringLiteral("I"), ++id},
-                                 {QStringLiteral("D"), QLatin1String(documento)},
-                                 {QStringLiteral("S"), QLatin1String(servico)},
-                                 {QStringLiteral("U"), uf},
-                                 {QStringLiteral("E"), endereco}});
-            }
+    // Every service of every family in normal mode for every state (the documents addressed to the plant are
+    // consulted where they were issued), the contingency modes for the companies' states and the national
+    // environment. The authority's stand-in tells the services apart by the message, not by the address.
+    for (const FamiliaServicos &f : kFamilias)
+        for (const char *modo : f.modos)
+            for (const char *servico : kServicos)
+                for (const QString &uf : QLatin1String(modo) == QLatin1String("moNormal") ? ufs : ufsEmpresas) {
+                    const QString endereco =
+                        m->sefaz.url(QStringLiteral("/%1/%2/%3/%4").arg(QLatin1String(f.documento), uf, QLatin1String(modo), QLatin1String(servico)))
+                            .toString();
+                    c.execute(QStringLiteral("INSERT INTO KORVA_NFE.SERVIDORES_SEFAZ (ID_SERVIDOR_SEFAZ, DOCUMENTO, SERVICO, UF, AMBIENTE, MODO, ENDERECO) "
+                                             "VALUES (:I, :D, :S, :U, 1, :M, :E)"),
+                              Params{{QStringLiteral("I"), ++id},
+                                     {QStringLiteral("D"), QLatin1String(f.documento)},
+                                     {QStringLiteral("S"), QLatin1String(servico)},
+                                     {QStringLiteral("U"), uf},
+                                     {QStringLiteral("M"), QLatin1String(modo)},
+                                     {QStringLiteral("E"), endereco}});
+                }
+    // The other companies' certificates (signed by the run's authority, which the stand-in trusts) and the
+    // mail server of the native consoles.
+    for (auto it = m->pki.certificados.cbegin(); it != m->pki.certificados.cend(); ++it)
+        if (it.key() != 1)
+            c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET TIPO_CERTIFICADO = 'A1', CAMINHO_CERTIFICADO = :C, SENHA_CERTIFICADO = :S "
+                                     "WHERE CODIGO_EMPRESA = :E"),
+                      Params{{QStringLiteral("C"), it.value()}, {QStringLiteral("S"), senhaCertificado}, {QStringLiteral("E"), it.key()}});
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, USUARIO_AUT_SMTP = :U, "
+                             "EMAIL_REMETENTE = 'nfe@serraalta.com.br', DIRETORIO_XML_DEST = :X"),
+              Params{{QStringLiteral("P"), int(m->smtp.port())}, {QStringLiteral("U"), usuarioSmtp}, {QStringLiteral("X"), pastaXml}});
     c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET CAMINHO_CERTIFICADO = :C, SENHA_CERTIFICADO = :S, XML_HOST = '127.0.0.1', XML_PORTA = :P, "
-                             "XML_USUARIO = :U, XML_SENHA = :X WHERE CODIGO_EMPRESA = 1"),
+                             "XML_USUARIO = :U, XML_SENHA = :X, EDOC_HOST = CASE WHEN EDOC_USUARIO IS NULL THEN EDOC_HOST ELSE '127.0.0.1' END, "
+                             "EDOC_PORTA = CASE WHEN EDOC_USUARIO IS NULL THEN EDOC_PORTA ELSE :P END WHERE CODIGO_EMPRESA = 1"),
               Params{{QStringLiteral("C"), m->pki.empresa},
                      {QStringLiteral("S"), senhaCertificado},
-                     {QStringLiteral("P"), int(m->portaGerenciador)},
+                     {QStringLiteral("P"), int(m->gerenciador.porta())},
                      {QStringLiteral("U"), usuario},
                      {QStringLiteral("X"), senhaGerenciador}});
     tx.commit();
@@ -244,7 +290,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     // The fiscal components' settings: homologation, the run's authority trusted, a timeout of their own.
     QDir().mkpath(pastaConfiguracao);
     const QString uf = c.scalar(QStringLiteral("SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")).toString();
-    for (const char *arquivo : {"nfeConfig.ini", "cteConfig.ini"}) {
+    for (const char *arquivo : {"nfeConfig.ini", "cteConfig.ini", "mdfeConfig.ini"}) {
         const QString caminho = QDir(pastaConfiguracao).filePath(QLatin1String(arquivo));
         QFile::remove(caminho);
         QSettings ini(caminho, QSettings::IniFormat);
@@ -253,6 +299,13 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         ini.setValue(QStringLiteral("Geral/Ambiente"), 1);
         ini.setValue(QStringLiteral("Geral/Timeout"), 15);
         ini.setValue(QStringLiteral("Geral/CertificadosConfiaveis"), m->pki.ac);
+        ini.setValue(QStringLiteral("Geral/DiretorioXml"), pastaXml);
+        ini.setValue(QStringLiteral("Email/Servidor"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("Email/Porta"), int(m->smtp.port()));
+        ini.setValue(QStringLiteral("Email/Remetente"), usuarioSmtp);
+        ini.setValue(QStringLiteral("Email/Usuario"), usuarioSmtp);
+        ini.setValue(QStringLiteral("Email/Senha"), senhaSmtp);
+        ini.setValue(QStringLiteral("Email/CertificadosConfiaveis"), m->pki.ac);
         ini.sync();
         if (ini.status() != QSettings::NoError)
             return falha(QStringLiteral("Não foi possível gravar %1.").arg(caminho));

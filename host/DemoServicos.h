@@ -11,6 +11,7 @@ class Connection;
 namespace korva::standins {
 class GerenciadorDocumentosStandin;
 class SefazStandin;
+class SmtpSink;
 }
 
 namespace korva::host {
@@ -21,10 +22,17 @@ namespace korva::host {
 //   company certificate made for this run (a random password, in memory and in the company's parameters
 //   only), knowing the documents addressed to the demo company as authorised;
 // - the document manager's stand-in over HTTP on 127.0.0.1 (18080 unless told otherwise), holding the XML
-//   and a DANFE of those documents, behind credentials made for this run;
-// - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every state and "AN", homologation) and
-//   KORVA_NFE.PARAMETROS, and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini") in
-//   the folder given, which the caller makes the module's host folder.
+//   and a DANFE of those documents and the plant's own documents already sent (in processing, authorised,
+//   cancelled, denied), the company certificate's validity, behind credentials made for this run; the
+//   addresses of the PDFs it hands out are on that same port, so that the consoles download them;
+// - an SMTP server on a free loopback port offering STARTTLS with the run's server certificate, behind a
+//   login made for the run;
+// - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every service of NF-e, CT-e and MDF-e: the normal mode
+//   for every state and "AN", the contingency modes for the companies' states and "AN", homologation) and
+//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant, each company's certificate, the mail
+//   server, the XML folder), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini",
+//   "mdfeConfig.ini": the run's authority trusted for the authority and the mail, the XML folder, the mail
+//   login) in the folder given, which the caller makes the module's host folder.
 // Everything runs in the thread's event loop, as the module's synchronous calls expect.
 class DemoServicos : public QObject
 {
@@ -40,6 +48,7 @@ public:
     quint16 portaGerenciador() const;
     standins::SefazStandin &sefaz();
     standins::GerenciadorDocumentosStandin &gerenciador();
+    standins::SmtpSink &smtp();
 
 private:
     struct Estado;

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <span>
+
 
 namespace korva::standins {
 
@@ -243,10 +246,11 @@ void installPlantBase(db::Connection &c)
         insert(c, QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"), {QStringLiteral("CODIGO_EMPRESA")}, {empresa});
     }
     // Freight invoices are closed with their carrier's instalments. The plant's currency is the real (index 1):
-    // its titles ask for no exchange closing and no quotation of the day.
+    // its titles ask for no exchange closing and no quotation of the day. The invoices print on the standard
+    // single-sheet customer form.
     insert(c, QStringLiteral("KORVA.CONFIG_KORVA"),
            {QStringLiteral("ATIVA_LOG_AUDITORIA"), QStringLiteral("IMPRIME_NOTA_ENTRADA"), QStringLiteral("UTILIZA_FECHAMENTO_FIN_FRETE"), QStringLiteral("MOEDA_NACIONAL")},
-           {0, QStringLiteral("PADRAO"), 1, 1});
+           {0, QStringLiteral("ex_ImpressaoNotaEntradaSolvenda"), 1, 1});
 
     // A few entry invoices of the plant.
     const QDateTime now = c.serverDateTime();
@@ -387,20 +391,79 @@ void installPlantDay(db::Connection &c)
     insert(c, QStringLiteral("KORVA_MAT.MATERIAL_FORNECEDOR"), mfCols, {QStringLiteral("200001"), 102, QStringLiteral("CX-30")});
     insert(c, QStringLiteral("KORVA_MAT.MATERIAL_FORNECEDOR"), mfCols, {QStringLiteral("200002"), 102, QStringLiteral("FILME-TE")});
 
-    // Tax situations.
-    const QStringList stCols = {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO")};
-    for (const auto &[cst, desc, tipo] : {std::tuple{"000", "Tributada integralmente", 1}, {"020", "Com redução de base de cálculo", 1},
-                                          {"040", "Isenta", 2}, {"041", "Não tributada", 3}, {"051", "Diferimento", 5},
-                                          {"060", "ICMS cobrado anteriormente por substituição tributária", 4}, {"090", "Outras", 6}})
-        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA"), stCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), tipo});
-    const QStringList ipiCols = {QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO")};
-    for (const auto &[cst, desc] : {std::pair{"00", "Entrada com recuperação de crédito"}, {"02", "Entrada isenta"},
-                                    {"03", "Entrada não tributada"}, {"49", "Outras entradas"}})
-        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI"), ipiCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), QStringLiteral("E")});
-    const QStringList pcCols = {QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO")};
-    for (const auto &[cst, desc] : {std::pair{"50", "Operação com direito a crédito"}, {"70", "Operação de aquisição sem direito a crédito"},
-                                    {"73", "Operação de aquisição a alíquota zero"}, {"98", "Outras operações de entrada"}})
-        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), pcCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), QStringLiteral("E")});
+    // Tax situations, each with its book column (1 taxed, 2 exempt or not taxed, 3 other) and, for ICMS, whether
+    // it carries the tax substitution, a reduced base or a deferral.
+    struct SituacaoIcms
+    {
+        const char *cst, *descricao;
+        int tipo, substituicao, reducao, diferimento;
+    };
+    const SituacaoIcms icms[] = {
+        {"000", "Tributada integralmente", 1, 0, 0, 0},
+        {"010", "Tributada e com cobrança do ICMS por substituição tributária", 1, 1, 0, 0},
+        {"020", "Com redução de base de cálculo", 1, 0, 1, 0},
+        {"030", "Isenta ou não tributada e com cobrança do ICMS por substituição tributária", 2, 1, 0, 0},
+        {"040", "Isenta", 2, 0, 0, 0},
+        {"041", "Não tributada", 2, 0, 0, 0},
+        {"050", "Suspensão", 3, 0, 0, 0},
+        {"051", "Diferimento", 3, 0, 0, 1},
+        {"060", "ICMS cobrado anteriormente por substituição tributária", 3, 0, 0, 0},
+        {"070", "Com redução de base de cálculo e cobrança do ICMS por substituição tributária", 1, 1, 1, 0},
+        {"090", "Outras", 3, 0, 0, 0},
+    };
+    for (const SituacaoIcms &k : icms)
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA"),
+               {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                QStringLiteral("SUBSTITUICAO_TRIBUTARIA"), QStringLiteral("CODIGO_TIPO_REDUCAO"), QStringLiteral("DIFERIMENTO")},
+               {QString::fromLatin1(k.cst), QString::fromUtf8(k.descricao), k.tipo, k.substituicao, k.reducao ? QVariant(k.reducao) : QVariant(),
+                k.diferimento});
+    struct SituacaoEntrada
+    {
+        const char *cst, *descricao;
+        int tipo, aliquotaZero, incideCusto;
+    };
+    const SituacaoEntrada ipi[] = {
+        {"00", "Entrada com recuperação de crédito", 1, 0, 0}, {"01", "Entrada tributada com alíquota zero", 2, 1, 0},
+        {"02", "Entrada isenta", 2, 0, 0},                     {"03", "Entrada não tributada", 2, 0, 0},
+        {"04", "Entrada imune", 2, 0, 0},                      {"05", "Entrada com suspensão", 3, 0, 0},
+        {"49", "Outras entradas", 3, 0, 0},
+    };
+    for (const SituacaoEntrada &k : ipi)
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI"),
+               {QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                QStringLiteral("TRIBUTADO_ALIQUOTA_ZERO")},
+               {QString::fromLatin1(k.cst), QString::fromUtf8(k.descricao), QStringLiteral("E"), k.tipo, k.aliquotaZero});
+    // PIS/COFINS: the situations with credit take it off the cost.
+    const SituacaoEntrada pisCofins[] = {
+        {"50", "Operação com direito a crédito - vinculada exclusivamente a receita tributada no mercado interno", 1, 0, 1},
+        {"51", "Operação com direito a crédito - vinculada exclusivamente a receita não tributada no mercado interno", 1, 0, 1},
+        {"70", "Operação de aquisição sem direito a crédito", 3, 0, 0},
+        {"71", "Operação de aquisição com isenção", 2, 0, 0},
+        {"72", "Operação de aquisição com suspensão", 3, 0, 0},
+        {"73", "Operação de aquisição a alíquota zero", 2, 1, 0},
+        {"74", "Operação de aquisição sem incidência da contribuição", 2, 0, 0},
+        {"75", "Operação de aquisição por substituição tributária", 3, 0, 0},
+        {"98", "Outras operações de entrada", 3, 0, 0},
+    };
+    for (const SituacaoEntrada &k : pisCofins)
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"),
+               {QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
+                QStringLiteral("TRIBUTADO_ALIQUOTA_ZERO"), QStringLiteral("INCIDE_CUSTO_MEDIO")},
+               {QString::fromLatin1(k.cst), QString::fromUtf8(k.descricao), QStringLiteral("E"), k.tipo, k.aliquotaZero, k.incideCusto});
+
+    // The PIS/COFINS credit of each entry CFOP: its base (the bookkeeping's table of credit bases: 02 goods
+    // used as inputs, 03 services used as inputs, 13 other operations with credit) and its kind (101: tied to
+    // revenue taxed in the domestic market at the basic rate).
+    for (const auto &[codigo, descricao] : {std::pair{2, "Aquisição de bens utilizados como insumo"}, {3, "Aquisição de serviços utilizados como insumo"},
+                                            {13, "Outras operações com direito a crédito"}})
+        insert(c, QStringLiteral("KORVA_FIS.BASE_CREDITO_PIS_COFINS"), {QStringLiteral("CODIGO_CREDITO"), QStringLiteral("DESCRICAO")},
+               {codigo, QString::fromUtf8(descricao)});
+    insert(c, QStringLiteral("KORVA_FIS.TIPO_CREDITO_PIS_COFINS"), {QStringLiteral("CODIGO_CREDITO"), QStringLiteral("DESCRICAO")},
+           {101, QString::fromUtf8("Crédito vinculado exclusivamente a receita tributada no mercado interno - alíquota básica")});
+    for (const auto &[cfop, base] : {std::pair{1101, 2}, {2101, 2}, {1556, 13}, {1353, 3}}) {
+        insert(c, QStringLiteral("KORVA_FIS.BASE_CREDITO_CFOP"), {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("CODIGO_BASE_CREDITO")}, {cfop, base});
+        insert(c, QStringLiteral("KORVA_FIS.TIPO_CREDITO_CFOP"), {QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("CODIGO_TIPO_CREDITO")}, {cfop, 101});
+    }
 
     // What each entry category turns a supplier's CFOP and tax situations into.
     struct Depara
@@ -477,6 +540,11 @@ void installPlantDay(db::Connection &c)
     const Campo campos[] = {{"Banco", "CODIGO_BANCO", 1, 3},          {"Moeda", "MOEDA", 4, 1},
                             {"Dígito verificador", "DIGITO_CODIGO_BARRA", 5, 1}, {"Fator de vencimento", "FATOR_VENCIMENTO", 6, 4},
                             {"Valor do documento", "VALOR_DOCUMENTO", 10, 10},   {"Campo livre", "CAMPO_LIVRE", 20, 25}};
+    // The same fields in the 47 digits of the digitable line (the free field goes there in three pieces, each
+    // followed by its own check digit, so the line map leaves it to the bar code the line stands for).
+    const Campo camposLinha[] = {{"Banco", "CODIGO_BANCO", 1, 3},           {"Moeda", "MOEDA", 4, 1},
+                                 {"Dígito verificador", "DIGITO_CODIGO_BARRA", 33, 1}, {"Fator de vencimento", "FATOR_VENCIMENTO", 34, 4},
+                                 {"Valor do documento", "VALOR_DOCUMENTO", 38, 10}};
     for (const auto &[banco, nome] : {std::pair{1, "Boleto Banco do Brasil"}, {33, "Boleto Santander"}, {237, "Boleto Bradesco"},
                                       {341, "Boleto Itaú"}, {756, "Boleto Sicoob"}}) {
         const qint64 tipo = c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TIPO_CODBAR"));
@@ -484,12 +552,13 @@ void installPlantDay(db::Connection &c)
                {QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_BARRA_PADRAO")},
                {tipo, banco, QString::fromUtf8(nome), 1});
         int ordem = 1;
-        for (const Campo &f : campos)
-            insert(c, QStringLiteral("KORVA_FIN.CONFIG_BOLETO"),
-                   {QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"), QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("ORDEM"),
-                    QStringLiteral("DESCRICAO"), QStringLiteral("NOME_CAMPO"), QStringLiteral("POSICAO"), QStringLiteral("TAMANHO"), QStringLiteral("TIPO")},
-                   {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CONFIG_BOLETO")), tipo, banco, ordem++, QString::fromUtf8(f.descricao),
-                    QString::fromLatin1(f.nome), f.posicao, f.tamanho, 0});
+        for (const auto &[leiaute, mapa] : {std::pair{0, std::span<const Campo>(campos)}, {1, std::span<const Campo>(camposLinha)}})
+            for (const Campo &f : mapa)
+                insert(c, QStringLiteral("KORVA_FIN.CONFIG_BOLETO"),
+                       {QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"), QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("ORDEM"),
+                        QStringLiteral("DESCRICAO"), QStringLiteral("NOME_CAMPO"), QStringLiteral("POSICAO"), QStringLiteral("TAMANHO"), QStringLiteral("TIPO")},
+                       {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CONFIG_BOLETO")), tipo, banco, ordem++, QString::fromUtf8(f.descricao),
+                        QString::fromLatin1(f.nome), f.posicao, f.tamanho, leiaute});
     }
     // The suppliers' own bank accounts (Bradesco's check digits: agency 1234-3, account 98765-4).
     c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = 1234, DIGITO_AGENCIA = '3', "
@@ -568,7 +637,10 @@ void installPlantDay(db::Connection &c)
                     m.value(0, 1), m.value(0, 1), k.quantidade, k.quantidade, k.quantidade, k.unitario, k.unitario, 0, total, total, QString::fromLatin1(k.cfop),
                     QString::fromLatin1(k.cst), QStringLiteral("03"), QStringLiteral("70"), QStringLiteral("70")});
         }
-        if (notas.value(i, 4).toString() == QLatin1String("F")) {
+        // The divergent invoice (salt) has a title of 3000.00 against its 3260.00 (see below).
+        const QString situacao = notas.value(i, 4).toString();
+        if (situacao == QLatin1String("F") || situacao == QLatin1String("D")) {
+            const QVariant valor = situacao == QLatin1String("D") ? QVariant(3000.0) : notas.value(i, 5);
             const QDateTime vencimento(emissao.date().addDays(28), QTime(0, 0));
             insert(c, QStringLiteral("KORVA_FIN.TITULO_PAGAR"),
                    {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_FORNECEDOR"),
@@ -577,15 +649,51 @@ void installPlantDay(db::Connection &c)
                     QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO"),
                     QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("USUARIO_CRIACAO")},
                    {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, fornecedor, seq, QStringLiteral("%1-1").arg(numero), emissao,
-                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1,
+                    vencimento, vencimento, valor, valor, QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1,
                     QStringLiteral("."), QStringLiteral("COMPRAS")});
         }
     }
 
+    // The divergent invoice (salt): its title of 3000.00 against the invoice's 3260.00 gives the warning the
+    // validation writes awaiting the supervisor, who alone may discharge divergences; the closing asks for his
+    // login ("SUPERVISOR", password "demo-supervisor", a demonstration one, named in the README).
+    const qint64 divergente = c.scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND SITUACAO = 'D'"))
+                                  .toLongLong();
+    if (divergente) {
+        const QDateTime emissao = c.scalar(QStringLiteral("SELECT DATA_EMISSAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                           Params{{QStringLiteral("S"), divergente}})
+                                      .toDateTime();
+        insert(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"),
+               {QStringLiteral("ID_NOTA_ENTRADA_DIVERGENCIA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_A"),
+                QStringLiteral("VALOR_B"), QStringLiteral("TIPO"), QStringLiteral("SITUACAO")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA")), divergente,
+                QString::fromUtf8("Valor dos títulos a pagar diferente do valor total da nota."), QStringLiteral("3000.00"), QStringLiteral("3260.00"),
+                QStringLiteral("A"), QStringLiteral("P")});
+        insert(c, QStringLiteral("KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW"),
+               {QStringLiteral("ID_APROVACAO_DIVERG_WORKFLOW"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DATA"), QStringLiteral("USUARIO"),
+                QStringLiteral("SITUACAO"), QStringLiteral("JUSTIFICATIVA")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW")), divergente, emissao.addDays(1), QStringLiteral("COMPRAS"),
+                QStringLiteral("P"), QString::fromUtf8("Desconto de 260,00 negociado com o fornecedor na entrega do sal.")});
+    }
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET PERMITE_BAIXAR_DIVERGENCIA_NE = 1"));
+    for (int empresa : {1, 2}) {
+        insert(c, QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP"), {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("USUARIO")},
+               {empresa, QStringLiteral("SUPERVISOR")});
+        // The companies' output-invoice numbering, which the customer form numbers an own-issue invoice from.
+        insert(c, QStringLiteral("KORVA_MAT.NOTA_SAIDA_SEQUENCIA"), {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("SERIE"), QStringLiteral("SEQUENCIA_NOTA")},
+               {empresa, QStringLiteral("1"), 5000 * empresa});
+    }
+    // A login role needs a server user that may create roles; without that right the supervisor is left out.
+    if (c.backend() != db::Backend::PostgreSQL ||
+        c.scalar(QStringLiteral("SELECT CASE WHEN rolsuper OR rolcreaterole THEN 1 ELSE 0 END FROM pg_roles WHERE rolname = current_user")).toInt() == 1)
+        createDatabaseUser(c, QStringLiteral("SUPERVISOR"), QStringLiteral("demo-supervisor"), true);
+
     // The documents the suppliers addressed to the plant: the packaging supplier's NF-e (two of its three
     // products mapped already) and the carrier's CT-e of the same load, both authorised, their XML downloaded,
     // awareness of the NF-e already manifested.
-    const QDateTime emissaoNFe(hoje.addDays(-2), QTime(9, 0));
+    // Issued today, a little before the demo was made (the "Importação XML" tab opens on today's documents).
+    const QDateTime inicioDoDia(hoje, QTime(0, 0));
+    const QDateTime emissaoNFe = std::max(inicioDoDia, agora.addSecs(-2 * 3600));
     const QString emitenteNFe = cnpjWithDigits(QStringLiteral("078912340001"));
     const QString chaveNFe = chaveAcesso(35, emissaoNFe.date(), emitenteNFe, "55", 1, 31874, 31874);
     const QByteArray xmlNFe = modelo(":/standins/demo/nfe_recebida.xml",
@@ -600,7 +708,7 @@ void installPlantDay(db::Connection &c)
                                       {QStringLiteral("VENC2"), emissaoNFe.date().addDays(60).toString(Qt::ISODate)},
                                       {QStringLiteral("DHRECBTO"), horaLocal(emissaoNFe.addSecs(72), "-03:00")},
                                       {QStringLiteral("NPROT"), QStringLiteral("135") + emissaoNFe.date().toString(QStringLiteral("yy")) + digitos(31874, 10)}});
-    const QDateTime emissaoCTe(hoje.addDays(-2), QTime(14, 0));
+    const QDateTime emissaoCTe = std::max(inicioDoDia, agora.addSecs(-3600));
     const QString emitenteCTe = cnpjWithDigits(QStringLiteral("055443320001"));
     const QString chaveCTe = chaveAcesso(50, emissaoCTe.date(), emitenteCTe, "57", 1, 4410, 4410);
     const QByteArray xmlCTe = modelo(":/standins/demo/cte_recebido.xml",

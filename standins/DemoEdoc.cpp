@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ResultSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <openssl/x509.h>
 
 #include <memory>
+#include <utility>
 
 namespace korva::standins {
 
@@ -153,6 +155,189 @@ void gravaParametros(db::Connection &c, int empresa, const Params &valores, cons
                   p);
 }
 
+// What the sales side's views hold for one of the plant's own NF-e: the header and its single item (a sale of
+// chilled beef to a client of the company's own state, ICMS 12 %, PIS 1.65 % and COFINS 7.6 % on the value, IPI
+// not taxed), the bill and its instalment, all formatted as the ERP formats them for the text.
+struct NotaPropria
+{
+    int id, numero, empresa;
+    QString chave;
+    QDateTime emissao;
+    double valor;
+};
+
+QString decimal(double v, int casas = 2)
+{
+    return QString::number(v, 'f', casas);
+}
+
+double centavos(double v)
+{
+    return double(qRound64(v * 100)) / 100;
+}
+
+void visoesNFe(db::Connection &c, const NotaPropria &n)
+{
+    const db::ResultSet e = c.query(QStringLiteral(
+        "SELECT E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO, ES.FUSO_HORARIO "
+        "FROM KORVA_FIS.EMPRESA E JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF "
+        "WHERE E.CODIGO_EMPRESA = :E"),
+        Params{{QStringLiteral("E"), n.empresa}});
+    if (e.isEmpty())
+        return;
+    const QString uf = e.value(0, 4).toString();
+    // The client of the company's own state, its town the company's.
+    const db::ResultSet k = c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U "
+                                                   "ORDER BY CODIGO_ENTIDADE"),
+                                    Params{{QStringLiteral("U"), uf}});
+    if (k.isEmpty())
+        return;
+    // The plant's carrier takes the load (freight by the issuer).
+    const db::ResultSet t = c.query(QStringLiteral("SELECT CGC, RAZAO_SOCIAL, PLACA_VEICULO, UF_PLACA FROM KORVA_VEN.TRANSPORTADORA ORDER BY SEQUENCIAL_TRANSPORTADORA"));
+    if (t.isEmpty())
+        return;
+    const QString fuso = e.value(0, 7).toString().isEmpty() ? QStringLiteral("-03:00") : e.value(0, 7).toString();
+    const QString municipio = e.value(0, 5).toString();
+    const QString cidade = e.value(0, 6).toString().toUpper();
+    const double icms = centavos(n.valor * 0.12), pis = centavos(n.valor * 0.0165), cofins = centavos(n.valor * 0.076);
+    const double quantidade = n.valor / 25.0;
+    const QString email = QStringLiteral("nfe@cliente%1.com.br").arg(k.value(0, 0).toInt());
+    const auto grava = [&c](const QString &tabela, const QList<std::pair<QString, QVariant>> &colunas) {
+        QStringList nomes, marcas;
+        Params p;
+        for (const auto &[nome, valor] : colunas) {
+            nomes << nome;
+            marcas << QLatin1Char(':') + nome;
+            p.set(nome, valor);
+        }
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))), p);
+    };
+    const QString hora = n.emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso;
+    grava(QStringLiteral("KORVA_NFE.VW_NFE2"),
+          {{QStringLiteral("ID_NOTA"), n.id},
+           {QStringLiteral("VISUALIZAR"), 1},
+           {QStringLiteral("CODIGO_EMPRESA"), n.empresa},
+           {QStringLiteral("CHAVE_ACESSO"), n.chave},
+           {QStringLiteral("SENHA_CHAVE_ACESSO"), n.chave.mid(35, 8)},
+           {QStringLiteral("CUF"), n.chave.left(2)},
+           {QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("VENDA DE PRODUCAO DO ESTABELECIMENTO")},
+           {QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("1")},
+           {QStringLiteral("MODELO_DOCUMENTO"), QStringLiteral("55")},
+           {QStringLiteral("SERIE"), QStringLiteral("1")},
+           {QStringLiteral("NUMERO_NOTA"), QString::number(n.numero)},
+           {QStringLiteral("DATA_EMISSAOH"), hora},
+           {QStringLiteral("DATA_SAIDA_ENTRADAH"), hora},
+           {QStringLiteral("TIPO_DOCUMENTO"), 1},
+           {QStringLiteral("ORIGEM"), QStringLiteral("F")},
+           {QStringLiteral("CMUN_FG"), municipio},
+           {QStringLiteral("FORMA_EMISSAO"), QStringLiteral("1")},
+           {QStringLiteral("DIGITO_CHAVE"), n.chave.right(1)},
+           {QStringLiteral("FINALIDADE_EMISSAO"), 1},
+           {QStringLiteral("CONSUMIDOR_FINAL"), 0},
+           {QStringLiteral("UTILIZA_INTERMEDIADOR"), 0},
+           {QStringLiteral("VERSAO_PROCEDIMENTO"), QStringLiteral("KORVA 1.0")},
+           {QStringLiteral("EMIT_DOCUMENTO"), e.value(0, 2).toString()},
+           {QStringLiteral("EMIT_NOME"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+           {QStringLiteral("EMIT_FANTASIA"), QStringLiteral("SERRA ALTA")},
+           {QStringLiteral("EMIT_LOGRADOURO"), QStringLiteral("RODOVIA BR 163")},
+           {QStringLiteral("EMIT_NUMERO"), QStringLiteral("KM 472")},
+           {QStringLiteral("EMIT_BAIRRO"), QStringLiteral("DISTRITO INDUSTRIAL")},
+           {QStringLiteral("EMIT_CMUN"), municipio},
+           {QStringLiteral("EMIT_XMUN"), cidade},
+           {QStringLiteral("EMIT_UF"), uf},
+           {QStringLiteral("EMIT_CEP"), uf == QLatin1String("MS") ? QStringLiteral("79108560") : QStringLiteral("74675090")},
+           {QStringLiteral("EMIT_CPAIS"), QStringLiteral("1058")},
+           {QStringLiteral("EMIT_XPAIS"), QStringLiteral("BRASIL")},
+           {QStringLiteral("EMIT_FONE"), QStringLiteral("6733334444")},
+           {QStringLiteral("EMIT_IE"), e.value(0, 3).toString()},
+           {QStringLiteral("DEST_DOCUMENTO"), k.value(0, 2).toString()},
+           {QStringLiteral("DEST_NOME"), k.value(0, 1).toString().toUpper()},
+           {QStringLiteral("DEST_IND_IE"), QStringLiteral("1")},
+           {QStringLiteral("DEST_LOGRADOURO"), QStringLiteral("AVENIDA AFONSO PENA")},
+           {QStringLiteral("DEST_NUMERO"), QStringLiteral("1500")},
+           {QStringLiteral("DEST_BAIRRO"), QStringLiteral("CENTRO")},
+           {QStringLiteral("DEST_CMUN"), municipio},
+           {QStringLiteral("DEST_XMUN"), cidade},
+           {QStringLiteral("DEST_UF"), uf},
+           {QStringLiteral("DEST_CEP"), uf == QLatin1String("MS") ? QStringLiteral("79002070") : QStringLiteral("74015010")},
+           {QStringLiteral("DEST_CPAIS"), QStringLiteral("1058")},
+           {QStringLiteral("DEST_XPAIS"), QStringLiteral("BRASIL")},
+           {QStringLiteral("DEST_FONE"), QStringLiteral("6733215566")},
+           {QStringLiteral("DEST_IE"), uf == QLatin1String("MS") ? QStringLiteral("283111112") : QStringLiteral("107111113")},
+           {QStringLiteral("DEST_CONSUMIDOR_FINAL"), 0},
+           {QStringLiteral("DEST_EMAIL"), email},
+           {QStringLiteral("VALOR_BASE_ICMS"), decimal(n.valor)},
+           {QStringLiteral("VALOR_ICMS"), decimal(icms)},
+           {QStringLiteral("VALOR_PRODUTOS"), decimal(n.valor)},
+           {QStringLiteral("VALOR_PIS"), decimal(pis)},
+           {QStringLiteral("VALOR_COFINS"), decimal(cofins)},
+           {QStringLiteral("VALOR_NOTA"), decimal(n.valor)},
+           {QStringLiteral("MODALIDADE_FRETE"), QStringLiteral("0")},
+           {QStringLiteral("TRANSP_DOCUMENTO"), t.value(0, 0).toString()},
+           {QStringLiteral("TRANSP_NOME"), t.value(0, 1).toString().toUpper()},
+           {QStringLiteral("TRANSP_IE"), QStringLiteral("283222223")},
+           {QStringLiteral("TRANSP_ENDERECO"), QStringLiteral("AVENIDA DOS CAMINHONEIROS 800")},
+           {QStringLiteral("TRANSP_XMUN"), QStringLiteral("CAMPO GRANDE")},
+           {QStringLiteral("TRANSP_UF"), QStringLiteral("MS")},
+           {QStringLiteral("PLACA"), t.value(0, 2).toString()},
+           {QStringLiteral("PLACA_UF"), t.value(0, 3).toString()},
+           {QStringLiteral("QVOL"), QString::number(qRound(quantidade / 25))},
+           {QStringLiteral("ESPECIE"), QStringLiteral("CAIXA")},
+           {QStringLiteral("MARCA"), QStringLiteral("SERRA ALTA")},
+           {QStringLiteral("PESO_LIQUIDO"), decimal(quantidade, 3)},
+           {QStringLiteral("PESO_BRUTO"), decimal(quantidade * 1.04, 3)},
+           {QStringLiteral("INF_CPL"), QStringLiteral("PRODUTO RESFRIADO. DOCUMENTO EMITIDO EM HOMOLOGACAO")},
+           {QStringLiteral("FORMA_PGTO_SEFAZ"), QStringLiteral("15")}});
+    grava(QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"),
+          {{QStringLiteral("ID_ITEM_NOTA"), n.id * 10 + 1},
+           {QStringLiteral("ID_NOTA"), n.id},
+           {QStringLiteral("NUMERO_ITEM"), 1},
+           {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1001")},
+           {QStringLiteral("DESCRICAO"), QStringLiteral("CARNE BOVINA RESFRIADA - TRASEIRO")},
+           {QStringLiteral("NCM"), QStringLiteral("02013000")},
+           {QStringLiteral("CFOP"), QStringLiteral("5101")},
+           {QStringLiteral("UNIDADE"), QStringLiteral("KG")},
+           {QStringLiteral("QUANTIDADE"), decimal(quantidade, 4)},
+           {QStringLiteral("VALOR_UNITARIO"), decimal(25.0, 10)},
+           {QStringLiteral("VALOR_TOTAL"), decimal(n.valor)},
+           {QStringLiteral("ORIGEM_ITEM"), QStringLiteral("F")},
+           {QStringLiteral("IND_TOT"), QStringLiteral("1")},
+           {QStringLiteral("TAG_ICMS"), QStringLiteral("000")},
+           {QStringLiteral("MOD_BC"), QStringLiteral("3")},
+           {QStringLiteral("VALOR_BASE_ICMS"), decimal(n.valor)},
+           {QStringLiteral("ALIQ_ICMS"), QStringLiteral("12.0000")},
+           {QStringLiteral("VALOR_ICMS"), decimal(icms)},
+           {QStringLiteral("CODIGO_ENQUADRAMENTO_IPI"), QStringLiteral("999")},
+           {QStringLiteral("CST_IPI"), QStringLiteral("53")},
+           {QStringLiteral("CST_PIS"), QStringLiteral("01")},
+           {QStringLiteral("BASE_PIS"), decimal(n.valor)},
+           {QStringLiteral("ALIQ_PIS"), QStringLiteral("1.6500")},
+           {QStringLiteral("VALOR_PIS"), decimal(pis)},
+           {QStringLiteral("CST_COFINS"), QStringLiteral("01")},
+           {QStringLiteral("BASE_COFINS"), decimal(n.valor)},
+           {QStringLiteral("ALIQ_COFINS"), QStringLiteral("7.6000")},
+           {QStringLiteral("VALOR_COFINS"), decimal(cofins)}});
+    grava(QStringLiteral("KORVA_NFE.VW_FATURA2"),
+          {{QStringLiteral("ID_NOTA"), n.id},
+           {QStringLiteral("NUMERO_FATURA"), QString::number(n.numero)},
+           {QStringLiteral("VALOR_ORIGINAL"), decimal(n.valor)},
+           {QStringLiteral("VALOR_LIQUIDO"), decimal(n.valor)}});
+    grava(QStringLiteral("KORVA_NFE.VW_DUPLICATA2"),
+          {{QStringLiteral("ID_NOTA"), n.id},
+           {QStringLiteral("NUMERO_PARCELA"), 1},
+           {QStringLiteral("DATA_VENCIMENTO"), n.emissao.date().addDays(28).toString(Qt::ISODate)},
+           {QStringLiteral("VALOR_PARCELA"), n.valor}});
+    // The invoice's recipient and the address its documents are mailed to.
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = :K, NOME_DEST = :N, ID_MODELO_DOCUMENTO_EFD = "
+                             "(SELECT MIN(ID_MODELO_DOCUMENTO_EFD) FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = '55') WHERE ID_NOTA_FISCAL = :I"),
+              Params{{QStringLiteral("K"), k.value(0, 0)}, {QStringLiteral("N"), k.value(0, 1).toString().toUpper()}, {QStringLiteral("I"), n.id}});
+    if (c.query(QStringLiteral("SELECT 1 FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = :K AND TIPO_MAIL = 'FA'"), Params{{QStringLiteral("K"), k.value(0, 0)}})
+            .isEmpty())
+        c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
+                                 "VALUES ((SELECT COALESCE(MAX(ID_ENTIDADE_EMAIL), 0) + 1 FROM KORVA_VEN.ENTIDADE_EMAIL), :K, 'FA', :M)"),
+                  Params{{QStringLiteral("K"), k.value(0, 0)}, {QStringLiteral("M"), email}});
+}
+
 } // namespace
 
 void installDemoEdoc(db::Connection &c)
@@ -206,6 +391,30 @@ void installDemoEdoc(db::Connection &c)
         }
     }
 
+    // Both companies issue NF-e (the sales parameter the consoles read), on layout 4.00, under the normal tax
+    // regime, with the technical notes in force in homologation.
+    for (const Empresa &e : empresas) {
+        if (c.query(QStringLiteral("SELECT 1 FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E"), Params{{QStringLiteral("E"), e.codigo}}).isEmpty())
+            c.execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (:E, 1)"), Params{{QStringLiteral("E"), e.codigo}});
+        else
+            c.execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = :E"), Params{{QStringLiteral("E"), e.codigo}});
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3, TIPO_PESSOA = 'J' WHERE CODIGO_EMPRESA = :E"),
+                  Params{{QStringLiteral("E"), e.codigo}});
+        // The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00', EDOC_MOTIVOS_CONTINGENCIA = :M WHERE CODIGO_EMPRESA = :E"),
+                  Params{{QStringLiteral("E"), e.codigo},
+                         {QStringLiteral("M"), QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora;Serviço de autorização da SEFAZ "
+                                                                 "paralisado;Problema técnico no servidor de emissão da empresa")}});
+        for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
+            Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("E"), e.codigo},
+                     {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
+            p.set(QStringLiteral("V"), versao, db::ParamType::Float);
+            c.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
+                                     "DATA_VIGENCIA) VALUES (:C, :E, '55', :V, 'H', :D)"),
+                      p);
+        }
+    }
+
     // A few own documents of each company in each situation, so that the manager lists something.
     const QDate hoje = c.serverDateTime().date();
     int idNfe = proximoId(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"), QStringLiteral("ID_NOTA_FISCAL"));
@@ -216,7 +425,11 @@ void installDemoEdoc(db::Connection &c)
         for (const char *sit : {"D", "P", "A", "G", "C"}) {
             ++numero;
             const QDate emissao = hoje.addDays(-numero % 20);
+            // The NF-e in typing has its key too: the sales side makes it when the invoice is written.
+            const QString chaveNfe = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, numero);
+            const double valor = 1250.0 * (numero % 7 + 1);
             const bool comChave = QLatin1String(sit) != QLatin1String("D");
+            const int idDesta = idNfe;
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, "
                                      "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO) "
                                      "VALUES (:I, :E, 1, :N, '1', :D, :D, :V, :S, 0, 1, :K)"),
@@ -224,9 +437,10 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("E"), e.codigo},
                              {QStringLiteral("N"), numero},
                              {QStringLiteral("D"), QDateTime(emissao, QTime(9, 0))},
-                             {QStringLiteral("V"), 1250.0 * (numero % 7 + 1)},
+                             {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
-                             {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, numero)) : QVariant()}});
+                             {QStringLiteral("K"), chaveNfe}});
+            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor});
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
                                      "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},
@@ -251,6 +465,14 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "58", 1, numero)) : QVariant()}});
         }
     }
+
+    // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
+    // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
+    // e-Doc button of the list opens them).
+    for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "
+                                 "WHERE CODIGO_EMPRESA = 1 AND SITUACAO = :S) WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = :F"),
+                  Params{{QStringLiteral("S"), QString::fromLatin1(situacao)}, {QStringLiteral("F"), fornecedor}});
 }
 
 } // namespace korva::standins

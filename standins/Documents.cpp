@@ -8,7 +8,7 @@ int mod11Digit(const QString &digits, int highestWeight)
     int sum = 0;
     int weight = 2;
     for (int i = int(digits.size()) - 1; i >= 0; --i) {
-        sum += digits[i].digitValue() * weight;
+        sum += (digits[i].unicode() - u'0') * weight; // a CNPJ's letter is worth its code minus 48
         weight = weight == highestWeight ? 2 : weight + 1;
     }
     const int r = sum % 11;

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 namespace korva::edoc_manager {
 
@@ -186,6 +187,33 @@ ModoCTe lerModoCTe(const QString &resposta)
     const QString digito = i < 0 ? QString() : r.mid(i + 9, 1);
     m.ambiente = digito == QLatin1String("2") ? QString::fromUtf8("Homologação") : QString::fromUtf8("Produção");
     return m;
+}
+
+QString notasNaoAutorizadasDosCTe(db::Connection &c, const QList<double> &idsCte)
+{
+    if (idsCte.isEmpty())
+        return QString();
+    QStringList ids;
+    for (double id : idsCte)
+        ids << QString::number(qint64(id));
+    // The ids are the selection's own numbers, never the user's text.
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT DISTINCT C.NUMERO_DOCUMENTO, N.NUMERO_DOCUMENTO FROM KORVA_FIS.CTE C "
+                       "JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO P ON P.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO OR P.ID_CTE = C.ID_CTE "
+                       "JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = P.SEQUENCIAL_NOTA_SAIDA "
+                       "JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL "
+                       "WHERE C.ID_CTE IN (%1) AND COALESCE(N.SITUACAO, ' ') <> 'A' ORDER BY 1, 2")
+            .arg(ids.join(QLatin1Char(','))));
+    QStringList lista;
+    for (int i = 0; i < r.rowCount(); ++i)
+        lista << QStringLiteral("CTe ") + r.value(i, 0).toString().trimmed() + QStringLiteral(" - NFe ") + r.value(i, 1).toString().trimmed();
+    return lista.join(QLatin1Char(','));
+}
+
+QString avisoCTeComNFeNaoAutorizada(const QString &pares)
+{
+    return QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!") + QLatin1Char('\r') +
+           QStringLiteral("Verifique: ") + QLatin1Char('\r') + pares;
 }
 
 } // namespace korva::edoc_manager

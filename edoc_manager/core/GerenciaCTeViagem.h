@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/DocumentosGerenciador.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -79,5 +80,13 @@ struct ModoCTe
     QString ambiente;
 };
 ModoCTe lerModoCTe(const QString &resposta);
+
+// A trip's CT-e is not sent while an NF-e of its trip is not authorised (both consoles' send from the trip tab).
+// The outgoing invoices the trip orders of the CT-e `idsCte` carry whose NF-e is not authorised, as
+// "CTe <number> - NFe <number>" by CT-e and NF-e number, joined by ","; empty when all are authorised (or there
+// are none).
+QString notasNaoAutorizadasDosCTe(korva::db::Connection &c, const QList<double> &idsCte);
+// The send's warning for those pairs.
+QString avisoCTeComNFeNaoAutorizada(const QString &pares);
 
 } // namespace korva::edoc_manager

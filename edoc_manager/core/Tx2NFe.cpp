@@ -1,6 +1,7 @@
 #include "edoc_manager/core/Tx2NFe.h"
 
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc/core/GravacaoSituacao.h"
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
@@ -1481,9 +1482,9 @@ QStringList montarTx2NFe(db::Connection &c, int idNota, const ContextoTx2NFe &co
     return MontadorTx2NFe(c, idNota, contexto).montar(chaveAcesso);
 }
 
-void setarNFeDigitacao(db::Connection &c, int idNota)
+edoc::ResultadoSituacao setarNFeDigitacao(db::Connection &c, int idNota)
 {
-    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID"), db::Params{{QStringLiteral("ID"), idNota}});
+    return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Digitacao);
 }
 
 void montarTx2NFe(db::Connection &c, edoc::TNFe &nfe, const ContextoTx2NFe &contexto)

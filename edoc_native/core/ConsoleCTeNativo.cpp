@@ -2,9 +2,11 @@
 
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SpdComponents.h"
 
 #include <QDir>
@@ -102,23 +104,10 @@ std::vector<CTeSelecionado> LerCTeSelecionados(db::Connection &c, const QList<qi
 
 QString NotasNaoAutorizadasDosCTe(db::Connection &c, const std::vector<CTeSelecionado> &ctes)
 {
-    if (ctes.empty())
-        return QString();
-    QStringList ids;
+    QList<double> ids;
     for (const CTeSelecionado &s : ctes)
-        ids << QString::number(qint64(s.id_cte));
-    // The ids are the selection's own numbers, never the user's text.
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT DISTINCT C.NUMERO_DOCUMENTO, N.NUMERO_DOCUMENTO FROM KORVA_FIS.CTE C "
-                       "JOIN KORVA_FIS.CTE_VIAGEM_PEDIDO P ON P.ID_CTE_VIAGEM_PEDIDO = C.ID_CTE_VIAGEM_PEDIDO OR P.ID_CTE = C.ID_CTE "
-                       "JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = P.SEQUENCIAL_NOTA_SAIDA "
-                       "JOIN KORVA_NFE.NOTA_FISCAL N ON N.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL "
-                       "WHERE C.ID_CTE IN (%1) AND COALESCE(N.SITUACAO, ' ') <> 'A' ORDER BY 1, 2")
-            .arg(ids.join(QLatin1Char(','))));
-    QStringList lista;
-    for (int i = 0; i < r.rowCount(); ++i)
-        lista << QStringLiteral("CTe ") + r.value(i, 0).toString().trimmed() + QStringLiteral(" - NFe ") + r.value(i, 1).toString().trimmed();
-    return lista.join(QLatin1Char(','));
+        ids << s.id_cte;
+    return em::notasNaoAutorizadasDosCTe(c, ids);
 }
 
 QList<em::NFeSelecionada> DocumentosDaSelecaoCTe(const std::vector<CTeSelecionado> &selecao)
@@ -141,9 +130,8 @@ QString exportarXMLCTe(const QString &chaveAcesso, const QString &pasta, const Q
     try {
         em::validaException(xml, delimitador);
         const QString chave = chaveAcesso.trimmed();
-        // The key names the file: only its 44 digits, never a path of its own.
-        static const QRegularExpression digitos(QStringLiteral("^\\d{44}$"));
-        if (!digitos.match(chave).hasMatch())
+        // The key names the file: only its 44 digits and letters, never a path of its own.
+        if (!fiscal::formatoChaveAcesso(chave))
             throw ErroRotina(QString::fromUtf8("Chave de acesso inválida: ") + chave);
         if (xml.trimmed().isEmpty())
             throw ErroRotina(QString::fromUtf8("O CTe ") + chave + QString::fromUtf8(" não possui XML armazenado."));

@@ -1,8 +1,10 @@
 #include "edoc_native/core/TransmissaoCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_native/core/ConsoleCTeNativo.h"
 
 #include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
@@ -69,8 +71,7 @@ bool TransmissaoCTe::validarSelecaoCTe(const std::vector<CTeSelecionado> &seleca
     if (envio && verificarNotasViagem) {
         const QString notas = NotasNaoAutorizadasDosCTe(m_c, selecao);
         if (!notas.isEmpty())
-            falha(QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!") + QLatin1Char('\r') +
-                  QStringLiteral("Verifique: ") + QLatin1Char('\r') + notas);
+            falha(em::avisoCTeComNFeNaoAutorizada(notas));
     }
     if (envio && forma.codigo == 5 && motivoContingencia.trimmed().isEmpty())
         falha(QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! "));
@@ -137,16 +138,21 @@ TRetornoManager TransmissaoCTe::completar(const TRetornoManager &origem, double 
 void TransmissaoCTe::setarSituacaoCTe(const TRetornoManager &r, bool digitacao)
 {
     const QString s = r.situacao.trimmed();
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (s == QLatin1String("A"))
-        em::setarSituacaoCTeAutorizada(m_c, r);
+        g = em::setarSituacaoCTeAutorizada(m_c, r);
     else if (s == QLatin1String("G"))
-        em::setarSituacaoCTeDenegado(m_c, r.id_documento);
+        g = em::setarSituacaoCTeDenegado(m_c, r.id_documento);
     else if (s == QLatin1String("C"))
-        em::gravarSituacaoCTeCancelado(m_c, r.id_documento, r.xmlDestinatario, r.dataCancelamento, QStringLiteral("R"));
+        g = em::gravarSituacaoCTeCancelado(m_c, r.id_documento, r.xmlDestinatario, r.dataCancelamento, QStringLiteral("R"));
     else if (s == QLatin1String("P"))
-        em::setarSituacaoCTeProcessamento(m_c, r.id_documento);
+        g = em::setarSituacaoCTeProcessamento(m_c, r.id_documento);
     else if (s == QLatin1String("D") && digitacao)
-        em::setarSituacaoCTeDigitacao(m_c, r.id_documento);
+        g = em::setarSituacaoCTeDigitacao(m_c, r.id_documento);
+    // An answer the CT-e's situation does not admit (a late one on an authorised CT-e) leaves it as it is.
+    if (!g)
+        registra(g.aviso, Qt::red);
 }
 
 void TransmissaoCTe::exibirRetornoCTe(const TRetornoManager &r)
@@ -185,8 +191,13 @@ TRetornoManager TransmissaoCTe::enviarCTe(const std::vector<CTeSelecionado> &sel
                 registra(QString());
                 continue;
             }
+            // Only while it is as the selection showed it: another console may have sent it meanwhile.
+            if (const edoc::ResultadoSituacao reserva = em::reservarCTeParaEnvio(m_c, s.id_cte, s.situacao); !reserva) {
+                registra(reserva.aviso, Qt::red);
+                registra(QString());
+                continue;
+            }
             setarFormaEmissaoCTe(enviado, s.id_cte);
-            em::setarSituacaoCTeProcessamento(m_c, s.id_cte);
             em::montarTx2CTe(m_c, cte, contexto);
             registra(QStringLiteral("CTe ") + s.numero_documento + QStringLiteral(" enviado a SEFAZ."));
             registra(QStringLiteral("CTe ") + s.numero_documento + QStringLiteral(" aguardando retorno da SEFAZ"));
@@ -273,9 +284,10 @@ QString TransmissaoCTe::validaRetornoCancelamentoCTe(const QString &protocolo, c
     const QString c = codigo.trimmed();
     if (c != QLatin1String("101") && c != QLatin1String("135"))
         throw ErroRotina(mensagem);
-    m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                               "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO = 'C' WHERE ID_CTE = :ID_CTE"),
-                porCte(idCte)
+    edoc::GravaSituacao(m_c, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                       "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA"),
+                db::Params{}
                     .set(QStringLiteral("PROTOCOLO"), protocolo)
                     .set(QStringLiteral("JUSTIFICATIVA"), justificativa)
                     .set(QStringLiteral("DATA"), em::dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
@@ -316,7 +328,7 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
     if (motivo.trimmed().isEmpty())
         motivo = q.value(0, 3).isNull() ? QString::fromUtf8("Erro na Digitação da Nota Fiscal") : q.value(0, 3).toString();
 
-    em::setarSituacaoCTeProcessamento(m_c, idCte);
+    em::reterCTeEmProcessamento(m_c, idCte);
     registra(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {

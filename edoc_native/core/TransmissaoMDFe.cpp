@@ -1,5 +1,7 @@
 #include "edoc_native/core/TransmissaoMDFe.h"
 
+#include "edoc_manager/core/SituacaoMDFe.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "globals/ErroRotina.h"
@@ -119,12 +121,16 @@ TRetornoManager TransmissaoMDFe::enviarLoteMDFe(const QList<em::MDFeSelecionado>
     const qint64 lote = em::gerarNumeroLoteMDFe(m_c);
     TRetornoManager ultimo;
     for (const em::MDFeSelecionado &s : emOrdem) {
+        // The intent first, committed: whatever happens to the request, the next resolve finds it in P. Only
+        // while it is as the selection showed it: another console may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = em::reservarMDFeParaEnvio(m_c, s.idMdfe, s.situacao); !reserva) {
+            registra(reserva.aviso, Qt::red);
+            continue;
+        }
         em::TMDFe mdfe;
         mdfe.id_mdfe = s.idMdfe;
         mdfe.chave_acesso = s.chave;
         em::setarFormaEmissaoMDFe(m_c, mdfe, forma);
-        // The intent first, committed: whatever happens to the request, the next resolve finds it in P.
-        em::setarSituacaoMDFeProcessamento(m_c, s.idMdfe);
         em::montarTx2MDFe(m_c, mdfe, lote, contexto);
         const QString tx2 = (QStringList{em::Tx2::Formato} + mdfe.MDFe).join(QStringLiteral("\r\n"));
         registra(QStringLiteral("MDFe ") + s.numero + QStringLiteral(" adicionado ao lote."));
@@ -152,18 +158,23 @@ void TransmissaoMDFe::setarSituacaoMDFePorRetorno(const TRetornoManager &r, bool
 {
     const QString &s = r.situacao;
     const int id = int(r.id_documento);
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (s == QLatin1String("E"))
-        em::setarSituacaoMDFeEncerrado(m_c, r);
+        g = em::setarSituacaoMDFeEncerrado(m_c, r);
     else if (s == QLatin1String("A"))
-        em::setarSituacaoMDFeAutorizado(m_c, r);
+        g = em::setarSituacaoMDFeAutorizado(m_c, r);
     else if (s == QLatin1String("G"))
-        em::setarSituacaoMDFeDenegado(m_c, id);
+        g = em::setarSituacaoMDFeDenegado(m_c, id);
     else if (s == QLatin1String("C"))
-        em::setarSituacaoMDFeCancelado(m_c, id, r.xmlDestinatario, r.dataCancelamento);
+        g = em::setarSituacaoMDFeCancelado(m_c, id, r.xmlDestinatario, r.dataCancelamento);
     else if (s == QLatin1String("P"))
-        em::setarSituacaoMDFeProcessamento(m_c, id);
+        g = em::setarSituacaoMDFeProcessamento(m_c, id);
     else if (s == QLatin1String("D") && permitirDigitacao)
-        em::setarSituacaoMDFeDigitacao(m_c, id);
+        g = em::setarSituacaoMDFeDigitacao(m_c, id);
+    // An answer the manifest's situation does not admit (a late one on an authorised MDF-e) leaves it as it is.
+    if (!g)
+        registra(g.aviso, Qt::red);
 }
 
 TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
@@ -243,7 +254,7 @@ bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
         return false;
     }
     // The intent first: a refused or lost event leaves the manifest in P, to be resolved.
-    em::setarSituacaoMDFeProcessamento(m_c, idMdfe);
+    em::reterMDFeEmProcessamento(m_c, idMdfe);
     registra(QStringLiteral("Configurando Cancelamento..."));
     registra(QStringLiteral("Carregando dados Cancelamento..."));
     registra(QStringLiteral("Recebendo Retorno..."));
@@ -253,16 +264,16 @@ bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
         throw ErroRotina(evento.descricaoSituacao);
     try {
         db::Transaction t(m_c, db::Transaction::Mode::Nested);
-        db::Params p = idDoManifesto(idMdfe);
+        db::Params p;
         p.set(QStringLiteral("PROTOCOLO"), evento.protocoloCancelamento.trimmed(), db::ParamType::String);
         p.set(QStringLiteral("JUSTIFICATIVA"), justificativa, db::ParamType::String);
         const QDateTime data = QDateTime::fromString(evento.dataCancelamento.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime);
         p.set(QStringLiteral("XML"), evento.XML ? QVariant(evento.XML->join(QLatin1Char('\n'))) : QVariant(), db::ParamType::String);
-        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                                   "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO_MDFE = 'C', "
-                                   "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO) WHERE ID_MDFE = :ID_MDFE"),
-                    p);
+        edoc::GravaSituacao(m_c, edoc::DocumentoMDFe, idMdfe, edoc::SituacaoDocumento::Cancelada,
+                            QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                           "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO)"),
+                            p);
         t.commit();
     } catch (const core::Error &e) {
         throw ErroRotina(QStringLiteral("Problemas ao setar a MDFe Cancelado") + QLatin1Char('\r') + e.message());

@@ -1,7 +1,9 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
@@ -241,35 +243,59 @@ bool registroContingencia(const QString &modo, const QString &motivo)
     return false;
 }
 
-void setarSituacaoNFeProcessamento(db::Connection &c, double idNota)
+// A change of situation by the transition table (edoc/core/GravacaoSituacao.h), with the setter's text on a
+// database failure.
+edoc::ResultadoSituacao gravaSituacao(db::Connection &c, const char *erro, double idNota, edoc::SituacaoDocumento para, const QString &atribuicoes = {},
+                                      const db::Params &p = {})
 {
-    db::Params p = id(idNota);
-    p.set(QStringLiteral("U"), c.user().trimmed());
-    executa(c, "Problemas ao setar a NFe em processamento",
-            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = :U WHERE ID_NOTA_FISCAL = :ID"), p);
+    try {
+        return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, para, atribuicoes, p);
+    } catch (const db::DatabaseError &e) {
+        throw ErroRotina(QString::fromUtf8(erro) + QLatin1Char('\n') + e.message());
+    }
 }
 
-void setarSituacaoNFeAutorizada(db::Connection &c, const QString &protocolo, const QString &dataAutorizacao, const QString &situacao, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeProcessamento(db::Connection &c, double idNota)
+{
+    return gravaSituacao(c, "Problemas ao setar a NFe em processamento", idNota, edoc::SituacaoDocumento::Processamento,
+                         QStringLiteral("USUARIO_TRANSMISSAO = :U"), db::Params{}.set(QStringLiteral("U"), c.user().trimmed()));
+}
+
+edoc::ResultadoSituacao reservarNFeParaEnvio(db::Connection &c, double idNota, const QString &situacaoLida)
+{
+    try {
+        return edoc::ReservaParaEnvio(c, edoc::DocumentoNFe, idNota, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = :U"),
+                                      db::Params{}.set(QStringLiteral("U"), c.user().trimmed()));
+    } catch (const db::DatabaseError &e) {
+        throw ErroRotina(QString::fromUtf8("Problemas ao setar a NFe em processamento") + QLatin1Char('\n') + e.message());
+    }
+}
+
+edoc::ResultadoSituacao setarSituacaoNFeAutorizada(db::Connection &c, const QString &protocolo, const QString &dataAutorizacao, const QString &situacao,
+                                                   double idNota)
 {
     if (situacao != QLatin1String("A"))
-        return;
-    db::Params p = id(idNota);
+        return {};
+    db::Params p;
     p.set(QStringLiteral("D"), dataDoTexto(dataAutorizacao), db::ParamType::DateTime);
     p.set(QStringLiteral("N"), protocolo, db::ParamType::String);
-    executa(c, "Problemas ao setar a NFe para Autorizada",
-            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :D, NUMERO_PROTOCOLO = :N WHERE ID_NOTA_FISCAL = :ID"), p);
+    return gravaSituacao(c, "Problemas ao setar a NFe para Autorizada", idNota, edoc::SituacaoDocumento::Autorizada,
+                         QStringLiteral("DATA_AUTORIZACAO = :D, NUMERO_PROTOCOLO = :N"), p);
 }
 
-void setarSituacaoNFeDenegada(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeDenegada(db::Connection &c, double idNota)
 {
-    executa(c, "Problemas ao setar a situação da NFe para Denegada!",
-            QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID); END;"), id(idNota));
+    // The situation first, by the table; the database's denial only for a document it moved.
+    const edoc::ResultadoSituacao r = gravaSituacao(c, "Problemas ao setar a situação da NFe para Denegada!", idNota, edoc::SituacaoDocumento::Denegada);
+    if (r)
+        executa(c, "Problemas ao setar a situação da NFe para Denegada!", QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID); END;"),
+                id(idNota));
+    return r;
 }
 
-void setarSituacaoNFeDigitacao(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeDigitacao(db::Connection &c, double idNota)
 {
-    executa(c, "Problemas ao setar a NFe em digitação", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID"),
-            id(idNota));
+    return gravaSituacao(c, "Problemas ao setar a NFe em digitação", idNota, edoc::SituacaoDocumento::Digitacao);
 }
 
 void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
@@ -311,11 +337,11 @@ void TransmissaoNFe::exibirRetornoNFe(const TRetornoManager &retorno, const QStr
     registra(linha.texto, linha.cor);
 }
 
-QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo) const
+QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const QString &pasta) const
 {
     if (chave.isEmpty())
         return QString();
-    QFile f(QDir(m_nfe.DiretorioXmlDestinatario()).filePath(chave + QLatin1String(sufixo)));
+    QFile f(QDir(pasta.isEmpty() ? m_nfe.DiretorioXmlDestinatario() : pasta).filePath(chave + QLatin1String(sufixo)));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
@@ -363,11 +389,19 @@ TRetornoManager TransmissaoNFe::processarRetornoManager(int idNota, const TRetor
 
 void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool enviaEpec)
 {
+    // An answer the document's situation does not admit (a late duplicate or rejection of an authorised NF-e)
+    // leaves it as it is, with a line that says so.
+    const auto mantida = [this](const edoc::ResultadoSituacao &g) {
+        if (!g)
+            registra(g.aviso, Qt::red);
+        return !g;
+    };
     const QString s = r.situacao;
     if (s == QLatin1String("A")) {
-        setarSituacaoNFeAutorizada(m_c, r.protocolo, r.dataAutorizacao, s, r.id_documento);
+        mantida(setarSituacaoNFeAutorizada(m_c, r.protocolo, r.dataAutorizacao, s, r.id_documento));
     } else if (s == QLatin1String("G")) {
-        setarSituacaoNFeDenegada(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeDenegada(m_c, r.id_documento)))
+            return;
         // The denial has a protocol of its own: kept as an authorisation's is.
         if (!r.protocolo.isEmpty()) {
             db::Params p = id(r.id_documento);
@@ -380,11 +414,13 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
         n.id_nota_fiscal = int(r.id_documento);
         setarSituacaoNFeCancelada(n, r.protocoloCancelamento, r.dataCancelamento, r.xmlDestinatario);
     } else if (s == QLatin1String("P")) {
-        setarSituacaoNFeProcessamento(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeProcessamento(m_c, r.id_documento)))
+            return;
         if (r.EPEC && enviaEpec)
             enviarNFeIndividual(int(r.id_documento));
     } else if (s == QLatin1String("D")) {
-        setarSituacaoNFeDigitacao(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeDigitacao(m_c, r.id_documento)))
+            return;
         edoc_native::setarFormaEmissaoNFe(m_c, r.id_documento, 1, motivoContingencia);
     }
 }
@@ -432,13 +468,18 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
     QStringList lote;
     std::vector<NFeSelecionada> notas;
     for (const NFeSelecionada &s : selecao) {
+        // In processing before anything else, and only while it is as the selection showed it: another console
+        // may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = reservarNFeParaEnvio(m_c, s.id_nota_fiscal, s.situacao); !reserva) {
+            registra(reserva.aviso, Qt::red);
+            continue;
+        }
         edoc::TNFe nfe;
         nfe.id_nota = s.id_nota_fiscal;
         if (s.forma_emissao == 1) {
             nfe.descricaoFormaEmissao = forma.descricao;
             edoc_native::setarFormaEmissaoNFe(m_c, s.id_nota_fiscal, forma.codigo, motivoContingencia);
         }
-        setarSituacaoNFeProcessamento(m_c, s.id_nota_fiscal);
         if (notaNoLote)
             notaNoLote(s.id_nota_fiscal);
         edoc_native::montarTx2NFe(m_c, nfe, contexto);
@@ -448,6 +489,8 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         notas.push_back(n);
         registra(QStringLiteral("NFe ") + s.numero_documento + QStringLiteral(" adicionado ao lote."));
     }
+    if (notas.empty())
+        return TRetornoManager();
     registra(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     TRetornoManager envio;
     try {
@@ -536,7 +579,8 @@ TRetornoManager TransmissaoNFe::enviar_nfeEpec_completo(const std::vector<NFeSel
                 setarReciboNFe(m_c, n.id_nota_fiscal, envio.recibo);
                 n.numero_recibo = envio.recibo;
             }
-        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, false);
+        // A protocol that still leaves an NF-e in P by its EPEC registration sends it once more on its own.
+        return aplicarRecibo(consultarRecibo(envio.recibo, int(notas.size())), notas, envio.recibo, true);
     } catch (const core::Error &e) {
         throw ErroRotina(e.message());
     } catch (const std::exception &e) {
@@ -704,21 +748,40 @@ void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QS
     db::Transaction t(m_c);
     if (!cancelamentoExecutado)
         cancelarNFePacote(n, lerCancelamento(m_c, n.id_nota_fiscal).data);
-    db::Params p = id(n.id_nota_fiscal);
+    db::Params p;
     p.set(QStringLiteral("X"), xmlDestinatario, db::ParamType::String)
         .set(QStringLiteral("N"), protocoloCancelamento, db::ParamType::String)
         .set(QStringLiteral("D"), dataDoTexto(dataCancelamento), db::ParamType::DateTime)
         .set(QStringLiteral("J"), respostas.justificativa.isEmpty() ? QVariant() : QVariant(respostas.justificativa), db::ParamType::String);
     try {
-        executaSemReplicacao(m_c,
-                      QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, SITUACAO = 'C', "
-                                     "DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = COALESCE(:J, JUSTIFICATIVA_CANCELAMENTO) "
-                                     "WHERE ID_NOTA_FISCAL = :ID"),
-                      p);
+        const edoc::ResultadoSituacao r =
+            edoc::GravaSituacao(m_c, edoc::DocumentoNFe, n.id_nota_fiscal, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
+                                               "JUSTIFICATIVA_CANCELAMENTO = COALESCE(:J, JUSTIFICATIVA_CANCELAMENTO)"),
+                                p, executaSemReplicacao);
+        if (!r)
+            registra(r.aviso, Qt::red);
     } catch (const db::DatabaseError &e) {
         throw ErroRotina(e.message());
     }
     t.commit();
+}
+
+TRetornoManager lerConsultaCancelamento(const QString &consulta, const std::function<TRetornoManager(const QString &)> &leitor)
+{
+    try {
+        return leitor(consulta);
+    } catch (const std::exception &) {
+        if (!consulta.contains(QStringLiteral("135")))
+            throw;
+    }
+    const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
+    TRetornoManager r;
+    r.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+    r.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
+    r.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+    r.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
+    return r;
 }
 
 void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
@@ -738,40 +801,52 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
     // Only a confirmed cancellation touches the NF-e.
     if (!respostas.cancelamento_nota)
         return;
+    // A consumer invoice is cancelled through the NFC-e component, its coupon marked cancelled in the transaction.
+    const bool consumidor = d.chave.mid(20, 2) == QLatin1String("65");
+    if (consumidor && !nfce)
+        throw ErroRotina(QString::fromUtf8("Atenção! O componente da NFC-e não está configurado: a NFC-e não pode ser cancelada."));
     // The intent, committed before the authority is called: an NF-e in P is one whose fate "Resolve" reads.
-    setarSituacaoNFeProcessamento(m_c, n.id_nota_fiscal);
+    if (!consumidor)
+        edoc_manager::reterNFeEmProcessamento(m_c, n.id_nota_fiscal);
     registra(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         registra(QStringLiteral("Carregando dados Cancelamento..."));
         registra(QStringLiteral("Recebendo Retorno..."));
-        const QString dataEvento = edoc::FormataDataHoraTZD(m_c.serverDateTime(), QString());
-        // The ERP's refusals stop the cancellation before the authority hears of it.
-        cancelarNFePacote(n, d.data);
-        const TRetornoManager evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));
-        const QString consulta = m_nfe.ConsultarNF(d.chave);
-        TRetornoManager situacao;
-        try {
-            situacao = completarRetornoManager(m_c, edoc::LerRetornoSefaz(consulta), n.id_nota_fiscal);
-        } catch (const std::exception &) {
-            if (!consulta.contains(QStringLiteral("135")))
-                throw;
-            const QString inf = edoc::RetornaValorTag(consulta, QStringLiteral("<infEvento"), QStringLiteral("</infEvento"));
-            situacao.id_documento = n.id_nota_fiscal;
-            situacao.protocoloCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-            situacao.situacao = edoc::RetornaSituacaoPorStatus(edoc::RetornaValorTag(inf, QStringLiteral("<cStat"), QStringLiteral("</cStat")).toInt());
-            situacao.descricaoRetorno = edoc::RetornaValorTag(inf, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-            situacao.dataCancelamento = edoc::RetornaValorTag(inf, QStringLiteral("<dhRegEvento"), QStringLiteral("</dhRegEvento"));
+        const QDateTime servidor = m_c.serverDateTime();
+        const QString dataEvento = edoc::FormataDataHoraTZD(servidor, QString());
+        TRetornoManager evento;
+        QString consulta;
+        if (consumidor) {
+            const QVariant cupom = m_c.scalar(QStringLiteral("SELECT MAX(ID_CUPOM) FROM KORVA_PDV.CUPOM WHERE CHAVE_ACESSO = :K"),
+                                              db::Params{}.set(QStringLiteral("K"), d.chave));
+            if (!cupom.isNull()) {
+                edoc_manager::ClienteManager semServidor;
+                edoc_manager::EnvioNFCe(m_c, semServidor)
+                    .setarSituacaoNFCeCancelada(servidor.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), respostas.justificativa,
+                                                globals::UsuarioAtual(), cupom.toDouble());
+            }
+            evento = edoc::LerRetornoEvento(nfce->CancelarNF(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso, QStringLiteral("1")));
+            consulta = nfce->ConsultarNF(d.chave);
+        } else {
+            // The ERP's refusals stop the cancellation before the authority hears of it.
+            cancelarNFePacote(n, d.data);
+            evento = edoc::LerRetornoEvento(m_nfe.CancelarNFeEvento(d.chave, d.protocolo, respostas.justificativa, dataEvento, 1, d.fuso));
+            consulta = m_nfe.ConsultarNF(d.chave);
         }
-        const QString xml = lerArquivo(d.chave, "-caneve.xml");
+        TRetornoManager situacao = lerConsultaCancelamento(
+            consulta, [&](const QString &texto) { return completarRetornoManager(m_c, edoc::LerRetornoSefaz(texto), n.id_nota_fiscal); });
+        situacao.id_documento = n.id_nota_fiscal;
+        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce->DiretorioXmlDestinatario() : QString());
         if (situacao.situacao != QLatin1String("C")) {
             t.rollback();
             registra(QString(), Qt::red);
             registra(evento.descricaoRetorno.isEmpty() ? evento.descricaoSituacao : evento.descricaoRetorno, Qt::red);
             return;
         }
-        // The database cancellation, C, the protocol and the event XML in one commit.
-        setarSituacaoNFeCancelada(n, situacao.protocoloCancelamento, situacao.dataCancelamento, xml, true);
+        // The database cancellation, C, the protocol and the event XML in one commit (a consumer invoice's
+        // database cancellation runs here).
+        setarSituacaoNFeCancelada(n, situacao.protocoloCancelamento, situacao.dataCancelamento, xml, !consumidor);
         t.commit();
         registra(QString(), kVerde);
         registra(situacao.descricaoRetorno, kVerde);

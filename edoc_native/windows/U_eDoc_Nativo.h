@@ -27,6 +27,7 @@ namespace korva::reports {
 class Report;
 }
 class QFrame;
+class QTemporaryDir;
 class QGroupBox;
 class QAction;
 class QLabel;
@@ -476,6 +477,9 @@ public:
     void btnImprimeClick();
     void previewFacade();
     void previewNFe();
+    // After a print whose last selected document is cancelled and the company stamps them: the conference of
+    // the documents of key 5, stamped "Documento Cancelado", printed.
+    void imprimeConferenciaCancelada(korva::db::Connection &c, const QTemporaryDir &pasta);
     void previewCTe();
     void imprimeFacade();
 

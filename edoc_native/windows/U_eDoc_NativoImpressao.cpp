@@ -229,6 +229,20 @@ void TF_eDoc_Nativo::previewNFe()
     edoc_manager::mostraFolhaConferencia(relatorio.prepara(conexaoImpressaoNativa()), mostraRelatorio);
 }
 
+void TF_eDoc_Nativo::imprimeConferenciaCancelada(db::Connection &c, const QTemporaryDir &pasta)
+{
+    edoc_manager::RelatorioConferenciaNFe relatorio;
+    relatorio.carimboCancelado();
+    if (relatorio.prepara(c).paginas() == 0 || !saidaArquivo)
+        return;
+    const QString arquivo = pasta.filePath(QStringLiteral("Cancelado.pdf"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(relatorio.pdf(c)) < 0)
+        return;
+    f.close();
+    saidaArquivo(arquivo, true);
+}
+
 void TF_eDoc_Nativo::previewCTe()
 {
     globals::LimpaClausulaIn(5);
@@ -361,18 +375,8 @@ void TF_eDoc_Nativo::imprimeFacade()
         }
         mensagemFimImpressaoNativa(impressos, recusados);
         // The last selected invoice cancelled and stamped: the conference of the cancelled ones printed.
-        if (notas.back().situacao != QLatin1String("C") || !parametros.tarjaCancelada)
-            return;
-        edoc_manager::RelatorioConferenciaNFe relatorio;
-        relatorio.carimboCancelado();
-        if (relatorio.prepara(conexaoImpressaoNativa()).paginas() == 0 || !saidaArquivo)
-            return;
-        const QString arquivo = pasta.filePath(QStringLiteral("Cancelado.pdf"));
-        QFile f(arquivo);
-        if (!f.open(QIODevice::WriteOnly) || f.write(relatorio.pdf(conexaoImpressaoNativa())) < 0)
-            return;
-        f.close();
-        saidaArquivo(arquivo, true);
+        if (notas.back().situacao == QLatin1String("C") && parametros.tarjaCancelada)
+            imprimeConferenciaCancelada(conexaoImpressaoNativa(), pasta);
     } catch (const std::exception &) {
         // The NF-e branch ends in silence (the failed DANFE told in the log); the CT-e branch's error in red.
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);

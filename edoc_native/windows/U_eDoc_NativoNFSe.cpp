@@ -426,6 +426,7 @@ void TF_eDoc_Nativo::imprimeNFSe()
                 continue;
             }
             if (modoPdf) {
+                exibirLog(QStringLiteral("Realizando download da NFS-e ") + n.numeroDocumento + QStringLiteral(" ..."), Qt::black);
                 if (const QString arquivo = baixaPdfNFSe(cliente, cidade, pasta, n); !arquivo.isEmpty())
                     arquivos << arquivo;
             } else {

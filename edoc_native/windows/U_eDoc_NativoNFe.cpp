@@ -291,6 +291,7 @@ std::unique_ptr<TransmissaoNFe> TF_eDoc_Nativo::transmissaoNFe()
     t->contexto.codigoCsrt = edoc_manager::CodigoCSRTConfigurado();
     t->contexto.log = [this](const QString &texto, bool erro) { exibirLog(texto, erro ? QColor(Qt::red) : QColor(Qt::black)); };
     t->respostas = respostasCancelamento;
+    t->nfce = FIs_NFCe ? spdNFCe : nullptr;
     return t;
 }
 

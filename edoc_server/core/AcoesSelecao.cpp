@@ -1,8 +1,12 @@
 #include "edoc_server/core/AcoesSelecao.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
@@ -139,21 +143,6 @@ void AcoesSelecao::log(const QString &texto, const QColor &cor) const
         m_log(texto, cor);
 }
 
-void AcoesSelecao::gravaNFeCancelada(double idNota, const QString &xml, const QString &protocolo, const QString &dataCancelamento,
-                                     const QString &justificativa)
-{
-    const QDateTime data = dataDoServidor(dataCancelamento);
-    em::executaSemReplicacao(m_c,
-                             QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, "
-                                            "SITUACAO = 'C', DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_NOTA_FISCAL = :ID"),
-                             db::Params{}
-                                 .set(QStringLiteral("ID"), idNota, db::ParamType::Float)
-                                 .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
-                                 .set(QStringLiteral("N"), protocolo, db::ParamType::String)
-                                 .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime)
-                                 .set(QStringLiteral("J"), justificativa, db::ParamType::String));
-}
-
 edoc::TRetornoManager AcoesSelecao::consultaNFSe(const DadosNFSe &nfse)
 {
     const QString resposta = m_cliente.get(
@@ -194,7 +183,7 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
     if (!respostas.cancelamento_nota)
         return false;
     // The intent, committed before the server is asked: an invoice in P is one whose fate "Resolve" reads.
-    setarNFeProcessamento(m_c, idNota);
+    em::reterNFeEmProcessamento(m_c, idNota);
     QString mensagem;
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
@@ -237,7 +226,7 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
             return false;
         }
         // The database cancellation, C, the protocol and the XML in one commit.
-        gravaNFeCancelada(idNota, xml, r.protocoloCancelamento, r.dataCancelamento, respostas.justificativa);
+        em::gravarNFeCancelada(m_c, idNota, xml, r.protocoloCancelamento, r.dataCancelamento, respostas.justificativa);
         t.commit();
         log(QString(), kVerde);
         log(mensagem, kVerde);
@@ -255,18 +244,7 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
 
 void AcoesSelecao::setarSituacaoNFeCancelada(double idNota, const QString &chave, const QString &protocolo, const QString &dataCancelamento)
 {
-    const LinhaCancelamento linha = leCancelamentoNFe(m_c, idNota);
-    const QString xml = consultarXmlCancelamentoNFe(m_cliente, chave);
-    // Never the dialog's answers of an earlier cancellation.
-    em::RespostasCancelamento neutras;
-    try {
-        db::Transaction t(m_c);
-        em::cancelarNFeBanco(m_c, idNota, neutras, linha.data);
-        gravaNFeCancelada(idNota, xml, protocolo, dataCancelamento, neutras.justificativa);
-        t.commit();
-    } catch (const std::exception &) {
-        throw core::Exception(core::exceptionMessage(std::current_exception()));
-    }
+    em::setarNFeCancelada(m_c, idNota, protocolo, dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, chave));
 }
 
 bool AcoesSelecao::cancelarCTe(double idCte)
@@ -289,19 +267,19 @@ bool AcoesSelecao::cancelarCTe(double idCte)
                       "continuar o Cancelamento!");
     if (!respostas.cancelamento_nota)
         return false;
-    setarSituacaoCTeProcessamento(m_c, idCte);
+    em::reterCTeEmProcessamento(m_c, idCte);
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         em::cancelarCTeBanco(m_c, idCte, respostas, linha.data);
         if (linha.foraSistema) {
             // Issued outside the system: the server never held it.
-            em::executaSemReplicacao(m_c, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', DATA_CANCELAMENTO = :D, "
-                                                         "JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_CTE = :ID"),
-                                     db::Params{}
-                                         .set(QStringLiteral("ID"), idCte, db::ParamType::Float)
-                                         .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
-                                         .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String));
+            edoc::GravaSituacao(m_c, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J"),
+                                db::Params{}
+                                    .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
+                                    .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String),
+                                em::executaSemReplicacao);
             t.commit();
             return true;
         }

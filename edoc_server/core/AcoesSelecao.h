@@ -58,9 +58,9 @@ public:
     // A refusal of the checks shows its warning and changes nothing. An error rolls back, shows the error box
     // and is raised again.
     bool cancelarNFe(double idNota, const QString &chave, const DadosNFSe *nfse = nullptr);
-    // A cancellation the server reports for an NF-e not cancelled here (a resolve, a consultation): the
-    // database cancellation with neutral values (no reprint, reception or destination order, the stored
-    // justification), the cancellation XML, C, its protocol and date ("dd/MM/yyyy HH:mm:ss"), in one commit.
+    // A cancellation the server reports for an NF-e not cancelled here (a resolve, a consultation): its
+    // cancellation XML fetched and the whole cancellation recorded (edoc_manager/core/SituacaoNFe's
+    // `setarNFeCancelada`, the routine a send and a resolve use too).
     void setarSituacaoNFeCancelada(double idNota, const QString &chave, const QString &protocolo, const QString &dataCancelamento);
     // One authorised CT-e cancelled; whether it is now cancelled. A CT-e of a category issued outside the
     // system is cancelled in the database only.
@@ -83,8 +83,6 @@ public:
 
 private:
     void log(const QString &texto, const QColor &cor = Qt::black) const;
-    // C with the cancellation's XML, protocol and date on the invoice, not replicated; no commit.
-    void gravaNFeCancelada(double idNota, const QString &xml, const QString &protocolo, const QString &dataCancelamento, const QString &justificativa);
     // The NFS-e's record at the server by its invoice: the situation word, the cancellation date and protocol.
     korva::edoc::TRetornoManager consultaNFSe(const DadosNFSe &nfse);
 

@@ -1,7 +1,9 @@
 #include "edoc_server/core/EnvioCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/SituacaoCTe.h"
 #include "platform/db/Connection.h"
@@ -113,7 +115,8 @@ QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
     return ordenados;
 }
 
-QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo)
+QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo,
+                                    const QString &notasNaoAutorizadas)
 {
     QStringList avisos;
     const bool envio = operacao == QLatin1String("E");
@@ -127,6 +130,8 @@ QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const 
                                QStringLiteral("Utilize o botão resolver caso tenha CTe em Processamento.")
                          : QString::fromUtf8("Atenção! Somente é permitido resolver CTe em Processamento!") + RetornoCarro +
                                QString::fromUtf8("Utilize o botão enviar caso tenha CTe em Digitação."));
+    if (envio && !notasNaoAutorizadas.isEmpty())
+        avisos << em::avisoCTeComNFeNaoAutorizada(notasNaoAutorizadas);
     if (envio && codigoModo == 5 && motivo.trimmed().isEmpty())
         avisos << QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
     return avisos;
@@ -218,11 +223,15 @@ QStringList EnvioCTe::preparaCTe(const CTeSelecionado &s, const QString &identif
     const auto logCheck = [this](const QString &texto, bool erro) { log(texto, erro ? QColor(Qt::red) : QColor(Qt::black)); };
     if (!em::validarVeiculosCTe(m_c, identificador, s.idCte, logCheck))
         return {};
+    // The intent first, committed: whatever happens to the request, the next resolve finds the CT-e in P. Only
+    // while it is as the selection showed it: another console may have sent it meanwhile.
+    if (const edoc::ResultadoSituacao reserva = em::reservarCTeParaEnvio(m_c, s.idCte, s.situacao); !reserva) {
+        log(reserva.aviso, Qt::red);
+        return {};
+    }
     cte.id_cte = s.idCte;
     cte.chave_acesso = s.chaveAcesso;
     setarFormaEmissaoCTe(cte);
-    // The intent first, committed: whatever happens to the request, the next resolve finds the CT-e in P.
-    setarSituacaoCTeProcessamento(m_c, s.idCte);
     em::montarTx2CTe(m_c, cte, m_contexto);
     return cte.CTe;
 }
@@ -238,11 +247,9 @@ edoc::TRetornoManager EnvioCTe::lerLinha(const QString &linha, double idCte)
     edoc::TRetornoManager r = lerRetornoManager(linha, idCte, m_cliente.delimitador(), AbaCTe, [this](const QString &l) { return descricao(l); });
     r.id_documento = idCte;
     r.descricaoFormaEmissao = m_modo.nome;
-    if (registradoEmContingencia(m_modo.nome, linha)) {
-        r.codigoRetorno = QStringLiteral("999");
-        r.situacao = QStringLiteral("P");
-        r.descricaoSituacao = QStringLiteral("Processamento");
-    }
+    // Registered in contingency: the same answer as an NF-e's, its text included.
+    if (registradoEmContingencia(m_modo.nome, linha))
+        marcarRegistradoEmContingencia(r, m_modo.nome);
     return r;
 }
 
@@ -367,24 +374,33 @@ void EnvioCTe::tratarRetornoCTe(edoc::TRetornoManager &r, bool descartaD)
 {
     recuperarXMLCTe(r);
     const double id = r.id_documento;
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (r.situacao == QLatin1String("A")) {
-        setarSituacaoCTeAutorizada(m_c, r);
+        g = setarSituacaoCTeAutorizada(m_c, r);
     } else if (r.situacao == QLatin1String("G")) {
-        setarSituacaoCTeDenegado(m_c, id);
+        g = setarSituacaoCTeDenegado(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
         setarSituacaoCTeCancelado(m_c, m_cliente, id, r.chaveAcesso, QStringLiteral("R"));
     } else if (r.situacao == QLatin1String("P")) {
-        setarSituacaoCTeProcessamento(m_c, id);
+        g = setarSituacaoCTeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D") && descartaD) {
-        descartarCTe(r.chaveAcesso);
-        setarSituacaoCTeDigitacao(m_c, id);
+        // Withdrawn from the server only when it goes back to typing here.
+        if (edoc::PodeGravarSituacao(m_c, edoc::DocumentoCTe, id, edoc::SituacaoDocumento::Digitacao))
+            descartarCTe(r.chaveAcesso);
+        g = setarSituacaoCTeDigitacao(m_c, id);
     }
+    // An answer the CT-e's situation does not admit (a late one on an authorised CT-e) leaves it as it is.
+    if (!g)
+        log(g.aviso, Qt::red);
 }
 
 void EnvioCTe::descartarCTe(const QString &chave)
 {
-    const QString resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
+    QString resposta;
     try {
+        // A request that gets no answer is a failed discard too, and says so as one.
+        resposta = m_cliente.post(QStringLiteral("cte/descarta"), {QStringLiteral("chaveNota=") + codificaUrlCTe(chave)});
         em::validaException(resposta, m_cliente.delimitador());
     } catch (const core::Error &e) {
         // A CT-e the server no longer knows is already withdrawn.

@@ -67,8 +67,11 @@ struct CTeSelecionado
 // and number).
 QList<CTeSelecionado> cteDaSelecao(korva::db::Connection &c, const QStringList &ordem = {});
 // The send ("E") or resolve ("R") checks of the selection: the warnings, none when it may go. `codigoModo` and
-// `motivo` the current mode and contingency reason.
-QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo);
+// `motivo` the current mode and contingency reason; `notasNaoAutorizadas` the pairs of the trip's NF-e not yet
+// authorised (edoc_manager/core/GerenciaCTeViagem's `notasNaoAutorizadasDosCTe`, asked on the trip tab), which
+// refuse a send.
+QStringList verificaSelecaoEnvioCTe(const QList<CTeSelecionado> &selecao, const QString &operacao, int codigoModo, const QString &motivo,
+                                    const QString &notasNaoAutorizadas = QString());
 
 // The log line of a CT-e's answer.
 LinhaLog exibirRetornoCTe(const edoc::TRetornoManager &r, const QString &numero);

@@ -104,14 +104,14 @@ void TF_eDoc::criaControles()
     lblScan = rotulo(GroupBoxEdoc, "lblScan");
     lblSefaz = rotulo(GroupBoxEdoc, "lblSefaz");
     rotulos->addRow(QStringLiteral("Ambiente:"), lblAmbiente);
-    rotulos->addRow(QStringLiteral("SEFAZ:"), lblSefaz);
+    rotulos->addRow(QString::fromUtf8("Situação SEFAZ"), lblSefaz);
     estado->addLayout(rotulos, 1);
     auto *modo = new QFormLayout;
     comboModo = forms::control<QComboBox>(GroupBoxEdoc, "comboModo", ui::ControlKind::None);
     preencheModos(QString());
     comboModo->setMinimumWidth(120);
     modo->addRow(QStringLiteral("Modo:"), comboModo);
-    modo->addRow(QStringLiteral("SCAN:"), lblScan);
+    modo->addRow(QString::fromUtf8("Situação SCAN"), lblScan);
     estado->addLayout(modo, 1);
     GroupBoxMotivoContingencia = forms::control<QGroupBox>(GroupBoxEdoc, "GroupBoxMotivoContingencia", ui::ControlKind::None);
     GroupBoxMotivoContingencia->setTitle(QString::fromUtf8("Motivo Contingência"));

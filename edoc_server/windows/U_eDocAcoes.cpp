@@ -6,6 +6,7 @@
 #include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/RotinasConsole.h"
+#include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
 #include "edoc_manager/windows/RelatorioConferenciaNFe.h"
 #include "edoc_server/core/AcoesSelecao.h"
@@ -386,7 +387,15 @@ bool TF_eDoc::cancelarNFe(const QString &chave, double id_nota_fiscal)
         const DadosNFSe nfse = dadosNFSe(id_nota_fiscal);
         return a->cancelarNFe(id_nota_fiscal, chave, &nfse);
     }
-    return a->cancelarNFe(id_nota_fiscal, chave);
+    if (!a->cancelarNFe(id_nota_fiscal, chave))
+        return false;
+    // The cancellation committed: the Supplier Pay billing of the invoice's order is cancelled at the service. A
+    // refusal keeps the invoice cancelled with its Supplier Pay step pending, and reaches the log.
+    db::Connection &c = conexaoAcoes();
+    edoc_manager::cancelarFaturamentoSupplierPay(
+        c, id_nota_fiscal, [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        [&c](double id) { edoc_manager::marcarSupplierPayPendente(c, id); });
+    return true;
 }
 
 bool TF_eDoc::cancelarCTe(double id_cte)

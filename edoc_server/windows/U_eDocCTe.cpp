@@ -5,6 +5,7 @@
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -101,7 +102,15 @@ EnvioCTe TF_eDoc::envioCTe()
 void TF_eDoc::enviarCTe(const QList<CTeSelecionado> &selecao)
 {
     const FormaEmissaoAtual modo = formaEmissaoSelecionadaCTe();
-    recusaSeHouver(verificaSelecaoEnvioCTe(selecao, QStringLiteral("E"), modo.codigo, modo.motivo));
+    // From the trip tab: not while an NF-e of the trip is not authorised.
+    QString notasNaoAutorizadas;
+    if (TabSheetViagem && PageControl1->currentWidget() == TabSheetViagem) {
+        QList<double> ids;
+        for (const CTeSelecionado &s : selecao)
+            ids << s.idCte;
+        notasNaoAutorizadas = em::notasNaoAutorizadasDosCTe(conexao(), ids);
+    }
+    recusaSeHouver(verificaSelecaoEnvioCTe(selecao, QStringLiteral("E"), modo.codigo, modo.motivo, notasNaoAutorizadas));
     try {
         if (!selecao.isEmpty())
             consultarStatusCTe();

@@ -4,6 +4,7 @@
 // and the boletos.
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/DesfazerFaturamento.h"
 #include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/core/VendasCartao.h"
@@ -100,14 +101,14 @@ std::set<int> TF_eDoc::consultarVendasCartao()
 {
     return edoc_manager::consultarPagamentosCartao(
         conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        [](double idNotaFiscal) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 void TF_eDoc::capturarVendasCartao()
 {
     edoc_manager::capturarTransacoesCartao(
         conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        [](double idNotaFiscal) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
@@ -133,7 +134,7 @@ std::set<int> TF_eDoc::antesDoEnvioNFe()
 void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
 {
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexaoDocumentos(), id); };
+    const auto emProcessamento = [this](double id) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), id); };
     try {
         // After a send on the shipping-list tab, after a resolve on every tab: the supplier payment's billing and
         // boletos, then the card capture.
@@ -141,6 +142,14 @@ void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
             edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
             edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
             capturarVendasCartao();
+        }
+        // After a resolve: the billing of an invoice the resolve found cancelled is cancelled at the service (only
+        // an invoice with a cancellable Supplier Pay request is touched). A refusal keeps it cancelled, pending.
+        if (!envio && selecao) {
+            db::Connection &c = conexaoDocumentos();
+            for (selecao->First(); !selecao->Eof(); selecao->Next())
+                edoc_manager::cancelarFaturamentoSupplierPay(c, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat(), log,
+                                                             [&c](double id) { edoc_manager::marcarSupplierPayPendente(c, id); });
         }
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);

@@ -165,6 +165,9 @@ void TF_eDoc::btnInserirCondutorClick()
 void TF_eDoc::cancelarMDFe(dataset::Query *selecao)
 {
     recusaSeHouver(seHouver(verificaSelecaoCancelamentoMDFe(mdfeDaSelecao(selecao))));
+    if (core::MessageDlg(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
+        return;
+    RichProgresso->clear();
     QString justificativa;
     bool confirmado = false;
     {
@@ -187,6 +190,9 @@ void TF_eDoc::cancelarMDFe(dataset::Query *selecao)
 void TF_eDoc::gerenciaReenvioEmailsMDFe(dataset::Query *selecao)
 {
     recusaSeHouver(seHouver(verificaSelecaoReenviarEmailMDFe(mdfeDaSelecao(selecao))));
+    if (core::MessageDlg(QStringLiteral("Deseja reenviar o email da MDFe?"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
+        return;
+    RichProgresso->clear();
     EnvioMDFe envio = envioMDFe();
     eventosMDFe(envio).gerenciaReenvioEmailsMDFe(mdfeDaSelecao(selecao));
 }

@@ -3,6 +3,7 @@
 #include "entry_invoice/core/DocumentosDestinados.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/SoapClient.h"
 #include "soap_interfaces/HttpRio.h"
 
@@ -184,13 +185,12 @@ bool consultaChaveAcessoAtiva(db::Connection &c, const QString &codigoModelo, co
 
 bool chaveConsultavel(const QString &chave)
 {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    return digitos.match(chave.trimmed()).hasMatch();
+    return fiscal::formatoChaveAcesso(chave.trimmed());
 }
 
 QString condicaoConsultaChave(const QString &chave)
 {
-    // Only ever called with a key of digits; trimmed so that no blank reaches the condition.
+    // Only ever called with a key of digits and upper-case letters; trimmed so that no blank reaches the condition.
     return QStringLiteral(" chave like '") + chave.trimmed() + QLatin1Char('\'');
 }
 
@@ -244,7 +244,7 @@ ParametrosEDoc carregaParametrosEDoc(db::Connection &c, const QVariant &codigoEm
         else
             *campo.destino = v.toString();
     }
-    p.cnpj = ApenasDigitos(valor("CGC").toString());
+    p.cnpj = fiscal::documentoSemMascara(valor("CGC").toString());
     return p;
 }
 

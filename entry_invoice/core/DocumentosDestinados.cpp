@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
@@ -263,11 +264,7 @@ bool todosIguais(const QString &digitos)
 
 bool CnpjValido(const QString &cnpj)
 {
-    if (cnpj.size() != 14 || ApenasDigitos(cnpj) != cnpj || todosIguais(cnpj))
-        return false;
-    const QString d1 = globals::DigitoModulo11(cnpj.left(12), 9, false);
-    const QString d2 = globals::DigitoModulo11(cnpj.left(12) + d1, 9, false);
-    return cnpj.right(2) == d1 + d2;
+    return fiscal::cnpjValido(cnpj) && !todosIguais(cnpj);
 }
 
 bool CpfValido(const QString &cpf)

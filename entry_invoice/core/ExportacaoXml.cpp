@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/DocumentosDestinados.h"
 #include "platform/core/Errors.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,11 +43,11 @@ QString caminhoAbaixoDe(const QString &base, const QStringList &partes)
 
 QString caminhoExportacaoXml(const QString &caminhoBase, const QString &cgc, const QDate &dataEntrada, const QString &chave)
 {
-    static const QRegularExpression chaveValida(QStringLiteral("^[0-9]{44}$"));
-    const QString cnpj = ApenasDigitos(cgc);
-    // The CNPJ may be stored with its punctuation ("11.222.333/0001-81"); anything else in it is not a CNPJ.
-    static const QRegularExpression cgcValido(QStringLiteral("^[0-9]{2}\\.?[0-9]{3}\\.?[0-9]{3}/?[0-9]{4}-?[0-9]{2}$"));
-    if (cnpj.isEmpty() || !cgcValido.match(cgc.trimmed()).hasMatch() || !dataEntrada.isValid() || !chaveValida.match(chave).hasMatch())
+    const QString cnpj = fiscal::documentoSemMascara(cgc);
+    // The CNPJ may be stored with its punctuation ("11.222.333/0001-81", "12.ABC.345/01DE-35"); anything else in it is
+    // not a CNPJ.
+    static const QRegularExpression cgcValido(QStringLiteral("^[A-Z0-9]{2}\\.?[A-Z0-9]{3}\\.?[A-Z0-9]{3}/?[A-Z0-9]{4}-?[0-9]{2}$"));
+    if (cnpj.isEmpty() || !cgcValido.match(cgc.trimmed()).hasMatch() || !dataEntrada.isValid() || !fiscal::formatoChaveAcesso(chave))
         return {};
     return caminhoAbaixoDe(caminhoBase, {cnpj, dataEntrada.toString(QStringLiteral("yyyy-MM")), QStringLiteral("NF") + chave + QStringLiteral(".xml")});
 }

@@ -4,6 +4,7 @@
 #include "edoc/core/RetornoSefaz.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
@@ -112,7 +113,7 @@ ParametrosXmlEmpresa LeParametrosXmlEmpresa(db::Connection &conexao, double codi
     p.usuario = t("XML_USUARIO");
     p.senha = t("XML_SENHA");
     p.delimitador = t("EDOC_DELIMITADOR");
-    p.cnpj = ApenasDigitos(t("CGC"));
+    p.cnpj = fiscal::documentoSemMascara(t("CGC"));
     p.uf = t("UF");
     p.fusoHorario = t("FUSO_HORARIO");
     return p;

@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ChaveAcessoNota.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/TravaNotaEntrada.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -12,6 +13,7 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -418,14 +420,6 @@ QString comoDigitado(const QVariant &v)
     const double d = v.toDouble(&ok);
     return ok && d == double(qint64(d)) ? numeroTexto(d) : v.toString();
 }
-QString digitos(const QString &s)
-{
-    QString out;
-    for (QChar ch : s)
-        if (ch.isDigit())
-            out += ch;
-    return out;
-}
 
 // Refusals: the message (error or warning icon, OK) and the silent abort.
 [[noreturn]] void recusa(const QString &mensagem, core::TMsgDlgType tipo = core::mtError)
@@ -596,7 +590,7 @@ void NotaEntradaRegistro::AfterOpen(DataSet &ds)
         if (dataset::Field *f = ds.FindField(QString::fromLatin1(c)))
             f->SetDisplayFormat(QStringLiteral(",0.00"));
     if (dataset::Field *f = ds.FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
-        f->SetEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
+        f->SetEditMask(QString::fromLatin1(fiscal::MascaraChaveAcesso));
 }
 
 void NotaEntradaRegistro::AfterScroll(DataSet &ds)
@@ -693,6 +687,11 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
         p.set(QStringLiteral("S"), numero(valor(ds, "SEQUENCIAL_NOTA_ENTRADA")), db::ParamType::Float);
         const bool comPropriedade = !valor(ds, "ID_PROPRIEDADE_RURAL").isNull();
         p.set(QStringLiteral("PROPRIEDADE"), numero(valor(ds, "ID_PROPRIEDADE_RURAL")), db::ParamType::Float);
+        // Under the lock of the partner, number and series inside the save's transaction: of clerks saving one
+        // invoice at once, the next one checks once the first has committed and is refused.
+        travaNaTransacao(c, numero(valor(ds, "CODIGO_EMPRESA")),
+                         ChaveTravaNotaDigitada(semFornecedor, numero(valor(ds, semFornecedor ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR")),
+                                                numero(valor(ds, "NOTA_ENTRADA")), texto(valor(ds, "SERIE"))));
         const QString sql =
             QStringLiteral("SELECT COUNT(*) TOTAL, COALESCE(SUM(CASE WHEN COALESCE(ESPECIE, '') = COALESCE(:ESPECIE, '') THEN 1 ELSE 0 END), 0) IGUAIS\n"
                            "  FROM KORVA_MAT.NOTA_ENTRADA\n"
@@ -772,18 +771,18 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
             Params{}.set(QStringLiteral("P"), numero(valor(ds, "ID_PROPRIEDADE_RURAL")), db::ParamType::Float));
         if (!r.isEmpty()) {
             if (!vazio(r.value(0, 0)))
-                documentoParceiro = digitos(texto(r.value(0, 0)));
+                documentoParceiro = fiscal::documentoSemMascara(texto(r.value(0, 0)));
             else if (!r.value(0, 1).isNull())
-                documentoParceiro = digitos(texto(r.value(0, r.value(0, 1).toInt() == 1 ? 2 : 3)));
+                documentoParceiro = fiscal::documentoSemMascara(texto(r.value(0, r.value(0, 1).toInt() == 1 ? 2 : 3)));
             else
-                documentoParceiro = digitos(texto(r.value(0, 4)));
+                documentoParceiro = fiscal::documentoSemMascara(texto(r.value(0, 4)));
         }
     } else {
         documentoParceiro = texto(valor(ds, numero(valor(ds, "CODIGO_FORNECEDOR")) != 0 ? "CGC_FORNECEDOR" : "CGC_CLIENTE"));
     }
     const double empresaLista = empresaDaLista();
     const QString documentoEmpresa =
-        empresaLista > 0 ? digitos(texto(c.scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+        empresaLista > 0 ? fiscal::documentoSemMascara(texto(c.scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
                                                   Params{}.set(QStringLiteral("E"), empresaLista, db::ParamType::Float))))
                          : QString();
     // 13. access key of an electronic model

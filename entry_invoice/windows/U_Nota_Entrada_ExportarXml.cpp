@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
@@ -246,7 +247,7 @@ void TF_Nota_Entrada_ExportarXml::aplicaFormatos()
             QStringLiteral("###,###,##0.00"));
     formata({"SUBSTITUICAO_ICMS", "PESO_BRUTO", "PESO_LIQUIDO", "QUANTIDADE_VOLUMES"}, QStringLiteral(",0.00"));
     if (dataset::Field *f = Q_Nota_Entrada->FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
-        f->SetEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
+        f->SetEditMask(QString::fromLatin1(fiscal::MascaraChaveAcesso));
     // Paraguay's companies show the document number with the parameters' mask.
     if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860) {
         const QString mascara = Q_Nota_Entrada->connection()

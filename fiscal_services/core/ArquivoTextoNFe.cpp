@@ -6,6 +6,7 @@
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/formats/CodePage.h"
 #include "platform/formats/Numbers.h"
@@ -303,10 +304,12 @@ QString CompletaInscricaoEstadual(const QString &inscricao, const QString &uf, c
 QString ChaveAcessoNFe(const QString &codigoUf, const QDate &emissao, const QString &cnpj, const QString &modelo, int serie, qint64 numeroNota,
                        qint64 codigo)
 {
-    const QString semDigito = lpad(entry_invoice::ApenasDigitos(codigoUf), 2) + emissao.toString(QStringLiteral("yyMM")) + lpad(entry_invoice::ApenasDigitos(cnpj), 14) +
+    // The issuer's CNPJ may hold letters in its first 12 characters; the key's digit weighs them as the national rule does.
+    const QString semDigito = lpad(entry_invoice::ApenasDigitos(codigoUf), 2) + emissao.toString(QStringLiteral("yyMM")) + lpad(fiscal::documentoSemMascara(cnpj), 14) +
                               lpad(entry_invoice::ApenasDigitos(modelo), 2) + lpad(QString::number(serie), 3) + lpad(QString::number(numeroNota), 9) +
                               lpad(QString::number(codigo), 9);
-    return semDigito + globals::DigitoModulo11(semDigito, 9, false);
+    const QString digito = fiscal::digitoChaveAcesso(semDigito);
+    return semDigito + (digito.isEmpty() ? globals::DigitoModulo11(semDigito, 9, false) : digito);
 }
 
 QString CstNFe(const QString &situacao, const QString &padrao)

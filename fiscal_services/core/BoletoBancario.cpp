@@ -76,22 +76,33 @@ Livre bradesco(const DadosBoleto &d, const QString &banco)
 // Banco do Brasil by the size of the convênio: of 7 digits, "000000", the 17-digit nosso número (convênio and
 // a 10-digit sequence) and the wallet; of 4 or 6, the 11-digit nosso número (convênio and sequence), agency
 // (4), account (8) and wallet. The 11-digit number is printed with its modulus 11 digit (weights 9 to 2
-// from the right, the remainder itself, "X" for 10).
+// from the right, the remainder itself, "X" for 10). A convênio of 6 with a free nosso número of 17 digits
+// (service "21"): the convênio, the 17 digits as they stand and "21".
 Livre bancoDoBrasil(const DadosBoleto &d, const QString &banco)
 {
     const ContaBoleto &c = d.conta;
     const QString convenio = SomenteNumeros(c.codigoConvenio);
-    const QString carteira = numero(c.carteira, 2, QStringLiteral("a carteira"), banco);
     const QString agencia = numero(c.agencia, 4, QStringLiteral("a agência"), banco);
     const QString contaImpressa = comDigito(SomenteNumeros(c.conta), c.digitoConta);
     const QString seq = SomenteNumeros(d.nossoNumero);
+    const QString agCodigo = comDigito(agencia, c.digitoAgencia) + QLatin1Char('/') + contaImpressa;
+    if (convenio.size() == 6 && seq.size() == 17)
+        return {convenio + seq + QStringLiteral("21"), seq, agCodigo};
+    const QString carteira = numero(c.carteira, 2, QStringLiteral("a carteira"), banco);
     auto completo = [&](int tamanho) -> QString {
         // A number that already carries the convênio is taken as it is.
         if (seq.size() == tamanho && seq.startsWith(convenio))
             return seq;
-        return convenio + numero(seq, tamanho - int(convenio.size()), QStringLiteral("o nosso número"), banco);
+        const int largura = tamanho - int(convenio.size());
+        QString s = seq;
+        while (s.size() > largura && s.startsWith(QLatin1Char('0')))
+            s.remove(0, 1);
+        if (convenio.size() == 6 && s.size() > largura)
+            throw BoletoError(QStringLiteral("O nosso número (%1) não serve ao convênio de 6 dígitos do Banco do Brasil: ele leva até 5 "
+                                             "dígitos (nosso número de 11 com o convênio) ou 17 (nosso número livre).")
+                                  .arg(seq));
+        return convenio + numero(seq, largura, QStringLiteral("o nosso número"), banco);
     };
-    const QString agCodigo = comDigito(agencia, c.digitoAgencia) + QLatin1Char('/') + contaImpressa;
     if (convenio.size() == 7) {
         const QString nn = completo(17);
         return {QStringLiteral("000000") + nn + carteira, nn, agCodigo};
@@ -124,12 +135,21 @@ Livre santander(const DadosBoleto &d, const QString &banco)
             numero(c.agencia, 4, QStringLiteral("a agência"), banco) + QLatin1Char('/') + cedente};
 }
 
-// Caixa: the beneficiary code (6 digits and its modulus 11 digit, or 7 digits), then the 17-digit nosso
-// número in pieces: digits 3-5, the first (1 registered, 2 without registration), 6-8, the second (4: the
-// beneficiary issues), 9-17; the 24 digits close with their own modulus 11 digit.
+// Caixa, in its SIGCB layout: the beneficiary code (6 digits and its modulus 11 digit, or 7 digits), then
+// the 17-digit nosso número in pieces: digits 3-5, the first (1 registered, 2 without registration), 6-8,
+// the second (4: the beneficiary issues), 9-17; the 24 digits close with their own modulus 11 digit. The
+// older layouts (a beneficiary code of operation and account, a nosso número of another type) are refused:
+// their boletos would carry a code the bank does not read.
 Livre caixa(const DadosBoleto &d, const QString &banco)
 {
     const ContaBoleto &c = d.conta;
+    QString significativo = SomenteNumeros(c.codigoCedente);
+    while (significativo.startsWith(QLatin1Char('0')))
+        significativo.remove(0, 1);
+    if (significativo.size() > 7)
+        throw BoletoError(QStringLiteral("O código do beneficiário da Caixa (%1) é do leiaute antigo (SICOB/SINCO), que não é gerado: o "
+                                         "boleto da Caixa sai no leiaute SIGCB, com o código do beneficiário de 6 ou 7 dígitos.")
+                              .arg(c.codigoCedente.trimmed()));
     QString cedente;
     QString cedenteImpresso;
     if (c.cedente7posicoes) {
@@ -143,14 +163,20 @@ Livre caixa(const DadosBoleto &d, const QString &banco)
     QString nn = SomenteNumeros(d.nossoNumero);
     if (nn.size() != 17)
         nn = QString(c.cobrancaRegistrada == 0 ? QStringLiteral("24") : QStringLiteral("14")) + numero(nn, 15, QStringLiteral("o nosso número"), banco);
+    else if ((nn[0] != QLatin1Char('1') && nn[0] != QLatin1Char('2')) || nn[1] != QLatin1Char('4'))
+        throw BoletoError(QStringLiteral("O nosso número da Caixa (%1) não é do leiaute SIGCB (17 dígitos começando por 14, registrada, "
+                                         "ou 24, sem registro): o boleto não pode ser gerado.")
+                              .arg(nn));
     const QString livre = cedente + nn.mid(2, 3) + nn.mid(0, 1) + nn.mid(5, 3) + nn.mid(1, 1) + nn.mid(8, 9);
     return {livre + dv(CalculaDVModulo(livre, 11)), nn + QLatin1Char('-') + dv(CalculaDVModulo(nn, 11)),
             numero(c.agencia, 4, QStringLiteral("a agência"), banco) + QLatin1Char('/') + cedenteImpresso};
 }
 
 // Itaú: wallet (3), nosso número (8), its modulus 10 digit (over agency, account, wallet and number; over
-// wallet and number alone for the wallets 126, 131, 146, 150 and 168), agency (4), account (5), the
-// account's modulus 10 digit (over agency and account), "000".
+// wallet and number alone for the wallets 126, 131, 146 and 150), agency (4), account (5), the account's
+// modulus 10 digit (over agency and account), "000". The wallets with "seu número" (107, 122, 142, 143, 196
+// and 198): wallet (3), nosso número (8), the document number (7), the client code (5), the modulus 10
+// digit of those 23 digits, "0".
 Livre itau(const DadosBoleto &d, const QString &banco)
 {
     const ContaBoleto &c = d.conta;
@@ -158,12 +184,23 @@ Livre itau(const DadosBoleto &d, const QString &banco)
     const QString nn = numero(d.nossoNumero, 8, QStringLiteral("o nosso número"), banco);
     const QString agencia = numero(c.agencia, 4, QStringLiteral("a agência"), banco);
     const QString conta = numero(c.conta, 5, QStringLiteral("a conta"), banco);
-    static const QSet<QString> semConta{QStringLiteral("126"), QStringLiteral("131"), QStringLiteral("146"), QStringLiteral("150"),
-                                        QStringLiteral("168")};
+    static const QSet<QString> semConta{QStringLiteral("126"), QStringLiteral("131"), QStringLiteral("146"), QStringLiteral("150")};
+    static const QSet<QString> seuNumero{QStringLiteral("107"), QStringLiteral("122"), QStringLiteral("142"),
+                                         QStringLiteral("143"), QStringLiteral("196"), QStringLiteral("198")};
     const QString dac = dv(CalculaDVModulo(semConta.contains(carteira) ? QString(carteira + nn) : QString(agencia + conta + carteira + nn), 10));
     const QString dacConta = dv(CalculaDVModulo(agencia + conta, 10));
-    return {carteira + nn + dac + agencia + conta + dacConta + QStringLiteral("000"), carteira + QLatin1Char('/') + nn + QLatin1Char('-') + dac,
-            agencia + QLatin1Char('/') + conta + QLatin1Char('-') + dacConta};
+    const QString impresso = carteira + QLatin1Char('/') + nn + QLatin1Char('-') + dac;
+    const QString agCodigo = agencia + QLatin1Char('/') + conta + QLatin1Char('-') + dacConta;
+    if (seuNumero.contains(carteira)) {
+        if (SomenteNumeros(d.numeroDocumento).isEmpty())
+            throw BoletoError(QStringLiteral("Informe o número do documento do título: a carteira %1 do Itaú o leva no código de barras (seu número).")
+                                  .arg(carteira));
+        const QString documento = numero(d.numeroDocumento, 7, QStringLiteral("o número do documento (seu número)"), banco);
+        const QString cliente = numero(c.codigoCedente, 5, QStringLiteral("o código do cliente"), banco);
+        const QString base = carteira + nn + documento + cliente;
+        return {base + dv(CalculaDVModulo(base, 10)) + QLatin1Char('0'), impresso, agCodigo};
+    }
+    return {carteira + nn + dac + agencia + conta + dacConta + QStringLiteral("000"), impresso, agCodigo};
 }
 
 // HSBC. Without registration (CNR): beneficiary code (7), nosso número (13), the due date as day of the

@@ -46,6 +46,7 @@ struct DadosBoleto
     QDate dataVencimento;
     double valor = 0;           // in reais; coded in cents, rounded half away from zero
     QString parcela;            // Sicoob: the instalment (3 digits)
+    QString numeroDocumento;    // Itaú's wallets with "seu número": the title's document number (7 digits)
 };
 
 struct CodigoBoleto

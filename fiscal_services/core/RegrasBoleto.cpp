@@ -189,6 +189,7 @@ DadosBoleto TgbTitulo::dadosCodigo() const
     d.dataVencimento = DataVencimento;
     d.valor = ValorDocumento;
     d.parcela = Parcela;
+    d.numeroDocumento = NumeroDocumento;
     return d;
 }
 

@@ -108,7 +108,13 @@ void InutilizacaoJanela::B_GravaClick()
         MessageDlg(recusa->mensagem, recusa->aviso ? core::mtWarning : core::mtError, core::mbOK);
         core::Abort();
     }
-    const ResultadoInutilizacao r = inutiliza(f);
+    ResultadoInutilizacao r;
+    try {
+        r = inutiliza(f);
+    } catch (const core::Exception &e) {
+        // The server's or the authority's refusal, under the window's own heading.
+        throw core::Exception(QString::fromUtf8("Problemas ao Inutilizar numeração!\r") + e.message());
+    }
     MessageDlg(r.mensagem, core::mtInformation, core::mbOK);
     if (r.gravada) {
         limpaFaixa();

@@ -303,8 +303,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
     q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(DataBase);
     q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(OpcaoValor);
     q->Open();
+    // A refused run answers false: the manager must not log it as done.
     if (!SelecaoValida(*q, true))
-        return resultado;
+        return false;
     AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
 
     bool imprimeNoFim = false;
@@ -314,18 +315,20 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
         const double titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
         if (q->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString() != QLatin1String("A") && !SomenteLinhaDigitavel) {
             falha(*this, QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"));
-            return resultado;
+            return false;
         }
-        // A charge type that is neither e-mailed nor printed when invoicing.
-        if (Origem == QLatin1String("A") && Enviar && q->FieldByName(QStringLiteral("NAO_EMITE_BOLETO_FATURAMENTO")).AsInteger() == 1)
-            continue;
-        if (EnviaBoletoApenasSeNaoExistir() == 1) {
+        // A charge type that is neither e-mailed nor printed when invoicing: its boleto is still rendered and
+        // stored with its digitable line, and the printing at the end keeps its setting.
+        const bool semEnvio = Origem == QLatin1String("A") && Enviar && q->FieldByName(QStringLiteral("NAO_EMITE_BOLETO_FATURAMENTO")).AsInteger() == 1;
+        if (!semEnvio && EnviaBoletoApenasSeNaoExistir() == 1) {
             naLista = imprimeNoFim = !ExisteBoletoGerado(conexao, titulo);
             emailPermitido = Enviar;
-        } else if (EnviaBoletoApenasSeNaoExistir() == 0) {
+        } else if (!semEnvio && EnviaBoletoApenasSeNaoExistir() == 0) {
             naLista = imprimeNoFim = true;
             emailPermitido = Enviar;
         }
+        const bool naListaTitulo = naLista && !semEnvio;
+        const bool emailTitulo = emailPermitido && !semEnvio;
         V_DadosAgenciaBoleto.clear();
         V_PostoAgencia.clear();
         V_ObservacaoBoleto.clear();
@@ -338,7 +341,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
             if (!guardado.isEmpty()) {
                 arquivo = guardado;
                 if (Operacao == QLatin1String("N")) {
-                    if (GerarNotificacaoEnvioBoleto(titulo, emailPermitido)) {
+                    if (GerarNotificacaoEnvioBoleto(titulo, emailTitulo)) {
                         resultado = true;
                     } else {
                         resultado = false;
@@ -359,9 +362,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                     continue;
                 }
                 if (Origem != QLatin1String("A")) {
-                    GerarNotificacaoEnvioBoleto(titulo, arquivo, emailPermitido);
+                    GerarNotificacaoEnvioBoleto(titulo, arquivo, emailTitulo);
                     resultado = true;
-                } else if (GerarNotificacaoEnvioBoleto(titulo, emailPermitido)) {
+                } else if (GerarNotificacaoEnvioBoleto(titulo, emailTitulo)) {
                     resultado = true;
                 } else {
                     imprimeNoFim = false;
@@ -377,7 +380,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                 throw;
             }
         }
-        if (naLista && !arquivo.isEmpty())
+        if (naListaTitulo && !arquivo.isEmpty())
             impressao << arquivo;
     }
     if (imprimeNoFim && Faturamento == 0)

@@ -4,6 +4,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "platform/dataset/DataSet.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -15,9 +16,19 @@ TF_eDocNFeCancelamento::TF_eDocNFeCancelamento(QWidget *AOwner, dataset::DataSet
     : CancelamentoDialogo(AOwner, Q_NFeSelecionada, pTabRomaneioVisible, utilizaNfe), m_procedimento(std::move(pProcedure))
 {
     setObjectName(QStringLiteral("F_eDocNFeCancelamento"));
-    B_OK = forms::addSpeedButton(m_layout, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStringLiteral("Confirma os dados"), true);
+    // The buttons in the order of the server console's cancellation dialog: "OK" first, where the clerk
+    // finds it in both, then "Sair".
+    B_OK = B_Sair;
+    B_OK->setObjectName(QStringLiteral("B_OK"));
+    B_OK->setText(QStringLiteral("&OK"));
+    B_OK->setToolTip(QStringLiteral("Confirma os dados"));
+    disconnect(B_OK, &QToolButton::clicked, nullptr, nullptr);
     connect(B_OK, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_OKClick(); }); });
-    B_Sair->setToolTip(QStringLiteral("Fecha a tela"));
+    B_Sair = forms::addSpeedButton(m_layout, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fecha a tela"), true);
+    connect(B_Sair, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_SairClick(); }); });
+    // Esc leaves the dialog: it never confirms.
+    disconnect(Sair1, &QAction::triggered, nullptr, nullptr);
+    connect(Sair1, &QAction::triggered, this, [this] { B_Sair->click(); });
 }
 
 TF_eDocNFeCancelamento::~TF_eDocNFeCancelamento()

@@ -2,6 +2,7 @@
 
 #include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -518,7 +519,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             if (vazio(l.value(QStringLiteral("CHAVE_ACESSO"))))
                 recusa(QStringLiteral("A chave de acesso deve ser informada quando espécie for NFe! "));
             const QString chave = texto(l, "CHAVE_ACESSO");
-            const auto digitos = [](const QVariant &v) { return v.toString().remove(QRegularExpression(QStringLiteral("\\D"))); };
+            const auto digitos = [](const QVariant &v) { return fiscal::documentoSemMascara(v.toString()); };
             QString documento = digitos(produtor.value(0, 2));
             if (documento.isEmpty())
                 documento = digitos(produtor.value(0, 4));

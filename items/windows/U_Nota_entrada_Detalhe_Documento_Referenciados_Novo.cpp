@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/formats/EditMask.h"
 #include "platform/ui/ControlKind.h"
 
@@ -238,8 +239,8 @@ QLineEdit *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edit(const QStr
 }
 
 namespace {
-// The access key is shown grouped; the row keeps only its digits (the mask saves no literals).
-const QString kMascaraChave = QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_");
+// The access key is shown grouped; the row keeps only its digits and letters (the mask saves no literals).
+const QString kMascaraChave = QString::fromLatin1(fiscal::MascaraChaveAcesso);
 } // namespace
 
 QString chaveMostrada(const QString &digitos)
@@ -249,9 +250,8 @@ QString chaveMostrada(const QString &digitos)
 
 QVariant chaveGuardada(const QString &mostrada)
 {
-    QString digitos = mostrada;
-    digitos.remove(QRegularExpression(QStringLiteral("\\D")));
-    return digitos.isEmpty() ? QVariant() : QVariant(digitos);
+    const QString chave = fiscal::documentoSemMascara(mostrada);
+    return chave.isEmpty() ? QVariant() : QVariant(chave);
 }
 
 // The row's values into the active tab's edits, and back.

@@ -9,6 +9,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/formats/Rounding.h"
 
 #include <QSet>
@@ -22,12 +23,13 @@ using db::ParamType;
 
 namespace {
 
-// The digits of a document typed with or without its punctuation; empty when anything else is in it.
-QString digitosDocumento(const QString &documento)
+// The digits and the (upper-case) letters of a document typed with or without its punctuation; empty when anything
+// else is in it. Only a CNPJ may hold letters.
+QString caracteresDocumento(const QString &documento)
 {
     QString out;
     for (const QChar ch : documento) {
-        if (ch.isDigit() && ch.unicode() < 128)
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')))
             out += ch;
         else if (ch != QLatin1Char('.') && ch != QLatin1Char('/') && ch != QLatin1Char('-') && !ch.isSpace())
             return {};
@@ -44,16 +46,14 @@ bool repetido(const QString &digitos)
 
 bool ValidaCNPJ(const QString &cnpj)
 {
-    const QString d = digitosDocumento(cnpj);
-    if (d.size() != 14 || repetido(d))
-        return false;
-    return DigitoModulo11(d.left(12), 9, false) == d.mid(12, 1) && DigitoModulo11(d.left(13), 9, false) == d.mid(13, 1);
+    const QString d = caracteresDocumento(cnpj);
+    return d.size() == 14 && !repetido(d) && fiscal::cnpjValido(d);
 }
 
 bool ValidaCPF(const QString &cpf)
 {
-    const QString d = digitosDocumento(cpf);
-    if (d.size() != 11 || repetido(d))
+    const QString d = caracteresDocumento(cpf);
+    if (d.size() != 11 || SomenteNumeros(d) != d || repetido(d))
         return false;
     return DigitoModulo11(d.left(9), 11, false) == d.mid(9, 1) && DigitoModulo11(d.left(10), 11, false) == d.mid(10, 1);
 }
@@ -222,14 +222,10 @@ void Q_Titulo_ModalidadeAfterInsert(dataset::Query &linha, const dataset::DataSe
 
 QString TipoPessoaPeloDocumento(const QString &documento)
 {
-    qsizetype digitos = 0;
-    for (QChar c : documento) {
-        if (c.isDigit())
-            ++digitos;
-        else if (!QStringLiteral(" .-/").contains(c))
-            return {};
-    }
-    return digitos == 14 ? QStringLiteral("J") : digitos == 11 ? QStringLiteral("F") : QString();
+    const QString d = caracteresDocumento(documento);
+    if (fiscal::formatoCnpj(d))
+        return QStringLiteral("J");
+    return d.size() == 11 && SomenteNumeros(d) == d ? QStringLiteral("F") : QString();
 }
 
 void AjustaTipoPessoaFavorecido(dataset::DataSet &linha)

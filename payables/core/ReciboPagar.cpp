@@ -2,6 +2,7 @@
 
 #include "payables/core/TituloPagarValores.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/formats/Numbers.h"
 
 #include <QHash>
@@ -267,6 +268,10 @@ QString FormataCnpjCpf(const QString &numero)
         return QStringLiteral("%1.%2.%3/%4-%5").arg(digitos.mid(0, 2), digitos.mid(2, 3), digitos.mid(5, 3), digitos.mid(8, 4), digitos.mid(12, 2));
     if (digitos.size() == 11)
         return QStringLiteral("%1.%2.%3-%4").arg(digitos.mid(0, 3), digitos.mid(3, 3), digitos.mid(6, 3), digitos.mid(9, 2));
+    // A CNPJ whose first 12 characters hold letters ("12ABC34501DE35").
+    const QString cnpj = fiscal::documentoSemMascara(numero);
+    if (fiscal::formatoCnpj(cnpj) && numero.trimmed().toUpper() == numero.trimmed())
+        return QStringLiteral("%1.%2.%3/%4-%5").arg(cnpj.mid(0, 2), cnpj.mid(2, 3), cnpj.mid(5, 3), cnpj.mid(8, 4), cnpj.mid(12, 2));
     return numero.trimmed();
 }
 

@@ -34,7 +34,8 @@ QVariant DataReciboVinculada(const QDate &data, const QDate &hoje);
 // of kind "B", "C" or "D"); an invalid date when it has none.
 QDate UltimaDataPagamento(korva::db::Connection &c, const QVariant &sequencialTitulo);
 
-// "00.000.000/0000-00" for 14 digits, "000.000.000-00" for 11, the text as it is otherwise.
+// "00.000.000/0000-00" for 14 digits or a CNPJ with letters ("12.ABC.345/01DE-35"), "000.000.000-00" for 11 digits,
+// the text as it is otherwise.
 QString FormataCnpjCpf(const QString &numero);
 
 // The company block of the receipts.

@@ -793,6 +793,15 @@ void ensureSessionTables(Connection &c)
         if (c.backend() == Backend::PostgreSQL) {
             c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (LIKE %2 INCLUDING DEFAULTS)").arg(shared.toLower(), table.toLower()));
             c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_chave ON %2 (chave)").arg(shared.toLower(), copy));
+            // A copy made before the shared table gained a column (the schema brought up to date in this
+            // session) gets it, its rows kept.
+            const ResultSet missing = c.query(
+                QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a WHERE a.attrelid = '%1'::regclass "
+                               "AND a.attnum > 0 AND NOT a.attisdropped AND a.attname NOT IN (SELECT b.attname FROM pg_attribute b "
+                               "WHERE b.attrelid = '%2'::regclass AND b.attnum > 0 AND NOT b.attisdropped) ORDER BY a.attnum")
+                    .arg(table.toLower(), copy));
+            for (int i = 0; i < missing.rowCount(); ++i)
+                c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(copy, missing.value(i, 0).toString(), missing.value(i, 1).toString()));
             continue;
         }
         // The copy takes the shared table's declared types, so that its values read back alike.
@@ -800,18 +809,43 @@ void ensureSessionTables(Connection &c)
                                             .arg(shared, schema));
         if (columns.isEmpty())
             throw DatabaseError(QStringLiteral("Tabela %1 não existe no banco de dados.").arg(table));
-        QStringList definitions;
-        for (int i = 0; i < columns.rowCount(); ++i) {
+        // A column added to a table that has rows cannot be NOT NULL without a default: the added ones are not.
+        const auto definition = [&columns](int i, bool withNotNull) {
             QString d = columns.value(i, 0).toString() + QLatin1Char(' ') + columns.value(i, 1).toString();
-            if (columns.value(i, 2).toInt() != 0)
+            if (withNotNull && columns.value(i, 2).toInt() != 0)
                 d += QStringLiteral(" NOT NULL");
             if (!columns.value(i, 3).isNull())
                 d += QStringLiteral(" DEFAULT ") + columns.value(i, 3).toString();
-            definitions << d;
-        }
+            return d;
+        };
+        QStringList definitions;
+        for (int i = 0; i < columns.rowCount(); ++i)
+            definitions << definition(i, true);
         c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(shared, definitions.join(QStringLiteral(", "))));
         c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.IX_%1_CHAVE ON %1 (CHAVE)").arg(shared));
+        // As above: the columns the shared table gained since the copy was made.
+        const ResultSet existing = c.query(QStringLiteral("SELECT name FROM pragma_table_info('%1', 'temp')").arg(shared));
+        QStringList present;
+        for (int i = 0; i < existing.rowCount(); ++i)
+            present << existing.value(i, 0).toString().toUpper();
+        for (int i = 0; i < columns.rowCount(); ++i)
+            if (!present.contains(columns.value(i, 0).toString().toUpper()))
+                c.execute(QStringLiteral("ALTER TABLE temp.%1 ADD COLUMN %2").arg(shared, definition(i, false)));
     }
+}
+
+// Whether the statement changes the definition of a session table (ALTER TABLE KORVA.CLAUSULA_IN ...): the
+// session's copy is then brought up to the new definition on its next use.
+bool altersSessionTable(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    if (i == sql.size() || sql[i].toUpper() != QLatin1Char('A'))
+        return false;
+    static const QRegularExpression alter(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+([\\w.]+)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = alter.match(sql);
+    return m.hasMatch() && Dialect::sessionTables().contains(m.captured(1).toUpper());
 }
 
 } // namespace
@@ -829,6 +863,8 @@ ResultSet Connection::run(const QString &sql, Params &params)
         ensureSessionTables(*this);
         m_cache->sessionTablesReady = true;
     }
+    if (altersSessionTable(sql))
+        m_cache->sessionTablesReady = false;
     if (m_backend == Backend::SQLite) {
         if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);

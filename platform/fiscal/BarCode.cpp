@@ -1,4 +1,5 @@
 #include "platform/fiscal/BarCode.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QPainter>
 
@@ -29,7 +30,10 @@ SimboloCodigoBarras geraCodigoBarras(TipoCodigoBarras tipo, const QByteArray &da
 {
     if (dados.isEmpty())
         throw CodigoBarrasError(QStringLiteral("Não há dados para o código de barras."));
-    if (tipo != TipoCodigoBarras::QRCode && !somenteDigitos(dados))
+    // An access key may carry letters in its issuer's CNPJ: the encoder takes them in subset B, the digit runs
+    // around them stay in subset C.
+    const bool chave = tipo == TipoCodigoBarras::Code128 && formatoChaveAcesso(QString::fromLatin1(dados));
+    if (tipo != TipoCodigoBarras::QRCode && !chave && !somenteDigitos(dados))
         throw CodigoBarrasError(QStringLiteral("O código de barras aceita apenas dígitos: %1").arg(QString::fromLatin1(dados)));
     // An odd count would get a leading zero from the encoder: a different number than the one asked for.
     if (tipo == TipoCodigoBarras::Intercalado2de5 && dados.size() % 2 != 0)

@@ -13,7 +13,7 @@ class QPainter;
 namespace korva::fiscal {
 
 // Bar codes of the printed fiscal documents and boletos, encoded by Zint and drawn by the project: the
-// Code 128 of an access key (digit pairs in subset C), the Interleaved 2 of 5 of a boleto's 44 digits and
+// Code 128 of an access key (digit pairs in subset C, the letters of a CNPJ in subset B), the Interleaved 2 of 5 of a boleto's 44 digits and
 // the QR code of an NFC-e or MDF-e.
 
 enum class TipoCodigoBarras { Code128, Intercalado2de5, QRCode };
@@ -32,8 +32,8 @@ public:
     using core::Error::Error;
 };
 
-// Encodes `dados` (ASCII for the linear codes, UTF-8 for the QR code). Code 128 and the interleaved code
-// take digits only, the interleaved code an even count of them; a refusal raises CodigoBarrasError.
+// Encodes `dados` (ASCII for the linear codes, UTF-8 for the QR code). Code 128 takes digits or an access key
+// (letters in its CNPJ), the interleaved code digits only and an even count of them; a refusal raises CodigoBarrasError.
 // `alturaModulos` is the bars' height in modules (linear codes; the QR code is square).
 SimboloCodigoBarras geraCodigoBarras(TipoCodigoBarras tipo, const QByteArray &dados, double alturaModulos = 50);
 

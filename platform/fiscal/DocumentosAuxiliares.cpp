@@ -1,4 +1,5 @@
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +26,11 @@ Tabela &tabela()
     return t;
 }
 
-// The access key of a document: the Id of its infNFe / infCte / infMDFe ("NFe" and 44 digits).
+// The access key of a document: the Id of its infNFe / infCte / infMDFe ("NFe" and the 44 characters of the key).
 QString chaveDoDocumento(const QByteArray &xml)
 {
-    static const QRegularExpression id(QStringLiteral("<inf(?:NFe|Cte|MDFe)\\b[^>]*\\bId=\"(?:NFe|CTe|MDFe)(\\d{44})\""));
+    static const QRegularExpression id(
+        QStringLiteral("<inf(?:NFe|Cte|MDFe)\\b[^>]*\\bId=\"(?:NFe|CTe|MDFe)(%1)\"").arg(QLatin1String(PadraoChaveAcesso)));
     const QRegularExpressionMatch m = id.match(QString::fromUtf8(xml));
     return m.hasMatch() ? m.captured(1) : QString();
 }

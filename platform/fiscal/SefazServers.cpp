@@ -41,6 +41,52 @@ QString NomeServico(ServicoSefaz servico)
     return {};
 }
 
+QString DescricaoServico(ServicoSefaz servico)
+{
+    switch (servico) {
+    case ServicoSefaz::StatusServico:
+        return QStringLiteral("a consulta do status do serviço");
+    case ServicoSefaz::ConsultaProtocolo:
+        return QStringLiteral("a consulta do documento");
+    case ServicoSefaz::RecepcaoEvento:
+        return QStringLiteral("o registro de eventos");
+    case ServicoSefaz::DistribuicaoDFe:
+        return QStringLiteral("a distribuição de documentos");
+    case ServicoSefaz::Autorizacao:
+        return QStringLiteral("a autorização");
+    case ServicoSefaz::RetAutorizacao:
+        return QStringLiteral("o retorno da autorização");
+    case ServicoSefaz::Inutilizacao:
+        return QStringLiteral("a inutilização de numeração");
+    case ServicoSefaz::UrlQRCode:
+        return QStringLiteral("o endereço do QR Code");
+    case ServicoSefaz::UrlConsultaChave:
+        return QStringLiteral("o endereço de consulta pela chave");
+    }
+    return {};
+}
+
+QString DocumentoFalado(const QString &documento)
+{
+    static const std::pair<const char *, const char *> documentos[] = {{"NFe", "da NF-e"}, {"NFCe", "da NFC-e"}, {"CTe", "do CT-e"}, {"MDFe", "do MDF-e"}};
+    for (const auto &[nome, falado] : documentos)
+        if (documento.trimmed().compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return QLatin1String(falado);
+    return QStringLiteral("do ") + documento.trimmed();
+}
+
+QString ModoFalado(const QString &modo)
+{
+    static const std::pair<const char *, const char *> modos[] = {
+        {"moNormal", "normal"},          {"moSVCAN", "SVC-AN"}, {"moSVCRS", "SVC-RS"}, {"moSVCSP", "SVC-SP"},
+        {"moContingencia", "de contingência"}, {"moEPEC", "EPEC"},   {"moFSDA", "FS-DA"},   {"moNFF", "NFF"},
+    };
+    for (const auto &[codigo, falado] : modos)
+        if (modo.trimmed().compare(QLatin1String(codigo), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(falado);
+    return modo;
+}
+
 QString TabelaServidoresSefaz::endereco(const QString &documento, ServicoSefaz servico, const QString &uf, int ambiente,
                                         const QString &modo) const
 {

@@ -17,6 +17,11 @@ enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, Dist
 // "StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe", "Autorizacao", "RetAutorizacao",
 // "Inutilizacao", "UrlQRCode", "UrlConsultaChave": the names the settings use.
 QString NomeServico(ServicoSefaz servico);
+// The same as the clerk reads it ("a autorização"), the document's name with its article ("da NF-e" for "NFe") and the
+// operation mode's ("normal" for "moNormal", "SVC-RS" for "moSVCRS"), for the messages.
+QString DescricaoServico(ServicoSefaz servico);
+QString DocumentoFalado(const QString &documento);
+QString ModoFalado(const QString &modo);
 
 // Where the web services are: the address of a service of a document kind ("NFe", "CTe") for a state ("SP",
 // or "AN" for the national environment), an environment (0 production, 1 homologation) and an operation

@@ -1,5 +1,6 @@
 #include "platform/fiscal/SpdComponents.h"
 
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2CTe.h"
@@ -20,7 +21,7 @@ const OperacaoWsdl kWsdlInutilizacaoCTe{"http://www.portalfiscal.inf.br/cte/wsdl
 // The access key of a CTe element (the Id of its infCte), empty when it has none.
 QString chaveDoCTe(const QByteArray &cte)
 {
-    static const QRegularExpression id(QStringLiteral("<infCte[^>]*\\sId=\"CTe(\\d{44})\""));
+    static const QRegularExpression id(QStringLiteral("<infCte[^>]*\\sId=\"CTe(%1)\"").arg(QLatin1String(PadraoChaveAcesso)));
     return id.match(QString::fromUtf8(cte.left(600))).captured(1);
 }
 

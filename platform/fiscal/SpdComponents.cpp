@@ -1,6 +1,7 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2NFe.h"
@@ -152,16 +153,17 @@ bool allDigits(const QString &s, int length)
 QString chaveValida(const QString &chave)
 {
     const QString k = chave.trimmed();
-    if (!allDigits(k, 44))
+    if (!formatoChaveAcesso(k))
         throw OperacaoFiscalError(QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(chave));
     return k;
 }
 
-// The element naming the interested party: CNPJ (14 digits) or CPF (11).
+// The element naming the interested party: CNPJ (14 characters, upper-case letters allowed in the first 12) or
+// CPF (11 digits).
 QByteArray documentoInteressado(const QString &cnpj)
 {
     const QString d = cnpj.trimmed();
-    if (allDigits(d, 14))
+    if (formatoCnpj(d))
         return "<CNPJ>" + u(d) + "</CNPJ>";
     if (allDigits(d, 11))
         return "<CPF>" + u(d) + "</CPF>";
@@ -259,9 +261,11 @@ QByteArray TspdComponent::chamar(const QString &documento, ServicoSefaz servico,
         throw OperacaoFiscalError(QStringLiteral("Endereços dos serviços da SEFAZ não configurados."));
     const QString endereco = Servidores->endereco(documento, servico, uf, Ambiente, modo);
     if (endereco.isEmpty())
-        throw OperacaoFiscalError(QStringLiteral("Endereço do serviço %1 do %2 não configurado para a UF %3 em %4 (%5).")
-                                      .arg(NomeServico(servico), documento, uf,
-                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), modo));
+        throw OperacaoFiscalError(QStringLiteral("Não há endereço da SEFAZ para %1 %2 da UF %3 em %4 no modo %5. Cadastre-o nos servidores da "
+                                                 "SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço %6, modo %7) ou escolha outro modo de emissão.")
+                                      .arg(DescricaoServico(servico), DocumentoFalado(documento), uf,
+                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), ModoFalado(modo),
+                                           NomeServico(servico), modo));
     const QByteArray wsdl(operacao.wsdl);
     const QByteArray dados(operacao.dadosMsg);
     QByteArray corpo = "<" + dados + (operacao.embrulhada ? QByteArray() : " xmlns=\"" + wsdl + "\"") + ">" + semDeclaracao(mensagem) +

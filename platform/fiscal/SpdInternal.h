@@ -19,9 +19,11 @@ QByteArray esc(const QString &s);
 QByteArray u(const QString &s);
 // Exactly `length` digits.
 bool allDigits(const QString &s, int length);
-// The access key trimmed; OperacaoFiscalError unless it has 44 digits.
+// The access key trimmed; OperacaoFiscalError unless it has the shape of a key (44 characters, letters allowed
+// in its CNPJ).
 QString chaveValida(const QString &chave);
-// <CNPJ> (14 digits) or <CPF> (11) of the party; OperacaoFiscalError for anything else.
+// <CNPJ> (14 characters, letters allowed in the first 12) or <CPF> (11 digits) of the party; OperacaoFiscalError
+// for anything else.
 QByteArray documentoInteressado(const QString &cnpj);
 // "yyyy-mm-ddThh:nn:ss" with its zone: the one it carries, else `fuso` ("-03:00"); OperacaoFiscalError otherwise.
 QString dataHoraComFuso(const QString &dataHora, const QString &fuso);

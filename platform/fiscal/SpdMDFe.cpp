@@ -1,5 +1,6 @@
 // The MDF-e component: conversion, signature, synchronous authorisation, consultation, status and the
 // manifest's events (cancellation, closing, driver inclusion) at the tax authority's MDF-e services.
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
@@ -29,7 +30,7 @@ const QString kDocumento = QStringLiteral("MDFe");
 
 QString chaveDoMDFe(const QByteArray &mdfe)
 {
-    static const QRegularExpression id(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe(\\d{44})\""));
+    static const QRegularExpression id(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe(%1)\"").arg(QLatin1String(PadraoChaveAcesso)));
     return id.match(QString::fromUtf8(mdfe.left(400))).captured(1);
 }
 

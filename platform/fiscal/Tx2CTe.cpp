@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2CTe.h"
 
+#include "platform/fiscal/EsquemaNacional.h"
 #include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2CTeCampos.h"
 #include "platform/fiscal/Tx2Comum.h"
@@ -165,8 +166,8 @@ private:
             const std::string nome = upper(linha.substr(0, eq));
             const std::string_view valor = linha.substr(eq + 1);
             if (nome == "ID_3" && m_chave.isEmpty()) {
-                if (valor.size() != 47 || valor.substr(0, 3) != "CTe" || !digits(valor.substr(3)))
-                    falhar(n, QStringLiteral("o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto(valor)));
+                if (valor.size() != 47 || valor.substr(0, 3) != "CTe" || !aceita(lerTipo("K"), valor.substr(3)))
+                    falhar(n, QStringLiteral("o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 caracteres; veio \"%1\".").arg(texto(valor)));
                 m_chave = texto(valor.substr(3));
             } else if (nome == "VERSAO_2" && !temVersao) {
                 temVersao = true;
@@ -289,6 +290,34 @@ private:
                 falhar(1, QStringLiteral("falta o grupo obrigatório %1.").arg(QString::fromUtf8(g.nome)));
         if (icms < 0)
             falhar(1, QStringLiteral("falta o grupo do ICMS (o CST da prestação)."));
+        modal();
+    }
+
+    // The TX2 carries the groups of the road modal only: a CT-e of another modal would be signed with an empty
+    // infModal, which the authority refuses.
+    void modal() const
+    {
+        const int ide = m_arvore.filho(0, "ide");
+        // The TX2 makes the CTe of model 57; the CT-e OS (67) and the simplified CT-e are other documents.
+        const int mod = ide < 0 ? -1 : m_arvore.filho(ide, "mod");
+        if (mod >= 0 && m_arvore[mod].texto != "57")
+            falhar(1, QStringLiteral("o modelo \"%1\" (mod_10) não é o do CT-e (57): o CT-e OS (67) não é gerado pelo TX2 do CT-e.")
+                          .arg(QString::fromStdString(m_arvore[mod].texto)));
+        const int m = ide < 0 ? -1 : m_arvore.filho(ide, "modal");
+        const std::string codigo = m < 0 ? std::string() : m_arvore[m].texto;
+        if (codigo.empty() || codigo == "01")
+            return;
+        static const struct
+        {
+            const char *codigo;
+            const char *nome;
+        } kModais[] = {{"02", "aéreo"}, {"03", "aquaviário"}, {"04", "ferroviário"}, {"05", "dutoviário"}, {"06", "multimodal"}};
+        for (const auto &k : kModais)
+            if (codigo == k.codigo)
+                falhar(1, QStringLiteral("o CT-e do modal %1 (modal_25=%2) não pode ser gerado pelo TX2: só o modal rodoviário (01) tem "
+                                         "os seus grupos no TX2.")
+                              .arg(QString::fromUtf8(k.nome), QString::fromStdString(codigo)));
+        falhar(1, QStringLiteral("modal \"%1\" desconhecido (modal_25: 01 a 06).").arg(QString::fromStdString(codigo)));
     }
 
     const DicionarioCTe &m_d;
@@ -300,10 +329,13 @@ private:
 
 } // namespace
 
-CTeConvertido ConverterTx2CTe(const QString &tx2)
+CTeConvertido ConverterTx2CTe(const QString &tx2, const QString &pastaEsquemas)
 {
     ConversorCTe c(DicionarioCTe::instancia());
-    return c.converter(tx2);
+    CTeConvertido cte = c.converter(tx2);
+    if (cte.versao == QLatin1String("4.00"))
+        conferirEsquemaNacional(cte.xml, DocumentoEsquema::CTe, pastaEsquemas, QStringLiteral("CT-e %1").arg(cte.chave));
+    return cte;
 }
 
 } // namespace korva::fiscal

@@ -24,7 +24,10 @@ struct CTeConvertido
 // driver of the main row, a complement's components) is left out; one of the old layout only is refused when it
 // has a value. Throws ConversaoTx2Error, naming the field, the CT-e and the line, for an unknown line, field or
 // section, a field outside its section or layout, a code, key, date or value the layout refuses, a section left open,
-// a second CT-e, a layout other than 3.00 and 4.00 or a key that is not "CTe" + 44 digits.
-CTeConvertido ConverterTx2CTe(const QString &tx2);
+// a second CT-e, a layout other than 3.00 and 4.00 or a key that is not "CTe" + 44 characters. The TX2 has the
+// groups of the road modal only: a CT-e of another modal is refused, naming it. A CT-e of layout 4.00 is then
+// checked against the national schema and its road modal's (of `pastaEsquemas`, or pastaEsquemasNacionais)
+// and refused, naming the element, when it fails them.
+CTeConvertido ConverterTx2CTe(const QString &tx2, const QString &pastaEsquemas = QString());
 
 } // namespace korva::fiscal

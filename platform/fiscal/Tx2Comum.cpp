@@ -78,7 +78,10 @@ Tipo lerTipo(const char *code)
     t.a = values[0];
     t.b = values[1];
     t.c = values[2];
-    t.naoZero = values[3] != 0;
+    t.naoZero = values[3] == 1;
+    t.zeroComDecimais = values[3] == 2;
+    if (t.kind == 'L' && code[1] == ':')
+        t.valores = std::string_view(code + 2);
     return t;
 }
 
@@ -95,7 +98,8 @@ QString descricaoTipo(const Tipo &t)
                                  .arg(t.a)
                                  .arg(std::max(1, t.b))
                                  .arg(t.c)) +
-               (t.naoZero ? QStringLiteral(", maior que zero") : QString());
+               (t.naoZero ? QStringLiteral(", maior que zero")
+                          : t.zeroComDecimais ? QStringLiteral(", zero só com as casas decimais (0.00)") : QString());
     case 'H':
         return QStringLiteral("data e hora com fuso horário (AAAA-MM-DDThh:mm:ss-03:00)");
     case 'A':
@@ -107,7 +111,15 @@ QString descricaoTipo(const Tipo &t)
     case 'B':
         return QStringLiteral("resumo de 20 bytes em Base64");
     case 'P':
-        return QStringLiteral("placa de veículo");
+        return QStringLiteral("placa de veículo (AB1234, ABC123, ABC1234, ABCD123 ou ABC1D23)");
+    case 'C':
+        return QStringLiteral("CNPJ de 14 caracteres (12 letras maiúsculas ou dígitos e 2 dígitos verificadores)");
+    case 'K':
+        return QStringLiteral("chave de acesso de 44 caracteres (o CNPJ do emitente pode ter letras maiúsculas)");
+    case 'L': {
+        QString lista = QString::fromUtf8(t.valores.data(), qsizetype(t.valores.size()));
+        return QStringLiteral("um destes valores: %1").arg(lista.replace(QLatin1Char('|'), QStringLiteral(", ")));
+    }
     }
     return QString();
 }
@@ -122,6 +134,14 @@ bool digits(std::string_view s, size_t from, size_t to)
 }
 
 namespace {
+
+bool upperAlphaNum(std::string_view s, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (!((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')))
+            return false;
+    return true;
+}
 
 bool upperAlpha(std::string_view s, size_t from, size_t to)
 {
@@ -193,6 +213,8 @@ bool aceita(const Tipo &t, std::string_view v)
             return false;
         if (t.naoZero && zero(v))
             return false;
+        if (t.zeroComDecimais && dot == std::string_view::npos && v == "0")
+            return false;
         if (dot == std::string_view::npos)
             return true;
         const std::string_view dec = v.substr(dot + 1);
@@ -214,8 +236,24 @@ bool aceita(const Tipo &t, std::string_view v)
         return decoded && decoded.decoded.size() == 20;
     }
     case 'P':
-        return (v.size() == 7 && std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) ||
-               (v.size() == 6 && upperAlpha(v, 0, 2) && digits(v, 2, 6));
+        // [A-Z]{2,3}[0-9]{4} | [A-Z]{3,4}[0-9]{3} | [A-Z0-9]{7}: the old plates and the Mercosul one.
+        return (v.size() == 7 && upperAlphaNum(v, 0, 7)) ||
+               (v.size() == 6 && ((upperAlpha(v, 0, 2) && digits(v, 2, 6)) || (upperAlpha(v, 0, 3) && digits(v, 3, 6))));
+    case 'C':
+        return v.size() == 14 && upperAlphaNum(v, 0, 12) && digits(v, 12, 14);
+    case 'K':
+        return v.size() == 44 && digits(v, 0, 6) && upperAlphaNum(v, 6, 18) && digits(v, 18, 44);
+    case 'L': {
+        std::string_view resto = t.valores;
+        while (true) {
+            const size_t bar = resto.find('|');
+            if (resto.substr(0, bar) == v)
+                return true;
+            if (bar == std::string_view::npos)
+                return false;
+            resto.remove_prefix(bar + 1);
+        }
+    }
     }
     return false;
 }

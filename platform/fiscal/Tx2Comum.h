@@ -28,15 +28,21 @@ bool iequals(std::string_view a, const char *b);
 //   "T:min:max"      text of min to max characters;
 //   "N:min:max"      min to max digits;
 //   "D:i:dmin:dmax"  decimal with at most i integer digits, no leading zero, and no decimals or dmin to dmax;
-//                    "D:i:dmin:dmax:1" the same, above zero only;
+//                    "D:i:dmin:dmax:1" the same, above zero only; "D:i:dmin:dmax:2" zero only written with its
+//                    decimals ("0.00", never "0": the optional rates of the layout);
 //   "H"              date and time with its zone (AAAA-MM-DDThh:mm:ss-03:00); "A" date (AAAA-MM-DD);
 //   "U"              state abbreviation; "G" GTIN ("SEM GTIN", 8, 12, 13 or 14 digits, or empty);
-//   "B"              Base64 of 20 bytes; "P" vehicle plate.
+//   "B"              Base64 of 20 bytes; "P" vehicle plate;
+//   "C"              CNPJ, numeric or alphanumeric ([A-Z0-9]{12} and two check digits);
+//   "K"              access key whose CNPJ may be alphanumeric ([0-9]{6}[A-Z0-9]{12}[0-9]{26});
+//   "L:a|b|c"        one of the values listed.
 struct Tipo
 {
     char kind = 'T';
     int a = 0, b = 0, c = 0;
-    bool naoZero = false; // a decimal the layout takes only when above zero
+    bool naoZero = false;         // a decimal the layout takes only when above zero
+    bool zeroComDecimais = false; // a decimal whose zero must carry its decimals ("0.00")
+    std::string_view valores;     // "L": the values, separated by '|'
 };
 
 Tipo lerTipo(const char *code);

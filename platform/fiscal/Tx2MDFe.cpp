@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2MDFe.h"
 
+#include "platform/fiscal/EsquemaNacional.h"
 #include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2MDFeCampos.h"
@@ -307,6 +308,14 @@ private:
         for (const auto &g : kGrupos)
             if (caminho(g.caminho) < 0)
                 throw ConversaoTx2Error(QStringLiteral("Erro no TX2 (MDF-e %1): falta o grupo obrigatório %2.").arg(m_chave, QString::fromUtf8(g.nome)));
+        static const struct
+        {
+            const char *caminho;
+            const char *campo;
+        } kCampos[] = {{"ide/mod", "mod_8"}, {"ide/verProc", "verProc_17"}};
+        for (const auto &c : kCampos)
+            if (caminho(c.caminho) < 0)
+                throw ConversaoTx2Error(QStringLiteral("Erro no TX2 (MDF-e %1): falta o campo obrigatório %2.").arg(m_chave, QLatin1String(c.campo)));
         const Elemento &raiz = m_arvore[0];
         const bool temVersao = std::any_of(raiz.atributos.begin(), raiz.atributos.end(), [](const auto &a) { return a.first == "versao"; });
         if (!temVersao)
@@ -323,10 +332,12 @@ private:
 
 } // namespace
 
-MDFeConvertido ConverterTx2MDFe(const QString &tx2)
+MDFeConvertido ConverterTx2MDFe(const QString &tx2, const QString &pastaEsquemas)
 {
     ConversorMDFe c(DicionarioMDFe::instancia());
-    return c.converter(tx2);
+    MDFeConvertido mdfe = c.converter(tx2);
+    conferirEsquemaNacional(mdfe.xml, DocumentoEsquema::MDFe, pastaEsquemas, QStringLiteral("MDF-e %1").arg(mdfe.chave));
+    return mdfe;
 }
 
 } // namespace korva::fiscal

@@ -23,7 +23,8 @@ struct MDFeConvertido
 // without case. Throws ConversaoTx2Error, naming the field, the manifest and the line, for an unknown field or
 // section, a field outside its section, a field or section of the older layouts (paper CT and NF), a value the
 // layout's type refuses, a section left open or closed out of turn, a missing mandatory group or a key that
-// is not "MDFe" + 44 digits.
-MDFeConvertido ConverterTx2MDFe(const QString &tx2);
+// is not "MDFe" + 44 digits. The manifest is then checked against the national schema and its road modal's (of
+// `pastaEsquemas`, or pastaEsquemasNacionais) and refused, naming the element, when it fails them.
+MDFeConvertido ConverterTx2MDFe(const QString &tx2, const QString &pastaEsquemas = QString());
 
 } // namespace korva::fiscal

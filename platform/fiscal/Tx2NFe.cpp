@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2NFe.h"
 
+#include "platform/fiscal/EsquemaNacional.h"
 #include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2NFeCampos.h"
@@ -326,6 +327,7 @@ private:
             const Quadro &q = pilha.back();
             falhar(q.linha, QStringLiteral("bloco %1 aberto e não fechado.").arg(QString::fromStdString(q.ctx)));
         }
+        estrangeiroSemIdentificacao();
         obrigatorios(inicio, fim, itens);
         std::string out;
         out.reserve(4096 + size_t(itens) * 2048);
@@ -357,8 +359,13 @@ private:
         for (int i : it->second)
             if (m_d.linhas[size_t(i)].campo->leiautes & (m_v400 ? L400 : L310))
                 l = &m_d.linhas[size_t(i)];
-        if (valor.empty())
-            return nullptr;
+        // A blank is an empty value: the bar codes, which the layout requires and takes empty ("no GTIN" of
+        // layout 3.10), are written empty; every other element is left out.
+        if (valor.empty()) {
+            if (nomeU == "IDESTRANGEIRO_E03A")
+                m_idEstrangeiroVazio = l;
+            return l && l->tipo.kind == 'G' ? l : nullptr;
+        }
         if (!l)
             falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));
         if (!aceita(l->tipo, valor))
@@ -495,6 +502,21 @@ private:
         }
     }
 
+    // A foreign recipient without an identification has the identification's element empty, which the layout
+    // requires; a blank identification next to a CNPJ or CPF is no element.
+    void estrangeiroSemIdentificacao()
+    {
+        const Linha *l = m_idEstrangeiroVazio;
+        m_idEstrangeiroVazio = nullptr;
+        const int dest = m_arvore.filho(m_raiz, "dest");
+        if (!l || dest < 0)
+            return;
+        for (const char *id : {"CNPJ", "CPF", "idEstrangeiro"})
+            if (m_arvore.filho(dest, id) >= 0)
+                return;
+        colocar(m_raiz, *l, std::string_view(), 0, nullptr);
+    }
+
     void obrigatorios(int inicio, int fim, int itens)
     {
         struct Grupo
@@ -527,6 +549,12 @@ private:
         }
         if (itens == 0)
             falhar(inicio, QStringLiteral("o documento não tem itens (INCLUIRITEM)."));
+        // The issuer's tax regime: without it the authority refuses the whole NF-e ("Falha no Schema XML").
+        const int emit = m_arvore.filho(m_raiz, "emit");
+        if (emit >= 0 && m_arvore.filho(emit, "CRT") < 0)
+            falhar(inicio, QStringLiteral("falta o campo CRT_C21 (código de regime tributário do emitente): informe o regime tributário no "
+                                          "cadastro da empresa (1 - Simples Nacional, 2 - Simples Nacional com excesso de sublimite, "
+                                          "3 - Regime Normal, 4 - MEI)."));
         for (int det : m_arvore[m_raiz].filhos) {
             if (m_arvore[det].nome != "det")
                 continue;
@@ -543,14 +571,20 @@ private:
     int m_ordem = 0;
     QString m_chave;
     bool m_v400 = true;
+    const Linha *m_idEstrangeiroVazio = nullptr; // the blank identification of the recipient, when the text has it
 };
 
 } // namespace
 
-LoteNFeConvertido ConverterTx2NFe(const QString &tx2)
+LoteNFeConvertido ConverterTx2NFe(const QString &tx2, const QString &pastaEsquemas)
 {
     Conversor c(Dicionario::instancia());
-    return c.converter(tx2);
+    LoteNFeConvertido lote = c.converter(tx2);
+    // Layout 4.00 is the one in force, and the one whose schema the authority checks.
+    for (const NFeConvertida &n : lote.notas)
+        if (n.versao == QLatin1String("4.00"))
+            conferirEsquemaNacional(n.xml, DocumentoEsquema::NFe, pastaEsquemas, QStringLiteral("NF-e %1").arg(n.chave));
+    return lote;
 }
 
 } // namespace korva::fiscal

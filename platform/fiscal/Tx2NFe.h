@@ -41,6 +41,9 @@ struct LoteNFeConvertido
 // without case; the e-mail, printer and mode instruction lines are not converted. Throws ConversaoTx2Error, and
 // converts nothing, for an unknown field, a field outside its block or its layout, a value the layout's type
 // refuses, a block left open, a document without a mandatory group or a key that is not "NFe" + 44 digits.
-LoteNFeConvertido ConverterTx2NFe(const QString &tx2);
+// Each NF-e of layout 4.00 is then checked against the national schema (of `pastaEsquemas`, or the kit's own
+// folder: pastaEsquemasNacionais) and the batch is refused, naming the document and the element, when one fails
+// it: nothing the authority would refuse reaches the signature.
+LoteNFeConvertido ConverterTx2NFe(const QString &tx2, const QString &pastaEsquemas = QString());
 
 } // namespace korva::fiscal

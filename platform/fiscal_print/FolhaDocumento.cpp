@@ -1,6 +1,7 @@
 #include "platform/fiscal_print/FolhaDocumento.h"
 
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -79,7 +80,7 @@ QString familiaFonte()
 QString chaveEmGrupos(const QString &chave)
 {
     const QString c = chave.trimmed();
-    if (c.size() != 44 || std::any_of(c.begin(), c.end(), [](QChar ch) { return !ch.isDigit(); }))
+    if (!fiscal::formatoChaveAcesso(c))
         return c;
     QStringList grupos;
     for (int i = 0; i < 44; i += 4)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/xml/XmlChildTexts.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
@@ -148,7 +149,7 @@ NotaImpressa leNotaImpressa(const QByteArray &conteudo)
     const Node raiz = doc.documentElement();
     const Node inf = procura(raiz, "infNFe");
     NotaImpressa n;
-    static const QRegularExpression idChave(QStringLiteral("^NFe(\\d{44})$"));
+    static const QRegularExpression idChave(QStringLiteral("^NFe(%1)$").arg(QLatin1String(fiscal::PadraoChaveAcesso)));
     const QRegularExpressionMatch m = idChave.match(inf.isNull() ? QString() : inf.attribute("Id").trimmed());
     if (!m.hasMatch())
         throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML informado não é de uma NF-e: não há infNFe com a chave de acesso."));
@@ -347,7 +348,8 @@ QString horaBr(const QString &dataHora)
 QString documentoBr(const QString &documento)
 {
     const QString d = documento.trimmed();
-    static const QRegularExpression cnpj(QStringLiteral("^(\\d{2})(\\d{3})(\\d{3})(\\d{4})(\\d{2})$"));
+    // The first 12 characters of a CNPJ may be letters: "12.ABC.345/01DE-35".
+    static const QRegularExpression cnpj(QStringLiteral("^([A-Z0-9]{2})([A-Z0-9]{3})([A-Z0-9]{3})([A-Z0-9]{4})(\\d{2})$"));
     static const QRegularExpression cpf(QStringLiteral("^(\\d{3})(\\d{3})(\\d{3})(\\d{2})$"));
     QRegularExpressionMatch m = cnpj.match(d);
     if (m.hasMatch())

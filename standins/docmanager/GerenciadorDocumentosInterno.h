@@ -41,6 +41,16 @@ inline QString xmlEscapado(const QString &valor)
     return valor.toHtmlEscaped();
 }
 
+// A CNPJ or CPF without its mask: its digits and upper-case letters.
+inline QString semMascara(const QString &texto)
+{
+    QString out;
+    for (const QChar c : texto)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            out += c;
+    return out;
+}
+
 inline QString soDigitos(const QString &texto)
 {
     QString out;

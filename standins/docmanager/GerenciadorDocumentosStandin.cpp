@@ -209,13 +209,13 @@ QString GerenciadorDocumentosStandin::montaChave(const QString &cUF, const QStri
                                                  qint64 numero, int tipoEmissao, qint64 codigo)
 {
     const QString base = cUF.rightJustified(2, QLatin1Char('0')).right(2) + anoMes.rightJustified(4, QLatin1Char('0')).right(4) +
-                         soDigitos(cnpj).rightJustified(14, QLatin1Char('0')).right(14) + modelo.rightJustified(2, QLatin1Char('0')).right(2) +
+                         semMascara(cnpj).rightJustified(14, QLatin1Char('0')).right(14) + modelo.rightJustified(2, QLatin1Char('0')).right(2) +
                          QString::number(serie).rightJustified(3, QLatin1Char('0')).right(3) +
                          QString::number(numero).rightJustified(9, QLatin1Char('0')).right(9) + QString::number(tipoEmissao % 10) +
                          QString::number(codigo).rightJustified(8, QLatin1Char('0')).right(8);
     int soma = 0, peso = 2;
     for (qsizetype i = base.size() - 1; i >= 0; --i) {
-        soma += base[i].digitValue() * peso;
+        soma += (base[i].unicode() - u'0') * peso; // a letter of the CNPJ is worth its code minus 48
         peso = peso == 9 ? 2 : peso + 1;
     }
     const int resto = soma % 11;
@@ -225,8 +225,8 @@ QString GerenciadorDocumentosStandin::montaChave(const QString &cUF, const QStri
 
 bool GerenciadorDocumentosStandin::chaveValida(const QString &chave)
 {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{44}$"));
-    if (!digitos.match(chave).hasMatch())
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{6}[A-Z0-9]{12}[0-9]{26}$"));
+    if (!forma.match(chave).hasMatch())
         return false;
     return montaChave(chave.left(2), chave.mid(2, 4), chave.mid(6, 14), chave.mid(20, 2), chave.mid(22, 3).toInt(), chave.mid(25, 9).toLongLong(),
                       chave.mid(34, 1).toInt(), chave.mid(35, 8).toLongLong()) == chave;
@@ -242,6 +242,11 @@ void GerenciadorDocumentosStandin::setCredenciais(const QString &usuario, const 
 
 void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
 {
+    adicionaDocumento(chave, QStringLiteral("AUTORIZADA"), QString());
+}
+
+void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const QString &situacao, const QString &total)
+{
     const auto guard = m_http.lock();
     if (documento(chave))
         return;
@@ -255,8 +260,20 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
     d.cnpj = chave.mid(6, 14);
     d.serie = QString::number(chave.mid(22, 3).toInt());
     d.numero = QString::number(chave.mid(25, 9).toLongLong());
+    d.total = total;
     d.handle = m_proximoHandle++;
-    autoriza(d);
+    if (situacao == QLatin1String("RECEBIDA"))
+        aplica(d, DesfechoGerenciador::processando(1));
+    else if (situacao == QLatin1String("DENEGADA"))
+        aplica(d, DesfechoGerenciador::denega());
+    else
+        autoriza(d);
+    if (situacao == QLatin1String("CANCELADA")) {
+        d.situacao = situacao;
+        d.cancelamento = QDateTime::currentDateTime();
+        d.protocoloCancelamento = novoProtocolo();
+        d.eventos << QStringLiteral("110111|1|") + d.protocoloCancelamento + QStringLiteral("|Cancelamento de demonstracao");
+    }
     m_documentos.insert(d.handle, d);
 }
 

@@ -129,7 +129,8 @@ std::optional<QByteArray> SefazStandin::responderMDFe(const QByteArray &body)
 
 QByteArray SefazStandin::autorizacaoMDFe(const QByteArray &mdfe)
 {
-    static const QRegularExpression id(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe(\\d{44})\""));
+    // The key as the MDF-e schema types it: letters only where the issuer's CNPJ stands.
+    static const QRegularExpression id(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe([0-9]{6}[A-Z0-9]{12}[0-9]{26})\""));
     const QString chave = id.match(QString::fromUtf8(mdfe.left(400))).captured(1);
     const QString cUF = campo(mdfe, "cUF").isEmpty() ? QStringLiteral("43") : campo(mdfe, "cUF");
     auto retorno = [&](int cStat, const QString &motivo, const QByteArray &prot) -> QByteArray {

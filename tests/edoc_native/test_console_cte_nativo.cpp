@@ -204,6 +204,20 @@ TEST(ExportarXMLCTe, TheStoredXmlBecomesTheKeysFile)
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{test::kChaveCTe + QStringLiteral(".xml")});
 }
 
+// The plant's CT-e whose key carries its CNPJ with letters names its file the same way; a key with letters
+// anywhere else, or in lower case, is no key and names nothing.
+TEST(ExportarXMLCTe, AKeyWithLettersInItsCnpjNamesTheFile)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe/></cteProc>");
+    const QString chave = QStringLiteral("42260355SG3666AB0190570010000009011000009014");
+    EXPECT_EQ(edoc_native::exportarXMLCTe(chave, pasta.path(), xml, QStringLiteral("|")), QDir(pasta.path()).filePath(chave + QStringLiteral(".xml")));
+    for (const QString &recusada : {QStringLiteral("42260355sg3666ab0190570010000009011000009014"), QStringLiteral("42260355SG3666AB019057001000000901100000901A")})
+        EXPECT_THROW(edoc_native::exportarXMLCTe(recusada, pasta.path(), xml, QStringLiteral("|")), globals::ErroRotina) << recusada.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{chave + QStringLiteral(".xml")});
+}
+
 // Trips 1 and 2 of the plant (emitter entity 1, CNPJ 12345678000195); CT-e 101 linked through order 11 of trip
 // 1, CT-e 102 named by order 12 of trip 1 (no order links it), CT-e 103 of trip 1 but open, CT-e 104 of trip 1
 // issued by another CNPJ, CT-e 105 of trip 2. Order 11 carries the sales invoices of NF-e 501 (authorised) and

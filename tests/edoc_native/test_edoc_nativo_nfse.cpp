@@ -149,7 +149,8 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         return true;
     };
     w->mostraRelatorio = [](reports::Report &) { ADD_FAILURE() << "no conference for an authorised NFS-e"; };
-    // The boleto step after the send: the company issues its boletos in the module, the invoice has none to print.
+    // The boleto step after the send: the company issues its boletos in the module, the invoice has none to print;
+    // the refused run is logged as a failure, not as done.
     dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
     dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da NFS-e?"));
     dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
@@ -194,7 +195,7 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
     EXPECT_EQ(situacao(82), QStringLiteral("D")) << "not ticked, not sent";
     EXPECT_EQ(logEnvio, QString::fromUtf8("Montando lote de envio NFSe...\nNFSe 1581 adicionada ao lote.\nEnviando Lote...aguardando retorno...\n"
                                           "NFS-e: 1581 : Autorizado o uso da NFS-e\n\n\nIniciando geração e envio dos Boletos...\n"
-                                          "Geração dos Boletos Concluída..."))
+                                          "Falha no Envio dos Boletos!"))
         << logEnvio.toStdString();
     ASSERT_EQ(standin.documentos().size(), 1);
     EXPECT_EQ(standin.documentos().at(0).numero, QStringLiteral("1581"));
@@ -226,6 +227,47 @@ TEST_F(EdocNativoNFSe, SendEmailPreviewAndPrintOfAnRpsThroughTheManager)
         << pedidoXml.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_TRUE(w->btnEnvia->isEnabled());
+}
+
+// "Imprime" of a company that prints through one PDF: each printable NFS-e fetched from the server with its line in
+// the log, the cancelled one left out, the merged file printed.
+TEST_F(EdocNativoNFSe, PrintingThroughOnePdfLogsEachDownload)
+{
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    struct Saida
+    {
+        QString nome;
+        QByteArray pdf;
+        bool imprimir;
+    };
+    std::vector<Saida> saidas;
+    w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        saidas.push_back({QFileInfo(arquivo).fileName(), f.readAll(), imprimir});
+        return true;
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não há boletos a serem impressos!"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+    QString logImpressao;
+    naAba(w, [&] {
+        marca(w, {QStringLiteral("1581")});
+        w->btnEnvia->click();
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 1, NFE_TARJA_CANCELADA = 1 WHERE CODIGO_EMPRESA = 1"));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 82"));
+        w->RichProgresso->clear();
+        marca(w, {QStringLiteral("1581"), QStringLiteral("1582")});
+        w->btnImprime->click();
+        logImpressao = w->RichProgresso->toPlainText();
+    });
+    EXPECT_TRUE(logImpressao.contains(QStringLiteral("Realizando download da NFS-e 1581 ..."))) << logImpressao.toStdString();
+    EXPECT_FALSE(logImpressao.contains(QStringLiteral("Realizando download da NFS-e 1582"))) << "cancelled: not fetched";
+    ASSERT_EQ(saidas.size(), 1u) << logImpressao.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Danfe\\d{14}\\.pdf$")).match(saidas[0].nome).hasMatch()) << saidas[0].nome.toStdString();
+    EXPECT_TRUE(saidas[0].imprimir);
+    EXPECT_TRUE(saidas[0].pdf.startsWith("%PDF"));
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 // As each invoice joins the batch its number, series and key are read again into the list: 1582 was numbered 1590 of

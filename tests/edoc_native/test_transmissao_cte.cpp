@@ -9,6 +9,7 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
@@ -316,6 +317,30 @@ TEST_F(TransmissaoCTeBanco, TheEmailAndTheEndorsementFollowOnlyAnActionThatRan)
     c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 2"));
     transmissao->resolverCTeFacade({selecionado(2)});
     EXPECT_EQ(eventos, QStringList{QStringLiteral("averbacao:1")});
+}
+
+// Every late answer on the authorised CT-e: the row stays authorised with its protocol and XML, with a red line
+// that says why.
+TEST_F(TransmissaoCTeBanco, ALateAnswerLeavesAnAuthorisedCTeAuthorised)
+{
+    autoriza();
+    const QString protocolo = campo(1, "NUMERO_PROTOCOLO");
+    const QString xml = campo(1, "ARQUIVO_CTE");
+    ASSERT_EQ(protocolo.size(), 15);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        linhas.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1;
+        r.chaveAcesso = test::kChaveCTe;
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        transmissao->setarSituacaoCTe(r, true);
+        EXPECT_EQ(campo(1, "SITUACAO"), QStringLiteral("A"));
+        EXPECT_EQ(campo(1, "NUMERO_PROTOCOLO"), protocolo);
+        EXPECT_EQ(campo(1, "ARQUIVO_CTE"), xml);
+        EXPECT_EQ(textos(QColor(Qt::red)), QStringList{test::linhaRespostaTardia("CT-e", 1, k)});
+    }
 }
 
 } // namespace transmissao_cte_test

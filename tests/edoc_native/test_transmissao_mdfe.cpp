@@ -15,6 +15,7 @@
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/support/ReportTestSupport.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -320,6 +321,30 @@ TEST_F(TransmissaoMDFeNativa, ManifestThatHoldsADocumentAndTheCompanyOfAnInvoice
     test::insere(c(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"), {{"ID_NOTA_FISCAL", 62}, {"CODIGO_EMPRESA", 7}, {"SITUACAO", "A"}});
     EXPECT_EQ(edoc_native::empresaDaNota(c(), 62), 7.0);
     EXPECT_EQ(edoc_native::empresaDaNota(c(), 999), 0.0);
+}
+
+// Every late answer on the authorised manifest: the row stays authorised with its protocol, with a red line that
+// says why.
+TEST_F(TransmissaoMDFeNativa, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
+{
+    autoriza501();
+    const QString protocolo = campo(501, "NUMERO_PROTOCOLO").toString();
+    ASSERT_EQ(protocolo.trimmed().size(), 15);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        transmissao().setarSituacaoMDFePorRetorno(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), protocolo);
+        EXPECT_EQ(campo(501, "FORMA_EMISSAO").toInt(), 1);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].texto, test::linhaRespostaTardia("MDF-e", 501, k));
+        EXPECT_EQ(log[0].cor, QColor(Qt::red));
+    }
 }
 
 } // namespace transmissao_mdfe

@@ -4,6 +4,7 @@
 // database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
 // replies without the authority.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
@@ -28,6 +29,8 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/RespostasTardias.h"
+#include "tests/support/TestDatabase.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
 #include "tests/support/WindowCheck.h"
 
@@ -419,6 +422,7 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     bool grupo = false;
+    int largura = 0, minima = 0;
     dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
     naNFe(w, 331, [&] {
         quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
@@ -427,6 +431,9 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
         });
         w->btnCancela->click();
         grupo = w->GroupCancelamento->isVisibleTo(w);
+        QApplication::processEvents();
+        largura = w->frameGeometry().width();
+        minima = w->minimumSizeHint().width();
     });
     EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("C"));
     EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
@@ -438,6 +445,62 @@ TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCance
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP")).toString(), kJustificativa);
     EXPECT_EQ(sefaz.eventos().size(), 1u);
     EXPECT_TRUE(grupo);
+    // The cancellation's group shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(largura, 1366);
+    EXPECT_LE(minima, 1366);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A consumer invoice (model 65) managed by the console is cancelled through its NFC-e component, at the NFC-e
+// services: its coupon is marked cancelled with the justification and the clerk, the invoice recorded C with the
+// event's protocol and XML, and the database cancellation runs once.
+TEST_F(TransmissaoNFeJanela, AConsumerInvoiceIsCancelledThroughTheNfceComponentAndItsCouponMarked)
+{
+    const QString chaveNfce = QStringLiteral("35261212345678000195650010000013321000013320");
+    nota(332, 1332);
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) SELECT 65, '65' "
+                               "WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = 65)"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000332', CHAVE_ACESSO = :K, "
+                               "ID_MODELO_DOCUMENTO_EFD = 65 WHERE ID_NOTA_FISCAL = 332"),
+                {{QStringLiteral("K"), chaveNfce}});
+    c().execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO, CHAVE_ACESSO) VALUES (77, 1, 1332, 'A', :K)"),
+                {{QStringLiteral("K"), chaveNfce}});
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chaveNfce;
+    d.protocolo = QStringLiteral("135260000000332");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    std::vector<fiscal::ServidorSefaz> nfce;
+    for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento"})
+        nfce.push_back({QStringLiteral("NFCe"), QLatin1String(servico), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                        sefaz.url(QStringLiteral("/NFCe/SP/%1").arg(QLatin1String(servico))).toString()});
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    naNFe(w, 332, [&] {
+        ASSERT_NE(w->spdNFCe, nullptr);
+        test::configurarComponente(*w->spdNFCe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(nfce), 3);
+        w->spdNFCe->DiretorioXmlDestinatario() = saida.path();
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *j) {
+            j->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            j->B_OK->click();
+        });
+        w->btnCancela->click();
+    });
+    EXPECT_EQ(campo(332, "SITUACAO"), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(campo(332, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
+    EXPECT_TRUE(campo(332, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_EQ(cancelamentosErp(332), 1);
+    const db::ResultSet cupom = c().query(QStringLiteral("SELECT SITUACAO, CANCELAMENTO_MOTIVO, CANCELAMENTO_USER FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 77"));
+    ASSERT_FALSE(cupom.isEmpty());
+    EXPECT_EQ(cupom.value(0, 0).toString(), QStringLiteral("C"));
+    EXPECT_EQ(cupom.value(0, 1).toString(), kJustificativa);
+    EXPECT_FALSE(cupom.value(0, 2).toString().isEmpty());
+    ASSERT_EQ(sefaz.eventos().size(), 1u);
+    bool peloNfce = false;
+    for (const auto &r : sefaz.requisicoes())
+        peloNfce = peloNfce || (r.path.startsWith("/NFCe/SP/RecepcaoEvento") && r.body.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(peloNfce);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
@@ -530,6 +593,7 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
 {
     nota(361, 1361, '4');
     sefaz.setEpecCompartilhado(false);
+    int larguraEpec = 0, minimaEpec = 0;
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     naNFe(w, 361, [&] {
@@ -537,7 +601,13 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
         w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
         w->ComboBoxMotivoContingencia->setCurrentIndex(0);
         w->btnEnvia->click();
+        QApplication::processEvents();
+        larguraEpec = w->frameGeometry().width();
+        minimaEpec = w->minimumSizeHint().width();
     });
+    // The EPEC mode with its reasons shown: the window still fits a 1366-pixel screen.
+    EXPECT_LE(larguraEpec, 1366);
+    EXPECT_LE(minimaEpec, 1366);
     EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
     EXPECT_EQ(campo(361, "FORMA_EMISSAO"), QStringLiteral("4"));
     EXPECT_EQ(campo(361, "JUSTIFICATIVA_CONTINGENCIA"), QStringLiteral("SEFAZ fora do ar"));
@@ -546,6 +616,17 @@ TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
     EXPECT_EQ(sefaz.eventos()[0].tipo, QStringLiteral("110140"));
     EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC"))) << log.toStdString();
+
+    // A completion while the registration is still not shared: the batch's protocol leaves the NF-e in P by
+    // its EPEC, and the completion sends it once more on its own (two authorisation requests), still in P.
+    const int antes = requisicoes("enviNFe");
+    naNFe(w, 361, [&] {
+        w->spdNFe->ModoOperacao = QStringLiteral("moNormal");
+        w->selecionarNFe();
+        w->enviar_nfeEpec_completo(w->Q_NFeSelecionada);
+    });
+    EXPECT_EQ(requisicoes("enviNFe") - antes, 2);
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
 
     sefaz.setEpecCompartilhado(true);
     edoc::TRetornoManager r;
@@ -584,6 +665,42 @@ TEST_F(TransmissaoNFeJanela, AVoidedRangeIsRecordedWithItsProtocol)
     EXPECT_EQ(sefaz.inutilizacoes()[0].final, 1385);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_MAT.INUTILIZACAO_NFE")).toString(), sefaz.inutilizacoes()[0].protocolo);
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Two consoles send one NF-e at the same moment, each with the selection it read, the NF-e in typing: the second
+// starts while the first is building its batch, finds the NF-e taken, says so and sends nothing; the authority
+// receives one batch and authorises the NF-e once.
+TEST_F(TransmissaoNFeJanela, TwoConsolesSendingOneNFeAtOnceSendItOnce)
+{
+    nota(391, 1391);
+    c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 391, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    const std::vector<edoc_native::NFeSelecionada> vista = edoc_native::lerNFeSelecionadas(c());
+    ASSERT_EQ(vista.size(), 1u);
+    ASSERT_EQ(vista[0].situacao, QStringLiteral("D"));
+    auto outraSessao = test::openAgain(banco.settings);
+    fiscal::TspdNFe outroComponente;
+    edoc_native::TransmissaoNFe segundo(*outraSessao, outroComponente);
+    QStringList outroLog;
+    segundo.log = [&](const QString &texto, const QColor &) { outroLog << texto; };
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool aoMesmoTempo = false;
+    naNFe(w, 391, [&] {
+        const std::unique_ptr<edoc_native::TransmissaoNFe> primeiro = w->transmissaoNFe();
+        primeiro->notaNoLote = [&](int) {
+            aoMesmoTempo = true;
+            segundo.enviarLoteNFe(vista);
+        };
+        primeiro->enviarLoteNFe(vista);
+    });
+    ASSERT_TRUE(aoMesmoTempo);
+    EXPECT_EQ(requisicoes("enviNFe"), 1);
+    EXPECT_EQ(campo(391, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(391, "NUMERO_PROTOCOLO").size(), 15);
+    EXPECT_EQ(outroLog, (QStringList{QStringLiteral("Montando lote de envio NFe..."),
+                                     QString::fromUtf8("NF-e 391: a situação mudou para Processamento (P) desde a seleção, talvez por outro "
+                                                       "usuário; o envio não foi feito.")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe: 000001391 : Autorizado o uso da NF-e"))) << log.toStdString();
 }
 
 // --- The rules of the replies, without the authority -------------------------------------------------------
@@ -683,6 +800,27 @@ TEST(RegistroContingencia, EachModeRecognisesItsOwnRegistration)
 }
 
 // "Resolve" of an NF-e the authority still has in processing keeps it in P with a line that says so.
+// The consultation after a cancellation event that the authority's reader cannot read: with the event's
+// registration (135) the cancellation is read from its infEvento part; without it the reader's error stands;
+// a readable reply is the reader's.
+TEST(ConsultaCancelamento, AnUnreadableReplyWithTheRegistrationGivesTheCancellation)
+{
+    const auto leitor = [](const QString &texto) { return edoc::LerRetornoSefaz(texto); };
+    const QString truncada = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>101</cStat><procEventoNFe><retEvento><infEvento>"
+                                            "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+                                            "<dhRegEvento>2026-12-17T10:00:05-03:00</dhRegEvento><nProt>135260000000999</nProt></infEvento>");
+    const edoc::TRetornoManager r = korva::edoc_native::lerConsultaCancelamento(truncada, leitor);
+    EXPECT_EQ(r.situacao, QStringLiteral("C"));
+    EXPECT_EQ(r.protocoloCancelamento, QStringLiteral("135260000000999"));
+    EXPECT_EQ(r.descricaoRetorno, QStringLiteral("Evento registrado e vinculado a NF-e"));
+    EXPECT_EQ(r.dataCancelamento, QStringLiteral("2026-12-17T10:00:05-03:00"));
+    QString semRegistro = truncada;
+    semRegistro.replace(QStringLiteral("135"), QStringLiteral("573"));
+    EXPECT_ANY_THROW(korva::edoc_native::lerConsultaCancelamento(semRegistro, leitor));
+    const QString legivel = QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></retConsSitNFe>");
+    EXPECT_EQ(korva::edoc_native::lerConsultaCancelamento(legivel, leitor).situacao, QStringLiteral("100"));
+}
+
 TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
 {
     c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO) VALUES (5, 1, 'P', :K)"),
@@ -707,6 +845,38 @@ TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
     EXPECT_EQ(linhas[1], QString::fromUtf8("NFe: 000000005 : permanece em Processamento na SEFAZ (Código 105  Lote em processamento). Tente resolver "
                                            "novamente mais tarde."));
     EXPECT_EQ(cores[1], QColor(Qt::red));
+}
+
+// Every late answer on an authorised NF-e (a batch still in processing, the duplicate the second console gets, a
+// rejection, an uncatalogued error): the row stays authorised with its protocol and emission form, with a red
+// line that says why.
+TEST_F(RetornosNFe, ALateAnswerLeavesAnAuthorisedNFeAuthorised)
+{
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO, NUMERO_PROTOCOLO, "
+                               "FORMA_EMISSAO) VALUES (6, 1, 'A', :K, '135260000000006', 1)"),
+                {{QStringLiteral("K"), chave(6)}});
+    fiscal::TspdNFe nfe;
+    edoc_native::TransmissaoNFe t(c(), nfe);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        QStringList linhas;
+        QList<QColor> cores;
+        t.log = [&](const QString &texto, const QColor &cor) {
+            linhas << texto;
+            cores << cor;
+        };
+        edoc::TRetornoManager p;
+        p.chaveAcesso = chave(6);
+        p.situacao = QLatin1String(k.cStat);
+        p.descricaoSituacao = QLatin1String(k.motivo);
+        t.setarSituacaoNFePorRetorno(edoc_native::completarRetornoManager(c(), p, 6), true);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(), QStringLiteral("A"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(),
+                  QStringLiteral("135260000000006"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toInt(), 1);
+        EXPECT_EQ(linhas, QStringList{test::linhaRespostaTardia("NF-e", 6, k)});
+        EXPECT_EQ(cores.value(0), QColor(Qt::red));
+    }
 }
 
 // An empty justification falls back to the stored one, then to the system's text.
@@ -806,7 +976,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         if (cor == QColor(Qt::red))
             vermelhas << texto;
     };
-    const auto emProcessamento = [this](double id) { korva::edoc_native::setarSituacaoNFeProcessamento(c(), id); };
+    const auto emProcessamento = [this](double id) { korva::edoc_manager::reterNFeEmProcessamento(c(), id); };
     const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(
         c(),
         [&](const QString &pedido) {

@@ -207,6 +207,31 @@ TEST_F(Tx2NFeNativo, EachNativeTextIsAuthorisedByTheAuthority)
     }
 }
 
+// The ICMS rate and value of an item with a poverty fund: less the fund's rate (four decimals) and value (two),
+// worked out by hand (18 - 2 = 16; 459.00 - 51.00 = 408.00); without a fund, the plain rate and value.
+TEST_F(Tx2NFeNativo, TheIcmsRateOfAnItemWithAPovertyFundIsTheRateLessTheFund)
+{
+    ASSERT_TRUE(pkiOk);
+    semeia({"itens", true, nullptr, nullptr});
+    const struct
+    {
+        const char *nome;
+        const char *muda;
+        QStringList esperado;
+    } casos[] = {
+        {"rate 18, fund 2", "TAG_ICMS = '000', ALIQ_ICMS = '18.0000', VALOR_ICMS = '459.00', PERC_FCP = '2.0000', BASE_FCP = '2550.00', VALOR_FCP = '51.00'",
+         {"PICMS_N16=16.0000", "VICMS_N17=408.00", "PFCP_N17B=2.0000", "VFCP_N17C=51.00"}},
+        {"rate 18, no fund", "TAG_ICMS = '000', ALIQ_ICMS = '18.0000', VALOR_ICMS = '459.00', PERC_FCP = NULL, BASE_FCP = NULL, VALOR_FCP = NULL",
+         {"PICMS_N16=18.0000", "VICMS_N17=459.00"}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_NFE2 SET %1 WHERE ID_ITEM_NOTA = 1001").arg(QLatin1String(k.muda)));
+        TNFe nfe;
+        EXPECT_EQ(linhasDoItem(montarNativo(nfe), {"PICMS_N16", "VICMS_N17", "PFCP_N17B", "VFCP_N17C"}), k.esperado);
+    }
+}
+
 // With the sales parameter 0 the vehicle goes only to a recipient abroad or in the issuer's state, on layout
 // 3.10 too (the server mode writes it to any recipient there).
 TEST_F(Tx2NFeNativo, OnLayout310TheVehicleOnlyGoesToARecipientInTheIssuersStateOrAbroad)

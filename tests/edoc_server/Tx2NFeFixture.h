@@ -495,4 +495,23 @@ inline const Cenario &cenarioDaTabela(const char *nome)
     throw std::logic_error(nome);
 }
 
+// Lines of a text that begin with one of the prefixes.
+inline QStringList linhasCom(const QString &tx2, std::initializer_list<const char *> prefixos)
+{
+    QStringList out;
+    for (const QString &l : tx2.split(QLatin1Char('\n')))
+        for (const char *p : prefixos)
+            if (l.startsWith(QLatin1String(p)))
+                out << l;
+    return out;
+}
+
+// The item's lines of the first item block that begin with one of the prefixes.
+inline QStringList linhasDoItem(const QString &tx2, std::initializer_list<const char *> prefixos)
+{
+    const qsizetype inicio = tx2.indexOf(QStringLiteral("INCLUIRITEM\n"));
+    const qsizetype fim = tx2.indexOf(QStringLiteral("SALVARITEM\n"), inicio);
+    return linhasCom(tx2.mid(inicio, fim - inicio), prefixos);
+}
+
 } // namespace tx2_nfe_golden

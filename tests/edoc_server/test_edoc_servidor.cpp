@@ -325,6 +325,7 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
 {
     // A user without a row who never ticks the box ends with a row holding 0 and no printer.
     abreGerenciador([&](TF_eDoc *w) {
+        EXPECT_EQ(w->CheckUtilizaImpressaoEdoc->text(), QStringLiteral("Utilizar Gerenciador eDoc"));
         EXPECT_FALSE(w->CheckUtilizaImpressaoEdoc->isChecked());
         EXPECT_TRUE(w->ComboBoxImpressoras->isHidden());
     });
@@ -559,6 +560,7 @@ TEST_F(EdocServidor, PurchaseOrderAndShippingListOpenTheirOwnTabs)
              abas = abasVisiveis(w);
              passos << marcas(w->Q_Romaneio);
              excel = w->btnExportaRomaneioExcel->isVisible();
+             EXPECT_EQ(w->btnExportaRomaneioExcel->text(), QStringLiteral("Exportar para Excel"));
              w->btnExportaRomaneioExcel->click();
              w->resize(1362, 764);
              defeitos = windowFaults(w);
@@ -866,8 +868,11 @@ TEST_F(EdocServidor, TheModeBoxAndTheServiceStatus)
     dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
     dialogos->answer(core::mrOk, QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."));
     QString modoServidor, modoDepoisFsda, ambiente, sefaz;
+    QStringList rotulos;
     bool motivoVisivel = false, atualizaHabilitado = true;
     abreGerenciador([&](TF_eDoc *w) {
+        for (const QLabel *l : w->GroupBoxEdoc->findChildren<QLabel *>())
+            rotulos << l->text();
         w->comboModo->setCurrentIndex(3);
         Q_EMIT w->comboModo->activated(3);
         modoServidor = standin.modo(standins::FamiliaDocumento::NFe);
@@ -891,6 +896,9 @@ TEST_F(EdocServidor, TheModeBoxAndTheServiceStatus)
     EXPECT_EQ(modoDepoisFsda, QStringLiteral("Normal"));
     EXPECT_EQ(ambiente, QString::fromUtf8("Homologação"));
     EXPECT_EQ(sefaz, QString::fromUtf8("Em operação"));
+    // The captions of the authority's two services.
+    EXPECT_TRUE(rotulos.contains(QString::fromUtf8("Situação SEFAZ"))) << rotulos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rotulos.contains(QString::fromUtf8("Situação SCAN"))) << rotulos.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(atualizaHabilitado) << "back after the status timer";
     EXPECT_EQ(dialogos->pending(), 0);
 }

@@ -21,6 +21,7 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/ui/DBGrid.h"
@@ -180,6 +181,78 @@ TEST_F(EdocServidor, CancelaRecordsTheCancellationOnceOrNothingWhenTheServerFail
     EXPECT_TRUE(host->scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).isNull());
     EXPECT_TRUE(log.endsWith(QStringLiteral("\n\nEspdManException Banco indisponivel"))) << log.toStdString();
     EXPECT_EQ(standin.documento(chaveNova)->situacao, QStringLiteral("AUTORIZADA"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Invoice 7 sold on an order whose client Supplier Pay analyses (form 2), with the order's transaction code.
+void notaSupplierPay(db::Connection &c)
+{
+    for (const char *sql : {
+             "INSERT INTO KORVA_FIN.TIPO_ANALISE_CREDITO (ID_TIPO_ANALISE_CREDITO, DESCRICAO, SUPPLIER_ENVIO_NFE_FSDA) VALUES (910, 'SP', 0)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO, ID_TIPO_ANALISE_CREDITO) VALUES (910, 'A', 2, 910)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, SUPPLIER_CODIGO_TRANSACAO) VALUES (910, 910, 'TX-910')",
+             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) VALUES (910, 1, 7, 910)",
+         })
+        c.execute(QString::fromLatin1(sql));
+}
+QStringList chamadasSupplierPay(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT OPERACAO, ID_NOTA_FISCAL FROM KORVA_VEN.SUPPLIER_PAY_REQUISICAO ORDER BY DATA, ID_NOTA_FISCAL"));
+    QStringList l;
+    for (int i = 0; i < r.rowCount(); ++i)
+        l << QStringLiteral("%1:%2").arg(r.value(i, 0).toString()).arg(r.value(i, 1).toInt());
+    return l;
+}
+
+// "Cancela" of an NF-e whose order Supplier Pay bills: once the cancellation is committed the billing is cancelled
+// at the service, once, with its log lines.
+TEST_F(EdocServidor, CancelaCancelsTheSupplierPayBillingOfTheInvoice)
+{
+    notaSupplierPay(*host);
+    standin.adicionaDocumento(kChaveNFe);
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    QString log;
+    abreGerenciador([&](TF_eDoc *w) {
+        confirmaCancelamento(kJustificativaCancelamento);
+        w->btnCancela->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(chamadasSupplierPay(*host), QStringList{QStringLiteral("cancelarfaturamento:7")}) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Supplier Pay - Solicitando Cancelamento ...\nSupplier Pay - Cancelamento Ok"))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// An NF-e the server cancelled while its row waited in P (a cancellation whose answer never came back): "Resolve"
+// finds it cancelled and records the whole cancellation, as "Cancela" does: the database's package once, C with
+// the server's protocol and date and the cancellation XML; the Supplier Pay billing of its order is cancelled after
+// the resolve.
+TEST_F(EdocServidor, AResolveThatFindsTheNfeCancelledRecordsTheWholeCancellation)
+{
+    notaSupplierPay(*host);
+    standin.adicionaDocumento(kChaveNFe);
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+    edoc_manager::ClienteManager cliente;
+    configuraClienteTeste(cliente, standin.porta());
+    cliente.post(QStringLiteral("nfe/cancela"), {QStringLiteral("ChaveNota=") + kChaveNFe + QStringLiteral("&Justificativa=Cliente%20desistiu%20da%20compra"),
+                                                 QStringLiteral("CNPJ=11222333000181"), QStringLiteral("Grupo=G1")});
+    const auto doc = standin.documento(kChaveNFe);
+    ASSERT_TRUE(doc.has_value());
+    ASSERT_EQ(doc->situacao, QStringLiteral("CANCELADA"));
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 7"));
+    QString log;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(cancelamentosErp(*host, 7), 1) << "the database's cancellation package, once";
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString(),
+              doc->protocoloCancelamento);
+    EXPECT_FALSE(host->scalar(QStringLiteral("SELECT DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).isNull());
+    EXPECT_TRUE(host->scalar(QStringLiteral("SELECT XML_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString().contains(kChaveNFe))
+        << log.toStdString();
+    EXPECT_EQ(chamadasSupplierPay(*host), QStringList{QStringLiteral("cancelarfaturamento:7")}) << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -337,7 +337,7 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     for (int i = 0; i < 10; ++i)
         host->nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDFE_MOTORISTA"));
     QStringList listados;
-    QString progresso;
+    QString progresso, logCondutorRecusado = QStringLiteral("-");
     bool condutorVisivel = false;
     QString descricao;
     abreMDFe([&](TF_eDoc *w) {
@@ -360,6 +360,14 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
         QStringList deNovo;
         escolhePesquisa(QStringLiteral("7"), &deNovo);
         w->btnInserirCondutor->click();
+        // A closed manifest takes no driver: the warning, and the log cleared of the steps begun.
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        QStringList fechado;
+        escolhePesquisa(QStringLiteral("7"), &fechado);
+        dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido inserir um novo condutor para uma MDFe na situação \"Autorizada\"!"));
+        w->btnInserirCondutor->click();
+        logCondutorRecusado = w->RichProgresso->toPlainText();
         // 1366 x 768 with the window's frame.
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
@@ -381,6 +389,8 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARLOS MOTORISTA"));
     EXPECT_EQ(standin.documento(kChave503)->eventos.size(), 2);
     EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(logCondutorRecusado, QString());
+    EXPECT_EQ(standin.documento(kChave501)->eventos.size(), 1) << "the closing only";
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
@@ -395,6 +405,7 @@ TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
         ASSERT_EQ(situacao(501), QStringLiteral("A"));
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"));
         respondeCancelamento(justificativa);
         w->cancelarMDFe(w->selecionarMDFe());
     });
@@ -523,12 +534,18 @@ TEST_F(EdocServidorMDFe, TheSharedButtonsReachTheManifestsOnTheirTab)
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
         w->btnExportaXml->click();
+        // The e-mail goes only when the clerk says so.
         const int emailsAntes = int(standin.emails().size());
+        dialogos->answer(core::mrNo, QStringLiteral("Deseja reenviar o email da MDFe?"));
+        w->btnReenviaEmail->click();
+        EXPECT_EQ(int(standin.emails().size()), emailsAntes) << "no e-mail after a no";
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja reenviar o email da MDFe?"));
         w->btnReenviaEmail->click();
         EXPECT_EQ(int(standin.emails().size()), emailsAntes + 1);
 
         w->btnDesmarcarTodos->click();
         marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"));
         respondeCancelamento(justificativa);
         w->btnCancela->click();
     });
@@ -622,3 +639,28 @@ TEST_F(EdocServidorMDFe, TheShippingListsManifestsShowBesideItsTab)
 }
 
 } // namespace
+
+// "Resolve" of a manifest in processing whose request gets no answer (the server answers 503): the authority may be
+// authorising it, so it stays in P and nothing is withdrawn at the server; the next resolve settles it.
+TEST_F(EdocServidorMDFe, AResolveWithoutAnAnswerKeepsTheManifestInProcessing)
+{
+    listaDoManifesto({501});
+    standin.programaChave(kChave501, DesfechoGerenciador::processando(5, QStringLiteral("ENVIADA")));
+    QString log;
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("P"));
+        standin.programaCaminho(QStringLiteral("mdfe/resolve"), DesfechoGerenciador::indisponivel(), 1);
+        marca(w->Q_MDFe, 501, 1);
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(501), QStringLiteral("P")) << log.toStdString();
+    ASSERT_TRUE(standin.documento(kChave501).has_value());
+    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("ENVIADA"));
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.path.contains("mdfe/descarta")) << r.path.constData();
+    EXPECT_TRUE(log.contains(QStringLiteral("HTTP 503"))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+

@@ -184,6 +184,25 @@ TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "Resolve" of an NFS-e in processing that the server holds cancelled (cancelled at the town while the row waited):
+// the whole cancellation is recorded, the database's package once, and the invoice is C.
+TEST_F(NFSeJanela, AResolveThatFindsTheNfseCancelledRecordsTheWholeCancellation)
+{
+    notaServico(*host, 83, 1583, "P");
+    listaChave({83});
+    standin.adicionaNFSe(QStringLiteral("11222333000181"), QStringLiteral("83"), QStringLiteral("1583"), QStringLiteral("1"),
+                         QDateTime(QDate(2026, 12, 14), QTime(10, 0)), QStringLiteral("CANCELADA"));
+    QString log;
+    abreNFSe([&](TF_eDoc *w) {
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacao(83), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = 83")).toInt(), 1)
+        << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // The send's boleto step: NFS-e 1581's outgoing note has title 101, whose account sends its boletos through the
 // web service ("PM"): once the RPS is authorised the title is registered at the boleto stand-in, its PDF stored and
 // opened.

@@ -203,6 +203,8 @@ TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
 {
     test::mdfe::insere(*banco.connection, QStringLiteral("KORVA_FIS.MDFE"), test::mdfe::linhaMDFe(501, 501, test::mdfe::kChave501));
     banco.connection->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 5 WHERE ID_MDFE = 501"));
+    // The trip's NF-e authorised: its CT-e may go.
+    banco.connection->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 6001"));
     chave14({5});
     QStringList abas;
     QString log, depois, noManifesto, deVolta;
@@ -229,6 +231,33 @@ TEST_F(EdocServidorViagem, TheTripTabsManifestAndItsSend)
     EXPECT_FALSE(standin.documento(chave(102)).has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso da CT-e"))) << log.toStdString();
     EXPECT_EQ(depois, QStringLiteral("101 102* 103 Autorizada"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Envia" on the trip tab while an NF-e of the trip is not authorised: CT-e 101 and 102 carry NF-e 6001, still in
+// typing (CT-e 103 carries none); the warning names each pair and nothing is sent, nothing changes. With 6001
+// cancelled the same; authorised, the CT-e go.
+TEST_F(EdocServidorViagem, ATripsCTeWaitsForTheNFeOfItsTrip)
+{
+    chave14({5});
+    const QString aviso = QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r"
+                                            "CTe 101 - NFe 6001,CTe 102 - NFe 6001");
+    dialogos->answer(core::mrOk, aviso);
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! O(s) CTe(s) possuem NFe(s) que ainda não foram Autorizadas!\rVerifique: \r"
+                                                   "CTe 101 - NFe 6001"));
+    abre([](TF_eDoc *w) { w->gerenciarViagem(); },
+         [&](TF_eDoc *w) {
+             marcaSomente(w->Q_Viagem, {1, 2, 3});
+             w->btnEnvia->click();
+             banco.connection->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 6001"));
+             marcaSomente(w->Q_Viagem, {1, 3});
+             w->btnEnvia->click();
+             w->close();
+         });
+    for (int id : {1, 2, 3})
+        EXPECT_EQ(situacao(id), QStringLiteral("D")) << id;
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.path.contains("cte/envia")) << r.path.constData();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
@@ -379,6 +380,8 @@ TEST_F(EnvioCTeServidor, FsdaWritesTheContingencyOnTheRow)
     EXPECT_TRUE(enviados().value(0).contains(QStringLiteral("XJUST_603=queda da internet")));
     ASSERT_FALSE(logs.isEmpty());
     EXPECT_EQ(logs.last().cor, Verde);
+    // The registered CT-e's line carries the contingency's text, as an NF-e's does.
+    EXPECT_TRUE(textosLog().contains(QString::fromUtf8("CTe: 101 : Resultado: NFe emitida em Contingência FS-DA"))) << textosLog().join(QLatin1Char('|')).toStdString();
 }
 
 // The resolve: the paralysed service, the handle the server does not know, an authorised CT-e, a rejected one.
@@ -421,6 +424,43 @@ TEST_F(EnvioCTeServidor, ResolveOutcomes)
     EXPECT_TRUE(textosLog().contains(QStringLiteral("CTe: 103 : Resultado: 100  Autorizado o uso da CT-e")));
 }
 
+// The resolve of a CT-e the server reports rejected ("REJEITADA"): a plain rejection is settled without a resolve
+// request (withdrawn at the server, back in typing, its line in red); one whose text says the authority already has
+// the CT-e (duplicity, "AUTORIZADO") is still in processing, so the resolve is asked and the CT-e stays in P.
+TEST_F(EnvioCTeServidor, ResolveOfARejectedCTe)
+{
+    const struct
+    {
+        const char *codigo, *motivo;
+        bool resolve;
+        const char *situacao;
+    } casos[] = {
+        {"539", "Rejeicao: CT-e com chave de acesso divergente", false, "D"},
+        {"204", "Rejeicao: Duplicidade de CT-e", true, "P"},
+        {"218", "Rejeicao: CT-e ja esta AUTORIZADO na base de dados", true, "P"},
+    };
+    semeia(QStringLiteral("4.00"), 1);
+    for (const auto &caso : casos) {
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D' WHERE ID_CTE = 1"));
+        standin.limpaProgramacao();
+        standin.programaChave(chave(101), DesfechoGerenciador::rejeita(QLatin1String(caso.codigo), QLatin1String(caso.motivo)));
+        envio().enviarLoteCTe(selecao({1}));
+        ASSERT_EQ(coluna(1, "SITUACAO").toString(), "P") << caso.codigo << ": a rejection after the send waits for the resolve";
+        const int resolves = requisicoes("/cte/resolve"), descartes = requisicoes("/cte/descarta");
+        logs.clear();
+        envio().resolverCTe(1, chave(101), QStringLiteral("101"));
+        EXPECT_EQ(coluna(1, "SITUACAO").toString(), QLatin1String(caso.situacao)) << caso.codigo;
+        EXPECT_EQ(requisicoes("/cte/resolve") - resolves, caso.resolve ? 1 : 0) << caso.codigo;
+        EXPECT_EQ(requisicoes("/cte/descarta") - descartes, caso.resolve ? 0 : 1) << caso.codigo;
+        if (!caso.resolve) {
+            const QString linha = QStringLiteral("CTe: 101 : Resultado: ") + QLatin1String(caso.codigo) + QStringLiteral("  ") + QLatin1String(caso.motivo);
+            const qsizetype i = textosLog().indexOf(linha);
+            ASSERT_GE(i, 0) << textosLog().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(logs[i].cor, QColor(Qt::red));
+        }
+    }
+}
+
 // The service status with an expired certificate: reported, not read as a status.
 TEST_F(EnvioCTeServidor, StatusWithAnExpiredCertificate)
 {
@@ -447,17 +487,24 @@ TEST_F(EnvioCTeServidor, TheModeChangeSendsTheWordWithoutItsHyphen)
     }
 }
 
-// Discarding a CT-e the server does not know succeeds silently; another failure is reported.
+// Discarding a CT-e the server does not know succeeds silently; another failure is reported, the server's error
+// answer and a request without an answer (503) alike.
 TEST_F(EnvioCTeServidor, DiscardOfAnUnknownCTeIsSilent)
 {
     semeia(QStringLiteral("4.00"), 0);
     EXPECT_NO_THROW(envio().descartarCTe(chave(199)));
-    standin.programaCaminho(QStringLiteral("cte/descarta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("falhou")), 1);
-    try {
-        envio().descartarCTe(chave(199));
-        ADD_FAILURE() << "descartou";
-    } catch (const core::Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!"))) << e.message().toStdString();
+    const std::pair<DesfechoGerenciador, const char *> falhas[] = {
+        {DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("falhou")), "EspdManException falhou"},
+        {DesfechoGerenciador::indisponivel(), "HTTP 503"}};
+    for (const auto &[falha, texto] : falhas) {
+        standin.programaCaminho(QStringLiteral("cte/descarta"), falha, 1);
+        try {
+            envio().descartarCTe(chave(199));
+            ADD_FAILURE() << "descartou: " << texto;
+        } catch (const core::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Problemas ao descartar CTe do Manager e-Doc!"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(texto))) << e.message().toStdString();
+        }
     }
 }
 
@@ -475,6 +522,31 @@ TEST_F(EnvioCTeServidor, NoXmlLeavesTheStoredOneUnchanged)
     standin.programaCaminho(QStringLiteral("cte/xml"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("sem xml")));
     envio().recuperarXMLCTe(r);
     EXPECT_EQ(coluna(1, "ARQUIVO_CTE").toString(), "anterior");
+}
+
+// Every late answer on an authorised CT-e: the row stays authorised with its protocol and XML, nothing is
+// withdrawn at the server, and a red line says why.
+TEST_F(EnvioCTeServidor, ALateAnswerLeavesAnAuthorisedCTeAuthorised)
+{
+    semeia(QStringLiteral("4.00"), 1);
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000101', ARQUIVO_CTE = '<cteProc/>' WHERE ID_CTE = 1"));
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        logs.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1;
+        r.chaveAcesso = chave(101);
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        envio().tratarRetornoCTe(r, true);
+        EXPECT_EQ(coluna(1, "SITUACAO").toString(), QStringLiteral("A"));
+        EXPECT_EQ(coluna(1, "NUMERO_PROTOCOLO").toString(), QStringLiteral("135260000000101"));
+        EXPECT_EQ(coluna(1, "ARQUIVO_CTE").toString(), QStringLiteral("<cteProc/>"));
+        ASSERT_FALSE(logs.isEmpty());
+        EXPECT_EQ(logs.last().texto, test::linhaRespostaTardia("CT-e", 1, k));
+        EXPECT_EQ(logs.last().cor, QColor(Qt::red));
+    }
+    EXPECT_EQ(requisicoes("cte/descarta"), 0);
 }
 
 } // namespace envio_cte_test

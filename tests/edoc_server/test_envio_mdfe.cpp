@@ -3,10 +3,13 @@
 // the log lines; the checks before sending and the readers of the server's answers.
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_server/core/EnvioMDFe.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -355,4 +358,74 @@ TEST_F(EnvioMDFeServidor, TheStoredXmlOfAnAnswer)
     EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("  "));
 }
 
+// Every late answer on an authorised manifest: the row stays authorised with its protocol, nothing is withdrawn
+// at the server, and a red line says why.
+TEST_F(EnvioMDFeServidor, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '958260000000501' WHERE ID_MDFE = 501"));
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.chaveAcesso = campo(501, "CHAVE_ACESSO").toString();
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        envio().tratarRetornoMDFe(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), QStringLiteral("958260000000501"));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last().texto, test::linhaRespostaTardia("MDF-e", 501, k));
+        EXPECT_EQ(log.last().cor, QColor(Qt::red));
+    }
+    EXPECT_EQ(pedidos("mdfe/descarta"), 0);
+}
+
 } // namespace
+
+// The steps the clerk reads in the log and the answers kept in the return log: the send's batch and its
+// consultation under the last manifest's number, the resolve's answer under its own; the status and the mode
+// change; a discard the server refuses.
+TEST_F(EnvioMDFeServidor, TheStepsOfTheLogAndTheAnswersKeptInTheReturnLog)
+{
+    const auto observacoes = [this](const char *abertura) {
+        QStringList l;
+        const db::ResultSet r = c().query(QStringLiteral("SELECT OBSERVACAO FROM KORVA.LOG_KORVA WHERE FORM = 'F_eDoc' AND OBSERVACAO LIKE :A"),
+                                          db::Params{}.set(QStringLiteral("A"), QString(QString::fromLatin1(abertura) + QLatin1Char('%'))));
+        for (int i = 0; i < r.rowCount(); ++i)
+            l << r.value(i, 0).toString();
+        return l;
+    };
+    standin.programaChave(kChave503, DesfechoGerenciador::processando(3, QStringLiteral("ENVIADA")));
+    envio().enviarLoteMDFe(seleciona({501, 503}));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first().texto, QStringLiteral("Montando lote de envio MDFe..."));
+    const QStringList retorno = observacoes("Retorno MDFE - ");
+    ASSERT_EQ(retorno.size(), 1);
+    EXPECT_TRUE(retorno[0].startsWith(QStringLiteral("Retorno MDFE - 503 - "))) << retorno[0].toStdString();
+    // One row a key consulted, each with the lines read so far.
+    EXPECT_EQ(observacoes("Consulta MDFE - ").size(), 2);
+
+    envio().resolverMDFes(seleciona({503}));
+    ASSERT_EQ(situacao(503), QStringLiteral("A"));
+    const QStringList resolve = observacoes("Resolve MDFE - ");
+    ASSERT_EQ(resolve.size(), 1) << resolve.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(resolve[0].startsWith(QStringLiteral("Resolve MDFE - 503 - "))) << resolve[0].toStdString();
+    EXPECT_TRUE(registrou(QStringLiteral("Resolvendo MDFe...")));
+
+    log.clear();
+    envio().consultarStatusMDFe();
+    EXPECT_EQ(log.value(0).texto, QString::fromUtf8("Consultando Status do Serviço..."));
+    log.clear();
+    EXPECT_EQ(envio().alterarModoMDFe(QStringLiteral("Normal")), QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal"));
+    EXPECT_EQ(log.value(0).texto, QString::fromUtf8("Solicitando alteração de modo ..."));
+    EXPECT_EQ(log.value(1).texto, QStringLiteral("recuperando retorno ..."));
+
+    standin.programaCaminho(QStringLiteral("mdfe/descarta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("falhou")), 1);
+    try {
+        envio().descartarMDFe(kChave501);
+        ADD_FAILURE() << "descartou";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!EspdManException falhou"));
+    }
+}

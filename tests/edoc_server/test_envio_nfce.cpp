@@ -488,9 +488,13 @@ TEST_F(EnvioNFCeServidor, SituationOfTheAnswer)
     EXPECT_EQ(situacao(42), QStringLiteral("P"));
     EXPECT_TRUE(campo(42, "NUMERO_PROTOCOLO").isNull());
 
-    // Not transmitted: B, only for that coupon.
+    // Not transmitted: B, only for that coupon, one issued at the point of sale and never sent; a coupon in
+    // processing may be at the authority and stays as it is.
+    cupomEmDinheiro(43, 143, "I");
+    envio().setarNFCeNaoTransmitida(43);
+    EXPECT_EQ(situacao(43), QStringLiteral("B"));
     envio().setarNFCeNaoTransmitida(42);
-    EXPECT_EQ(situacao(42), QStringLiteral("B"));
+    EXPECT_EQ(situacao(42), QStringLiteral("P"));
     EXPECT_EQ(situacao(41), QStringLiteral("G"));
 }
 

@@ -111,6 +111,30 @@ TEST_F(SituacaoCTe, ACancellationFoundByAResolveAlsoRunsThePackage)
     }
 }
 
+// The ERP's package failing: the CT-e keeps its situation, never C or G without the reversal that goes with it.
+TEST_F(SituacaoCTe, APackageThatFailsLeavesTheCteAsItWas)
+{
+    cancelaNoServidor();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 31"));
+    c().execute(QStringLiteral("DROP TABLE KORVA_FIS.CTE_CANCELAMENTO_ERP"));
+    try {
+        edoc_server::setarSituacaoCTeCancelado(c(), cliente, 31, chave, QStringLiteral("R"));
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Problemas ao setar a CTe Cancelado\r"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(coluna("SITUACAO").toString(), QStringLiteral("P"));
+    EXPECT_TRUE(coluna("DATA_CANCELAMENTO").isNull());
+    try {
+        edoc_server::setarSituacaoCTeDenegado(c(), 31);
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Problemas ao setar a CTe para Denegada\r"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(coluna("SITUACAO").toString(), QStringLiteral("P"));
+    EXPECT_FALSE(c().inTransaction());
+}
+
 TEST_F(SituacaoCTe, ACancellationTheServerDoesNotHoldIsRefusedAndNothingChanges)
 {
     try {

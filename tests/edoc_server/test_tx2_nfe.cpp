@@ -86,17 +86,6 @@ TEST_F(Tx2NFeBanco, ABlankKeyIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 101")).isNull());
 }
 
-// Lines of a text that begin with one of the prefixes.
-QStringList linhasCom(const QString &tx2, std::initializer_list<const char *> prefixos)
-{
-    QStringList out;
-    for (const QString &l : tx2.split(QLatin1Char('\n')))
-        for (const char *p : prefixos)
-            if (l.startsWith(QLatin1String(p)))
-                out << l;
-    return out;
-}
-
 TEST_F(Tx2NFeBanco, TheTechniciansHashOnlyOnceItsNoteIsInForce)
 {
     semeia({"hash", true, nullptr, nullptr});
@@ -174,14 +163,6 @@ TEST_F(Tx2NFeBanco, BeforeTheIntermediaryNoteTheIndicatorAndTheIntermediaryPartA
     c().execute(QStringLiteral("UPDATE KORVA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = :D WHERE CODIGO_TECNICO = '2020.006'"),
                 db::Params{{QStringLiteral("D"), QDateTime(QDate(2099, 1, 1), QTime(0, 0))}});
     EXPECT_EQ(linhasCom(montar(), {"INDINTERMED_B25C", "INCLUIRPARTE=YB", "TPINTEGRA_YA04A"}), QStringList());
-}
-
-// The item's lines of the first item block that begin with one of the prefixes.
-QStringList linhasDoItem(const QString &tx2, std::initializer_list<const char *> prefixos)
-{
-    const qsizetype inicio = tx2.indexOf(QStringLiteral("INCLUIRITEM\n"));
-    const qsizetype fim = tx2.indexOf(QStringLiteral("SALVARITEM\n"), inicio);
-    return linhasCom(tx2.mid(inicio, fim - inicio), prefixos);
 }
 
 // The decisions of an item by its tax situation and its product, one change of the domestic sale's first item each.

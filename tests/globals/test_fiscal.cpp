@@ -324,6 +324,19 @@ TEST(AccessKey, ValidaChaveAcesso)
         {.name = "series 889 is no producer's", .key = "52060433009911002506558890000007800267301614", .issuer = "11222333000181",
          .series = 889, .lines = "   CNPJ/CPF inválido\n"},
         {.name = "CPF issuer filled to 14 digits", .key = "52060400012345678909550120000007800267301615", .issuer = "12345678909"},
+        // The issuer's CNPJ with letters (9XK2MPQR000102), each worth its code minus 48 in the key's check digit:
+        // state 41, March 2026, model 55, series 1, number 1234; weighted sum 1486 = 135 x 11 + 1, digit 0.
+        {.name = "letters in the issuer's CNPJ", .key = "4126039XK2MPQR000102550010000012341000012340", .uf = 41, .issuer = "9XK2MPQR000102",
+         .date = QDate(2026, 3, 6), .series = 1, .number = 1234},
+        {.name = "letters, the key only", .key = "4126039XK2MPQR000102550010000012341000012340", .issuer = ""},
+        {.name = "letters, wrong check digit", .key = "4126039XK2MPQR000102550010000012341000012341", .issuer = "",
+         .lines = "Chave de Acesso Inválida!\n", .header = false},
+        {.name = "letters, in lower case", .key = "4126039xk2mpqr000102550010000012341000012340", .issuer = "",
+         .lines = "Chave de Acesso Inválida!\n", .header = false},
+        {.name = "letters, another issuer", .key = "4126039XK2MPQR000102550010000012341000012340", .uf = 41, .issuer = "12ABC34501DE35",
+         .date = QDate(2026, 3, 6), .series = 1, .number = 1234, .lines = "   CNPJ/CPF inválido\n"},
+        {.name = "letters, the head office in place of the issuer", .key = "4126039XK2MPQR000102550010000012341000012340", .uf = 41,
+         .issuer = "12ABC34501DE35", .date = QDate(2026, 3, 6), .series = 1, .number = 1234, .headOffice = "9XK2MPQR000102"},
         {.name = "everything differs", .key = key, .uf = 35, .issuer = "11222333000181", .date = QDate(2007, 5, 1), .model = 65,
          .series = 1, .number = 1,
          .lines = "   Estado inválido\n   Mês Inválido\n   Ano Inválido\n   CNPJ/CPF inválido\n   Modelo inválido\n"

@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
+#include "tests/host/InicioDemo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/windows/U_Banco.h"
@@ -160,16 +161,8 @@ protected:
         dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
         m_db = test::freshDatabase(true);
         ASSERT_TRUE(m_pasta.isValid());
-        QString erro;
-        ASSERT_TRUE(m_servicos.inicia(conn(), m_pasta.path(), 0, &erro)) << erro.toStdString();
-        core::ModuleSettings::setHostFolder(m_pasta.path());
-        conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 1.0}});
-        int ordem = 1;
-        for (const auto &[nome, valor] : {std::pair{"USER NAME", conn().user()}, {"DEFAULT COMPANY", QStringLiteral("1")}, {"LANGUAGE", QStringLiteral("1")}})
-            conn().execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
-                           db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++}, {QStringLiteral("V"), valor}});
-        shell::load();
-        ::DBSync(nullptr, &conn(), nullptr);
+        const QString erro = test::iniciaDemo(conn(), m_servicos, m_pasta.path(), 1);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         ::Ex_F_Nota_Entrada_Novo(nullptr, false);
         lista = entry_invoice::F_Nota_Entrada_Novo;
         ASSERT_NE(lista, nullptr);
@@ -549,7 +542,8 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         const db::ResultSet titulos = conn().query(
             QStringLiteral("SELECT VALOR, DATA_VENCIMENTO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY DATA_VENCIMENTO"), s);
         ASSERT_EQ(titulos.rowCount(), 2);
-        const QDate emissao = conn().serverDateTime().date().addDays(-2);
+        // The CT-e was issued on the day the demo was made (today).
+        const QDate emissao = conn().serverDateTime().date();
         EXPECT_DOUBLE_EQ(titulos.value(0, 0).toDouble(), 190.00);
         EXPECT_EQ(titulos.value(0, 1).toDate(), emissao.addDays(30));
         EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);
@@ -722,6 +716,15 @@ TEST_F(DemoJourneyTest, TheWindowsAskToSaveOnlyWhenSomethingChanged)
 
 // A database the launcher is given: an empty one gets the schema and the demo; one without the ERP's tables
 // is refused in Portuguese, and nothing is created in it.
+// The session that made the schema works on at once: the consoles' key lists of the session (whose copy an
+// update of the schema made before their session column came) are written and read by that column.
+void usaListaDaSessao(db::Connection &c)
+{
+    EXPECT_NO_THROW(c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR")).toInt(), 1);
+    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+}
+
 TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
 {
     if (test::testBackend() == db::Backend::PostgreSQL) {
@@ -744,6 +747,7 @@ TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
             EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
             EXPECT_TRUE(standins::isDemoDatabase(*c));
             EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
+            usaListaDaSessao(*c);
             // Opened again: nothing asked, nothing added.
             host::preparaBancoInformado(*c, false);
             EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
@@ -759,6 +763,7 @@ TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
         host::preparaBancoInformado(*c, false);
         EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
         EXPECT_TRUE(standins::isDemoDatabase(*c));
+        usaListaDaSessao(*c);
         host::preparaBancoInformado(*c, false);
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
     }

@@ -1,11 +1,15 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PasswordHash.h"
+#include "platform/db/ResultSet.h"
 #include "platform/fiscal/Certificate.h"
 #include "standins/DemoData.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace korva;
 
@@ -93,7 +97,92 @@ TEST(DemoEdoc, DocumentsInEverySituation)
             EXPECT_EQ(k[43].digitValue(), dv) << k.toStdString();
         }
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'D' AND CHAVE_ACESSO IS NULL")).toInt(), 2);
+    // The NF-e in typing carry the key the sales side's view makes for them, which the text is built from.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
+                                      "WHERE N.SITUACAO = 'D' AND V.CHAVE_ACESSO = N.CHAVE_ACESSO"))
+                  .toInt(),
+              2);
+}
+
+// The entry road's registers a clerk meets on the first invoice typed by hand: every entry CFOP of the
+// demo with its PIS/COFINS credit base and kind, every ICMS situation (010 with the substitution), the IPI and
+// PIS/COFINS situations with their book column, the supervisor who alone discharges divergences and the
+// divergent invoice awaiting him, the digitable-line field map of each bank, and the customer print routine.
+TEST(DemoEdoc, TheEntryRoadsRegisters)
+{
+    test::FreshDatabase db = test::freshDatabase(true);
+    db::Connection &c = *db.connection;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NATUREZA_OPERACAO N WHERE N.OPERACAO = 'E' AND NOT EXISTS "
+                                      "(SELECT 1 FROM KORVA_FIS.BASE_CREDITO_CFOP B JOIN KORVA_FIS.BASE_CREDITO_PIS_COFINS P ON P.CODIGO_CREDITO = B.CODIGO_BASE_CREDITO "
+                                      "WHERE B.CODIGO_NATUREZA_OPERACAO = CAST(N.CODIGO_NATUREZA_OPERACAO AS INTEGER))"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NATUREZA_OPERACAO N WHERE N.OPERACAO = 'E' AND NOT EXISTS "
+                                      "(SELECT 1 FROM KORVA_FIS.TIPO_CREDITO_CFOP T JOIN KORVA_FIS.TIPO_CREDITO_PIS_COFINS P ON P.CODIGO_CREDITO = T.CODIGO_TIPO_CREDITO "
+                                      "WHERE T.CODIGO_NATUREZA_OPERACAO = CAST(N.CODIGO_NATUREZA_OPERACAO AS INTEGER))"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(coluna(c, QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA ORDER BY 1")),
+              (QStringList{"000", "010", "020", "030", "040", "041", "050", "051", "060", "070", "090"}));
+    const db::ResultSet st = c.query(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
+                                                    "WHERE CODIGO_SITUACAO_TRIBUTARIA = '010'"));
+    EXPECT_EQ(st.value(0, 0).toInt(), 1);
+    EXPECT_EQ(st.value(0, 1).toInt(), 1);
+    for (const char *tabela : {"KORVA_FIS.SITUACAO_TRIBUTARIA", "KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"}) {
+        SCOPED_TRACE(tabela);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO_TIPO_TRIBUTACAO NOT IN (1, 2, 3) OR CODIGO_TIPO_TRIBUTACAO IS NULL")
+                               .arg(QLatin1String(tabela)))
+                      .toInt(),
+                  0);
+    }
+    // The credit of PIS/COFINS (50) comes off the cost; the IPI of 00 is credited.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT INCIDE_CUSTO_MEDIO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS = '50'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = '00'")).toInt(), 1);
+
+    // The supervisor: a listed discharger of both companies, with the README's demonstration password.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT SUPERVISOR FROM KORVA.USUARIO_BANCO WHERE USUARIO = 'SUPERVISOR'")).toInt(), 1);
+    EXPECT_EQ(coluna(c, QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP WHERE USUARIO = 'SUPERVISOR' ORDER BY 1")),
+              (QStringList{"1", "2"}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE PERMITE_BAIXAR_DIVERGENCIA_NE = 1")).toInt(), 2);
+    if (c.backend() == db::Backend::SQLite) {
+        const QString hash = c.scalar(QStringLiteral("SELECT SENHA_HASH FROM KORVA.USUARIO_BANCO WHERE USUARIO = 'SUPERVISOR'")).toString();
+        EXPECT_TRUE(db::verifyPassword(QStringLiteral("demo-supervisor"), hash));
+        EXPECT_FALSE(db::verifyPassword(QStringLiteral("demo-supervisora"), hash));
+    }
+    // The divergent invoice: its warning pending, as the validation writes it, and the clerk's request.
+    const db::ResultSet divergencia = c.query(QStringLiteral(
+        "SELECT D.TIPO, D.SITUACAO, D.VALOR_A, D.VALOR_B FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D JOIN KORVA_MAT.NOTA_ENTRADA N "
+        "ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA WHERE N.SITUACAO = 'D'"));
+    ASSERT_EQ(divergencia.rowCount(), 1);
+    EXPECT_EQ(divergencia.value(0, 0).toString(), QStringLiteral("A"));
+    EXPECT_EQ(divergencia.value(0, 1).toString(), QStringLiteral("P"));
+    EXPECT_EQ(divergencia.value(0, 2).toString(), QStringLiteral("3000.00"));
+    EXPECT_EQ(divergencia.value(0, 3).toString(), QStringLiteral("3260.00"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW WHERE SITUACAO = 'P'")).toInt(), 1);
+
+    // Banco do Brasil's digitable line of a public boleto (2952.95 due 2012-12-28: factor 5561) read through
+    // the bank's line map.
+    const QString linha = QStringLiteral("00194321030908017123500019345180355610000295295");
+    const db::ResultSet mapa = c.query(QStringLiteral(
+        "SELECT C.NOME_CAMPO, C.POSICAO, C.TAMANHO FROM KORVA_FIN.CONFIG_BOLETO C JOIN KORVA_FIN.TIPO_CODBAR T ON T.ID_TIPO_CODBAR = C.ID_TIPO_CODBAR "
+        "WHERE T.CODIGO_BANCO = 1 AND C.TIPO = 1 ORDER BY C.ORDEM"));
+    QMap<QString, QString> campos;
+    for (int i = 0; i < mapa.rowCount(); ++i)
+        campos[mapa.value(i, 0).toString()] = linha.mid(mapa.value(i, 1).toInt() - 1, mapa.value(i, 2).toInt());
+    EXPECT_EQ(campos.value(QStringLiteral("CODIGO_BANCO")), QStringLiteral("001"));
+    EXPECT_EQ(campos.value(QStringLiteral("FATOR_VENCIMENTO")), QStringLiteral("5561"));
+    EXPECT_EQ(campos.value(QStringLiteral("VALOR_DOCUMENTO")), QStringLiteral("0000295295"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR T WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM KORVA_FIN.CONFIG_BOLETO C WHERE C.ID_TIPO_CODBAR = T.ID_TIPO_CODBAR AND C.TIPO = 1)"))
+                  .toInt(),
+              0);
+
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT IMPRIME_NOTA_ENTRADA FROM KORVA.CONFIG_KORVA")).toString(), QStringLiteral("ex_ImpressaoNotaEntradaSolvenda"));
+    // The documents addressed to the plant were issued today (the intake tab's default period).
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE DHEMI < :D"),
+                       db::Params{{QStringLiteral("D"), QDateTime(c.serverDateTime().date(), QTime(0, 0))}})
+                  .toInt(),
+              0);
 }
 
 } // namespace

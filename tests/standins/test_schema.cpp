@@ -157,6 +157,8 @@ TEST(StandinDocumentsTest, CheckDigitsOfKnownDocuments)
 {
     // Published example numbers.
     EXPECT_EQ(standins::cnpjWithDigits(QStringLiteral("112223330001")), QStringLiteral("11222333000181"));
+    // The tax authority's published example of a CNPJ with letters, each worth its code minus 48.
+    EXPECT_EQ(standins::cnpjWithDigits(QStringLiteral("12ABC34501DE")), QStringLiteral("12ABC34501DE35"));
     EXPECT_EQ(standins::cpfWithDigits(QStringLiteral("123456789")), QStringLiteral("12345678909"));
     EXPECT_EQ(standins::cpfWithDigits(QStringLiteral("111444777")), QStringLiteral("11144477735"));
 }

@@ -6,6 +6,7 @@
 #include "entry_invoice/core/FechamentoNota.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/TravaNotaEntrada.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -355,6 +356,12 @@ void recusaChaveImportada(const QString &chave, const QVariant &existente)
     core::Abort();
 }
 
+// The stop of a clerk who lost the race for a document another clerk imported meanwhile: the warning has said
+// why, so the save ends there, silently, as the same check before the transaction does.
+class CorridaPerdida : public core::EAbort
+{
+};
+
 // The header refused by the unique index of live keys: another session committed the key in between.
 bool chaveVivaRepetida(const db::DatabaseError &e)
 {
@@ -369,9 +376,7 @@ QVariant reservaChaveAcesso(db::Connection &c, double codigoEmpresa, const QStri
 {
     if (chave.isEmpty())
         return {};
-    if (c.backend() == db::Backend::PostgreSQL)
-        c.query(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:E AS INTEGER), hashtext(CAST(:K AS VARCHAR(60)))) FROM DUAL"),
-                Params{}.set(QStringLiteral("E"), codigoEmpresa, ParamType::Float).set(QStringLiteral("K"), chave));
+    entry_invoice::travaNaTransacao(c, codigoEmpresa, chave);
     return notaDaChave(c, codigoEmpresa, chave);
 }
 
@@ -417,6 +422,17 @@ private:
             return recusaChaveImportada(chaveDocumento(m), existente);
         pol.mostraAviso(MensagemChaveJaImportada(chaveDocumento(m), existente), QStringLiteral("Atenção"));
         core::Abort();
+    }
+    // The same inside the transaction, once another clerk's import of the document has committed.
+    void recusaChaveNaCorrida(const QVariant &existente)
+    {
+        if (existente.isNull())
+            return;
+        try {
+            recusaChave(existente);
+        } catch (const core::EAbort &) {
+            throw CorridaPerdida();
+        }
     }
     void avisa(const QString &texto, const QString &titulo)
     {
@@ -731,7 +747,7 @@ void Gravacao::insereCabecalho()
         if (!chaveVivaRepetida(erro))
             throw;
         core::MessageDlg(MensagemChaveJaImportada(chaveDocumento(m), QVariant()), core::mtWarning, core::mbOK);
-        core::Abort();
+        throw CorridaPerdida();
     }
     verificaOrdemCompraDireta(m);
 }
@@ -1166,7 +1182,7 @@ double Gravacao::grava()
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
     // Two clerks importing one document at once: the second waits here for the first and then finds its invoice.
-    recusaChave(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
+    recusaChaveNaCorrida(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
     verificaDentro();
     insereCabecalho();
     insereVinculos();
@@ -1330,6 +1346,8 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
         }
     } catch (const ErroAposGravacao &) {
         throw;
+    } catch (const CorridaPerdida &) {
+        throw core::EAbort();
     } catch (const core::EAbort &) {
         if (politica.paradaSilenciosa)
             throw;

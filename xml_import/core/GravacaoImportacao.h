@@ -205,7 +205,8 @@ private:
 // " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left. A failure after
 // the commit is raised as ErroAposGravacao, never as an import that failed. An access key the company already
 // holds in an invoice not cancelled is refused before anything, and again inside the transaction under the
-// key's lock (reservaChaveAcesso), so that two clerks importing one document at once end with one invoice.
+// key's lock (reservaChaveAcesso), so that two clerks importing one document at once end with one invoice: the
+// clerk who lost the race sees the warning and the save stops silently, as the check before the transaction.
 ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {},
                                   const PoliticaGravacao &politica = {});
 

@@ -3,6 +3,7 @@
 #include "globals/U_Controles.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/HttpExchange.h"
 #include "xml_import/core/ImportacaoInterno.h"
 
@@ -113,7 +114,7 @@ std::optional<ServidorDocumentos> servidorDocumentos(double codigoEmpresa)
     s.grupo = valor("XML_GRUPO").toString();
     s.usuario = valor("XML_USUARIO").toString();
     s.senha = valor("XML_SENHA").toString();
-    s.cnpj = valor("CGC").toString().remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    s.cnpj = fiscal::documentoSemMascara(valor("CGC").toString());
     return s;
 }
 
@@ -135,8 +136,7 @@ QString gravaArquivoTemporarioPrivado(const QString &prefixo, const QString &ext
 
 std::optional<QString> visualizaDanfe(const ServidorDocumentos &s, const QString &chave, const AbreArquivoVisualizador &abre)
 {
-    static const QRegularExpression chaveValida(QStringLiteral("^[0-9]{44}$"));
-    if (!chaveValida.match(chave).hasMatch()) {
+    if (!fiscal::formatoChaveAcesso(chave)) {
         avisa(QStringLiteral("A chave de acesso do documento não é válida; o DANFE não pode ser visualizado."));
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "xml_import/core/RecebimentoXml.h"
 
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "xml_import/core/PreviewDanfe.h"
 
 #include "entry_invoice/core/DocumentosDestinados.h"
@@ -277,8 +278,8 @@ bool destinatarioConfere(db::Connection &conexao, double codigoEmpresa, const QS
                             .scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
                                     db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa))
                             .toString();
-    const QString empresa = entry_invoice::ApenasDigitos(cgc);
-    return !empresa.isEmpty() && empresa == entry_invoice::ApenasDigitos(cnpjDestinatario);
+    const QString empresa = fiscal::documentoSemMascara(cgc);
+    return !empresa.isEmpty() && empresa == fiscal::documentoSemMascara(cnpjDestinatario);
 }
 
 std::optional<double> fornecedorDoEmitente(db::Connection &conexao, const QString &cnpjEmitente)
@@ -338,7 +339,7 @@ std::optional<QString> classifica(DocumentoPasta &d)
         d.especie = QStringLiteral("CTE");
     else
         return QStringLiteral("o arquivo não é uma NF-e nem um CT-e");
-    static const QRegularExpression id(QStringLiteral("<inf(?:NFe|Cte)\\b[^>]*\\bId=\"(?:NFe|CTe)([0-9]{44})\""));
+    static const QRegularExpression id(QStringLiteral("<inf(?:NFe|Cte)\\b[^>]*\\bId=\"(?:NFe|CTe)(%1)\"").arg(QLatin1String(fiscal::PadraoChaveAcesso)));
     const QRegularExpressionMatch m = id.match(QString::fromUtf8(d.texto));
     if (!m.hasMatch())
         return QStringLiteral("o documento não tem chave de acesso");

@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/ui/ControlKind.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -468,7 +469,7 @@ void TF_Dados_XML_Novo::inicializaDePara(const QByteArray &sXML, const QString &
 {
     const QString especie = sEspecie.toUpper();
     const QString versao = especie == QLatin1String("CTE") ? retornaVersaoCTe(sXML) : retornaVersaoNFe(QString::fromUtf8(sXML));
-    static const QRegularExpression id(QStringLiteral("\\bId=\"(?:NFe|CTe)([0-9]{44})\""));
+    static const QRegularExpression id(QStringLiteral("\\bId=\"(?:NFe|CTe)(%1)\"").arg(QLatin1String(fiscal::PadraoChaveAcesso)));
     const QString chave = id.match(QString::fromUtf8(sXML)).captured(1);
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> w(criaJanela(sXML, especie, versao, chave));
     w->ShowModal();
@@ -487,8 +488,7 @@ void TF_Dados_XML_Novo::importaNFe()
                 throw core::Error(QStringLiteral("Não foi possível ler o arquivo ") + f.fileName());
             texto = f.readAll();
         } else {
-            static const QRegularExpression chaveValida(QStringLiteral("^[0-9]{44}$"));
-            if (!chaveValida.match(chave).hasMatch())
+            if (!fiscal::formatoChaveAcesso(chave))
                 throw core::Error(QStringLiteral("Informe uma chave válida! Por favor Verifique!"));
             texto = buscaXmlNFe(Parametros, chave);
         }

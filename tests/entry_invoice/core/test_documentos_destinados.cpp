@@ -34,10 +34,31 @@ TEST(DocumentosDestinadosRegras, IssuerOfTheKeyIsDecidedByCheckDigits)
         {"00011144477735", "11144477735"},    // a person: zero-filled, the CPF's digits hold
         {"00000000000191", "00000000000191"}, // a company whose CNPJ begins with 000 stays a company
         {"00012345678900", "00012345678900"}, // neither holds: the CNPJ as it is
+        {"12ABC34501DE35", "12ABC34501DE35"}, // a company whose CNPJ holds letters (check digits worked out by hand)
+        {"9XK2MPQR000102", "9XK2MPQR000102"},
+        {"12ABC34501DE36", "12ABC34501DE36"}, // letters, its digits do not hold: the CNPJ as it is
     };
     for (const auto &c : casos) {
         const QString chave = QStringLiteral("352603") + QLatin1String(c.emitente) + QStringLiteral("570010000000011000000011");
         EXPECT_EQ(EmitenteDaChave(chave), QLatin1String(c.esperado)) << c.emitente;
+    }
+}
+
+TEST(DocumentosDestinadosRegras, CnpjWithLettersAndCpf)
+{
+    const struct
+    {
+        const char *documento;
+        bool cnpj, cpf;
+    } casos[] = {
+        {"12ABC34501DE35", true, false},  {"12ABC34501DE36", false, false}, {"12abc34501de35", false, false},
+        {"11222333000181", true, false},  {"11222333000182", false, false}, {"00000000000000", false, false},
+        {"AAAAAAAAAAAA45", true, false},  // letters only in its first 12, check digits by hand
+        {"52998224725", false, true},     {"5299822472A", false, false},    {"", false, false},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(CnpjValido(QLatin1String(c.documento)), c.cnpj) << c.documento;
+        EXPECT_EQ(CpfValido(QLatin1String(c.documento)), c.cpf) << c.documento;
     }
 }
 

@@ -350,7 +350,7 @@ TEST_F(DocumentosDestinadosJanelaTest, XmlExportShowsAmountsAndKeyWithTheirMasks
     EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayFormat(), QStringLiteral("###,###,##0.00"));
     EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayText(), QStringLiteral("1.234.567,50"));
     EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).EditMask(),
-              QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
+              QStringLiteral("99-9999->aa.aaa.aaa/aaaa<>-99-99-999-999999999-999999999-9;0;_"));
 }
 
 TEST_F(DocumentosDestinadosJanelaTest, PositioningShowsTheInvoiceOrTheDocumentAndPutsTheSearchBack)

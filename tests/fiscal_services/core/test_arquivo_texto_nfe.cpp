@@ -494,6 +494,31 @@ TEST_F(DevolucoesCooperadosTest, ConferenceRowsOfReturnsAndMilk)
 }
 
 // The file's name: the user and the suffix lose the characters a file name cannot hold.
+// The key of a written NF-e: its issuer's CNPJ with or without its mask, letters and all, and the check digit of
+// the national rule (each letter worth its code minus 48: for 4126039XK2MPQR00010255001000001234100001234 the
+// weighted sum is 1486 = 135 x 11 + 1, digit 0); a key of digits as the corpus's real NF-e has it.
+TEST(ChaveAcessoNFe, IssuersOfDigitsAndOfLetters)
+{
+    const struct
+    {
+        const char *uf;
+        QDate emissao;
+        const char *cnpj;
+        int serie;
+        qint64 numero, codigo;
+        const char *chave;
+    } casos[] = {
+        {"41", QDate(2026, 3, 6), "9XK2MPQR000102", 1, 1234, 100001234, "4126039XK2MPQR000102550010000012341000012340"},
+        {"41", QDate(2026, 3, 6), "9X.K2M.PQR/0001-02", 1, 1234, 100001234, "4126039XK2MPQR000102550010000012341000012340"},
+        {"33", QDate(2018, 7, 2), "02.414.602/0001-10", 1, 702001, 100021202, "33180702414602000110550010007020011000212025"},
+        {"33", QDate(2018, 7, 2), "2414602000110", 1, 702001, 100021202, "33180702414602000110550010007020011000212025"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ChaveAcessoNFe(QLatin1String(c.uf), c.emissao, QLatin1String(c.cnpj), QStringLiteral("55"), c.serie, c.numero, c.codigo),
+                  QLatin1String(c.chave))
+            << c.cnpj;
+}
+
 TEST(NomeArquivoNFe, NameRule)
 {
     const struct

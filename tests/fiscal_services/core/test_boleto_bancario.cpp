@@ -1,9 +1,14 @@
 #include "tests/fiscal_services/CasosBoleto.h"
+#include "tests/fiscal_services/CodigosReais.h"
 
 #include "payables/core/CodigoBarras.h"
 #include "payables/core/FormaLancamento.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace korva::fiscal_services;
 using namespace korva::test;
@@ -73,6 +78,141 @@ TEST(CodigoBoleto, EveryBankOfTheListIsCovered)
     EXPECT_EQ(BancoCodigoBarras(QStringLiteral("741")), QStringLiteral("237"));
     EXPECT_EQ(BancoCodigoBarras(QStringLiteral("107")), QStringLiteral("237"));
     EXPECT_EQ(BancoCodigoBarras(QStringLiteral("33")), QStringLiteral("033"));
+}
+
+// Published codes of every bank this module codes that the public suites hold: the fields split out of each
+// code give back its bar code and digitable line.
+TEST(CodigoBoleto, RealCodesOfEachBank)
+{
+    QSet<int> bancos;
+    for (const CodigoReal &c : kCodigosReais) {
+        SCOPED_TRACE(c.fonte);
+        bancos.insert(c.banco);
+        try {
+            const CodigoBoleto r = CalculaCodigoBoleto(dados(c));
+            EXPECT_EQ(r.codigoBarras.toStdString(), c.barras);
+            EXPECT_EQ(r.linhaDigitavel.toStdString(), c.linha);
+        } catch (const BoletoError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(bancos, (QSet<int>{1, 33, 104, 237, 341, 399, 756}));
+    // Banks of other layouts: the line is the bar code's.
+    for (const auto &c : kSoConversao) {
+        SCOPED_TRACE(c.fonte);
+        EXPECT_EQ(LinhaDigitavelDoCodigo(q(c.barras)).toStdString(), c.linha);
+    }
+}
+
+// The digits of the edges of each rule: Bradesco's remainder 1 prints "P" and remainder 0 prints "0" (both
+// leave the bar code as it is); Sicoob's remainders 0 and 1 give the digit 0, never a two-digit "10" or "11";
+// Itaú's wallets 126, 131, 146 and 150 take the digit over wallet and number, the others (168 among them)
+// over agency, account, wallet and number. Worked out by hand from each bank's rule.
+TEST(CodigoBoleto, CheckDigitsAtTheEdgesOfEachRule)
+{
+    DadosBoleto b;
+    b.conta.banco = QStringLiteral("237");
+    b.conta.agencia = QStringLiteral("1234");
+    b.conta.conta = QStringLiteral("7654321");
+    b.conta.carteira = QStringLiteral("09");
+    b.dataVencimento = QDate(2026, 1, 5);
+    b.valor = 10;
+    for (const auto &k : {std::pair{"2", "09/00000000002-P"}, std::pair{"7", "09/00000000007-0"}}) {
+        b.nossoNumero = QString::fromLatin1(k.first);
+        const CodigoBoleto r = CalculaCodigoBoleto(b);
+        EXPECT_EQ(r.nossoNumeroImpresso.toStdString(), k.second);
+        EXPECT_EQ(r.campoLivre, QStringLiteral("123409") + QStringLiteral("%1").arg(b.nossoNumero, 11, QLatin1Char('0')) + QStringLiteral("76543210"));
+    }
+
+    DadosBoleto s;
+    s.conta.banco = QStringLiteral("756");
+    s.conta.agencia = QStringLiteral("4327");
+    s.conta.codigoCedente = QStringLiteral("0123456");
+    s.conta.carteira = QStringLiteral("1");
+    s.dataVencimento = QDate(2026, 1, 5);
+    s.valor = 10;
+    for (const char *nn : {"0000001", "0000008"}) { // remainders 1 and 0
+        SCOPED_TRACE(nn);
+        s.nossoNumero = QString::fromLatin1(nn);
+        const CodigoBoleto r = CalculaCodigoBoleto(s);
+        EXPECT_EQ(r.nossoNumeroImpresso, s.nossoNumero + QStringLiteral("-0"));
+        EXPECT_EQ(r.campoLivre, QStringLiteral("1432701") + QStringLiteral("0123456") + s.nossoNumero + QStringLiteral("0001"));
+        EXPECT_EQ(r.codigoBarras.size(), 44);
+    }
+
+    DadosBoleto i;
+    i.conta.banco = QStringLiteral("341");
+    i.conta.agencia = QStringLiteral("0057");
+    i.conta.conta = QStringLiteral("12345");
+    i.nossoNumero = QStringLiteral("12345678");
+    i.dataVencimento = QDate(2026, 1, 5);
+    const struct
+    {
+        const char *carteira;
+        const char *impresso;
+    } itau[] = {{"126", "126/12345678-5"}, {"131", "131/12345678-5"}, {"146", "146/12345678-3"}, {"150", "150/12345678-5"},
+                {"168", "168/12345678-6"}, {"109", "109/12345678-0"}};
+    for (const auto &k : itau) {
+        SCOPED_TRACE(k.carteira);
+        i.conta.carteira = QString::fromLatin1(k.carteira);
+        const CodigoBoleto r = CalculaCodigoBoleto(i);
+        EXPECT_EQ(r.nossoNumeroImpresso.toStdString(), k.impresso);
+        EXPECT_EQ(r.campoLivre.mid(11, 1), r.nossoNumeroImpresso.right(1));
+    }
+}
+
+// What would carry a code the bank does not read, or another nosso número than the title's, is refused.
+TEST(CodigoBoleto, RefusesLayoutsItDoesNotCode)
+{
+    struct Recusa
+    {
+        const char *nome;
+        void (*muda)(DadosBoleto &);
+        const char *mensagem;
+    };
+    const Recusa recusas[] = {
+        {"BB convênio of 6, nosso número of 10 digits",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("1"); d.conta.codigoConvenio = QStringLiteral("555444"); d.nossoNumero = QStringLiteral("1234567890"); },
+         "O nosso número (1234567890) não serve ao convênio de 6 dígitos do Banco do Brasil: ele leva até 5 dígitos (nosso número de 11 com o "
+         "convênio) ou 17 (nosso número livre)."},
+        {"BB convênio of 6, nosso número of 16 digits",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("1"); d.conta.codigoConvenio = QStringLiteral("555444"); d.nossoNumero = QStringLiteral("1234567891123456"); },
+         "O nosso número (1234567891123456) não serve ao convênio de 6 dígitos do Banco do Brasil: ele leva até 5 dígitos (nosso número de 11 com o "
+         "convênio) ou 17 (nosso número livre)."},
+        {"Caixa, SICOB beneficiary code",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("104"); d.conta.codigoCedente = QStringLiteral("870.00000123"); d.nossoNumero = QStringLiteral("8212345678"); },
+         "O código do beneficiário da Caixa (870.00000123) é do leiaute antigo (SICOB/SINCO), que não é gerado: o boleto da Caixa sai no leiaute "
+         "SIGCB, com o código do beneficiário de 6 ou 7 dígitos."},
+        {"Caixa, 17-digit nosso número of another type",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("104"); d.conta.codigoCedente = QStringLiteral("124211"); d.nossoNumero = QStringLiteral("80000000157460299"); },
+         "O nosso número da Caixa (80000000157460299) não é do leiaute SIGCB (17 dígitos começando por 14, registrada, ou 24, sem registro): o "
+         "boleto não pode ser gerado."},
+        {"Itaú seu-número wallet without document number",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("341"); d.conta.carteira = QStringLiteral("198"); d.conta.codigoCedente = QStringLiteral("12345"); d.numeroDocumento.clear(); },
+         "Informe o número do documento do título: a carteira 198 do Itaú o leva no código de barras (seu número)."},
+        {"Itaú seu-número wallet, document of 8 digits",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("341"); d.conta.carteira = QStringLiteral("107"); d.conta.codigoCedente = QStringLiteral("12345"); d.numeroDocumento = QStringLiteral("1234567-8"); },
+         "O número do documento (seu número) (12345678) tem mais de 7 dígitos, o que o boleto do banco 341 não comporta."},
+        {"Itaú seu-número wallet without client code",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("341"); d.conta.carteira = QStringLiteral("142"); d.conta.codigoCedente.clear(); d.numeroDocumento = QStringLiteral("1234"); },
+         "Informe o código do cliente da conta de cobrança do boleto do banco 341."},
+    };
+    for (const Recusa &r : recusas) {
+        SCOPED_TRACE(r.nome);
+        DadosBoleto d;
+        d.conta.agencia = QStringLiteral("0810");
+        d.conta.conta = QStringLiteral("53678");
+        d.conta.carteira = QStringLiteral("18");
+        d.nossoNumero = QStringLiteral("258281");
+        d.dataVencimento = QDate(2026, 1, 5);
+        r.muda(d);
+        try {
+            CalculaCodigoBoleto(d);
+            ADD_FAILURE() << "accepted";
+        } catch (const BoletoError &e) {
+            EXPECT_EQ(e.message().toStdString(), r.mensagem);
+        }
+    }
 }
 
 TEST(FatorVencimento, RestartsAtOneThousandOnFebruary22nd2025)

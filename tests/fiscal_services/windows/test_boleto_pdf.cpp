@@ -1,5 +1,6 @@
 #include "fiscal_services/windows/BoletoPdf.h"
 #include "tests/fiscal_services/CasosBoleto.h"
+#include "tests/fiscal_services/CodigosReais.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 
 #include "platform/formats/Numbers.h"
@@ -34,6 +35,21 @@ TEST(BoletoPdf, BarCodeAndTextsReadBackFromThePage)
         EXPECT_TRUE(texto.contains(korva::formats::FormatFloat(QStringLiteral(",0.00"), double(c.centavos) / 100.0)));
         EXPECT_TRUE(texto.contains(gb.DataVencimento.toString(QStringLiteral("dd/MM/yyyy"))));
         EXPECT_TRUE(semEspacos(texto).contains(q(c.nossoNumeroImpresso)));
+    }
+}
+
+// The published codes printed from their fields: zbar reads each one's bar code back from the page, and the
+// page shows its digitable line.
+TEST(BoletoPdf, RealCodesReadBackFromThePage)
+{
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    for (const CodigoReal &c : kCodigosReais) {
+        SCOPED_TRACE(c.fonte);
+        const PdfExterno pdf(GeraPdfBoleto(titulo(c)));
+        EXPECT_EQ(pdf.simbolos(1, 300).join(QLatin1Char('|')).toStdString(), std::string("I2/5:") + c.barras);
+        EXPECT_TRUE(pdf.texto(1).contains(LinhaDigitavelFormatada(q(c.linha))));
     }
 }
 

@@ -183,6 +183,35 @@ TEST_F(CancelamentoJanelas, LeavingAfterATransferMovesTheBoxesBack)
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
+// The two consoles' "Cancelamento" dialogs put their buttons in one order: "OK" where the clerk finds it in both,
+// then "Sair"; Esc leaves without confirming.
+TEST_F(CancelamentoJanelas, BothConsolesCancellationDialogsHaveOneButtonOrder)
+{
+    const auto ordem = [](QWidget *dlg) {
+        QList<QToolButton *> botoes = dlg->findChildren<QToolButton *>();
+        botoes.removeIf([](QToolButton *b) { return !b->isVisible() || b->text().isEmpty() || !b->parentWidget()->inherits("QToolBar"); });
+        std::sort(botoes.begin(), botoes.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+        QStringList textos;
+        for (QToolButton *b : botoes)
+            textos << b->text();
+        return textos;
+    };
+    Dados d;
+    auto servidor = dialogoServidor(documentos, d);
+    servidor->show();
+    bool procedimento = false;
+    TF_eDocNFeCancelamento nativo(nullptr, &documentos, 0, true, [&](TF_eDocNFeCancelamento *s) { procedimento = procedimento || s->vCancelar; });
+    nativo.show();
+    EXPECT_EQ(ordem(servidor.get()), (QStringList{QStringLiteral("&OK"), QStringLiteral("&Sair")}));
+    EXPECT_EQ(ordem(&nativo), ordem(servidor.get()));
+    EXPECT_EQ(nativo.B_OK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(nativo.B_Sair->text(), QStringLiteral("&Sair"));
+    nativo.MemoJustificativaCancelamento->setPlainText(QStringLiteral("Cliente desistiu da compra"));
+    nativo.Sair1->trigger();
+    EXPECT_FALSE(nativo.isVisible());
+    EXPECT_FALSE(procedimento);
+}
+
 // The native manager's dialog: the procedure runs at OK (vCancelar true) and again when the dialog goes
 // (vCancelar false, vReimprime 0); a short justification is refused first.
 TEST_F(CancelamentoJanelas, TheNativeDialogCallsItsProcedureAtOkAndWhenItGoes)
@@ -231,6 +260,22 @@ TEST_F(CancelamentoJanelas, TheVoidingWindowVoidsARangeAndListsIt)
     EXPECT_TRUE(janela.DBEdit2->text().isEmpty());
     retrato(janela, QStringLiteral("inutilizacao"));
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
+
+    // The same range again: the server's refusal reaches the clerk under the window's heading, nothing written.
+    janela.DBEdit1->setText(QStringLiteral("1"));
+    janela.DBEdit2->setText(QStringLiteral("305"));
+    janela.DBEdit3->setText(QStringLiteral("306"));
+    janela.DBEdit4->setText(QStringLiteral("Numeração pulada por falha"));
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"));
+    try {
+        janela.B_GravaClick();
+        ADD_FAILURE() << "a range voided already was accepted";
+    } catch (const core::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Problemas ao Inutilizar numeração!\rProblemas ao inutilizar faixa de numeração!\r")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(janela.cxGrid1->rowCount(), 1);
 }
 
 // The CT-e voiding window: the company's own carrier is the default issuer, and its range is voided and listed.

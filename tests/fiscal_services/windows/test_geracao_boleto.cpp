@@ -221,11 +221,19 @@ TEST_F(GeracaoBoleto, AnAccountOfTheOlderBoletoObjectHasEveryTitleHandled)
 // type not issued when invoicing is skipped; a user in view mode gets the joined file opened.
 TEST_F(GeracaoBoleto, ApprovalChargeTypeAndViewMode)
 {
+    {
+        SCOPED_TRACE("no title: the run is refused, and answers so");
+        notas({});
+        clearMessages();
+        EXPECT_FALSE(janela()->GerenciarGeracaoBoleto(opEnviar, true, false));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("error:Não há boletos a serem impressos!")});
+        notas({910, 911, 912, 913, 914});
+    }
     exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = 202"));
     {
-        SCOPED_TRACE("unapproved");
+        SCOPED_TRACE("unapproved: the run stops and answers false");
         clearMessages();
-        EXPECT_TRUE(janela()->GerenciarGeracaoBoleto(opEnviar, true, false));
+        EXPECT_FALSE(janela()->GerenciarGeracaoBoleto(opEnviar, true, false));
         EXPECT_EQ(messages(), QStringList{QStringLiteral(
                                   "error:Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!")});
         EXPECT_EQ(boletos(201), 1);
@@ -245,14 +253,17 @@ TEST_F(GeracaoBoleto, ApprovalChargeTypeAndViewMode)
          db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
     saidas.clear();
     {
-        SCOPED_TRACE("not issued when invoicing");
+        SCOPED_TRACE("not issued when invoicing: rendered and stored with the digitable line, neither e-mailed nor printed");
         EXPECT_TRUE(janela()->GerenciarGeracaoBoleto(opEnviar, true, true));
-        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")), 5);
+        EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER BETWEEN 201 AND 205 "
+                                          "AND LINHA_DIGITAVEL_BOLETO LIKE '2379%'")),
+                  5);
         EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")), 0);
         EXPECT_TRUE(saidas.empty());
     }
     {
-        SCOPED_TRACE("a preview without e-mail, opened for the user in view mode");
+        SCOPED_TRACE("a preview without e-mail, opened for the user in view mode: the stored boletos");
         EXPECT_TRUE(janela()->GerenciarGeracaoBoleto(opVisualizar, false, true));
         EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")), 5);
         EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")), 0);

@@ -20,6 +20,10 @@ TEST(DocumentoFavorecido, PublishedCheckDigits)
         {"1122233300018", false, false},     {"00000000000000", false, false}, {"529.982.247-25", false, true},
         {"52998224725", false, true},        {"52998224715", false, false},    {"111.111.111-11", false, false},
         {"5299822472a", false, false},       {"", false, false},               {"11 222 333 0001 81", true, false},
+        // CNPJs whose first 12 characters hold letters (check digits worked out by hand, each letter worth its code
+        // minus 48); a CPF is digits only.
+        {"12.ABC.345/01DE-35", true, false}, {"12ABC34501DE35", true, false}, {"12ABC34501DE36", false, false},
+        {"12abc34501de35", false, false},    {"12ABC34501DE3A", false, false}, {"5299822472A", false, false},
     };
     for (const auto &c : casos) {
         EXPECT_EQ(ValidaCNPJ(QString::fromLatin1(c.documento)), c.cnpj) << c.documento;
@@ -229,6 +233,8 @@ TEST(TipoPessoaPeloDocumento, ByTheDigitsOfTheDocument)
     } casos[] = {
         {"11222333000181", "J"}, {"11.222.333/0001-81", "J"}, {"52998224725", "F"}, {"529.982.247-25", "F"},
         {"", ""},                {"123", ""},                 {"1122233300018", ""}, {"11222333000181X", ""},
+        // A CNPJ with letters in its first 12 (upper case); letters never make a CPF.
+        {"12ABC34501DE35", "J"}, {"12.ABC.345/01DE-35", "J"}, {"12abc34501de35", ""}, {"5299822472A", ""},
     };
     for (const auto &k : casos)
         EXPECT_EQ(TipoPessoaPeloDocumento(QString::fromLatin1(k.documento)), QString::fromLatin1(k.tipo)) << k.documento;

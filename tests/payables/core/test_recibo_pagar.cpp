@@ -45,6 +45,9 @@ TEST(ReciboPagar, DatesAndNumbersAsTheReceiptsWriteThem)
     EXPECT_EQ(FormataCnpjCpf(QStringLiteral("12345678909")), QStringLiteral("123.456.789-09"));
     EXPECT_EQ(FormataCnpjCpf(QStringLiteral("12.345.678/0001-95")), QStringLiteral("12.345.678/0001-95"));
     EXPECT_EQ(FormataCnpjCpf(QStringLiteral("EX123")), QStringLiteral("EX123"));
+    EXPECT_EQ(FormataCnpjCpf(QStringLiteral("12ABC34501DE35")), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(FormataCnpjCpf(QStringLiteral("12.ABC.345/01DE-35")), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(FormataCnpjCpf(QStringLiteral("12abc34501de35")), QStringLiteral("12abc34501de35"));
 
     EXPECT_EQ(FormataValorRecibo(2345678.9), QStringLiteral("2.345.678,90"));
     EXPECT_EQ(FormataValorRecibo(-5), QStringLiteral("-5,00"));

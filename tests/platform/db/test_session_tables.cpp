@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ResultSet.h"
 #include "tests/platform/db/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,22 @@ TEST_F(SessionTables, TheFirstUseOfAListAfterAnyNumberOfOtherStatements)
         ASSERT_NO_THROW(fill(*s, 1, {before}));
         ASSERT_EQ(list(*s, 1), QList<int>{before});
     }
+}
+
+TEST_F(SessionTables, AListUsedBeforeItsTableGainedAColumnTakesTheColumn)
+{
+    // A schema brought up to date in the session that then works (the first session of a new database):
+    // its copy of the list was made by a statement of the update, before the column came. Before, every
+    // statement naming the new column failed with "column does not exist" until the session ended.
+    std::unique_ptr<Connection> s = test::openAgain(db.settings);
+    fill(*s, 1, {5});
+    s->execute(QStringLiteral("ALTER TABLE KORVA.CLAUSULA_IN ADD COLUMN OBSERVACAO VARCHAR(20)"));
+    ASSERT_NO_THROW(s->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, OBSERVACAO) VALUES (1, 6, 'nova')")));
+    EXPECT_EQ(list(*s, 1), (QList<int>{5, 6})) << "the rows written before the column came are kept";
+    EXPECT_EQ(s->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND OBSERVACAO IS NULL")).toInt(), 1);
+    // Another session, whose copy is made after the change, has the column from the start and none of those rows.
+    std::unique_ptr<Connection> outra = test::openAgain(db.settings);
+    EXPECT_EQ(outra->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE OBSERVACAO IS NOT NULL")).toInt(), 0);
 }
 
 } // namespace

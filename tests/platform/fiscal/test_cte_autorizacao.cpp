@@ -328,11 +328,20 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesABrokenSignatureAndABrokenSchema)
     assinado.replace(QStringLiteral("<vTPrest>1530.25</vTPrest>"), QStringLiteral("<vTPrest>1.00</vTPrest>"));
     EXPECT_EQ(edoc::LerRetornoEnvioLote(cte.EnviarCTSincrono(assinado)).situacao, "297");
 
-    // A CT-e without its nature of operation reaches the authority, which answers the schema's rejection.
+    // A CT-e without its nature of operation is refused by the kit's own schema check, naming the element, before
+    // it is signed: nothing reaches the authority.
     const QString outra = QStringLiteral("35261212345678000195570010000002061000002067");
-    const edoc::TRetornoManager r =
+    const qsizetype enviadas = sefaz.requisicoes().size();
+    try {
         enviar(trocar(renumerar(rodoviario(), 206, outra), {{QStringLiteral("natOp_8=PRESTACAO DE SERVICO DE TRANSPORTE"), QString()}}));
-    EXPECT_EQ(r.situacao, "215");
+        ADD_FAILURE() << "signed and sent";
+    } catch (const ConversaoTx2Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro no XML (CT-e ") + outra + QStringLiteral("): o esquema nacional recusa")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("elemento CTe/infCte/ide/mod")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("natOp")));
+    }
+    EXPECT_EQ(sefaz.requisicoes().size(), enviadas);
     EXPECT_TRUE(arquivo(outra + QStringLiteral("-cte.xml")).isEmpty());
 }
 

@@ -405,7 +405,8 @@ TEST_F(MDFeAutorizacao, TheStatusHonoursTheOperationMode)
         mdfe.ConsultarMDFe(kChave);
         ADD_FAILURE() << "did not throw";
     } catch (const OperacaoFiscalError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Endereço do serviço ConsultaProtocolo do MDFe não configurado para a UF SP em homologação (moContingencia)."));
+        EXPECT_EQ(e.message(), QStringLiteral("Não há endereço da SEFAZ para a consulta do documento do MDF-e da UF SP em homologação no modo de contingência. Cadastre-o nos "
+                                              "servidores da SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço ConsultaProtocolo, modo moContingencia) ou escolha outro modo de emissão."));
     }
     EXPECT_EQ(sefaz.requisicoes().size(), 2);
 }

@@ -182,6 +182,42 @@ TEST_F(SefazServices, EveryRequestFollowsTheNationalSchema)
     EXPECT_EQ(schemaErrors(group, "cte_v4.00/evPrestDesacordo_v4.00.xsd").toStdString(), "");
 }
 
+// The recipient's confirmation and the carrier's disagreement name a CNPJ whose first 12 characters hold letters
+// as they name one of digits, for keys of either kind. The keys' issuer 9XK2MPQR000102 (SP); their check digits
+// worked out by hand with each letter worth its code minus 48.
+TEST_F(SefazServices, EventsNameCnpjsAndKeysWithLetters)
+{
+    const QString nfeAlfanumerica = QStringLiteral("3526039XK2MPQR000102550010000000011000000011");
+    const QString cteAlfanumerico = QStringLiteral("3526039XK2MPQR000102570010000000011000000019");
+    const struct
+    {
+        const char *name;
+        QString chave, cnpj;
+        QByteArray documento; // the element naming the party
+    } cases[] = {
+        {"digits", kNFeAutorizada, kEmpresa, "<CNPJ>12345678000195</CNPJ>"},
+        {"recipient with letters", kNFeAutorizada, QStringLiteral("12ABC34501DE35"), "<CNPJ>12ABC34501DE35</CNPJ>"},
+        {"key with letters", nfeAlfanumerica, kEmpresa, "<CNPJ>12345678000195</CNPJ>"},
+        {"both with letters", nfeAlfanumerica, QStringLiteral(" 12ABC34501DE35 "), "<CNPJ>12ABC34501DE35</CNPJ>"},
+        {"a person", nfeAlfanumerica, QStringLiteral("52998224725"), "<CPF>52998224725</CPF>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nfe.EnviarManifestacaoDestinatario("1", c.chave, c.cnpj, "", kDataHora, 1, "-03:00");
+        const QByteArray evento = lastMessage("envEvento");
+        ASSERT_FALSE(evento.isEmpty());
+        EXPECT_TRUE(evento.contains(c.documento)) << evento.constData();
+        EXPECT_TRUE(evento.contains(QByteArray("<chNFe>" + c.chave.toLatin1() + "</chNFe>"))) << evento.constData();
+        EXPECT_TRUE(evento.contains(QByteArray("Id=\"ID210200" + c.chave.toLatin1() + "01\""))) << evento.constData();
+    }
+    // The CT-e schema in force takes the letters: the disagreement of a key with letters follows it.
+    cte.EnviarDesacordo(cteAlfanumerico, kDataHora + "-03:00", kJustificativa);
+    const QByteArray desacordo = lastMessage("eventoCTe");
+    ASSERT_FALSE(desacordo.isEmpty());
+    EXPECT_TRUE(desacordo.contains(QByteArray("<chCTe>" + cteAlfanumerico.toLatin1() + "</chCTe>"))) << desacordo.constData();
+    EXPECT_EQ(schemaErrors(desacordo, "cte_v4.00/eventoCTe_v4.00.xsd").toStdString(), "");
+}
+
 // Every request is a SOAP 1.2 envelope with the operation's action, at the address of its service.
 TEST_F(SefazServices, RequestsAreSoap12EnvelopesWithTheOperationsAction)
 {
@@ -482,7 +518,8 @@ TEST_F(SefazServices, TheStatusHonoursTheOperationMode)
         nfe.StatusDoServico();
         ADD_FAILURE() << "did not throw";
     } catch (const OperacaoFiscalError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Endereço do serviço StatusServico do NFe não configurado para a UF SP em homologação (moSVCRS)."));
+        EXPECT_EQ(e.message(), QStringLiteral("Não há endereço da SEFAZ para a consulta do status do serviço da NF-e da UF SP em homologação no modo SVC-RS. Cadastre-o nos "
+                                              "servidores da SEFAZ (KORVA_NFE.SERVIDORES_SEFAZ: serviço StatusServico, modo moSVCRS) ou escolha outro modo de emissão."));
     }
     EXPECT_EQ(sefaz.requisicoes().size(), 1);
 }
@@ -618,6 +655,8 @@ TEST_F(SefazServices, TlsRefusesAClientWithoutTheCompanysCertificateAndAServerNo
         ADD_FAILURE() << "did not throw";
     } catch (const ComunicacaoSefazError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Falha na conexão segura com a SEFAZ"))) << e.message().toStdString();
+        // The reason in Portuguese, not the network layer's English.
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("): o certificado do servidor não é de uma autoridade confiável."))) << e.message().toStdString();
     }
     EXPECT_TRUE(sefaz.requisicoes().isEmpty());
 }
@@ -655,6 +694,9 @@ TEST_F(SefazServices, AStandinThatHangsOrAnswersGarbageEndsWithinTheTimeoutAndNo
             } catch (const ComunicacaoSefazError &e) {
                 EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
                 EXPECT_FALSE(e.message().contains(kSenha));
+                // No English reason of the network layer reaches the clerk.
+                for (const char *ingles : {"error", "closed", "Connection", "host", "SSL"})
+                    EXPECT_FALSE(e.message().contains(QLatin1String(ingles))) << e.message().toStdString();
             }
             EXPECT_LT(clock.elapsed(), 4000);
         }
@@ -672,8 +714,20 @@ TEST_F(SefazServices, InvalidInputIsRefusedBeforeSending)
     } cases[] = {
         {"short key", [&] { nfe.ConsultarNF(QStringLiteral("3526")); },
          QStringLiteral("Chave de acesso inválida: \"3526\" (a chave tem 44 dígitos).")},
-        {"key with letters", [&] { cte.ConsultarCT(QString(kCTeAutorizado).replace(10, 1, QStringLiteral("X"))); },
-         QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(QString(kCTeAutorizado).replace(10, 1, QStringLiteral("X")))},
+        // Letters stand only in the issuer's CNPJ (characters 7 to 18), in upper case.
+        {"key with a letter in its number", [&] { cte.ConsultarCT(QString(kCTeAutorizado).replace(30, 1, QStringLiteral("X"))); },
+         QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(QString(kCTeAutorizado).replace(30, 1, QStringLiteral("X")))},
+        {"key with a lower-case letter in its CNPJ", [&] { cte.ConsultarCT(QString(kCTeAutorizado).replace(10, 1, QStringLiteral("x"))); },
+         QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(QString(kCTeAutorizado).replace(10, 1, QStringLiteral("x")))},
+        {"recipient's CNPJ in lower case",
+         [&] { nfe.EnviarManifestacaoDestinatario("1", kNFeAutorizada, QStringLiteral("12abc34501de35"), "", kDataHora, 1, "-03:00"); },
+         QStringLiteral("CNPJ ou CPF inválido: \"12abc34501de35\".")},
+        {"recipient's CNPJ with a letter in its check digits",
+         [&] { nfe.EnviarManifestacaoDestinatario("1", kNFeAutorizada, QStringLiteral("12ABC34501DE3A"), "", kDataHora, 1, "-03:00"); },
+         QStringLiteral("CNPJ ou CPF inválido: \"12ABC34501DE3A\".")},
+        {"recipient's CNPJ with its mask",
+         [&] { nfe.EnviarManifestacaoDestinatario("1", kNFeAutorizada, QStringLiteral("12.ABC.345/01DE-35"), "", kDataHora, 1, "-03:00"); },
+         QStringLiteral("CNPJ ou CPF inválido: \"12.ABC.345/01DE-35\".")},
         {"unknown event", [&] { nfe.EnviarManifestacaoDestinatario("5", kNFeAutorizada, kEmpresa, "", kDataHora, 1, "-03:00"); },
          QStringLiteral("Evento de manifestação do destinatário desconhecido: \"5\".")},
         {"operation not performed without justification",

@@ -93,7 +93,7 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
          QStringLiteral("linha 3: versão do leiaute \"2.00\" não suportada (4.00 ou 3.00).")},
         {"key without its prefix", trocar(tx2, QStringLiteral("id_3=CTe35261212345678000195570010000001011000001018"),
                                           QStringLiteral("id_3=35261212345678000195570010000001011000001018")),
-         QStringLiteral("linha 4: o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 dígitos; veio "
+         QStringLiteral("linha 4: o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 caracteres; veio "
                         "\"35261212345678000195570010000001011000001018\".")},
         {"no Formato line", QString(tx2).remove(QStringLiteral("Formato=tx2\n")), QStringLiteral("linha 1: falta a linha \"Formato=tx2\".")},
         {"two ICMS groups", trocar(tx2, QStringLiteral("cst_609=00"), QStringLiteral("cst_609=00\ncst_618=41")),
@@ -101,7 +101,8 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
         {"no ICMS group", trocar(tx2, QStringLiteral("cst_609=00"), QString()).remove(QStringLiteral("vBC_610=1530.25\npICMS_611=12.00\nvICMS_612=183.63\n")),
          QStringLiteral("falta o grupo obrigatório impostos (imp).")},
         {"CNPJ of 13 digits", trocar(tx2, QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=1234567800019")),
-         QStringLiteral("linha %1: o valor \"1234567800019\" do campo cnpj_95 não é aceito pelo leiaute: número de 14 dígitos.")
+         QStringLiteral("linha %1: o valor \"1234567800019\" do campo cnpj_95 não é aceito pelo leiaute: CNPJ de 14 caracteres (12 letras "
+                        "maiúsculas ou dígitos e 2 dígitos verificadores).")
              .arg(numeroDaLinha(tx2, QStringLiteral("cnpj_95=12345678000195")))},
         {"value with a decimal comma", trocar(tx2, QStringLiteral("vTPrest_228=1530.25"), QStringLiteral("vTPrest_228=1530,25")),
          QStringLiteral("linha %1: o valor \"1530,25\" do campo vTPrest_228 não é aceito pelo leiaute: valor com até 13 dígitos inteiros e 2 "
@@ -143,6 +144,50 @@ TEST(Tx2CTe, FieldsWithoutAPlaceInTheLayoutAreLeftOut)
                                .xml;
     EXPECT_TRUE(sub.contains("<infCteSub><chCte>35261212345678000195570010000000991000000990</chCte></infCteSub>"));
     EXPECT_FALSE(sub.contains("tomaICMS"));
+}
+
+} // namespace tx2_cte_test
+
+namespace tx2_cte_test {
+
+// At the edges of what the schemas take: the country code of one to four digits, an alphanumeric CNPJ; the
+// modals whose groups the TX2 does not carry and a model other than 57 refused, naming them.
+TEST(Tx2CTe, TheEdgesOfTheSchemaAndTheModals)
+{
+    const struct
+    {
+        const char *nome;
+        QString de, para;
+        const char *contem; // in the XML, or in the refusal when `recusa`
+        bool recusa;
+    } cases[] = {
+        {"country of three digits", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=370"), "<cPais>370</cPais>", false},
+        {"country of one digit", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=7"), "<cPais>7</cPais>", false},
+        {"country of five digits", QStringLiteral("cPais_127=1058"), QStringLiteral("cPais_127=10580"), "do campo cPais_127 não é aceito", true},
+        {"alphanumeric CNPJ", QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=12ABC34500DE85"),
+         "<CNPJ>12ABC34500DE85</CNPJ>", false},
+        {"CNPJ in lower case", QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=12abc34500de85"), "do campo cnpj_95 não é aceito", true},
+        {"air", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=02"), "o CT-e do modal aéreo (modal_25=02) não pode ser gerado pelo TX2", true},
+        {"waterway", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=03"), "o CT-e do modal aquaviário (modal_25=03)", true},
+        {"rail", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=04"), "o CT-e do modal ferroviário (modal_25=04)", true},
+        {"pipeline", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=05"), "o CT-e do modal dutoviário (modal_25=05)", true},
+        {"multimodal", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=06"), "o CT-e do modal multimodal (modal_25=06)", true},
+        {"unknown modal", QStringLiteral("modal_25=01"), QStringLiteral("modal_25=07"), "modal \"07\" desconhecido", true},
+        {"CT-e OS", QStringLiteral("mod_10=57"), QStringLiteral("mod_10=67"), "o modelo \"67\" (mod_10) não é o do CT-e (57)", true},
+        {"no nature of operation", QStringLiteral("natOp_8=PRESTACAO DE SERVICO DE TRANSPORTE"), QString(),
+         "o esquema nacional recusa o documento gerado; elemento CTe/infCte/ide/mod", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const QByteArray xml = ConverterTx2CTe(trocar(base(), c.de, c.para)).xml;
+            EXPECT_FALSE(c.recusa) << "converted";
+            EXPECT_TRUE(xml.contains(c.contem)) << xml.toStdString();
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_TRUE(c.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.contem))) << e.message().toStdString();
+        }
+    }
 }
 
 } // namespace tx2_cte_test

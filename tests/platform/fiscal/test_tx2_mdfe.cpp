@@ -163,7 +163,8 @@ TEST(Tx2MDFe, AFaultyTextIsRefusedNamingWhatAndWhere)
         {"paper NF carried", com(QStringLiteral("incluirinfNF\nNNF_63=10\nsalvarinfNF\n"), QStringLiteral("salvarinfMunDescarga")),
          m + QStringLiteral("62: o leiaute 3.00 do MDF-e não tem o grupo INFNF (documentos em papel): linha \"incluirinfNF\".")},
         {"plate the layout refuses", [] { QString t = base(); return t.replace(QStringLiteral("PLACA_RODO_6=ABC1D23"), QStringLiteral("PLACA_RODO_6=AB-1234")); }(),
-         m + QStringLiteral("69: o valor \"AB-1234\" do campo PLACA_RODO_6 não é aceito pelo leiaute: placa de veículo.")},
+         m + QStringLiteral("69: o valor \"AB-1234\" do campo PLACA_RODO_6 não é aceito pelo leiaute: placa de veículo (AB1234, ABC123, ABC1234, "
+                            "ABCD123 ou ABC1D23).")},
         {"decimal comma", [] { QString t = base(); return t.replace(QStringLiteral("VCARGA_73=15320.50"), QStringLiteral("VCARGA_73=15320,50")); }(),
          m + QStringLiteral("39: o valor \"15320,50\" do campo VCARGA_73 não é aceito pelo leiaute: valor com até 13 dígitos inteiros e 2 casas "
                             "decimais separadas por ponto.")},
@@ -198,6 +199,56 @@ TEST(Tx2MDFe, AFaultyTextIsRefusedNamingWhatAndWhere)
             ADD_FAILURE() << "converted";
         } catch (const ConversaoTx2Error &e) {
             EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+} // namespace tx2_mdfe_test
+
+namespace tx2_mdfe_test {
+
+// At the edges of what the schema takes: the product without bar code, the old plates, an alphanumeric CNPJ;
+// the model other than 58 and a missing application version refused.
+TEST(Tx2MDFe, TheEdgesOfTheSchema)
+{
+    auto trocar = [](const QString &de, const QString &para) {
+        QString t = base();
+        EXPECT_TRUE(t.contains(de + QLatin1Char('\n'))) << de.toStdString();
+        return t.replace(de + QLatin1Char('\n'), para.isEmpty() ? QString() : para + QLatin1Char('\n'));
+    };
+    const struct
+    {
+        const char *nome;
+        QString tx2;
+        const char *contem; // in the XML, or in the refusal when `recusa`
+        bool recusa;
+    } cases[] = {
+        {"product without bar code", trocar(QStringLiteral("NCM_203=02023000"), QStringLiteral("CEAN_202=SEM GTIN\nNCM_203=02023000")),
+         "<xProd>CARNE BOVINA CONGELADA</xProd><cEAN>SEM GTIN</cEAN><NCM>", false},
+        {"bar code of 13 digits", trocar(QStringLiteral("NCM_203=02023000"), QStringLiteral("CEAN_202=7891234567895\nNCM_203=02023000")),
+         "<cEAN>7891234567895</cEAN>", false},
+        {"bar code of 9 digits", trocar(QStringLiteral("NCM_203=02023000"), QStringLiteral("CEAN_202=789123456\nNCM_203=02023000")),
+         "do campo CEAN_202 não é aceito", true},
+        {"plate ABC123", trocar(QStringLiteral("PLACA_RODO_6=ABC1D23"), QStringLiteral("PLACA_RODO_6=ABC123")), "<placa>ABC123</placa>", false},
+        {"plate ABCD123", trocar(QStringLiteral("PLACA_RODO_6=ABC1D23"), QStringLiteral("PLACA_RODO_6=ABCD123")), "<placa>ABCD123</placa>", false},
+        {"alphanumeric CNPJ", trocar(QStringLiteral("CNPJ_26=12345678000195"), QStringLiteral("CNPJ_26=12ABC34500DE85")),
+         "<emit><CNPJ>12ABC34500DE85</CNPJ>", false},
+        {"model 57", trocar(QStringLiteral("MOD_8=58"), QStringLiteral("MOD_8=57")),
+         "o valor \"57\" do campo MOD_8 não é aceito pelo leiaute: um destes valores: 58.", true},
+        {"no model", trocar(QStringLiteral("MOD_8=58"), QString()), "falta o campo obrigatório mod_8.", true},
+        {"no application version", trocar(QStringLiteral("VERPROC_17=KORVA 1.0"), QString()), "falta o campo obrigatório verProc_17.", true},
+        {"no trip end state", trocar(QStringLiteral("UFFIM_19=SP"), QString()),
+         "o esquema nacional recusa o documento gerado; elemento MDFe/infMDFe/ide/infMunCarrega", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const QByteArray x = ConverterTx2MDFe(c.tx2).xml;
+            EXPECT_FALSE(c.recusa) << "converted";
+            EXPECT_TRUE(x.contains(c.contem)) << x.toStdString();
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_TRUE(c.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.contem))) << e.message().toStdString();
         }
     }
 }

@@ -193,3 +193,117 @@ TEST_F(Tx2NFeAssinada, EveryDocumentOfABatchIsSignedOnItsOwn)
 }
 
 } // namespace tx2_nfe_test
+
+namespace tx2_nfe_esquema_test {
+
+using tx2_nfe_test::filhos;
+
+// The first item's ICMS lines of the domestic sale, replaced.
+QString comIcms(const QString &linhas)
+{
+    QString t = test::tx2Fixture("venda_interna.tx2");
+    const QString de = QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n");
+    EXPECT_TRUE(t.contains(de));
+    return t.replace(de, linhas);
+}
+
+QString trocar(const QString &de, const QString &para)
+{
+    QString t = test::tx2Fixture("venda_interna.tx2");
+    EXPECT_TRUE(t.contains(de + QLatin1Char('\n'))) << de.toStdString();
+    return t.replace(de + QLatin1Char('\n'), para.isEmpty() ? QString() : para + QLatin1Char('\n'));
+}
+
+// At the edges of what the national schema takes: every case converts to a document the schema accepts (the
+// converter checks it), or is refused naming the field or the element.
+TEST(Tx2NFeEsquema, TheConverterTakesWhatTheSchemaTakesAndNothingElse)
+{
+    const struct
+    {
+        const char *nome;
+        QString tx2;
+        const char *contem; // in the XML, or in the refusal when `recusa`
+        bool recusa;
+    } cases[] = {
+        // Optional rates: zero with its decimals is the schema's, bare zero is not.
+        {"CST 60 with zero rates", comIcms(QStringLiteral("CST_N12=60\nVBCSTRET_N26=0.00\nPST_N26A=0.00\nVICMSSUBSTITUTO_N26B=0.00\nVICMSSTRET_N27=0.00\n"
+                                                          "VBCFCPSTRET_N27A=0.00\nPFCPSTRET_N27B=0.0000\nVFCPSTRET_N27D=0.00\n")),
+         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet><pST>0.00</pST><vICMSSubstituto>0.00</vICMSSubstituto>"
+         "<vICMSSTRet>0.00</vICMSSTRet><vBCFCPSTRet>0.00</vBCFCPSTRet><pFCPSTRet>0.0000</pFCPSTRet><vFCPSTRet>0.00</vFCPSTRet></ICMS60>",
+         false},
+        {"rate of bare zero", comIcms(QStringLiteral("CST_N12=60\nVBCSTRET_N26=0.00\nPST_N26A=0\nVICMSSTRET_N27=0.00\n")),
+         "o valor \"0\" do campo PST_N26A não é aceito pelo leiaute: valor com até 3 dígitos inteiros e de 2 a 4 casas decimais separadas por "
+         "ponto, zero só com as casas decimais (0.00).",
+         true},
+        {"CST 10 without FCP", comIcms(QStringLiteral("CST_N12=10\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n"
+                                                      "MODBCST_N18=4\nPMVAST_N19=0.00\nPREDBCST_N20=0.00\nVBCST_N21=0.00\nPICMSST_N22=0.00\n"
+                                                      "VICMSST_N23=0.00\nVBCFCPST_N23A=0.00\nPFCPST_N23B=0.00\nVFCPST_N23D=0.00\n")),
+         "<pMVAST>0.00</pMVAST><pRedBCST>0.00</pRedBCST>", false},
+        {"CST 00 with a zero FCP", comIcms(QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n"
+                                                          "PFCP_N17B=0.00\nVFCP_N17C=0.00\n")),
+         "<vICMS>459.00</vICMS><pFCP>0.00</pFCP><vFCP>0.00</vFCP></ICMS00>", false},
+        // A blank bar code is the schema's empty element, never a missing one.
+        {"blank bar codes", trocar(QStringLiteral("CEAN_I03=SEM GTIN"), QStringLiteral("CEAN_I03=")), "<cProd>1001</cProd><cEAN/><xProd>", false},
+        {"blank tax bar code", trocar(QStringLiteral("CEANTRIB_I12=SEM GTIN"), QStringLiteral("CEANTRIB_I12=")), "<cEANTrib/><uTrib>", false},
+        // Plates: the old ones of two and three letters, the four-letter one and Mercosul's.
+        {"plate ABC123", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=ABC123")), "<placa>ABC123</placa>", false},
+        {"plate AB1234", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=AB1234")), "<placa>AB1234</placa>", false},
+        {"plate ABCD123", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=ABCD123")), "<placa>ABCD123</placa>", false},
+        {"plate of five", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=AB123")), "do campo PLACA_X19 não é aceito", true},
+        {"plate A12345", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=A12345")), "do campo PLACA_X19 não é aceito", true},
+        {"plate in lower case", trocar(QStringLiteral("PLACA_X19=ABC1D23"), QStringLiteral("PLACA_X19=abc1d23")), "do campo PLACA_X19 não é aceito", true},
+        // Fields of the layout the dictionary once lacked.
+        {"municipal registration and CNAE", trocar(QStringLiteral("CRT_C21=3"), QStringLiteral("IM_C19=12345\nCNAE_C20=1011201\nCRT_C21=3")),
+         "<IE>111222333444</IE><IM>12345</IM><CNAE>1011201</CNAE><CRT>3</CRT>", false},
+        {"delivery place", trocar(QStringLiteral("CRT_C21=3"), QStringLiteral("CRT_C21=3\nCNPJ_G02=98765432000198\nxLgr_G03=RUA B\nnro_G04=10\n"
+                                                                               "xBairro_G06=CENTRO\ncMun_G07=3550308\nxMun_G08=SAO PAULO\nUF_G09=SP")),
+         "</dest><entrega><CNPJ>98765432000198</CNPJ><xLgr>RUA B</xLgr><nro>10</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+         "<xMun>SAO PAULO</xMun><UF>SP</UF></entrega><det", false},
+        {"purchase order and FCI", trocar(QStringLiteral("NITEMPED_I61=000001"),
+                                          QStringLiteral("NITEMPED_I61=000001\nNFCI_I70=12232531-74B2-4FDD-87A6-CF0AD3E55386")),
+         "<nItemPed>000001</nItemPed><nFCI>12232531-74B2-4FDD-87A6-CF0AD3E55386</nFCI>", false},
+        // What the field types let through, the schema does not: refused before signing, naming the element.
+        {"no nature of operation", trocar(QStringLiteral("NATOP_B04=VENDA DE PRODUCAO DO ESTABELECIMENTO"), QString()),
+         "o esquema nacional recusa o documento gerado; elemento NFe/infNFe/ide/mod: ", true},
+        {"no CRT", trocar(QStringLiteral("CRT_C21=3"), QString()),
+         "linha 1: falta o campo CRT_C21 (código de regime tributário do emitente): informe o regime tributário no cadastro da empresa "
+         "(1 - Simples Nacional, 2 - Simples Nacional com excesso de sublimite, 3 - Regime Normal, 4 - MEI).",
+         true},
+        {"CRT of the layout's four", trocar(QStringLiteral("CRT_C21=3"), QStringLiteral("CRT_C21=4")), "<CRT>4</CRT>", false},
+        {"CRT 5", trocar(QStringLiteral("CRT_C21=3"), QStringLiteral("CRT_C21=5")), "elemento NFe/infNFe/emit/CRT", true},
+    };
+    const QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const LoteNFeConvertido lote = ConverterTx2NFe(c.tx2);
+            EXPECT_FALSE(c.recusa) << "converted";
+            ASSERT_EQ(lote.notas.size(), 1u);
+            EXPECT_TRUE(lote.notas[0].xml.contains(c.contem)) << lote.notas[0].xml.toStdString();
+            // The unsigned document misses only its signature in xmllint's eyes.
+            for (const QString &erro : test::xmllintErrors(dir, lote.notas[0].xml, "nfe_v4.00/nfe_v4.00.xsd").split(QLatin1Char('\n')))
+                if (erro.contains(QLatin1String("error"))) {
+                    EXPECT_TRUE(erro.contains(QLatin1String("Signature"))) << erro.toStdString();
+                }
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_TRUE(c.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.contem))) << e.message().toStdString();
+        }
+    }
+}
+
+// The schemas' folder is the one given; one without the schemas refuses to convert rather than let an unchecked
+// document through to the signature.
+TEST(Tx2NFeEsquema, AFolderWithoutTheSchemasRefusesToConvert)
+{
+    const QTemporaryDir vazia;
+    try {
+        ConverterTx2NFe(test::tx2Fixture("venda_interna.tx2"), vazia.path());
+        ADD_FAILURE() << "converted";
+    } catch (const ConversaoTx2Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nfe_v4.00.xsd não foi encontrado"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ConverterTx2NFe(test::tx2Fixture("venda_interna.tx2"), QStringLiteral(KORVA_XSD_DIR)).notas.size(), 1u);
+}
+
+} // namespace tx2_nfe_esquema_test

@@ -802,12 +802,18 @@ TEST(GerenciadorDocumentosChave, KeysHaveTheRealStructureAndCheckDigit)
               ChaveNFe);
     EXPECT_EQ(GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), CnpjEmpresa, QStringLiteral("55"), 1, 125, 4, 12345680),
               ChaveNFe125Epec);
+    EXPECT_EQ(GerenciadorDocumentosStandin::montaChave(QStringLiteral("41"), QStringLiteral("2603"), QStringLiteral("9X.K2M.PQR/0001-02"), QStringLiteral("55"), 1,
+                                                       1234, 1, 1234),
+              QStringLiteral("4126039XK2MPQR000102550010000012341000012340"));
     const struct
     {
         QString chave;
         bool valida;
     } casos[] = {
         {ChaveCTe, true}, {ChaveMDFe, true}, {ChaveNFe.left(43) + QLatin1Char('1'), false}, {ChaveNFe.left(43), false}, {ChaveNFe.left(43) + QLatin1Char('x'), false},
+        // A CNPJ with letters in its first 12 (each worth its code minus 48): the national rule.
+        {QStringLiteral("4126039XK2MPQR000102550010000012341000012340"), true}, {QStringLiteral("4126039XK2MPQR000102550010000012341000012341"), false},
+        {QStringLiteral("4126039xk2mpqr000102550010000012341000012340"), false},
     };
     for (const auto &c : casos)
         EXPECT_EQ(GerenciadorDocumentosStandin::chaveValida(c.chave), c.valida) << c.chave.toStdString();

@@ -578,3 +578,37 @@ TEST_F(CargaImportacaoTest, PickerAddsSelectedAdvancesWithinTheTotal)
 }
 
 } // namespace
+
+namespace {
+
+// The document's Id checked before it is read: the prefix, then a key of the national shape with its check digit
+// (letters, worth their code minus 48, only in the issuer's CNPJ), then the key the clerk asked for.
+TEST(VerificaChaveDocumento, KeysOfDigitsAndKeysWithLettersInTheirCnpj)
+{
+    const QString alfanumerica = QStringLiteral("42260355SG3666AB0190570010000009011000009014");
+    const QString numerica = QStringLiteral("42260355333666000153570010000009011000009012");
+    const struct
+    {
+        const char *caso;
+        QString id, pedida;
+        bool aceita;
+    } casos[] = {
+        {"digits", QStringLiteral("CTe") + numerica, {}, true},
+        {"letters in the CNPJ", QStringLiteral("CTe") + alfanumerica, {}, true},
+        {"letters, the key asked for", QStringLiteral("CTe") + alfanumerica, alfanumerica, true},
+        {"letters, another key asked for", QStringLiteral("CTe") + alfanumerica, numerica, false},
+        {"letters, wrong check digit", QStringLiteral("CTe42260355SG3666AB0190570010000009011000009012"), {}, false},
+        {"letters in lower case", QStringLiteral("CTe42260355sg3666ab0190570010000009011000009014"), {}, false},
+        {"a letter in the number", QStringLiteral("CTe42260355SG3666AB019057001000000901100000901A"), {}, false},
+        {"another prefix", QStringLiteral("NFe") + alfanumerica, {}, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.aceita)
+            EXPECT_NO_THROW(verificaChaveDocumento(c.id, QStringLiteral("CTe"), c.pedida));
+        else
+            EXPECT_THROW(verificaChaveDocumento(c.id, QStringLiteral("CTe"), c.pedida), ErroDocumentoXml);
+    }
+}
+
+} // namespace

@@ -329,6 +329,41 @@ TEST_F(RecebimentoXmlTest, InvoiceSupplierAndRecipientChecks)
     EXPECT_FALSE(fornecedorDoEmitente(conn(), QStringLiteral("99888777000100")));
 }
 
+// The company and the issuer found by a CNPJ whose first 12 characters hold letters, stored with or without its
+// mask; two CNPJs that differ only in their letters are two parties (their digits alone would be the same).
+TEST_F(RecebimentoXmlTest, PartiesWithLettersInTheirCnpjAreFound)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
+                        "VALUES (71, 71, 'PALETES ALFA LTDA', '9XK2MPQR000102', 'PR', 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) VALUES (771, 'ALFA', '9XK2MPQR000102', 'PR', 71)"));
+    const struct
+    {
+        const char *cgcEmpresa, *destinatario;
+        bool confere;
+    } destinatarios[] = {
+        {"12ABC34501DE35", "12ABC34501DE35", true},
+        {"12.ABC.345/01DE-35", "12ABC34501DE35", true},
+        {"12ABC34501DE35", "12.ABC.345/01DE-35", true},
+        {"12ABC34501DE35", "12XYZ34501DE35", false},
+        {"12ABC34501DE35", "123450135", false},
+        {"11.222.333/0001-81", "11222333000181", true},
+        {"11222333000181", "11222333000262", false},
+    };
+    for (const auto &d : destinatarios) {
+        SCOPED_TRACE(std::string(d.cgcEmpresa) + " / " + d.destinatario);
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 1"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(d.cgcEmpresa)));
+        EXPECT_EQ(destinatarioConfere(conn(), 1, QString::fromLatin1(d.destinatario)), d.confere);
+    }
+    EXPECT_EQ(fornecedorDoEmitente(conn(), QStringLiteral("9XK2MPQR000102")), std::optional<double>(771));
+    EXPECT_EQ(fornecedorDoEmitente(conn(), QStringLiteral("11444777000161")), std::optional<double>(701));
+    EXPECT_FALSE(fornecedorDoEmitente(conn(), QStringLiteral("9XK2MPQR000193")));
+    // A key with letters is found among the company's invoices.
+    const QString chave = QStringLiteral("4126039XK2MPQR000102550010000012341000012340");
+    EXPECT_FALSE(notaJaCadastrada(conn(), 1, chave));
+    notaComChave(chave, 1234);
+    EXPECT_TRUE(notaJaCadastrada(conn(), 1, chave));
+}
+
 TEST_F(RecebimentoXmlTest, FoldersAreRememberedPerUser)
 {
     EXPECT_EQ(carregarRegistro(conn(), QStringLiteral("caminho")), QString());

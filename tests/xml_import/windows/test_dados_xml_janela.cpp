@@ -323,6 +323,54 @@ TEST_F(DadosXmlJanelaTest, ManagerErrorsAndOtherLayoutsAreRefused)
     }
 }
 
+// The intake takes a key whose CNPJ (characters 7 to 18) holds upper-case letters as it takes one of digits, and
+// asks the manager for it; letters anywhere else, in lower case, or a key of 43 characters are refused before
+// anything is asked. The keys' check digits worked out with each letter worth its code minus 48.
+TEST_F(DadosXmlJanelaTest, TheIntakeTakesKeysWithLettersInTheirCnpj)
+{
+    prepara();
+    escolhe(0);
+    dialogo->vAtivaModoDesenvolvedor = false;
+    const struct
+    {
+        const char *caso;
+        QString chave;
+        bool pedida; // asked of the manager (which does not hold it)
+    } casos[] = {
+        {"digits", DadosChaveNFe, true},
+        {"letters in the CNPJ", QStringLiteral("4126039XK2MPQR000102550010000012341000012340"), true},
+        {"letters in every place of the CNPJ's first 12", QStringLiteral("412603ZZZZZZZZZZZZ62550010000012341000012340"), true},
+        {"a letter in the check digits of the CNPJ", QStringLiteral("4126039XK2MPQR0001A2550010000012341000012340"), false},
+        {"a letter in the number", QStringLiteral("4126039XK2MPQR00010255001000001234100001234A"), false},
+        {"lower case", QStringLiteral("4126039xk2mpqr000102550010000012341000012340"), false},
+        {"43 characters", QStringLiteral("4126039XK2MPQR00010255001000001234100001234"), false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const qsizetype antes = gerenciador.requisicoes().size();
+        dialogo->edt_ChaveAcesso->setText(c.chave);
+        core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+        for (int i = 0; i < (c.pedida ? 2 : 1); ++i)
+            d.answer(core::mrOk);
+        int vistos = 0;
+        test::onModal([](QWidget *w) { w->close(); }, &vistos);
+        EXPECT_THROW(dialogo->B_ImportaClick(), core::Error);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.pending(), 0);
+        ASSERT_FALSE(d.shown().empty());
+        if (c.pedida) {
+            EXPECT_TRUE(d.shown()[0].text.startsWith(QStringLiteral("Nota Fiscal não encontrada! "))) << d.shown()[0].text.toStdString();
+            ASSERT_EQ(gerenciador.requisicoes().size(), antes + 1);
+            const auto &r = gerenciador.requisicoes().last();
+            EXPECT_TRUE(r.path.contains(c.chave.toLatin1()) || r.body.contains(c.chave.toLatin1())) << r.path.constData();
+        } else {
+            EXPECT_EQ(d.shown()[0].text, QStringLiteral("Informe uma chave válida! Por favor Verifique!"));
+            EXPECT_EQ(gerenciador.requisicoes().size(), antes);
+        }
+        EXPECT_EQ(vistos, 0);
+    }
+}
+
 // A folder with two files whose names hold the CT-e's key: the last one found is imported and moved, the
 // other is reported and stays; a file of another key is not touched.
 TEST_F(DadosXmlJanelaTest, TheCTeFolderImportMovesExactlyTheImportedFile)

@@ -84,6 +84,9 @@ struct PontaDocumento
     std::vector<PontaItem> itens;
     std::vector<PontaTitulo> titulos;
     QString categoria = QStringLiteral("7");
+    // When the save ends otherwise than with the success message: the messages shown, and the save's error.
+    QStringList avisos = {};
+    QString erroGravacao = {};
 };
 
 // Supplier documents entering one after another through the entry-invoice list's "Dados XML" and the import
@@ -213,20 +216,23 @@ protected:
             gerenciador.adicionaXml(d.chave, test::documentoImportacao(d.fixture));
             standins::DocumentoAutoridade doc;
             doc.chave = d.chave;
-            doc.destinatario = QStringLiteral("11222333000181");
+            doc.destinatario = cnpjEmpresa;
             autoridade.sefaz.carregar({doc});
             dialogo->RGPTIPO->button(0)->click();
             dialogo->edt_ChaveAcesso->setText(d.chave);
         }
         core::DialogScript dialogos([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        dialogos.answer(core::IDOK, QStringLiteral("Documento %1 - Dados Importados com sucesso.").arg(d.numero));
+        if (d.avisos.isEmpty())
+            dialogos.answer(core::IDOK, QStringLiteral("Documento %1 - Dados Importados com sucesso.").arg(d.numero));
+        for (const QString &aviso : d.avisos)
+            dialogos.answer(core::IDOK, aviso);
         int vistos = 0, detalhes = 0;
         test::onModal(
             [&](QWidget *w) {
                 auto *janela = qobject_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *>(w);
                 ASSERT_NE(janela, nullptr);
                 janela->servicosGravacao.componenteNFe = [this](int) {
-                    return autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC"));
+                    return autoridade.componente<fiscal::TspdNFe>(cnpjEmpresa, QStringLiteral("SC"));
                 };
                 // The detail window opens the new invoice for change once it is closed.
                 pontaNaDetalhe(
@@ -244,8 +250,9 @@ protected:
                 EXPECT_EQ(janela->Modelo.RxMemoryData.RecordCount(), int(d.itens.size()));
                 try {
                     janela->B_GravaClick();
+                    EXPECT_EQ(d.erroGravacao, QString());
                 } catch (const std::exception &e) {
-                    ADD_FAILURE() << "save refused: " << e.what();
+                    EXPECT_EQ(QString::fromUtf8(e.what()), d.erroGravacao) << "save refused";
                 }
                 if (janela->isVisible())
                     janela->close();
@@ -253,7 +260,8 @@ protected:
             &vistos);
         dialogo->B_ImportaClick();
         EXPECT_EQ(vistos, 1);
-        EXPECT_EQ(detalhes, 1);
+        // An error after the save leaves the window open on the closed invoice: the detail window does not open it.
+        EXPECT_EQ(detalhes, d.erroGravacao.isEmpty() ? 1 : 0);
         EXPECT_EQ(dialogos.pending(), 0);
     }
     void confere(const PontaDocumento &d)
@@ -311,6 +319,7 @@ protected:
     entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
     TF_Dados_XML_Novo *dialogo = nullptr;
     double chaveEntregue = 0; // the key the detail window held when it opened the new invoice
+    QString cnpjEmpresa = QStringLiteral("11222333000181"); // company 1's, as its register holds it
 };
 
 TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirItemsAndTitles)
@@ -525,6 +534,82 @@ TEST_F(RecebimentoPontaAPontaCTeTest, CTeUnderACarrierRuleShortOfTheWholeIsImpor
         EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).Value().toString(), QStringLiteral("TRANSPORTES SERRA GERAL LTDA"));
     });
     confere(d);
+}
+
+} // namespace
+
+namespace {
+
+// A plant, a supplier and a carrier registered under CNPJs whose first 12 characters hold letters (the plant's
+// 12ABC34501DE35 is the example the tax authority published with the rule), and their documents: the NF-e
+// nfe_alfanumerica (issuer 9XK2MPQR000102, supplier 703) and the CT-e cte400_alfanumerico (carrier
+// 55SG3666AB0190, supplier 704), whose keys carry the issuers' CNPJs. The check digits, each letter worth its
+// code minus 48:
+//   9XK2MPQR0001: 9x5 + 40x4 + 27x3 + 2x2 + 29x9 + 32x8 + 33x7 + 34x6 + 0 + 0 + 0 + 1x2 = 1244 = 113 x 11 + 1 -> 0;
+//                 then 9x6 + 40x5 + 27x4 + 2x3 + 29x2 + 32x9 + 33x8 + 34x7 + 0 + 0 + 0 + 1x3 + 0x2 = 1219 = 110 x 11 + 9 -> 2
+//   key 4126039XK2MPQR00010255001000001234100001234: weighted sum 1486 = 135 x 11 + 1 -> 0
+class RecebimentoAlfanumericoTest : public RecebimentoPontaAPontaCTeTest
+{
+protected:
+    void dados() override
+    {
+        RecebimentoPontaAPontaCTeTest::dados();
+        cnpjEmpresa = QStringLiteral("12ABC34501DE35");
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = '12ABC34501DE35' WHERE CODIGO_EMPRESA = 1"));
+        exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = '9XK2MPQR000102' WHERE ID_ENTIDADE = 51"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CGC = '9XK2MPQR000102' WHERE CODIGO_FORNECEDOR = 703"));
+        exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = '55SG3666AB0190' WHERE ID_ENTIDADE = 52"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CGC = '55SG3666AB0190' WHERE CODIGO_FORNECEDOR = 704"));
+    }
+};
+
+TEST_F(RecebimentoAlfanumericoTest, NFeAndCTeWithLettersInTheirPartiesAndKeysAreImportedAndClosed)
+{
+    // nfe_alfanumerica: 20 x 12.50 = 250.00 at 12 %; one instalment of 250.00 (as nfe_outro_emitente).
+    // cte400_alfanumerico: 250.00 issued 08/03 -> 150.00 on 07/04 and 100.00 on 07/05 (as cte400_frete_sem_nfe).
+    const PontaDocumento documentos[] = {
+        {false,
+         "nfe_alfanumerica.xml",
+         QStringLiteral("4126039XK2MPQR000102550010000012341000012340"),
+         QStringLiteral("1234"),
+         703,
+         250.00,
+         {{QStringLiteral("1004"), 20, 250.00, 250.00, 12, 30.00, QStringLiteral("1101")}},
+         {{QStringLiteral("1234-1"), QDate(2026, 4, 15), 250.00}},
+         QStringLiteral("7"),
+         // The confirmation leaves the kit naming the plant's CNPJ and the key with their letters; the NF-e event
+         // schemas of the tree (nfe_evento_mde) still type them as 14 and 44 digits, and the stand-in authority,
+         // which follows them, refuses the whole batch (225, no event answered): the invoice is in and closed.
+         {QStringLiteral("Chave de Acesso 4126039XK2MPQR000102550010000012341000012340 não pode ser manifestada pelo seguinte motivo: !")},
+         QStringLiteral("Nota 1234 gravada, mas: a confirmação da operação não foi registrada.")},
+        {true,
+         "cte400_alfanumerico.xml",
+         QStringLiteral("42260355SG3666AB0190570010000009011000009014"),
+         QStringLiteral("901"),
+         704,
+         250.00,
+         {{QStringLiteral("9001"), 1, 250.00, 250.00, 12, 0, QStringLiteral("1352")}},
+         {{QStringLiteral("901-1"), QDate(2026, 4, 7), 150.00}, {QStringLiteral("901-2"), QDate(2026, 5, 7), 100.00}},
+         QStringLiteral("8")},
+    };
+    for (const PontaDocumento &d : documentos) {
+        SCOPED_TRACE(d.fixture);
+        importa(d);
+    }
+    for (const PontaDocumento &d : documentos)
+        confere(d);
+    // The recipient's confirmation as it reached the authority.
+    QByteArray confirmacao;
+    for (const auto &r : autoridade.sefaz.requisicoes())
+        if (r.body.contains("<tpEvento>210200</tpEvento>"))
+            confirmacao = r.body;
+    EXPECT_TRUE(confirmacao.contains("<CNPJ>12ABC34501DE35</CNPJ>")) << confirmacao.constData();
+    EXPECT_TRUE(confirmacao.contains("<chNFe>4126039XK2MPQR000102550010000012341000012340</chNFe>")) << confirmacao.constData();
+    // The keys as the documents carry them, letters and all.
+    const db::ResultSet chaves = conn().query(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA ORDER BY CHAVE_ACESSO_NFE"));
+    ASSERT_EQ(chaves.rowCount(), 2);
+    EXPECT_EQ(chaves.value(0, 0).toString(), documentos[0].chave);
+    EXPECT_EQ(chaves.value(1, 0).toString(), documentos[1].chave);
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// The national schemas' check of a document the kit built, before it is signed: the NF-e 4.00, CT-e 4.00 and
+// MDF-e 3.00 (with their road modal) as the authority checks them.
+
+#include "platform/fiscal/Tx2NFe.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace korva::fiscal {
+
+enum class DocumentoEsquema { NFe, CTe, MDFe };
+
+// The folder of the national schemas: the one given when not empty, else the KORVA_XSD_DIR of the environment,
+// else the one the kit was built with; empty when none of them holds the schemas.
+QString pastaEsquemasNacionais(const QString &pasta = QString());
+
+// What the national schema of `tipo` refuses in the unsigned document `xml` (its NFe, CTe or MDFe element, as the
+// converters make it), in Portuguese, naming the element by its path: empty when the schema accepts it. The
+// signature the schema requires is not asked of an unsigned document. A folder without the schema is an error
+// (core::Error), never a document accepted unchecked.
+QString errosEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const QString &pasta);
+
+// The converters' check: throws ConversaoTx2Error naming the document ("NF-e <chave>") and the element when the
+// schema of the folder (pastaEsquemasNacionais(pasta)) refuses `xml`, or when no folder holds the schemas.
+void conferirEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const QString &pasta, const QString &documento);
+
+} // namespace korva::fiscal

@@ -1,0 +1,35 @@
+#pragma once
+// The demo as the launcher opens it for a company: the loopback services started on the demo database and
+// written into its tables, their settings folder the module's host folder, the session rows the host writes
+// (user, company, language), the module loaded and given the connection. The demo journey tests share it.
+#include "host/DemoServicos.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/db/Connection.h"
+#include "shell/KorvaCompras.h"
+
+#include <QString>
+
+#include <utility>
+
+namespace korva::test {
+
+// An empty text when the demo is up; the reason otherwise.
+inline QString iniciaDemo(db::Connection &c, host::DemoServicos &servicos, const QString &pasta, int empresa)
+{
+    QString erro;
+    if (!servicos.inicia(c, pasta, 0, &erro))
+        return erro.isEmpty() ? QStringLiteral("os serviços de demonstração não iniciaram") : erro;
+    core::ModuleSettings::setHostFolder(pasta);
+    c.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), double(empresa)}});
+    int ordem = 1;
+    for (const auto &[nome, valor] :
+         {std::pair{"USER NAME", c.user()}, {"DEFAULT COMPANY", QString::number(empresa)}, {"LANGUAGE", QStringLiteral("1")}})
+        c.execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
+                  db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++},
+                             {QStringLiteral("V"), valor}});
+    shell::load();
+    ::DBSync(nullptr, &c, nullptr);
+    return QString();
+}
+
+} // namespace korva::test

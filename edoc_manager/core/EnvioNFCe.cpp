@@ -1,4 +1,6 @@
 #include "edoc_manager/core/EnvioNFCe.h"
+
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/EnvioNFCeComum.h"
 
 #include "edoc_manager/core/CamposTx2.h"
@@ -41,13 +43,12 @@ QString maiusculasAscii(const QString &t)
 }
 
 
-void situacaoCupom(db::Connection &c, double id, const char *letra, const QString &abertura)
+// The coupon's situation by the transition table (edoc/core/GravacaoSituacao.h), committed.
+edoc::ResultadoSituacao situacaoCupom(db::Connection &c, double id, edoc::SituacaoDocumento para, const QString &abertura)
 {
-    gravaNaNota(c, abertura, [&] {
-        db::Params p = porCupom(id);
-        p.set(QStringLiteral("SITUACAO"), QString::fromLatin1(letra), db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = :SITUACAO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
-    });
+    edoc::ResultadoSituacao r;
+    gravaNaNota(c, abertura, [&] { r = edoc::GravaSituacao(c, edoc::DocumentoNFCe, id, para); });
+    return r;
 }
 
 // Whether a failure came from the request itself (no answer, a time-out, an HTTP error) rather than from an
@@ -394,22 +395,22 @@ em::ContextoTx2NFCe EnvioNFCe::contextoTx2(FitaCupom *fita, double idCupom)
 
 void EnvioNFCe::setarNFCeProcessamento(double idCupom)
 {
-    situacaoCupom(m_pdv, idCupom, "P", QString::fromUtf8("Problemas ao setar a situação da NFCe para Em Processamento!\r"));
+    situacaoCupom(m_pdv, idCupom, edoc::SituacaoDocumento::Processamento, QString::fromUtf8("Problemas ao setar a situação da NFCe para Em Processamento!\r"));
 }
 
 void EnvioNFCe::setarNFCeDigitacao(double idCupom)
 {
-    situacaoCupom(m_pdv, idCupom, "D", QString::fromUtf8("Problemas ao setar a situação da NFCe para Digitação\r"));
+    situacaoCupom(m_pdv, idCupom, edoc::SituacaoDocumento::Digitacao, QString::fromUtf8("Problemas ao setar a situação da NFCe para Digitação\r"));
 }
 
 void EnvioNFCe::setarNFCeDenegada(double idCupom)
 {
-    situacaoCupom(m_pdv, idCupom, "G", QString::fromUtf8("Problemas ao setar a situação da NFCe para Denegada!\r"));
+    situacaoCupom(m_pdv, idCupom, edoc::SituacaoDocumento::Denegada, QString::fromUtf8("Problemas ao setar a situação da NFCe para Denegada!\r"));
 }
 
 void EnvioNFCe::setarNFCeNaoTransmitida(double idCupom)
 {
-    situacaoCupom(m_pdv, idCupom, "B", QString::fromUtf8("Problemas ao setar a situação da NFCe para Não Transmitido\r"));
+    situacaoCupom(m_pdv, idCupom, edoc::SituacaoDocumento::NaoTransmitida, QString::fromUtf8("Problemas ao setar a situação da NFCe para Não Transmitido\r"));
 }
 
 void EnvioNFCe::setarNFCeAutorizada(const edoc::TRetornoManager &r)
@@ -420,13 +421,15 @@ void EnvioNFCe::setarNFCeAutorizada(const edoc::TRetornoManager &r)
     gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "), [&] {
         if (!data.isValid())
             data = m_pdv.serverDateTime();
-        db::Params p = porCupom(r.id_documento);
+        db::Params p;
         p.set(QStringLiteral("PROTOCOLO"), r.protocolo, db::ParamType::String);
         p.set(QStringLiteral("DATA"), data, db::ParamType::DateTime);
         p.set(QStringLiteral("CHAVE"), r.chaveAcesso, db::ParamType::String);
-        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'A', NUMERO_PROTOCOLO = :PROTOCOLO, DATA_AUTORIZACAO = :DATA, "
-                                     "CHAVE_ACESSO = :CHAVE WHERE ID_CUPOM = :P_ID_CUPOM"),
-                      p);
+        // A denial keeps its protocol as an authorisation does, in the same statement: a denied coupon is never
+        // authorised on the way.
+        const auto para = r.situacao == QLatin1String("G") ? edoc::SituacaoDocumento::Denegada : edoc::SituacaoDocumento::Autorizada;
+        edoc::GravaSituacao(m_pdv, edoc::DocumentoNFCe, r.id_documento, para,
+                            QStringLiteral("NUMERO_PROTOCOLO = :PROTOCOLO, DATA_AUTORIZACAO = :DATA, CHAVE_ACESSO = :CHAVE"), p);
     });
 }
 
@@ -438,11 +441,12 @@ void EnvioNFCe::tratarRetornoNFCe(const edoc::TRetornoManager &r, FitaCupom *fit
         setarNFCeAutorizada(r);
     } else if (s == QLatin1String("G")) {
         setarNFCeAutorizada(r);
-        setarNFCeDenegada(id);
     } else if (s == QLatin1String("P")) {
         setarNFCeProcessamento(id);
     } else if (s == QLatin1String("D")) {
-        DescartarNFCe(id, r.chaveAcesso, fita, tipo);
+        // Withdrawn from the server only when it goes back to typing here (never an authorised coupon).
+        if (edoc::PodeGravarSituacao(m_pdv, edoc::DocumentoNFCe, id, edoc::SituacaoDocumento::Digitacao))
+            DescartarNFCe(id, r.chaveAcesso, fita, tipo);
         setarNFCeDigitacao(id);
     } else if (s.isEmpty() || s == QLatin1String("R") || s == QLatin1String("ENVIADA") || s == QLatin1String("RECEBIDA") ||
                s == QLatin1String("REGISTRADA")) {

@@ -158,10 +158,12 @@ public:
     Aviso avisos;
     Aviso erros;
 
-    // The coupon's situation updates, each committed.
+    // The coupon's situation updates, each committed, each by the transition table (edoc/core/GravacaoSituacao.h):
+    // a late answer never moves an authorised, cancelled or denied coupon.
     void setarNFCeProcessamento(double idCupom);
     void setarNFCeDigitacao(double idCupom);
     void setarNFCeDenegada(double idCupom);
+    // A (G for an answer in G) with the protocol, its date and the key.
     void setarNFCeAutorizada(const edoc::TRetornoManager &r);
     // B, not transmitted (the coupon's re-send marks it so).
     void setarNFCeNaoTransmitida(double idCupom);

@@ -2,6 +2,8 @@
 // the members of EnvioNFCe that build on the send, resolve and cancellation.
 #include "edoc_manager/core/EnvioNFCe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
+
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCeComum.h"
@@ -204,25 +206,32 @@ void EnvioNFCe::EnviarEmailNFCe(double idCupom, const QString &emails, const QSt
     registra(Linha40, fita, idCupom);
     registra(QStringLiteral("Enviando e-mail..."), fita, idCupom);
     QString resposta;
-    const auto fim = [&] {
+    // A refused or failed e-mail is not told as sent.
+    const auto fim = [&](bool enviado) {
         registra(QStringLiteral("   ") + resposta, fita, idCupom);
-        registra(QStringLiteral("   E-mail enviado para: ") + emails, fita, idCupom);
+        if (enviado)
+            registra(QStringLiteral("   E-mail enviado para: ") + emails, fita, idCupom);
+        else
+            registra(QString::fromUtf8("   E-mail não enviado para: ") + emails, fita, idCupom, Qt::red, true);
         registra(Linha40, fita, idCupom);
     };
     try {
         resposta = impressao().enviarEmailManager(emails, chave, nfeDoTipo(tipo));
         em::validaException(resposta, delimitador());
     } catch (...) {
-        fim();
+        fim(false);
         throw;
     }
-    fim();
+    fim(true);
 }
 
 void EnvioNFCe::RecuperarXMLNFCe(const QString &chave, FitaCupom *fita, double idCupom, TTipoEnvioNFCe tipo)
 {
-    if (chave.trimmed().isEmpty())
+    if (chave.trimmed().isEmpty()) {
+        // A coupon never sent has no key: the clerk is told so instead of an empty tape.
+        registra(QString::fromUtf8("Não existe chave gerada para recuperar o xml."), fita, idCupom);
         return;
+    }
     registra(Linha40, fita, idCupom);
     registra(QStringLiteral("Recuperando o xml..."), fita, idCupom);
     const QString xml = impressao().consultarXmlDestinatario(chave, nfeDoTipo(tipo));
@@ -256,14 +265,17 @@ void EnvioNFCe::TratarRejeicaoManagerNFCe(const QString &retorno, double idCupom
 void EnvioNFCe::setarSituacaoNFCeCancelada(const QString &data, const QString &motivo, const QString &usuario, double idCupom)
 {
     try {
-        db::Params p = porCupom(idCupom);
+        db::Params p;
         const QDateTime quando = QDateTime::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         p.set(QStringLiteral("DATA"), quando.isValid() ? QVariant(quando) : QVariant(), db::ParamType::DateTime);
         p.set(QStringLiteral("MOTIVO"), motivo, db::ParamType::String);
         p.set(QStringLiteral("USUARIO"), usuario, db::ParamType::String);
-        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'C', CANCELAMENTO_DATA = :DATA, CANCELAMENTO_MOTIVO = :MOTIVO, "
-                                     "CANCELAMENTO_USER = :USUARIO, SITUACAO_WS_OFFLINE = 'P' WHERE ID_CUPOM = :P_ID_CUPOM"),
-                      p);
+        // A coupon the table keeps where it is (a denied one) keeps its receipts as they are too.
+        if (!edoc::GravaSituacao(m_pdv, edoc::DocumentoNFCe, idCupom, edoc::SituacaoDocumento::Cancelada,
+                                 QStringLiteral("CANCELAMENTO_DATA = :DATA, CANCELAMENTO_MOTIVO = :MOTIVO, CANCELAMENTO_USER = :USUARIO, "
+                                                "SITUACAO_WS_OFFLINE = 'P'"),
+                                 p))
+            return;
         m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM_RECEBIMENTO SET RECEBIMENTO_ENVIADO = 0 WHERE ID_CUPOM = :P_ID_CUPOM "
                                      "AND EXISTS (SELECT 1 FROM KORVA_PDV.FORMA_PAGAMENTO F WHERE F.CODIGO_FORMA_PGTO_SEFAZ = '05' AND F.ATIVO = 1)"),
                       porCupom(idCupom));
@@ -319,7 +331,7 @@ bool EnvioNFCe::ReenviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissa
         setarNFCeDigitacao(idCupom);
     if (q.value(0, 2).toString() == QLatin1String("N") && situacao == QLatin1String("I")) {
         gravaNaNota(m_pdv, QString::fromUtf8("Problemas ao setar a situação da NFCe para Não Transmitido\r"), [&] {
-            m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'B' WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom));
+            edoc::GravaSituacao(m_pdv, edoc::DocumentoNFCe, idCupom, edoc::SituacaoDocumento::NaoTransmitida);
         });
         registra(QString::fromUtf8("Documento Não encontrado. Cupom foi ANULADA"), fita, idCupom);
         return false;

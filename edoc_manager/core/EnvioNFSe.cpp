@@ -273,7 +273,11 @@ void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
     QHash<qint64, QString> numeros;
     for (NFeSelecionada &n : selecao) {
         // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
-        setarNFeProcessamento(m_c, double(n.idNotaFiscal));
+        // Only while it is as the selection showed it: another console may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = reservarNFeParaEnvio(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
+            log(reserva.aviso, Qt::red);
+            continue;
+        }
         n.situacao = QStringLiteral("P");
         const db::ResultSet numeracao =
             m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
@@ -291,6 +295,8 @@ void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
         numeros.insert(n.idNotaFiscal, n.numeroDocumento);
         log(QStringLiteral("NFSe ") + n.numeroDocumento + QStringLiteral(" adicionada ao lote."));
     }
+    if (numeros.isEmpty())
+        return;
     log(QStringLiteral("Enviando Lote...aguardando retorno..."));
     const QString resposta = m_cliente.post(QStringLiteral("nfse/envia"), {QStringLiteral("arquivo=") + codificaEnvioNFSe(lote.join(QStringLiteral("\r\n")))});
     for (const QString &linhaEnvio : resposta.split(QStringLiteral("\r\n"))) {
@@ -314,19 +320,27 @@ void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
 void EnvioNFSe::tratarRetornoNFSe(edoc::TRetornoManager &r)
 {
     const double id = r.id_documento;
+    // An answer the document's situation does not admit (a late rejection of an authorised NFS-e) leaves it as
+    // it is, with a line that says so.
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (r.situacao == QLatin1String("A")) {
-        setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, QString());
+        g = setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, QString());
     } else if (r.situacao == QLatin1String("G")) {
-        setarNFeDenegada(m_c, id);
+        g = setarNFeDenegada(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
         // Cancelled at the town: the whole cancellation (an NFS-e has no cancellation XML of its own).
-        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
+        g = setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
     } else if (r.situacao == QLatin1String("P")) {
-        setarNFeProcessamento(m_c, id);
+        g = setarNFeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D")) {
-        descartarNFSe(id);
-        setarNFeDigitacaoGravada(m_c, id);
+        // Withdrawn from the server only when it goes back to typing here.
+        if (edoc::PodeGravarSituacao(m_c, edoc::DocumentoNFe, id, edoc::SituacaoDocumento::Digitacao))
+            descartarNFSe(id);
+        g = setarNFeDigitacaoGravada(m_c, id);
     }
+    if (!g)
+        log(g.aviso, Qt::red);
 }
 
 void EnvioNFSe::resolverNotasNFSe(const QList<NFeSelecionada> &selecao)

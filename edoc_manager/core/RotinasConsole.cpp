@@ -14,16 +14,18 @@ namespace korva::edoc_manager {
 
 namespace db = korva::db;
 
-void executaSemReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
+int executaSemReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
 {
     c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
+    int linhas = 0;
     try {
-        c.execute(sql, p);
+        linhas = c.execute(sql, p);
     } catch (...) {
         c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
         throw;
     }
     c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+    return linhas;
 }
 
 QDateTime ServerDate()

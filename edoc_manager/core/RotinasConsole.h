@@ -26,8 +26,9 @@ QDateTime ServerDate();
 
 // Writes one row of the return log (KORVA.LOG_KORVA: the database user, the server's date, the window,
 // the action and the observation). A failure is left aside: the log never stops the operation it records.
-// The statement outside the replication (KORVA.PKG_RPL), switched on again also when the statement fails.
-void executaSemReplicacao(korva::db::Connection &c, const QString &sql, const korva::db::Params &p);
+// The statement outside the replication (KORVA.PKG_RPL), switched on again also when the statement fails; the
+// rows it changed.
+int executaSemReplicacao(korva::db::Connection &c, const QString &sql, const korva::db::Params &p);
 void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs);
 // The same on the connection of the operation it records.
 void Registra_Log_Retorno(korva::db::Connection &c, const QString &form, const QString &action, const QString &obs);

@@ -1,5 +1,6 @@
 #include "edoc_manager/core/SituacaoCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -52,56 +53,88 @@ QVariant dataDoServidorOuNula(const QString &texto)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-void setarSituacaoCTeProcessamento(db::Connection &conexao, double idCte)
+namespace {
+
+// A change of the CT-e's situation by the transition table (edoc/core/GravacaoSituacao.h), committed.
+edoc::ResultadoSituacao situacaoCTe(db::Connection &conexao, const char *abertura, double idCte, edoc::SituacaoDocumento para,
+                                    const QString &atribuicoes = {}, const db::Params &p = {}, const edoc::ExecutaSituacao &executa = {})
 {
+    edoc::ResultadoSituacao r;
+    registra(conexao, abertura, [&] { r = edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, para, atribuicoes, p, executa); });
+    return r;
+}
+
+} // namespace
+
+edoc::ResultadoSituacao setarSituacaoCTeProcessamento(db::Connection &conexao, double idCte)
+{
+    return situacaoCTe(conexao, "Problemas ao setar a CTe em processamento", idCte, edoc::SituacaoDocumento::Processamento,
+                       QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+}
+
+edoc::ResultadoSituacao reservarCTeParaEnvio(db::Connection &conexao, double idCte, const QString &situacaoLida)
+{
+    edoc::ResultadoSituacao r;
     registra(conexao, "Problemas ao setar a CTe em processamento", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_CTE = :ID_CTE"), cte(idCte));
+        r = edoc::ReservaParaEnvio(conexao, edoc::DocumentoCTe, idCte, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
     });
+    return r;
 }
 
-void setarSituacaoCTeDigitacao(db::Connection &conexao, double idCte)
+edoc::ResultadoSituacao reterCTeEmProcessamento(db::Connection &conexao, double idCte)
 {
-    registra(conexao, "Problemas ao setar a CTe em digitação", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_CTE = :ID_CTE"), cte(idCte));
-    });
+    edoc::ResultadoSituacao r;
+    registra(conexao, "Problemas ao setar a CTe em processamento",
+             [&] { r = edoc::RetemEmProcessamento(conexao, edoc::DocumentoCTe, idCte, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)")); });
+    return r;
 }
 
-void setarSituacaoCTeAutorizada(db::Connection &conexao, const edoc::TRetornoManager &r)
+edoc::ResultadoSituacao setarSituacaoCTeDigitacao(db::Connection &conexao, double idCte)
+{
+    return situacaoCTe(conexao, "Problemas ao setar a CTe em digitação", idCte, edoc::SituacaoDocumento::Digitacao, QStringLiteral("FORMA_EMISSAO = 1"));
+}
+
+edoc::ResultadoSituacao setarSituacaoCTeAutorizada(db::Connection &conexao, const edoc::TRetornoManager &r)
 {
     if (r.situacao != QLatin1String("A"))
-        return;
-    registra(conexao, "Problemas ao setar a CTe para Autorizada", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA_AUTORIZACAO, "
-                                       "NUMERO_PROTOCOLO = :NUMERO_PROTOCOLO WHERE ID_CTE = :ID_CTE"),
-                        cte(r.id_documento)
-                            .set(QStringLiteral("DATA_AUTORIZACAO"), dataDoServidorOuNula(r.dataAutorizacao), db::ParamType::DateTime)
-                            .set(QStringLiteral("NUMERO_PROTOCOLO"), r.protocolo));
-    });
+        return {};
+    return situacaoCTe(conexao, "Problemas ao setar a CTe para Autorizada", r.id_documento, edoc::SituacaoDocumento::Autorizada,
+                       QStringLiteral("DATA_AUTORIZACAO = :DATA_AUTORIZACAO, NUMERO_PROTOCOLO = :NUMERO_PROTOCOLO"),
+                       db::Params{}
+                           .set(QStringLiteral("DATA_AUTORIZACAO"), dataDoServidorOuNula(r.dataAutorizacao), db::ParamType::DateTime)
+                           .set(QStringLiteral("NUMERO_PROTOCOLO"), r.protocolo));
 }
 
-void setarSituacaoCTeDenegado(db::Connection &conexao, double idCte)
+edoc::ResultadoSituacao setarSituacaoCTeDenegado(db::Connection &conexao, double idCte)
 {
-    // The letter and the ERP's package in one commit: a denied CT-e is never left without its reversal.
+    // The letter and the ERP's package in one commit: a denied CT-e is never left without its reversal; one the
+    // table keeps where it is gets neither.
+    edoc::ResultadoSituacao r;
     registra(conexao, "Problemas ao setar a CTe para Denegada", [&] {
-        executaSemReplicacao(conexao, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'G' WHERE ID_CTE = :ID_CTE"), cte(idCte));
-        pacoteCancelamento(conexao, idCte, "G");
+        r = edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Denegada, {}, {}, executaSemReplicacao);
+        if (r)
+            pacoteCancelamento(conexao, idCte, "G");
     });
+    return r;
 }
 
-void gravarSituacaoCTeCancelado(db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento, const QString &tipo)
+edoc::ResultadoSituacao gravarSituacaoCTeCancelado(db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento,
+                                                   const QString &tipo)
 {
     // C and, for a cancellation found by a resolve or a consultation, the ERP's package, in one commit: a
     // cancelled CT-e is never left without its reversal (nor reversed while not cancelled).
+    edoc::ResultadoSituacao r;
     registra(conexao, "Problemas ao setar a CTe Cancelado", [&] {
-        executaSemReplicacao(conexao,
-                      QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), "
-                                     "DATA_CANCELAMENTO = :DATA WHERE ID_CTE = :ID_CTE"),
-                      cte(idCte)
-                          .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
-                          .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
-        if (tipo == QLatin1String("R"))
+        r = edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA"),
+                                db::Params{}
+                                    .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
+                                    .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime),
+                                executaSemReplicacao);
+        if (r && tipo == QLatin1String("R"))
             pacoteCancelamento(conexao, idCte, "C");
     });
+    return r;
 }
 
 } // namespace korva::edoc_manager

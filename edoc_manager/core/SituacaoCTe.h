@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/RotinasConsole.h"
 
@@ -14,23 +15,30 @@ class Params;
 
 namespace korva::edoc_manager {
 
-// The situation of a CT-e row (KORVA_FIS.CTE) as both managers record it. Each routine commits its own
-// change (a transaction the caller has open commits with it); a failure is raised with the routine's own
-// opening, a carriage return and the database's message.
+// The situation of a CT-e row (KORVA_FIS.CTE) as both managers record it, each change by the transition table
+// (edoc/core/GravacaoSituacao.h): one it refuses (a late answer on an authorised, cancelled or denied CT-e)
+// leaves the row as it is, and what goes with it undone, and says why. Each routine commits its own change (a
+// transaction the caller has open commits with it); a failure is raised with the routine's own opening, a
+// carriage return and the database's message.
 
 // P, sent by the database user.
-void setarSituacaoCTeProcessamento(korva::db::Connection &conexao, double idCte);
+korva::edoc::ResultadoSituacao setarSituacaoCTeProcessamento(korva::db::Connection &conexao, double idCte);
+// P before the CT-e is sent, only while its situation is `situacaoLida`, the selection's letter (any the table
+// allows when empty): two consoles never send one CT-e at once.
+korva::edoc::ResultadoSituacao reservarCTeParaEnvio(korva::db::Connection &conexao, double idCte, const QString &situacaoLida);
+// P held by the console itself while the CT-e's cancellation is at the authority, an authorised one too.
+korva::edoc::ResultadoSituacao reterCTeEmProcessamento(korva::db::Connection &conexao, double idCte);
 // D, in normal emission again.
-void setarSituacaoCTeDigitacao(korva::db::Connection &conexao, double idCte);
+korva::edoc::ResultadoSituacao setarSituacaoCTeDigitacao(korva::db::Connection &conexao, double idCte);
 // A with its authorisation date and protocol, only when the answer's situation is "A".
-void setarSituacaoCTeAutorizada(korva::db::Connection &conexao, const korva::edoc::TRetornoManager &retorno);
+korva::edoc::ResultadoSituacao setarSituacaoCTeAutorizada(korva::db::Connection &conexao, const korva::edoc::TRetornoManager &retorno);
 // G, then the ERP's cancellation package with the letter G.
-void setarSituacaoCTeDenegado(korva::db::Connection &conexao, double idCte);
+korva::edoc::ResultadoSituacao setarSituacaoCTeDenegado(korva::db::Connection &conexao, double idCte);
 // C with the cancellation's event XML (the stored one kept when `xml` is empty) and date ("dd/MM/yyyy
 // HH:mm:ss"), not replicated; `tipo` "R" (a cancellation found by a resolve or consult) also runs the ERP's
 // cancellation package with the letter C.
-void gravarSituacaoCTeCancelado(korva::db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento,
-                                const QString &tipo);
+korva::edoc::ResultadoSituacao gravarSituacaoCTeCancelado(korva::db::Connection &conexao, double idCte, const QString &xml,
+                                                          const QString &dataCancelamento, const QString &tipo);
 
 // A date of the managers' answers ("dd/MM/yyyy HH:mm:ss"); invalid when empty or unreadable.
 QDateTime dataDoServidor(const QString &texto);

@@ -115,67 +115,84 @@ LinhaResultadoMDFe linhaResultadoMDFe(const edoc::TRetornoManager &r)
     return {comCodigo, QColor(Qt::black)};
 }
 
-void setarSituacaoMDFeProcessamento(db::Connection &c, int idMdfe)
+namespace {
+
+// A change of the manifest's situation by the transition table (edoc/core/GravacaoSituacao.h), committed.
+edoc::ResultadoSituacao situacaoMDFe(db::Connection &c, const QString &abertura, int idMdfe, edoc::SituacaoDocumento para, const QString &atribuicoes = {},
+                                     const db::Params &p = {}, const edoc::ExecutaSituacao &executa = {})
 {
-    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe em processamento"), [&] {
-        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_MDFE = :ID_MDFE"),
-                  idDoManifesto(idMdfe));
-    });
+    edoc::ResultadoSituacao r;
+    gravaNoManifesto(c, abertura, [&] { r = edoc::GravaSituacao(c, edoc::DocumentoMDFe, idMdfe, para, atribuicoes, p, executa); });
+    return r;
 }
 
-void setarSituacaoMDFeAutorizado(db::Connection &c, const edoc::TRetornoManager &r)
+} // namespace
+
+edoc::ResultadoSituacao setarSituacaoMDFeProcessamento(db::Connection &c, int idMdfe)
+{
+    return situacaoMDFe(c, QStringLiteral("Problemas ao setar a MDFe em processamento"), idMdfe, edoc::SituacaoDocumento::Processamento,
+                        QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+}
+
+edoc::ResultadoSituacao reservarMDFeParaEnvio(db::Connection &c, int idMdfe, const QString &situacaoLida)
+{
+    edoc::ResultadoSituacao r;
+    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe em processamento"), [&] {
+        r = edoc::ReservaParaEnvio(c, edoc::DocumentoMDFe, idMdfe, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao reterMDFeEmProcessamento(db::Connection &c, int idMdfe)
+{
+    edoc::ResultadoSituacao r;
+    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe em processamento"), [&] {
+        r = edoc::RetemEmProcessamento(c, edoc::DocumentoMDFe, idMdfe, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao setarSituacaoMDFeAutorizado(db::Connection &c, const edoc::TRetornoManager &r)
 {
     if (r.situacao != QLatin1String("A"))
-        return;
-    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe para Autorizada"), [&] {
-        db::Params p = idDoManifesto(int(r.id_documento));
-        p.set(QStringLiteral("DATA"), dataDoEventoOuNula(r.dataAutorizacao), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), r.protocolo.trimmed(), db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO "
-                                 "WHERE ID_MDFE = :ID_MDFE"),
-                  p);
-    });
+        return {};
+    db::Params p;
+    p.set(QStringLiteral("DATA"), dataDoEventoOuNula(r.dataAutorizacao), db::ParamType::DateTime);
+    p.set(QStringLiteral("PROTOCOLO"), r.protocolo.trimmed(), db::ParamType::String);
+    return situacaoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Autorizada"), int(r.id_documento), edoc::SituacaoDocumento::Autorizada,
+                        QStringLiteral("DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO"), p);
 }
 
-void setarSituacaoMDFeEncerrado(db::Connection &c, const edoc::TRetornoManager &r)
+edoc::ResultadoSituacao setarSituacaoMDFeEncerrado(db::Connection &c, const edoc::TRetornoManager &r)
 {
     if (r.situacao != QLatin1String("E"))
-        return;
-    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe para Encerrada"), [&] {
-        db::Params p = idDoManifesto(int(r.id_documento));
-        p.set(QStringLiteral("DATA"), dataDoEventoOuNula(r.dataEncerramento), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), r.protocoloEncerramento.trimmed(), db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E', DATA_ENCERRAMENTO = :DATA, NUMERO_PROTOCOLO_ENCERRAMENTO = :PROTOCOLO, "
-                                 "USUARIO_ENCERRAMENTO = USER WHERE ID_MDFE = :ID_MDFE"),
-                  p);
-    });
+        return {};
+    db::Params p;
+    p.set(QStringLiteral("DATA"), dataDoEventoOuNula(r.dataEncerramento), db::ParamType::DateTime);
+    p.set(QStringLiteral("PROTOCOLO"), r.protocoloEncerramento.trimmed(), db::ParamType::String);
+    return situacaoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Encerrada"), int(r.id_documento), edoc::SituacaoDocumento::Encerrada,
+                        QStringLiteral("DATA_ENCERRAMENTO = :DATA, NUMERO_PROTOCOLO_ENCERRAMENTO = :PROTOCOLO, USUARIO_ENCERRAMENTO = USER"), p);
 }
 
-void setarSituacaoMDFeDigitacao(db::Connection &c, int idMdfe)
+edoc::ResultadoSituacao setarSituacaoMDFeDigitacao(db::Connection &c, int idMdfe)
 {
-    gravaNoManifesto(c, QString::fromUtf8("Problemas ao setar a MDFe em digitação"), [&] {
-        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D', FORMA_EMISSAO = 1 WHERE ID_MDFE = :ID_MDFE"), idDoManifesto(idMdfe));
-    });
+    return situacaoMDFe(c, QString::fromUtf8("Problemas ao setar a MDFe em digitação"), idMdfe, edoc::SituacaoDocumento::Digitacao,
+                        QStringLiteral("FORMA_EMISSAO = 1"));
 }
 
-void setarSituacaoMDFeDenegado(db::Connection &c, int idMdfe)
+edoc::ResultadoSituacao setarSituacaoMDFeDenegado(db::Connection &c, int idMdfe)
 {
-    gravaNoManifesto(c, QString(), [&] {
-        executaSemReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), idDoManifesto(idMdfe));
-    });
+    return situacaoMDFe(c, QString(), idMdfe, edoc::SituacaoDocumento::Denegada, {}, {}, executaSemReplicacao);
 }
 
-void setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento)
+edoc::ResultadoSituacao setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento)
 {
-    gravaNoManifesto(c, QStringLiteral("Problemas ao setar a MDFe Cancelado"), [&] {
-        db::Params p = idDoManifesto(idMdfe);
-        p.set(QStringLiteral("XML"), xmlCancelamento.isEmpty() ? QVariant() : QVariant(xmlCancelamento), db::ParamType::String);
-        p.set(QStringLiteral("DATA"), dataDoEventoOuNula(dataCancelamento), db::ParamType::DateTime);
-        executaSemReplicacao(c,
-                      QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, "
-                                     "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA WHERE ID_MDFE = :ID_MDFE"),
-                      p);
-    });
+    db::Params p;
+    p.set(QStringLiteral("XML"), xmlCancelamento.isEmpty() ? QVariant() : QVariant(xmlCancelamento), db::ParamType::String);
+    p.set(QStringLiteral("DATA"), dataDoEventoOuNula(dataCancelamento), db::ParamType::DateTime);
+    return situacaoMDFe(c, QStringLiteral("Problemas ao setar a MDFe Cancelado"), idMdfe, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("USUARIO_CANCELAMENTO = USER, XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA"), p,
+                        executaSemReplicacao);
 }
 
 void setarFormaEmissaoMDFe(db::Connection &c, TMDFe &mdfe, const FormaEmissaoMDFe &forma)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/Tx2MDFe.h"
 
@@ -75,18 +76,26 @@ struct LinhaResultadoMDFe
 };
 LinhaResultadoMDFe linhaResultadoMDFe(const korva::edoc::TRetornoManager &r);
 
-// --- the manifest row
-void setarSituacaoMDFeProcessamento(korva::db::Connection &c, int idMdfe);
+// --- the manifest row: each change of situation by the transition table (edoc/core/GravacaoSituacao.h); one it
+// refuses (a late answer on an authorised, closed, cancelled or denied MDF-e) leaves the row as it is and says why.
+korva::edoc::ResultadoSituacao setarSituacaoMDFeProcessamento(korva::db::Connection &c, int idMdfe);
+// P before the MDF-e is sent, only while its situation is `situacaoLida`, the selection's letter (any the table
+// allows when empty): two consoles never send one MDF-e at once.
+korva::edoc::ResultadoSituacao reservarMDFeParaEnvio(korva::db::Connection &c, int idMdfe, const QString &situacaoLida);
+// P held by the console itself while the manifest's cancellation or closing is at the authority, an authorised
+// one too.
+korva::edoc::ResultadoSituacao reterMDFeEmProcessamento(korva::db::Connection &c, int idMdfe);
 // Only for a result in situation "A" (with its date and protocol), "E" (with the closing's date and protocol).
-void setarSituacaoMDFeAutorizado(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
-void setarSituacaoMDFeEncerrado(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeAutorizado(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeEncerrado(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
 // D with the emission form back to 1.
-void setarSituacaoMDFeDigitacao(korva::db::Connection &c, int idMdfe);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeDigitacao(korva::db::Connection &c, int idMdfe);
 // G, outside the replication; the database's text alone on failure.
-void setarSituacaoMDFeDenegado(korva::db::Connection &c, int idMdfe);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeDenegado(korva::db::Connection &c, int idMdfe);
 // C with the user, the cancellation XML (the stored one kept when the text is empty) and date
 // ("dd/MM/yyyy HH:mm:ss"), outside the replication.
-void setarSituacaoMDFeCancelado(korva::db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeCancelado(korva::db::Connection &c, int idMdfe, const QString &xmlCancelamento,
+                                                          const QString &dataCancelamento);
 // The emission form into the record and the row: the contingency's date (the server's) and reason with code 2,
 // both cleared otherwise.
 void setarFormaEmissaoMDFe(korva::db::Connection &c, TMDFe &mdfe, const FormaEmissaoMDFe &forma);

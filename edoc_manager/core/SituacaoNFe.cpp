@@ -1,5 +1,6 @@
 #include "edoc_manager/core/SituacaoNFe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/GravaNaNota.h"
 #include "edoc_manager/core/RotinasConsole.h"
@@ -38,73 +39,110 @@ LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo
     return {comCodigo, QColor(Qt::black)};
 }
 
-void setarNFeProcessamento(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarNFeProcessamento(db::Connection &c, double idNota)
 {
+    edoc::ResultadoSituacao r;
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_NOTA_FISCAL = :ID"),
-                  paramsSituacaoNFe(idNota));
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Processamento, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
     });
+    return r;
 }
 
-void setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
+edoc::ResultadoSituacao reservarNFeParaEnvio(db::Connection &c, double idNota, const QString &situacaoLida)
 {
+    edoc::ResultadoSituacao r;
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
+        r = edoc::ReservaParaEnvio(c, edoc::DocumentoNFe, idNota, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao reterNFeEmProcessamento(db::Connection &c, double idNota)
+{
+    edoc::ResultadoSituacao r;
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
+        r = edoc::RetemEmProcessamento(c, edoc::DocumentoNFe, idNota, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
+{
+    edoc::ResultadoSituacao r;
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
         const QDateTime data = dataDoServidor(dataAutorizacao);
-        db::Params p = paramsSituacaoNFe(idNota);
+        db::Params p;
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
-                                 "ARQUIVO_NFE = :XML WHERE ID_NOTA_FISCAL = :ID"),
-                  p);
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Autorizada,
+                                QStringLiteral("DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, ARQUIVO_NFE = :XML"), p);
     });
+    return r;
 }
 
-void setarNFeDenegada(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarNFeDenegada(db::Connection &c, double idNota)
 {
+    edoc::ResultadoSituacao r;
     gravaNaNota(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
-        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
-                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+        // The situation first, by the table; the database's denial only for a document it moved.
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Denegada);
+        if (r)
+            c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
+                      db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
     });
+    return r;
 }
 
 // --- an NF-e cancelled at the server: the whole cancellation, as "Cancela" records it
 
-void gravarNFeCancelada(db::Connection &c, double idNota, const QString &xml, const QString &protocolo, const QString &dataCancelamento,
-                        const QString &justificativa)
+edoc::ResultadoSituacao gravarNFeCancelada(db::Connection &c, double idNota, const QString &xml, const QString &protocolo,
+                                           const QString &dataCancelamento, const QString &justificativa)
 {
     const QDateTime data = dataDoServidor(dataCancelamento);
-    executaSemReplicacao(c,
-                         QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, "
-                                        "SITUACAO = 'C', DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_NOTA_FISCAL = :ID"),
-                         paramsSituacaoNFe(idNota)
-                             .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
-                             .set(QStringLiteral("N"), protocolo, db::ParamType::String)
-                             .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(c.serverDateTime()), db::ParamType::DateTime)
-                             .set(QStringLiteral("J"), justificativa, db::ParamType::String));
+    return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada,
+                               QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
+                                              "JUSTIFICATIVA_CANCELAMENTO = :J"),
+                               db::Params{}
+                                   .set(QStringLiteral("X"), xml.isEmpty() ? QVariant() : QVariant(xml), db::ParamType::String)
+                                   .set(QStringLiteral("N"), protocolo, db::ParamType::String)
+                                   .set(QStringLiteral("D"), data.isValid() ? QVariant(data) : QVariant(c.serverDateTime()), db::ParamType::DateTime)
+                                   .set(QStringLiteral("J"), justificativa, db::ParamType::String),
+                               executaSemReplicacao);
 }
 
-void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento, const QString &xml)
+edoc::ResultadoSituacao setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                          const QString &xml)
 {
+    edoc::ResultadoSituacao resultado;
+    resultado.gravada = true;
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
         const db::ResultSet r = c.query(QStringLiteral("SELECT SITUACAO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
                                         paramsSituacaoNFe(idNota));
         // The package runs once per invoice: one already cancelled here stays as it is.
         if (r.isEmpty() || r.value(0, 0).toString().trimmed() == QLatin1String("C"))
             return;
+        // A denied invoice is never cancelled: the table refuses it and says why, the package does not run.
+        if (!edoc::PodeGravarSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada)) {
+            resultado = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada);
+            return;
+        }
         QDateTime dataBanco = r.value(0, 1).toDateTime();
         if (!dataBanco.isValid())
             dataBanco = c.serverDateTime();
         // Never the dialog's answers of an earlier cancellation.
         RespostasCancelamento neutras;
         cancelarNFeBanco(c, idNota, neutras, dataBanco);
-        gravarNFeCancelada(c, idNota, xml, protocolo, dataCancelamento, neutras.justificativa);
+        resultado = gravarNFeCancelada(c, idNota, xml, protocolo, dataCancelamento, neutras.justificativa);
     });
+    return resultado;
 }
 
-void setarNFeDigitacaoGravada(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarNFeDigitacaoGravada(db::Connection &c, double idNota)
 {
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { setarNFeDigitacao(c, int(idNota)); });
+    edoc::ResultadoSituacao r;
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { r = setarNFeDigitacao(c, int(idNota)); });
+    return r;
 }
 
 } // namespace korva::edoc_manager

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc/core/RetornoSefaz.h"
 
 #include <QColor>
@@ -25,23 +26,36 @@ struct LinhaLog
 // The log line of an NF-e's answer; `numero` the invoice's number.
 LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo, const QString &numero);
 
-void setarNFeProcessamento(korva::db::Connection &c, double idNota);
+// Each change by the transition table (edoc/core/GravacaoSituacao.h): a change it refuses (a late answer on an
+// authorised, cancelled or denied NF-e) leaves the row as it is and says why.
+
+// P on an answer that leaves the document in processing.
+korva::edoc::ResultadoSituacao setarNFeProcessamento(korva::db::Connection &c, double idNota);
+// P before the document is sent, only when its situation is still `situacaoLida`, the selection's letter (any
+// the table allows when empty): two consoles never send one document at once.
+korva::edoc::ResultadoSituacao reservarNFeParaEnvio(korva::db::Connection &c, double idNota, const QString &situacaoLida);
+// P held by the console itself, an authorised NF-e too: its cancellation at the authority, its card sale's
+// capture failed; the answer or the next resolve settles it.
+korva::edoc::ResultadoSituacao reterNFeEmProcessamento(korva::db::Connection &c, double idNota);
 // A, with the authorisation's date ("dd/MM/yyyy HH:mm:ss"), protocol and XML, in one commit.
-void setarNFeAutorizada(korva::db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml);
-void setarNFeDenegada(korva::db::Connection &c, double idNota);
+korva::edoc::ResultadoSituacao setarNFeAutorizada(korva::db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo,
+                                                  const QString &xml);
+// G, and the database's denial of the document.
+korva::edoc::ResultadoSituacao setarNFeDenegada(korva::db::Connection &c, double idNota);
 // A cancellation the server reports for an invoice not cancelled here (a send, a resolve, a consultation found it
 // cancelled): the database cancellation (korva_nfe.pkg_nota_fiscal.cancelar_nfe: stock, titles and billing undone)
 // with neutral answers (no reprint, reception or destination order; the stored justification) and the stored
 // cancellation date, then C with the cancellation's XML (empty: none, as for an NFS-e), protocol and date
 // ("dd/MM/yyyy HH:mm:ss", else the database server's now), outside the replication, all in one commit. An invoice
-// already cancelled here is left as it is: the package runs once per invoice.
-void setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
-                       const QString &xml = QString());
-// C with the cancellation's XML, protocol, date and justification on the invoice, outside the replication; no
-// commit (the caller's transaction holds the database cancellation that goes with it).
-void gravarNFeCancelada(korva::db::Connection &c, double idNota, const QString &xml, const QString &protocolo, const QString &dataCancelamento,
-                        const QString &justificativa);
+// already cancelled here is left as it is: the package runs once per invoice; one the table keeps from being
+// cancelled (a denied one) too, and the result says why.
+korva::edoc::ResultadoSituacao setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                                 const QString &xml = QString());
+// C with the cancellation's XML, protocol, date and justification on the invoice, outside the replication, by the
+// table; no commit (the caller's transaction holds the database cancellation that goes with it).
+korva::edoc::ResultadoSituacao gravarNFeCancelada(korva::db::Connection &c, double idNota, const QString &xml, const QString &protocolo,
+                                                  const QString &dataCancelamento, const QString &justificativa);
 // D, committed.
-void setarNFeDigitacaoGravada(korva::db::Connection &c, double idNota);
+korva::edoc::ResultadoSituacao setarNFeDigitacaoGravada(korva::db::Connection &c, double idNota);
 
 } // namespace korva::edoc_manager

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc/core/GravacaoSituacao.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -86,8 +88,8 @@ QStringList montarTx2NFe(korva::db::Connection &c, int idNota, const ContextoTx2
 // (situation D) and raises PagamentoForaDeVigencia again.
 void montarTx2NFe(korva::db::Connection &c, korva::edoc::TNFe &nfe, const ContextoTx2NFe &contexto);
 
-// The invoice back in typing (situation D).
-void setarNFeDigitacao(korva::db::Connection &c, int idNota);
+// The invoice back in typing (situation D), where its situation allows it (edoc/core/GravacaoSituacao.h).
+korva::edoc::ResultadoSituacao setarNFeDigitacao(korva::db::Connection &c, int idNota);
 
 // The statements montarTx2NFe runs for an invoice, each with the one parameter :ID_NOTA (besides them it reads
 // the technical notes' in-force dates, the model and the intermediary): what a measurement compares the build with.

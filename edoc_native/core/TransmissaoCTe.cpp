@@ -1,7 +1,9 @@
 #include "edoc_native/core/TransmissaoCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_native/core/ConsoleCTeNativo.h"
 
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SituacaoCTe.h"
@@ -13,8 +15,6 @@
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace korva::edoc_native {
 
@@ -137,16 +137,21 @@ TRetornoManager TransmissaoCTe::completar(const TRetornoManager &origem, double 
 void TransmissaoCTe::setarSituacaoCTe(const TRetornoManager &r, bool digitacao)
 {
     const QString s = r.situacao.trimmed();
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (s == QLatin1String("A"))
-        em::setarSituacaoCTeAutorizada(m_c, r);
+        g = em::setarSituacaoCTeAutorizada(m_c, r);
     else if (s == QLatin1String("G"))
-        em::setarSituacaoCTeDenegado(m_c, r.id_documento);
+        g = em::setarSituacaoCTeDenegado(m_c, r.id_documento);
     else if (s == QLatin1String("C"))
-        em::gravarSituacaoCTeCancelado(m_c, r.id_documento, r.xmlDestinatario, r.dataCancelamento, QStringLiteral("R"));
+        g = em::gravarSituacaoCTeCancelado(m_c, r.id_documento, r.xmlDestinatario, r.dataCancelamento, QStringLiteral("R"));
     else if (s == QLatin1String("P"))
-        em::setarSituacaoCTeProcessamento(m_c, r.id_documento);
+        g = em::setarSituacaoCTeProcessamento(m_c, r.id_documento);
     else if (s == QLatin1String("D") && digitacao)
-        em::setarSituacaoCTeDigitacao(m_c, r.id_documento);
+        g = em::setarSituacaoCTeDigitacao(m_c, r.id_documento);
+    // An answer the CT-e's situation does not admit (a late one on an authorised CT-e) leaves it as it is.
+    if (!g)
+        registra(g.aviso, Qt::red);
 }
 
 void TransmissaoCTe::exibirRetornoCTe(const TRetornoManager &r)
@@ -185,8 +190,13 @@ TRetornoManager TransmissaoCTe::enviarCTe(const std::vector<CTeSelecionado> &sel
                 registra(QString());
                 continue;
             }
+            // Only while it is as the selection showed it: another console may have sent it meanwhile.
+            if (const edoc::ResultadoSituacao reserva = em::reservarCTeParaEnvio(m_c, s.id_cte, s.situacao); !reserva) {
+                registra(reserva.aviso, Qt::red);
+                registra(QString());
+                continue;
+            }
             setarFormaEmissaoCTe(enviado, s.id_cte);
-            em::setarSituacaoCTeProcessamento(m_c, s.id_cte);
             em::montarTx2CTe(m_c, cte, contexto);
             registra(QStringLiteral("CTe ") + s.numero_documento + QStringLiteral(" enviado a SEFAZ."));
             registra(QStringLiteral("CTe ") + s.numero_documento + QStringLiteral(" aguardando retorno da SEFAZ"));
@@ -199,14 +209,11 @@ TRetornoManager TransmissaoCTe::enviarCTe(const std::vector<CTeSelecionado> &sel
             throw ErroRotina(QString::fromUtf8(e.what()));
         }
         try {
-            const QString arquivo = QDir(m_cte.DiretorioXmlTomadorServico()).filePath(s.chave_acesso + QStringLiteral("-cte.xml"));
-            if (enviado.chaveAcesso.trimmed() == s.chave_acesso && QFile::exists(arquivo)) {
-                QFile f(arquivo);
-                if (f.open(QIODevice::ReadOnly)) {
-                    const QString xml = QString::fromUtf8(f.readAll());
-                    setarXMLCTe(xml, s.id_cte);
-                    enviado.XML = QStringList{xml};
-                }
+            // What the component processed, whether or not it has a folder to write it into.
+            const QString xml = QString::fromUtf8(m_cte.XmlProcessado(s.chave_acesso + QStringLiteral("-cte.xml")));
+            if (enviado.chaveAcesso.trimmed() == s.chave_acesso && !xml.isEmpty()) {
+                setarXMLCTe(xml, s.id_cte);
+                enviado.XML = QStringList{xml};
             }
             TRetornoManager r = completar(enviado, s.id_cte);
             setarSituacaoCTe(r, false);
@@ -273,9 +280,10 @@ QString TransmissaoCTe::validaRetornoCancelamentoCTe(const QString &protocolo, c
     const QString c = codigo.trimmed();
     if (c != QLatin1String("101") && c != QLatin1String("135"))
         throw ErroRotina(mensagem);
-    m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                               "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO = 'C' WHERE ID_CTE = :ID_CTE"),
-                porCte(idCte)
+    edoc::GravaSituacao(m_c, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                       "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA"),
+                db::Params{}
                     .set(QStringLiteral("PROTOCOLO"), protocolo)
                     .set(QStringLiteral("JUSTIFICATIVA"), justificativa)
                     .set(QStringLiteral("DATA"), em::dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
@@ -312,11 +320,10 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
     }
     const QString chave = q.value(0, 1).toString().trimmed();
     const QString protocolo = q.value(0, 2).toString().trimmed();
-    QString motivo = justificativa;
-    if (motivo.trimmed().isEmpty())
-        motivo = q.value(0, 3).isNull() ? QString::fromUtf8("Erro na Digitação da Nota Fiscal") : q.value(0, 3).toString();
+    // A stored justification left empty counts as none (the authority refuses an empty one).
+    const QString motivo = em::justificativaCancelamento(justificativa, q.value(0, 3));
 
-    em::setarSituacaoCTeProcessamento(m_c, idCte);
+    em::reterCTeEmProcessamento(m_c, idCte);
     registra(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
@@ -342,16 +349,14 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
         registra(QStringLiteral("Recebendo Retorno..."));
         // The company's state's zone; the Brasília time where the state has none.
         const QString fuso = q.value(0, 5).toString().trimmed();
-        const QString dataEvento = edoc::FormataDataHoraTZD(m_c.serverDateTime(), fuso.isEmpty() ? QStringLiteral("-03:00") : fuso);
+        // The database server's clock converted to that zone.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(m_c.serverDateTime(), fuso.isEmpty() ? QStringLiteral("-03:00") : fuso);
         TRetornoManager evento = edoc::LerRetornoEvento(m_cte.CancelarCTEvento(chave, protocolo, QStringLiteral("1"), dataEvento, motivo));
         QString dataCancelamento = evento.dataCancelamento;
         if (dataCancelamento.contains(QLatin1Char('T')))
             dataCancelamento = edoc::ConverteDataHoraSefaz(dataCancelamento);
         validaRetornoCancelamentoCTe(evento.protocoloCancelamento, evento.situacao, evento.descricaoSituacao, motivo, idCte, dataCancelamento);
-        QString xml;
-        QFile f(QDir(m_cte.DiretorioXmlTomadorServico()).filePath(chave + QStringLiteral("-caneve.xml")));
-        if (f.open(QIODevice::ReadOnly))
-            xml = QString::fromUtf8(f.readAll());
+        const QString xml = QString::fromUtf8(m_cte.XmlProcessado(chave + QStringLiteral("-caneve.xml")));
         t.commit();
         em::gravarSituacaoCTeCancelado(m_c, idCte, xml, dataCancelamento, QStringLiteral("N"));
     } catch (const std::exception &e) {

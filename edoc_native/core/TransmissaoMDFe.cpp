@@ -1,5 +1,7 @@
 #include "edoc_native/core/TransmissaoMDFe.h"
 
+#include "edoc_manager/core/SituacaoMDFe.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "globals/ErroRotina.h"
@@ -33,14 +35,6 @@ QString mensagemManifesto(const std::exception &e)
 {
     const auto *erro = dynamic_cast<const core::Error *>(&e);
     return erro ? erro->message() : QString::fromUtf8(e.what());
-}
-
-QString lerArquivoManifesto(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
 }
 
 } // namespace
@@ -119,12 +113,16 @@ TRetornoManager TransmissaoMDFe::enviarLoteMDFe(const QList<em::MDFeSelecionado>
     const qint64 lote = em::gerarNumeroLoteMDFe(m_c);
     TRetornoManager ultimo;
     for (const em::MDFeSelecionado &s : emOrdem) {
+        // The intent first, committed: whatever happens to the request, the next resolve finds it in P. Only
+        // while it is as the selection showed it: another console may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = em::reservarMDFeParaEnvio(m_c, s.idMdfe, s.situacao); !reserva) {
+            registra(reserva.aviso, Qt::red);
+            continue;
+        }
         em::TMDFe mdfe;
         mdfe.id_mdfe = s.idMdfe;
         mdfe.chave_acesso = s.chave;
         em::setarFormaEmissaoMDFe(m_c, mdfe, forma);
-        // The intent first, committed: whatever happens to the request, the next resolve finds it in P.
-        em::setarSituacaoMDFeProcessamento(m_c, s.idMdfe);
         em::montarTx2MDFe(m_c, mdfe, lote, contexto);
         const QString tx2 = (QStringList{em::Tx2::Formato} + mdfe.MDFe).join(QStringLiteral("\r\n"));
         registra(QStringLiteral("MDFe ") + s.numero + QStringLiteral(" adicionado ao lote."));
@@ -134,7 +132,8 @@ TRetornoManager TransmissaoMDFe::enviarLoteMDFe(const QList<em::MDFeSelecionado>
         TRetornoManager lido = edoc::LerRetornoEnvioLote(resposta);
         if (lido.chaveAcesso.trimmed().isEmpty())
             lido.chaveAcesso = mdfe.chave_acesso;
-        const QString xml = lerArquivoManifesto(QDir(m_mdfe.DiretorioXmlDestinatario()).filePath(lido.chaveAcesso.trimmed() + QStringLiteral("-mdfe.xml")));
+        // What the component processed, whether or not it has a folder to write it into.
+        const QString xml = QString::fromUtf8(m_mdfe.XmlProcessado(lido.chaveAcesso.trimmed() + QStringLiteral("-mdfe.xml")));
         if (!xml.isEmpty()) {
             em::setarXmlMDFe(m_c, s.idMdfe, xml);
             lido.XML = QStringList{xml};
@@ -152,18 +151,23 @@ void TransmissaoMDFe::setarSituacaoMDFePorRetorno(const TRetornoManager &r, bool
 {
     const QString &s = r.situacao;
     const int id = int(r.id_documento);
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (s == QLatin1String("E"))
-        em::setarSituacaoMDFeEncerrado(m_c, r);
+        g = em::setarSituacaoMDFeEncerrado(m_c, r);
     else if (s == QLatin1String("A"))
-        em::setarSituacaoMDFeAutorizado(m_c, r);
+        g = em::setarSituacaoMDFeAutorizado(m_c, r);
     else if (s == QLatin1String("G"))
-        em::setarSituacaoMDFeDenegado(m_c, id);
+        g = em::setarSituacaoMDFeDenegado(m_c, id);
     else if (s == QLatin1String("C"))
-        em::setarSituacaoMDFeCancelado(m_c, id, r.xmlDestinatario, r.dataCancelamento);
+        g = em::setarSituacaoMDFeCancelado(m_c, id, r.xmlDestinatario, r.dataCancelamento);
     else if (s == QLatin1String("P"))
-        em::setarSituacaoMDFeProcessamento(m_c, id);
+        g = em::setarSituacaoMDFeProcessamento(m_c, id);
     else if (s == QLatin1String("D") && permitirDigitacao)
-        em::setarSituacaoMDFeDigitacao(m_c, id);
+        g = em::setarSituacaoMDFeDigitacao(m_c, id);
+    // An answer the manifest's situation does not admit (a late one on an authorised MDF-e) leaves it as it is.
+    if (!g)
+        registra(g.aviso, Qt::red);
 }
 
 TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
@@ -187,6 +191,14 @@ TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
 
 void TransmissaoMDFe::resolverMDFe(int idMdfe, const QString &chave)
 {
+    if (chave.trimmed().isEmpty()) {
+        // A send that stopped before its key was made left the manifest in processing: the authority never had
+        // it, so it goes back to typing to be sent again.
+        registra(QStringLiteral("Resolvendo MDFe..."));
+        em::setarSituacaoMDFeDigitacao(m_c, idMdfe);
+        registra(QStringLiteral("MDFe Resolvida!!"));
+        return;
+    }
     registra(QStringLiteral("Consultando MDFe ..."));
     TRetornoManager r = consultarMDFe(chave, idMdfe);
     registra(QStringLiteral("Processando retorno..."));
@@ -243,7 +255,7 @@ bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
         return false;
     }
     // The intent first: a refused or lost event leaves the manifest in P, to be resolved.
-    em::setarSituacaoMDFeProcessamento(m_c, idMdfe);
+    em::reterMDFeEmProcessamento(m_c, idMdfe);
     registra(QStringLiteral("Configurando Cancelamento..."));
     registra(QStringLiteral("Carregando dados Cancelamento..."));
     registra(QStringLiteral("Recebendo Retorno..."));
@@ -253,16 +265,16 @@ bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
         throw ErroRotina(evento.descricaoSituacao);
     try {
         db::Transaction t(m_c, db::Transaction::Mode::Nested);
-        db::Params p = idDoManifesto(idMdfe);
+        db::Params p;
         p.set(QStringLiteral("PROTOCOLO"), evento.protocoloCancelamento.trimmed(), db::ParamType::String);
         p.set(QStringLiteral("JUSTIFICATIVA"), justificativa, db::ParamType::String);
         const QDateTime data = QDateTime::fromString(evento.dataCancelamento.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime);
         p.set(QStringLiteral("XML"), evento.XML ? QVariant(evento.XML->join(QLatin1Char('\n'))) : QVariant(), db::ParamType::String);
-        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                                   "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO_MDFE = 'C', "
-                                   "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO) WHERE ID_MDFE = :ID_MDFE"),
-                    p);
+        edoc::GravaSituacao(m_c, edoc::DocumentoMDFe, idMdfe, edoc::SituacaoDocumento::Cancelada,
+                            QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                           "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO)"),
+                            p);
         t.commit();
     } catch (const core::Error &e) {
         throw ErroRotina(QStringLiteral("Problemas ao setar a MDFe Cancelado") + QLatin1Char('\r') + e.message());

@@ -1,5 +1,6 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCe.h"
@@ -16,8 +17,6 @@
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -242,35 +241,59 @@ bool registroContingencia(const QString &modo, const QString &motivo)
     return false;
 }
 
-void setarSituacaoNFeProcessamento(db::Connection &c, double idNota)
+// A change of situation by the transition table (edoc/core/GravacaoSituacao.h), with the setter's text on a
+// database failure.
+edoc::ResultadoSituacao gravaSituacao(db::Connection &c, const char *erro, double idNota, edoc::SituacaoDocumento para, const QString &atribuicoes = {},
+                                      const db::Params &p = {})
 {
-    db::Params p = id(idNota);
-    p.set(QStringLiteral("U"), c.user().trimmed());
-    executa(c, "Problemas ao setar a NFe em processamento",
-            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = :U WHERE ID_NOTA_FISCAL = :ID"), p);
+    try {
+        return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, para, atribuicoes, p);
+    } catch (const db::DatabaseError &e) {
+        throw ErroRotina(QString::fromUtf8(erro) + QLatin1Char('\n') + e.message());
+    }
 }
 
-void setarSituacaoNFeAutorizada(db::Connection &c, const QString &protocolo, const QString &dataAutorizacao, const QString &situacao, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeProcessamento(db::Connection &c, double idNota)
+{
+    return gravaSituacao(c, "Problemas ao setar a NFe em processamento", idNota, edoc::SituacaoDocumento::Processamento,
+                         QStringLiteral("USUARIO_TRANSMISSAO = :U"), db::Params{}.set(QStringLiteral("U"), c.user().trimmed()));
+}
+
+edoc::ResultadoSituacao reservarNFeParaEnvio(db::Connection &c, double idNota, const QString &situacaoLida)
+{
+    try {
+        return edoc::ReservaParaEnvio(c, edoc::DocumentoNFe, idNota, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = :U"),
+                                      db::Params{}.set(QStringLiteral("U"), c.user().trimmed()));
+    } catch (const db::DatabaseError &e) {
+        throw ErroRotina(QString::fromUtf8("Problemas ao setar a NFe em processamento") + QLatin1Char('\n') + e.message());
+    }
+}
+
+edoc::ResultadoSituacao setarSituacaoNFeAutorizada(db::Connection &c, const QString &protocolo, const QString &dataAutorizacao, const QString &situacao,
+                                                   double idNota)
 {
     if (situacao != QLatin1String("A"))
-        return;
-    db::Params p = id(idNota);
+        return {};
+    db::Params p;
     p.set(QStringLiteral("D"), dataDoTexto(dataAutorizacao), db::ParamType::DateTime);
     p.set(QStringLiteral("N"), protocolo, db::ParamType::String);
-    executa(c, "Problemas ao setar a NFe para Autorizada",
-            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :D, NUMERO_PROTOCOLO = :N WHERE ID_NOTA_FISCAL = :ID"), p);
+    return gravaSituacao(c, "Problemas ao setar a NFe para Autorizada", idNota, edoc::SituacaoDocumento::Autorizada,
+                         QStringLiteral("DATA_AUTORIZACAO = :D, NUMERO_PROTOCOLO = :N"), p);
 }
 
-void setarSituacaoNFeDenegada(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeDenegada(db::Connection &c, double idNota)
 {
-    executa(c, "Problemas ao setar a situação da NFe para Denegada!",
-            QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID); END;"), id(idNota));
+    // The situation first, by the table; the database's denial only for a document it moved.
+    const edoc::ResultadoSituacao r = gravaSituacao(c, "Problemas ao setar a situação da NFe para Denegada!", idNota, edoc::SituacaoDocumento::Denegada);
+    if (r)
+        executa(c, "Problemas ao setar a situação da NFe para Denegada!", QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:ID); END;"),
+                id(idNota));
+    return r;
 }
 
-void setarSituacaoNFeDigitacao(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarSituacaoNFeDigitacao(db::Connection &c, double idNota)
 {
-    executa(c, "Problemas ao setar a NFe em digitação", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID"),
-            id(idNota));
+    return gravaSituacao(c, "Problemas ao setar a NFe em digitação", idNota, edoc::SituacaoDocumento::Digitacao);
 }
 
 void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
@@ -282,6 +305,17 @@ void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
     } catch (const db::DatabaseError &e) {
         throw ErroRotina(QString::fromUtf8("Problemas ao setar o recibo na NFe! ") + QLatin1Char('\n') + e.message());
     }
+}
+
+// The zone of the state of the session's company ("-03:00" where the state has none).
+QString fusoDaEmpresa(db::Connection &c)
+{
+    const QString fuso = c.scalar(QStringLiteral("SELECT E.FUSO_HORARIO FROM KORVA_FIS.EMPRESA F JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF "
+                                                 "WHERE F.CODIGO_EMPRESA = :E"),
+                                  {{QStringLiteral("E"), c.session().empresa()}})
+                             .toString()
+                             .trimmed();
+    return fuso.isEmpty() ? QStringLiteral("-03:00") : fuso;
 }
 
 void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
@@ -312,14 +346,12 @@ void TransmissaoNFe::exibirRetornoNFe(const TRetornoManager &retorno, const QStr
     registra(linha.texto, linha.cor);
 }
 
-QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const QString &pasta) const
+QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const fiscal::TspdComponent *componente) const
 {
     if (chave.isEmpty())
         return QString();
-    QFile f(QDir(pasta.isEmpty() ? m_nfe.DiretorioXmlDestinatario() : pasta).filePath(chave + QLatin1String(sufixo)));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    // What the component processed in this session, whether or not it has a folder to write it into.
+    return QString::fromUtf8((componente ? *componente : static_cast<const fiscal::TspdComponent &>(m_nfe)).XmlProcessado(chave + QLatin1String(sufixo)));
 }
 
 TRetornoRecibo TransmissaoNFe::consultarRecibo(const QString &recibo, int quantidade)
@@ -364,11 +396,19 @@ TRetornoManager TransmissaoNFe::processarRetornoManager(int idNota, const TRetor
 
 void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool enviaEpec)
 {
+    // An answer the document's situation does not admit (a late duplicate or rejection of an authorised NF-e)
+    // leaves it as it is, with a line that says so.
+    const auto mantida = [this](const edoc::ResultadoSituacao &g) {
+        if (!g)
+            registra(g.aviso, Qt::red);
+        return !g;
+    };
     const QString s = r.situacao;
     if (s == QLatin1String("A")) {
-        setarSituacaoNFeAutorizada(m_c, r.protocolo, r.dataAutorizacao, s, r.id_documento);
+        mantida(setarSituacaoNFeAutorizada(m_c, r.protocolo, r.dataAutorizacao, s, r.id_documento));
     } else if (s == QLatin1String("G")) {
-        setarSituacaoNFeDenegada(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeDenegada(m_c, r.id_documento)))
+            return;
         // The denial has a protocol of its own: kept as an authorisation's is.
         if (!r.protocolo.isEmpty()) {
             db::Params p = id(r.id_documento);
@@ -381,11 +421,13 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
         n.id_nota_fiscal = int(r.id_documento);
         setarSituacaoNFeCancelada(n, r.protocoloCancelamento, r.dataCancelamento, r.xmlDestinatario);
     } else if (s == QLatin1String("P")) {
-        setarSituacaoNFeProcessamento(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeProcessamento(m_c, r.id_documento)))
+            return;
         if (r.EPEC && enviaEpec)
             enviarNFeIndividual(int(r.id_documento));
     } else if (s == QLatin1String("D")) {
-        setarSituacaoNFeDigitacao(m_c, r.id_documento);
+        if (mantida(setarSituacaoNFeDigitacao(m_c, r.id_documento)))
+            return;
         edoc_native::setarFormaEmissaoNFe(m_c, r.id_documento, 1, motivoContingencia);
     }
 }
@@ -433,13 +475,18 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
     QStringList lote;
     std::vector<NFeSelecionada> notas;
     for (const NFeSelecionada &s : selecao) {
+        // In processing before anything else, and only while it is as the selection showed it: another console
+        // may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = reservarNFeParaEnvio(m_c, s.id_nota_fiscal, s.situacao); !reserva) {
+            registra(reserva.aviso, Qt::red);
+            continue;
+        }
         edoc::TNFe nfe;
         nfe.id_nota = s.id_nota_fiscal;
         if (s.forma_emissao == 1) {
             nfe.descricaoFormaEmissao = forma.descricao;
             edoc_native::setarFormaEmissaoNFe(m_c, s.id_nota_fiscal, forma.codigo, motivoContingencia);
         }
-        setarSituacaoNFeProcessamento(m_c, s.id_nota_fiscal);
         if (notaNoLote)
             notaNoLote(s.id_nota_fiscal);
         edoc_native::montarTx2NFe(m_c, nfe, contexto);
@@ -449,10 +496,15 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         notas.push_back(n);
         registra(QStringLiteral("NFe ") + s.numero_documento + QStringLiteral(" adicionado ao lote."));
     }
+    if (notas.empty())
+        return TRetornoManager();
     registra(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     TRetornoManager envio;
     try {
         const QString assinado = m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(lote.join(QLatin1Char('\n'))));
+        // The EPEC events the send may register are dated by the database server's clock in the state's zone.
+        m_nfe.RelogioEventos = [&c = m_c] { return c.serverDateTime(); };
+        m_nfe.FusoHorario = fusoDaEmpresa(m_c);
         const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), assinado, false);
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
@@ -706,17 +758,19 @@ void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QS
     db::Transaction t(m_c);
     if (!cancelamentoExecutado)
         cancelarNFePacote(n, lerCancelamento(m_c, n.id_nota_fiscal).data);
-    db::Params p = id(n.id_nota_fiscal);
+    db::Params p;
     p.set(QStringLiteral("X"), xmlDestinatario, db::ParamType::String)
         .set(QStringLiteral("N"), protocoloCancelamento, db::ParamType::String)
         .set(QStringLiteral("D"), dataDoTexto(dataCancelamento), db::ParamType::DateTime)
         .set(QStringLiteral("J"), respostas.justificativa.isEmpty() ? QVariant() : QVariant(respostas.justificativa), db::ParamType::String);
     try {
-        executaSemReplicacao(m_c,
-                      QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, SITUACAO = 'C', "
-                                     "DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = COALESCE(:J, JUSTIFICATIVA_CANCELAMENTO) "
-                                     "WHERE ID_NOTA_FISCAL = :ID"),
-                      p);
+        const edoc::ResultadoSituacao r =
+            edoc::GravaSituacao(m_c, edoc::DocumentoNFe, n.id_nota_fiscal, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
+                                               "JUSTIFICATIVA_CANCELAMENTO = COALESCE(:J, JUSTIFICATIVA_CANCELAMENTO)"),
+                                p, executaSemReplicacao);
+        if (!r)
+            registra(r.aviso, Qt::red);
     } catch (const db::DatabaseError &e) {
         throw ErroRotina(e.message());
     }
@@ -763,14 +817,15 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         throw ErroRotina(QString::fromUtf8("Atenção! O componente da NFC-e não está configurado: a NFC-e não pode ser cancelada."));
     // The intent, committed before the authority is called: an NF-e in P is one whose fate "Resolve" reads.
     if (!consumidor)
-        setarSituacaoNFeProcessamento(m_c, n.id_nota_fiscal);
+        edoc_manager::reterNFeEmProcessamento(m_c, n.id_nota_fiscal);
     registra(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         registra(QStringLiteral("Carregando dados Cancelamento..."));
         registra(QStringLiteral("Recebendo Retorno..."));
         const QDateTime servidor = m_c.serverDateTime();
-        const QString dataEvento = edoc::FormataDataHoraTZD(servidor, QString());
+        // The database server's clock in the state's zone; the component writes the zone after it.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(servidor, d.fuso).left(19);
         TRetornoManager evento;
         QString consulta;
         if (consumidor) {
@@ -793,7 +848,7 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         TRetornoManager situacao = lerConsultaCancelamento(
             consulta, [&](const QString &texto) { return completarRetornoManager(m_c, edoc::LerRetornoSefaz(texto), n.id_nota_fiscal); });
         situacao.id_documento = n.id_nota_fiscal;
-        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce->DiretorioXmlDestinatario() : QString());
+        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce : nullptr);
         if (situacao.situacao != QLatin1String("C")) {
             t.rollback();
             registra(QString(), Qt::red);

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/CancelamentoBanco.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
@@ -18,6 +19,7 @@
 namespace korva::fiscal {
 class TspdNFe;
 class TspdNFCe;
+class TspdComponent;
 }
 namespace korva::db {
 class Connection;
@@ -104,12 +106,18 @@ bool registroContingencia(const QString &modo, const QString &motivo);
 
 // The setters: one statement each, committed (inside an open transaction they wait for its commit). A
 // database error raises the setter's text, a line break and the database's message.
-void setarSituacaoNFeProcessamento(korva::db::Connection &c, double id);
+// Each change of situation by the transition table (edoc/core/GravacaoSituacao.h): one the table refuses (a late
+// answer on an authorised, cancelled or denied NF-e) leaves the row as it is and says why.
+korva::edoc::ResultadoSituacao setarSituacaoNFeProcessamento(korva::db::Connection &c, double id);
+// P before the NF-e is sent, only while its situation is `situacaoLida`, the selection's letter (any the table
+// allows when empty): two consoles never send one NF-e at once.
+korva::edoc::ResultadoSituacao reservarNFeParaEnvio(korva::db::Connection &c, double id, const QString &situacaoLida);
 // Only when `situacao` is "A": the authorisation's protocol and date ("dd/MM/yyyy HH:mm:ss").
-void setarSituacaoNFeAutorizada(korva::db::Connection &c, const QString &protocolo, const QString &dataAutorizacao, const QString &situacao,
-                                double id);
-void setarSituacaoNFeDenegada(korva::db::Connection &c, double id);
-void setarSituacaoNFeDigitacao(korva::db::Connection &c, double id);
+korva::edoc::ResultadoSituacao setarSituacaoNFeAutorizada(korva::db::Connection &c, const QString &protocolo, const QString &dataAutorizacao,
+                                                          const QString &situacao, double id);
+// G, and the database's denial of the document.
+korva::edoc::ResultadoSituacao setarSituacaoNFeDenegada(korva::db::Connection &c, double id);
+korva::edoc::ResultadoSituacao setarSituacaoNFeDigitacao(korva::db::Connection &c, double id);
 // Not replicated.
 void setarReciboNFe(korva::db::Connection &c, int id, const QString &recibo);
 // Nothing for an empty text.
@@ -198,8 +206,9 @@ private:
     korva::edoc::TRetornoManager aplicarRecibo(const korva::edoc::TRetornoRecibo &recibo, const std::vector<NFeSelecionada> &notas,
                                                const QString &numeroRecibo, bool enviaEpec);
     korva::edoc::TRetornoRecibo consultarRecibo(const QString &recibo, int quantidade);
-    // The component's file of the key; `pasta` another component's folder (the NFC-e's).
-    QString lerArquivo(const QString &chave, const char *sufixo, const QString &pasta = QString()) const;
+    // The processed document of the key the component kept (<key><sufixo>), with or without a folder to write it into;
+    // `componente` another component than the NF-e's (the NFC-e's).
+    QString lerArquivo(const QString &chave, const char *sufixo, const korva::fiscal::TspdComponent *componente = nullptr) const;
     void registra(const QString &texto, const QColor &cor = Qt::black);
 
     korva::db::Connection &m_c;

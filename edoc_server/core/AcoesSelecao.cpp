@@ -1,5 +1,8 @@
 #include "edoc_server/core/AcoesSelecao.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFSe.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
@@ -180,7 +183,7 @@ bool AcoesSelecao::cancelarNFe(double idNota, const QString &chave, const DadosN
     if (!respostas.cancelamento_nota)
         return false;
     // The intent, committed before the server is asked: an invoice in P is one whose fate "Resolve" reads.
-    setarNFeProcessamento(m_c, idNota);
+    em::reterNFeEmProcessamento(m_c, idNota);
     QString mensagem;
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
@@ -264,19 +267,19 @@ bool AcoesSelecao::cancelarCTe(double idCte)
                       "continuar o Cancelamento!");
     if (!respostas.cancelamento_nota)
         return false;
-    setarSituacaoCTeProcessamento(m_c, idCte);
+    em::reterCTeEmProcessamento(m_c, idCte);
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c);
     try {
         em::cancelarCTeBanco(m_c, idCte, respostas, linha.data);
         if (linha.foraSistema) {
             // Issued outside the system: the server never held it.
-            em::executaSemReplicacao(m_c, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', DATA_CANCELAMENTO = :D, "
-                                                         "JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_CTE = :ID"),
-                                     db::Params{}
-                                         .set(QStringLiteral("ID"), idCte, db::ParamType::Float)
-                                         .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
-                                         .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String));
+            edoc::GravaSituacao(m_c, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                                QStringLiteral("DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = :J"),
+                                db::Params{}
+                                    .set(QStringLiteral("D"), linha.data, db::ParamType::DateTime)
+                                    .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String),
+                                em::executaSemReplicacao);
             t.commit();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "edoc_server/core/EnvioCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
@@ -222,11 +223,15 @@ QStringList EnvioCTe::preparaCTe(const CTeSelecionado &s, const QString &identif
     const auto logCheck = [this](const QString &texto, bool erro) { log(texto, erro ? QColor(Qt::red) : QColor(Qt::black)); };
     if (!em::validarVeiculosCTe(m_c, identificador, s.idCte, logCheck))
         return {};
+    // The intent first, committed: whatever happens to the request, the next resolve finds the CT-e in P. Only
+    // while it is as the selection showed it: another console may have sent it meanwhile.
+    if (const edoc::ResultadoSituacao reserva = em::reservarCTeParaEnvio(m_c, s.idCte, s.situacao); !reserva) {
+        log(reserva.aviso, Qt::red);
+        return {};
+    }
     cte.id_cte = s.idCte;
     cte.chave_acesso = s.chaveAcesso;
     setarFormaEmissaoCTe(cte);
-    // The intent first, committed: whatever happens to the request, the next resolve finds the CT-e in P.
-    setarSituacaoCTeProcessamento(m_c, s.idCte);
     em::montarTx2CTe(m_c, cte, m_contexto);
     return cte.CTe;
 }
@@ -369,18 +374,25 @@ void EnvioCTe::tratarRetornoCTe(edoc::TRetornoManager &r, bool descartaD)
 {
     recuperarXMLCTe(r);
     const double id = r.id_documento;
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (r.situacao == QLatin1String("A")) {
-        setarSituacaoCTeAutorizada(m_c, r);
+        g = setarSituacaoCTeAutorizada(m_c, r);
     } else if (r.situacao == QLatin1String("G")) {
-        setarSituacaoCTeDenegado(m_c, id);
+        g = setarSituacaoCTeDenegado(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
         setarSituacaoCTeCancelado(m_c, m_cliente, id, r.chaveAcesso, QStringLiteral("R"));
     } else if (r.situacao == QLatin1String("P")) {
-        setarSituacaoCTeProcessamento(m_c, id);
+        g = setarSituacaoCTeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D") && descartaD) {
-        descartarCTe(r.chaveAcesso);
-        setarSituacaoCTeDigitacao(m_c, id);
+        // Withdrawn from the server only when it goes back to typing here.
+        if (edoc::PodeGravarSituacao(m_c, edoc::DocumentoCTe, id, edoc::SituacaoDocumento::Digitacao))
+            descartarCTe(r.chaveAcesso);
+        g = setarSituacaoCTeDigitacao(m_c, id);
     }
+    // An answer the CT-e's situation does not admit (a late one on an authorised CT-e) leaves it as it is.
+    if (!g)
+        log(g.aviso, Qt::red);
 }
 
 void EnvioCTe::descartarCTe(const QString &chave)

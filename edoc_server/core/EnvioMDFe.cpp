@@ -1,5 +1,6 @@
 #include "edoc_server/core/EnvioMDFe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
@@ -159,17 +160,25 @@ edoc::TRetornoManager EnvioMDFe::enviarLoteMDFe(const QList<MDFeSelecionado> &se
     log(QStringLiteral("Montando lote de envio MDFe..."));
     const qint64 numeroLote = em::gerarNumeroLoteMDFe(m_c);
     QStringList lote{em::Tx2::Formato};
+    QList<MDFeSelecionado> noLote;
     for (const MDFeSelecionado &s : selecao) {
+        // The intent first, committed: whatever happens to the request, the next resolve finds the manifest in P.
+        // Only while it is as the selection showed it: another console may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = em::reservarMDFeParaEnvio(m_c, s.idMdfe, s.situacao); !reserva) {
+            log(reserva.aviso, Qt::red);
+            continue;
+        }
         em::TMDFe mdfe;
         mdfe.id_mdfe = s.idMdfe;
         setarFormaEmissaoMDFe(m_c, mdfe, m_forma);
-        // The intent first, committed: whatever happens to the request, the next resolve finds the manifest in P.
-        setarSituacaoMDFeProcessamento(m_c, s.idMdfe);
         em::montarTx2MDFe(m_c, mdfe, numeroLote, m_contexto);
         lote << mdfe.MDFe;
+        noLote << s;
         log(QStringLiteral("MDFe ") + s.numero + QStringLiteral(" adicionado ao lote."));
     }
-    const QString ultimoNumero = selecao.isEmpty() ? QString() : selecao.last().numero;
+    if (noLote.isEmpty())
+        return edoc::TRetornoManager();
+    const QString ultimoNumero = noLote.last().numero;
     log(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     const QString resposta = m_cliente.post(QStringLiteral("mdfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))});
     registraRetorno(m_c, QStringLiteral("Retorno MDFE - "), ultimoNumero, resposta);
@@ -186,8 +195,8 @@ edoc::TRetornoManager EnvioMDFe::enviarLoteMDFe(const QList<MDFeSelecionado> &se
     const QString &d = m_cliente.delimitador();
     for (const QString &linha : std::as_const(consultas)) {
         const QString chave = linha.section(d, 1, 1).trimmed();
-        const auto s = std::find_if(selecao.cbegin(), selecao.cend(), [&chave](const MDFeSelecionado &m) { return m.chave == chave; });
-        if (chave.isEmpty() || s == selecao.cend())
+        const auto s = std::find_if(noLote.cbegin(), noLote.cend(), [&chave](const MDFeSelecionado &m) { return m.chave == chave; });
+        if (chave.isEmpty() || s == noLote.cend())
             continue;
         try {
             edoc::TRetornoManager r = leLinha(linha, s->idMdfe, m_forma.descricao);
@@ -253,21 +262,28 @@ void EnvioMDFe::tratarRetornoMDFe(const edoc::TRetornoManager &r, bool descartar
 {
     recuperarXMLMDFe(r);
     const int id = int(r.id_documento);
+    edoc::ResultadoSituacao g;
+    g.gravada = true;
     if (r.situacao == QLatin1String("E")) {
-        setarSituacaoMDFeEncerrado(m_c, r);
+        g = setarSituacaoMDFeEncerrado(m_c, r);
     } else if (r.situacao == QLatin1String("A")) {
-        setarSituacaoMDFeAutorizado(m_c, r);
+        g = setarSituacaoMDFeAutorizado(m_c, r);
     } else if (r.situacao == QLatin1String("G")) {
-        setarSituacaoMDFeDenegado(m_c, id);
+        g = setarSituacaoMDFeDenegado(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
         const edoc::TRetornoManager consultado = consultarMDFe(r.chaveAcesso, id);
-        setarSituacaoMDFeCancelado(m_c, id, consultarXmlCancelamentoMDFe(r.chaveAcesso), consultado.dataCancelamento);
+        g = setarSituacaoMDFeCancelado(m_c, id, consultarXmlCancelamentoMDFe(r.chaveAcesso), consultado.dataCancelamento);
     } else if (r.situacao == QLatin1String("P")) {
-        setarSituacaoMDFeProcessamento(m_c, id);
+        g = setarSituacaoMDFeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D") && descartar) {
-        setarSituacaoMDFeDigitacao(m_c, id);
-        descartarMDFe(r.chaveAcesso);
+        // Withdrawn from the server only when it went back to typing here.
+        g = setarSituacaoMDFeDigitacao(m_c, id);
+        if (g)
+            descartarMDFe(r.chaveAcesso);
     }
+    // An answer the manifest's situation does not admit (a late one on an authorised MDF-e) leaves it as it is.
+    if (!g)
+        log(g.aviso, Qt::red);
 }
 
 edoc::TRetornoManager EnvioMDFe::consultarMDFe(const QString &chave, int idMdfe)

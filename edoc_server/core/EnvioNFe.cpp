@@ -1,6 +1,7 @@
 #include "edoc_server/core/EnvioNFe.h"
 
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_server/core/ConsoleServidor.h"
@@ -166,14 +167,17 @@ void setarNFeDigitacao(db::Connection &c, double idNota)
     em::setarNFeDigitacaoGravada(c, idNota);
 }
 
-void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
+edoc::ResultadoSituacao setarNFeDigitacaoNormal(db::Connection &c, double idNota)
 {
     // The rejection and the emission type back to normal go together: a failure of either leaves the
-    // invoice in P for the next resolve.
+    // invoice in P for the next resolve; a document the table keeps where it is keeps its emission type too.
+    edoc::ResultadoSituacao r;
     gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] {
-        em::setarNFeDigitacao(c, int(idNota));
-        edoc_manager::formaEmissaoDaNota(c, idNota, 1, QString());
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Digitacao);
+        if (r)
+            edoc_manager::formaEmissaoDaNota(c, idNota, 1, QString());
     });
+    return r;
 }
 
 void validarRegraTransportadora(db::Connection &c, double idNota)
@@ -349,14 +353,19 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     QStringList lote;
     const qint64 numeroLote = em::proximoNumeroLoteNFe(m_c, lote);
     lote << QStringLiteral("Formato=tx2");
+    QList<em::NFeSelecionada> noLote;
     for (em::NFeSelecionada &n : selecao) {
+        // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
+        // Only while it is as the selection showed it: another console may have sent it meanwhile.
+        if (const edoc::ResultadoSituacao reserva = em::reservarNFeParaEnvio(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
+            log(reserva.aviso, Qt::red);
+            continue;
+        }
+        n.situacao = QStringLiteral("P");
         if (n.formaEmissao == 1 && m_modo.codigo != 1) {
             setarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
             n.formaEmissao = m_modo.codigo;
         }
-        // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
-        setarNFeProcessamento(m_c, double(n.idNotaFiscal));
-        n.situacao = QStringLiteral("P");
         validarRegraTransportadora(m_c, double(n.idNotaFiscal));
         const db::ResultSet numeracao =
             m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
@@ -373,14 +382,17 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         n.chaveAcesso = documento.chave_acesso;
         m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
         lote << documento.NFe;
+        noLote << n;
         log(QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."));
     }
+    if (noLote.isEmpty())
+        return edoc::TRetornoManager();
     const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     edoc::TRetornoManager ultimo;
     for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString chave = linha.section(m_cliente.delimitador(), 1, 1).trimmed();
-        const auto n = std::find_if(selecao.cbegin(), selecao.cend(), [&chave](const em::NFeSelecionada &s) { return s.chaveAcesso == chave; });
-        if (chave.isEmpty() || n == selecao.cend())
+        const auto n = std::find_if(noLote.cbegin(), noLote.cend(), [&chave](const em::NFeSelecionada &s) { return s.chaveAcesso == chave; });
+        if (chave.isEmpty() || n == noLote.cend())
             continue;
         ultimo = processarRetornoManager(double(n->idNotaFiscal), chave, false, linha);
         tratarRetornoNFe(ultimo, true);
@@ -434,25 +446,38 @@ QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
 void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
 {
     const double id = r.id_documento;
+    // An answer the document's situation does not admit (a late duplicate or rejection of an authorised NF-e)
+    // leaves it as it is, with a line that says so.
+    const auto mantida = [this](const edoc::ResultadoSituacao &g) {
+        if (!g)
+            log(g.aviso, Qt::red);
+        return !g;
+    };
     if (r.situacao == QLatin1String("A")) {
         // The XML is fetched before anything is written: the authorisation is stored with it, or not at all.
         const QString xml = xmlAutorizado(r);
-        setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, xml);
+        mantida(setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, xml));
     } else if (r.situacao == QLatin1String("G")) {
-        setarNFeDenegada(m_c, id);
+        mantida(setarNFeDenegada(m_c, id));
     } else if (r.situacao == QLatin1String("C")) {
         // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
-        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso));
+        mantida(setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso)));
     } else if (r.situacao == QLatin1String("P")) {
-        setarNFeProcessamento(m_c, id);
+        if (mantida(setarNFeProcessamento(m_c, id)))
+            return;
         validarRegraTransportadora(m_c, id);
         if (r.EPEC && reenvioPermitido) {
             descartarNFe(r.chaveAcesso);
             reenviarNFeIgnorandoModo(id, r.chaveAcesso);
         }
     } else if (r.situacao == QLatin1String("D")) {
+        // Withdrawn from the server only when it goes back to typing here.
+        if (!edoc::PodeGravarSituacao(m_c, edoc::DocumentoNFe, id, edoc::SituacaoDocumento::Digitacao)) {
+            mantida(setarNFeDigitacaoNormal(m_c, id));
+            return;
+        }
         descartarNFe(r.chaveAcesso);
-        setarNFeDigitacaoNormal(m_c, id);
+        mantida(setarNFeDigitacaoNormal(m_c, id));
     }
 }
 

@@ -87,7 +87,7 @@ using korva::edoc_manager::setarNFeAutorizada;
 using korva::edoc_manager::setarNFeDenegada;
 using korva::edoc_manager::setarNFeCancelada;
 // D and the emission type back to normal (1), in one commit.
-void setarNFeDigitacaoNormal(korva::db::Connection &c, double idNota);
+korva::edoc::ResultadoSituacao setarNFeDigitacaoNormal(korva::db::Connection &c, double idNota);
 void setarNFeDigitacao(korva::db::Connection &c, double idNota);
 using korva::edoc_manager::setarFormaEmissaoNFe;
 void validarRegraTransportadora(korva::db::Connection &c, double idNota);

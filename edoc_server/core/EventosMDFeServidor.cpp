@@ -1,5 +1,7 @@
 #include "edoc_server/core/EventosMDFeServidor.h"
 
+#include "edoc/core/GravacaoSituacao.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "globals/U_Controles.h"
 #include "platform/core/Errors.h"
@@ -91,7 +93,7 @@ void EventosMDFe::enviarCancelamentoMDFe(const MDFeSelecionado &m, const QString
             m_aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"));
         return;
     }
-    setarSituacaoMDFeProcessamento(m_c, m.idMdfe);
+    em::reterMDFeEmProcessamento(m_c, m.idMdfe);
     m_retornoCancelamento.clear();
     log(QStringLiteral("Configurando Cancelamento..."));
     db::Transaction t(m_c, db::Transaction::Mode::Adopt);
@@ -105,12 +107,12 @@ void EventosMDFe::enviarCancelamentoMDFe(const MDFeSelecionado &m, const QString
     m_retornoCancelamento = r.mensagem;
     if (r.codigo != QLatin1String("135"))
         throw core::Exception(r.mensagem.isEmpty() ? resposta.trimmed() : r.mensagem);
-    db::Params p = db::Params{}.set(QStringLiteral("ID_MDFE"), m.idMdfe, db::ParamType::Integer);
+    db::Params p;
     p.set(QStringLiteral("PROTOCOLO"), r.protocolo, db::ParamType::String);
     p.set(QStringLiteral("JUSTIFICATIVA"), justificativa, db::ParamType::String);
-    m_c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                               "USUARIO_CANCELAMENTO = TRIM(USER), SITUACAO_MDFE = 'C' WHERE ID_MDFE = :ID_MDFE"),
-                p);
+    edoc::GravaSituacao(m_c, edoc::DocumentoMDFe, m.idMdfe, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, USUARIO_CANCELAMENTO = TRIM(USER)"),
+                        p);
     t.commit();
     log(QString(), VerdeEvento);
     log(r.mensagem, VerdeEvento);

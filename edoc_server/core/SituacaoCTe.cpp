@@ -1,5 +1,6 @@
 #include "edoc_server/core/SituacaoCTe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 #include "platform/core/Errors.h"
@@ -10,11 +11,6 @@ namespace korva::edoc_server {
 namespace db = korva::db;
 
 namespace {
-
-db::Params cte(double idCte)
-{
-    return db::Params{}.set(QStringLiteral("ID_CTE"), idCte, db::ParamType::Float);
-}
 
 // The fields of a one-line answer of a consultation.
 QStringList campos(const QString &resposta, const QString &delimitador)
@@ -55,9 +51,10 @@ RetornoCancelamentoCTe validaRetornoCancelamentoCTe(db::Connection &conexao, con
     const RetornoCancelamentoCTe r = leRetornoCancelamentoCTe(retorno, delimitador);
     if (!r.aceito())
         throw core::Exception(r.mensagem);
-    conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
-                                   "USUARIO_CANCELAMENTO = TRIM(USER), SITUACAO = 'C' WHERE ID_CTE = :ID_CTE"),
-                    cte(idCte).set(QStringLiteral("PROTOCOLO"), r.protocolo).set(QStringLiteral("JUSTIFICATIVA"), justificativa));
+    edoc::GravaSituacao(conexao, edoc::DocumentoCTe, idCte, edoc::SituacaoDocumento::Cancelada,
+                        QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                       "USUARIO_CANCELAMENTO = TRIM(USER)"),
+                        db::Params{}.set(QStringLiteral("PROTOCOLO"), r.protocolo).set(QStringLiteral("JUSTIFICATIVA"), justificativa));
     return r;
 }
 

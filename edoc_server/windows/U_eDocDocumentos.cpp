@@ -4,6 +4,7 @@
 // and the boletos.
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/DesfazerFaturamento.h"
 #include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/core/VendasCartao.h"
@@ -100,14 +101,14 @@ std::set<int> TF_eDoc::consultarVendasCartao()
 {
     return edoc_manager::consultarPagamentosCartao(
         conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), false), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        [](double idNotaFiscal) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 void TF_eDoc::capturarVendasCartao()
 {
     edoc_manager::capturarTransacoesCartao(
         conexaoDocumentos(), edoc_manager::chamadaCheckoutApi(conexaoDocumentos(), true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [](double idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
+        [](double idNotaFiscal) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
@@ -133,7 +134,7 @@ std::set<int> TF_eDoc::antesDoEnvioNFe()
 void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
 {
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexaoDocumentos(), id); };
+    const auto emProcessamento = [this](double id) { korva::edoc_manager::reterNFeEmProcessamento(conexaoDocumentos(), id); };
     try {
         // After a send on the shipping-list tab, after a resolve on every tab: the supplier payment's billing and
         // boletos, then the card capture.

@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ChaveAcessoNota.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/TravaNotaEntrada.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -686,6 +687,11 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
         p.set(QStringLiteral("S"), numero(valor(ds, "SEQUENCIAL_NOTA_ENTRADA")), db::ParamType::Float);
         const bool comPropriedade = !valor(ds, "ID_PROPRIEDADE_RURAL").isNull();
         p.set(QStringLiteral("PROPRIEDADE"), numero(valor(ds, "ID_PROPRIEDADE_RURAL")), db::ParamType::Float);
+        // Under the lock of the partner, number and series inside the save's transaction: of clerks saving one
+        // invoice at once, the next one checks once the first has committed and is refused.
+        travaNaTransacao(c, numero(valor(ds, "CODIGO_EMPRESA")),
+                         ChaveTravaNotaDigitada(semFornecedor, numero(valor(ds, semFornecedor ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR")),
+                                                numero(valor(ds, "NOTA_ENTRADA")), texto(valor(ds, "SERIE"))));
         const QString sql =
             QStringLiteral("SELECT COUNT(*) TOTAL, COALESCE(SUM(CASE WHEN COALESCE(ESPECIE, '') = COALESCE(:ESPECIE, '') THEN 1 ELSE 0 END), 0) IGUAIS\n"
                            "  FROM KORVA_MAT.NOTA_ENTRADA\n"

@@ -189,6 +189,10 @@ static bool alreadyOfType(const QVariant &v, TFieldType type)
 
 QVariant coerceToType(const QVariant &v, TFieldType type)
 {
+    // Not a number, or an infinite one, is no value of a numeric field: refused as a text that is no number is,
+    // never stored as a null.
+    if ((type == ftFloat || type == ftCurrency || type == ftBCD) && isNumberVariant(v) && !std::isfinite(v.toDouble()))
+        throw ConvertError(QStringLiteral("'%1' não é um número válido").arg(v.toString()));
     if (alreadyOfType(v, type))
         return v;
     if (v.isNull() || !v.isValid())

@@ -8,6 +8,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -175,6 +176,52 @@ QByteArray EnvelopeSoap12(const QByteArray &corpo)
            kSoap12 + QByteArrayLiteral("\"><soap12:Body>") + corpo + QByteArrayLiteral("</soap12:Body></soap12:Envelope>");
 }
 
+namespace {
+
+// Why a request got no answer, in the clerk's words: the refusal of the server's certificate (the first of the
+// TLS errors the check found) or the network's failure; never the network layer's English text.
+QString motivoSemResposta(QNetworkReply::NetworkError erro, const QList<QSslError> &tls)
+{
+    if (!tls.isEmpty()) {
+        switch (tls.first().error()) {
+        case QSslError::CertificateExpired:
+            return QStringLiteral("o certificado do servidor está vencido");
+        case QSslError::CertificateNotYetValid:
+            return QStringLiteral("o certificado do servidor ainda não está válido");
+        case QSslError::HostNameMismatch:
+            return QStringLiteral("o certificado do servidor não é do endereço chamado");
+        case QSslError::CertificateRevoked:
+            return QStringLiteral("o certificado do servidor foi revogado");
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+            return QStringLiteral("o certificado do servidor não é de uma autoridade confiável");
+        default:
+            return QStringLiteral("o certificado do servidor foi recusado");
+        }
+    }
+    switch (erro) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("o servidor recusou a conexão segura (verifique o certificado da empresa)");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("o servidor recusou a conexão");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("o servidor fechou a conexão antes de responder");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("o servidor não foi encontrado");
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return QStringLiteral("a rede não está disponível");
+    default:
+        return QStringLiteral("erro de rede %1").arg(int(erro));
+    }
+}
+
+} // namespace
+
 QByteArray EnviarSoap(const ChamadaSefaz &chamada, const Certificate &certificado)
 {
     if (chamada.endereco.scheme() != QLatin1String("https") || chamada.endereco.host().isEmpty())
@@ -207,6 +254,8 @@ QByteArray EnviarSoap(const ChamadaSefaz &chamada, const Certificate &certificad
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QList<QSslError> errosTls;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError> &erros) { errosTls = erros; });
     timer.start(chamada.timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -220,10 +269,10 @@ QByteArray EnviarSoap(const ChamadaSefaz &chamada, const Certificate &certificad
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
     if (status == 0) {
-        const bool tls = reply->error() == QNetworkReply::SslHandshakeFailedError;
-        throw ComunicacaoSefazError((tls ? QStringLiteral("Falha na conexão segura com a SEFAZ (%1): %2")
-                                         : QStringLiteral("Falha na comunicação com a SEFAZ (%1): %2"))
-                                        .arg(where, reply->errorString()));
+        const bool tls = reply->error() == QNetworkReply::SslHandshakeFailedError || !errosTls.isEmpty();
+        throw ComunicacaoSefazError((tls ? QStringLiteral("Falha na conexão segura com a SEFAZ (%1): %2.")
+                                         : QStringLiteral("Falha na comunicação com a SEFAZ (%1): %2."))
+                                        .arg(where, motivoSemResposta(reply->error(), errosTls)));
     }
     if (status != 200) {
         QString reason;

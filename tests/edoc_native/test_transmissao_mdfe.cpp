@@ -15,6 +15,7 @@
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/support/ReportTestSupport.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -150,6 +151,17 @@ TEST_F(TransmissaoMDFeNativa, AuthorisedWithItsProcessedDocumentThenClosedWhereT
     EXPECT_EQ(situacao(501), QStringLiteral("E"));
 }
 
+// The component with no folder for its files: the authorised manifest's processed XML still reaches the row.
+TEST_F(TransmissaoMDFeNativa, WithoutAFolderTheAuthorisedXmlIsStoredInTheRow)
+{
+    mdfe.DiretorioXmlDestinatario() = QString();
+    EXPECT_EQ(transmissao().enviarLoteMDFe({manifesto(501)}).situacao, QStringLiteral("A"));
+    const QByteArray proc = campo(501, "ARQUIVO_MDFE").toString().toUtf8();
+    ASSERT_TRUE(proc.contains("<mdfeProc"));
+    EXPECT_EQ(test::xmllintErrors(*folder, proc, "mdfe_v3.00/procMDFe_v3.00.xsd").toStdString(), "");
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+}
+
 // The cancellation event registered (135): C with its protocol, justification, user and date. A refused event
 // (a protocol the authority never gave) leaves the manifest in P with the authority's reason raised; "Resolve"
 // then reads the real situation back.
@@ -201,6 +213,13 @@ TEST_F(TransmissaoMDFeNativa, AFailureStopsTheBatchAndLeavesTheRestUntouched)
     EXPECT_EQ(situacao(504), QStringLiteral("P"));
     EXPECT_EQ(situacao(503), QStringLiteral("D"));
     EXPECT_EQ(sefaz.manifestos().size(), 1u);
+
+    // The manifest left in processing without a key is not stuck there: the resolve puts it back in typing.
+    const auto consultas = sefaz.requisicoes().size();
+    transmissao().resolverMDFes({manifesto(504)});
+    EXPECT_EQ(situacao(504), QStringLiteral("D"));
+    EXPECT_EQ(sefaz.requisicoes().size(), consultas);
+    EXPECT_TRUE(registrou(QStringLiteral("MDFe Resolvida!!"), QColor(Qt::black)));
 }
 
 // Each driver included is posted to the document manager with the next sequence (1, then 2; the driver the
@@ -320,6 +339,30 @@ TEST_F(TransmissaoMDFeNativa, ManifestThatHoldsADocumentAndTheCompanyOfAnInvoice
     test::insere(c(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"), {{"ID_NOTA_FISCAL", 62}, {"CODIGO_EMPRESA", 7}, {"SITUACAO", "A"}});
     EXPECT_EQ(edoc_native::empresaDaNota(c(), 62), 7.0);
     EXPECT_EQ(edoc_native::empresaDaNota(c(), 999), 0.0);
+}
+
+// Every late answer on the authorised manifest: the row stays authorised with its protocol, with a red line that
+// says why.
+TEST_F(TransmissaoMDFeNativa, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
+{
+    autoriza501();
+    const QString protocolo = campo(501, "NUMERO_PROTOCOLO").toString();
+    ASSERT_EQ(protocolo.trimmed().size(), 15);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        transmissao().setarSituacaoMDFePorRetorno(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), protocolo);
+        EXPECT_EQ(campo(501, "FORMA_EMISSAO").toInt(), 1);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].texto, test::linhaRespostaTardia("MDF-e", 501, k));
+        EXPECT_EQ(log[0].cor, QColor(Qt::red));
+    }
 }
 
 } // namespace transmissao_mdfe

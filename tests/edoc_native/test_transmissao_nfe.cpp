@@ -4,6 +4,7 @@
 // database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
 // replies without the authority.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
@@ -28,6 +29,8 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/RespostasTardias.h"
+#include "tests/support/TestDatabase.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
 #include "tests/support/WindowCheck.h"
 
@@ -35,6 +38,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QDir>
+#include <QTimeZone>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -177,6 +181,19 @@ protected:
     void naNFe(TF_eDoc_Nativo *w, int id, const std::function<void()> &acao)
     {
         naJanela(w, acao, [w, id] { w->gerenciarNFe(id); });
+    }
+
+    // The cancellation of NF-e `id` on its tab, confirmed, with the justification of the tests.
+    void cancela(TF_eDoc_Nativo *w, int id)
+    {
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+        naNFe(w, id, [&] {
+            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+                d->B_OK->click();
+            });
+            w->btnCancela->click();
+        });
     }
 
     QString campo(int id, const char *coluna)
@@ -501,6 +518,70 @@ TEST_F(TransmissaoNFeJanela, AConsumerInvoiceIsCancelledThroughTheNfceComponentA
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The component with no folder for its files: the authorised NF-e's processed XML and the cancellation's event XML
+// still reach the row, and no file is written.
+TEST_F(TransmissaoNFeJanela, WithoutAFolderTheAuthorisedAndTheCancellationXmlAreStoredInTheRow)
+{
+    nota(371, 1371);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    w->spdNFe->DiretorioXmlDestinatario() = QString();
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    ASSERT_EQ(campo(371, "SITUACAO"), QStringLiteral("A"));
+    const QByteArray xml = campo(371, "ARQUIVO_NFE").toUtf8();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_EQ(test::xmllintErrors(*folder, xml, "nfe_v4.00/procNFe_v4.00.xsd").toStdString(), "");
+    EXPECT_TRUE(xml.contains(QByteArray("<chNFe>" + chave(1371).toUtf8() + "</chNFe>")));
+    EXPECT_TRUE(xml.contains(QByteArray("<nProt>" + campo(371, "NUMERO_PROTOCOLO").toUtf8() + "</nProt>")));
+
+    cancela(w, 371);
+    EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("C"));
+    const QByteArray cancelamento = campo(371, "XML_CANCELAMENTO").toUtf8();
+    EXPECT_EQ(test::xmllintErrors(*folder, cancelamento, "nfe_evento_cancel/procEventoCancNFe_v1.00.xsd").toStdString(), "");
+    EXPECT_TRUE(cancelamento.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Every event the console dates is stamped by the database server's clock converted to the zone of the company's
+// state: 08:10:13 UTC is 04:10:13-04:00 in a state at -04:00 and 05:10:13-03:00 at -03:00, for the cancellation and
+// for the EPEC registration alike.
+TEST_F(TransmissaoNFeJanela, TheEventsAreDatedByTheServerClockInTheStatesZone)
+{
+    const struct
+    {
+        const char *fuso;
+        const char *dhEvento;
+    } casos[] = {{"-04:00", "2026-12-17T04:10:13-04:00"}, {"-03:00", "2026-12-17T05:10:13-03:00"}};
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc()));
+    int numero = 1380;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.fuso);
+        c().execute(QStringLiteral("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = :F WHERE UF = 'SP'"), {{QStringLiteral("F"), QLatin1String(caso.fuso)}});
+        const int cancelada = ++numero, epec = ++numero;
+        notaAutorizada(cancelada, cancelada, QStringLiteral("13526000000%1").arg(cancelada));
+        nota(epec, epec, '4');
+        const size_t antes = sefaz.eventos().size();
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        cancela(w, cancelada);
+        EXPECT_EQ(campo(cancelada, "SITUACAO"), QStringLiteral("C"));
+        naNFe(w, epec, [&] {
+            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+            w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
+            w->ComboBoxMotivoContingencia->setCurrentIndex(0);
+            w->btnEnvia->click();
+        });
+        const auto eventos = sefaz.eventos();
+        ASSERT_EQ(eventos.size(), antes + 2);
+        EXPECT_EQ(eventos[antes].tipo, QStringLiteral("110111"));
+        EXPECT_EQ(eventos[antes + 1].tipo, QStringLiteral("110140"));
+        for (size_t i = antes; i < eventos.size(); ++i)
+            EXPECT_TRUE(eventos[i].evento.contains(QByteArray(QByteArray("<dhEvento>") + caso.dhEvento + "</dhEvento>"))) << eventos[i].evento.toStdString();
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // The authority refuses the event: the database cancellation is rolled back, the NF-e stays in P with the
 // event's reason in red; a dialog left without confirming touches nothing.
 TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCancellation)
@@ -664,6 +745,42 @@ TEST_F(TransmissaoNFeJanela, AVoidedRangeIsRecordedWithItsProtocol)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// Two consoles send one NF-e at the same moment, each with the selection it read, the NF-e in typing: the second
+// starts while the first is building its batch, finds the NF-e taken, says so and sends nothing; the authority
+// receives one batch and authorises the NF-e once.
+TEST_F(TransmissaoNFeJanela, TwoConsolesSendingOneNFeAtOnceSendItOnce)
+{
+    nota(391, 1391);
+    c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, 391, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+    const std::vector<edoc_native::NFeSelecionada> vista = edoc_native::lerNFeSelecionadas(c());
+    ASSERT_EQ(vista.size(), 1u);
+    ASSERT_EQ(vista[0].situacao, QStringLiteral("D"));
+    auto outraSessao = test::openAgain(banco.settings);
+    fiscal::TspdNFe outroComponente;
+    edoc_native::TransmissaoNFe segundo(*outraSessao, outroComponente);
+    QStringList outroLog;
+    segundo.log = [&](const QString &texto, const QColor &) { outroLog << texto; };
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool aoMesmoTempo = false;
+    naNFe(w, 391, [&] {
+        const std::unique_ptr<edoc_native::TransmissaoNFe> primeiro = w->transmissaoNFe();
+        primeiro->notaNoLote = [&](int) {
+            aoMesmoTempo = true;
+            segundo.enviarLoteNFe(vista);
+        };
+        primeiro->enviarLoteNFe(vista);
+    });
+    ASSERT_TRUE(aoMesmoTempo);
+    EXPECT_EQ(requisicoes("enviNFe"), 1);
+    EXPECT_EQ(campo(391, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(391, "NUMERO_PROTOCOLO").size(), 15);
+    EXPECT_EQ(outroLog, (QStringList{QStringLiteral("Montando lote de envio NFe..."),
+                                     QString::fromUtf8("NF-e 391: a situação mudou para Processamento (P) desde a seleção, talvez por outro "
+                                                       "usuário; o envio não foi feito.")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe: 000001391 : Autorizado o uso da NF-e"))) << log.toStdString();
+}
+
 // --- The rules of the replies, without the authority -------------------------------------------------------
 
 class RetornosNFe : public ::testing::Test
@@ -808,6 +925,38 @@ TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
     EXPECT_EQ(cores[1], QColor(Qt::red));
 }
 
+// Every late answer on an authorised NF-e (a batch still in processing, the duplicate the second console gets, a
+// rejection, an uncatalogued error): the row stays authorised with its protocol and emission form, with a red
+// line that says why.
+TEST_F(RetornosNFe, ALateAnswerLeavesAnAuthorisedNFeAuthorised)
+{
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO, NUMERO_PROTOCOLO, "
+                               "FORMA_EMISSAO) VALUES (6, 1, 'A', :K, '135260000000006', 1)"),
+                {{QStringLiteral("K"), chave(6)}});
+    fiscal::TspdNFe nfe;
+    edoc_native::TransmissaoNFe t(c(), nfe);
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        QStringList linhas;
+        QList<QColor> cores;
+        t.log = [&](const QString &texto, const QColor &cor) {
+            linhas << texto;
+            cores << cor;
+        };
+        edoc::TRetornoManager p;
+        p.chaveAcesso = chave(6);
+        p.situacao = QLatin1String(k.cStat);
+        p.descricaoSituacao = QLatin1String(k.motivo);
+        t.setarSituacaoNFePorRetorno(edoc_native::completarRetornoManager(c(), p, 6), true);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(), QStringLiteral("A"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toString(),
+                  QStringLiteral("135260000000006"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT FORMA_EMISSAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6")).toInt(), 1);
+        EXPECT_EQ(linhas, QStringList{test::linhaRespostaTardia("NF-e", 6, k)});
+        EXPECT_EQ(cores.value(0), QColor(Qt::red));
+    }
+}
+
 // An empty justification falls back to the stored one, then to the system's text.
 TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 {
@@ -849,6 +998,9 @@ TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 } // namespace transmissao_nfe
 
 namespace transmissao_nfe {
+
+using korva::edoc_native::remessaSemChaveAdquirente;
+using korva::edoc_native::SQLNFeCancelamentoNativo;
 
 // The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing) and on the
 // authorised ones of the selection; each refusal says why and sets the invoice in processing; a failed capture
@@ -905,7 +1057,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         if (cor == QColor(Qt::red))
             vermelhas << texto;
     };
-    const auto emProcessamento = [this](double id) { korva::edoc_native::setarSituacaoNFeProcessamento(c(), id); };
+    const auto emProcessamento = [this](double id) { korva::edoc_manager::reterNFeEmProcessamento(c(), id); };
     const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(
         c(),
         [&](const QString &pedido) {

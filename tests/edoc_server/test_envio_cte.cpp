@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
@@ -521,6 +522,31 @@ TEST_F(EnvioCTeServidor, NoXmlLeavesTheStoredOneUnchanged)
     standin.programaCaminho(QStringLiteral("cte/xml"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("sem xml")));
     envio().recuperarXMLCTe(r);
     EXPECT_EQ(coluna(1, "ARQUIVO_CTE").toString(), "anterior");
+}
+
+// Every late answer on an authorised CT-e: the row stays authorised with its protocol and XML, nothing is
+// withdrawn at the server, and a red line says why.
+TEST_F(EnvioCTeServidor, ALateAnswerLeavesAnAuthorisedCTeAuthorised)
+{
+    semeia(QStringLiteral("4.00"), 1);
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000101', ARQUIVO_CTE = '<cteProc/>' WHERE ID_CTE = 1"));
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        logs.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1;
+        r.chaveAcesso = chave(101);
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        envio().tratarRetornoCTe(r, true);
+        EXPECT_EQ(coluna(1, "SITUACAO").toString(), QStringLiteral("A"));
+        EXPECT_EQ(coluna(1, "NUMERO_PROTOCOLO").toString(), QStringLiteral("135260000000101"));
+        EXPECT_EQ(coluna(1, "ARQUIVO_CTE").toString(), QStringLiteral("<cteProc/>"));
+        ASSERT_FALSE(logs.isEmpty());
+        EXPECT_EQ(logs.last().texto, test::linhaRespostaTardia("CT-e", 1, k));
+        EXPECT_EQ(logs.last().cor, QColor(Qt::red));
+    }
+    EXPECT_EQ(requisicoes("cte/descarta"), 0);
 }
 
 } // namespace envio_cte_test

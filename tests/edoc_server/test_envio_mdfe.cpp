@@ -9,6 +9,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +356,29 @@ TEST_F(EnvioMDFeServidor, TheStoredXmlOfAnAnswer)
     standin.programaCaminho(QStringLiteral("mdfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("x")), 1);
     e.recuperarXMLMDFe(r);
     EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("  "));
+}
+
+// Every late answer on an authorised manifest: the row stays authorised with its protocol, nothing is withdrawn
+// at the server, and a red line says why.
+TEST_F(EnvioMDFeServidor, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '958260000000501' WHERE ID_MDFE = 501"));
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.chaveAcesso = campo(501, "CHAVE_ACESSO").toString();
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        envio().tratarRetornoMDFe(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), QStringLiteral("958260000000501"));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.last().texto, test::linhaRespostaTardia("MDF-e", 501, k));
+        EXPECT_EQ(log.last().cor, QColor(Qt::red));
+    }
+    EXPECT_EQ(pedidos("mdfe/descarta"), 0);
 }
 
 } // namespace

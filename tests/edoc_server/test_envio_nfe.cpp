@@ -8,6 +8,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
+#include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,9 @@ protected:
         cab[QStringLiteral("ID_NOTA")] = id;
         cab[QStringLiteral("NUMERO_NOTA")] = QString::number(numero);
         cab[QStringLiteral("CHAVE_ACESSO")] = chave(numero);
+        // The key's code and check digit, as the document carries them.
+        cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(1000 + numero).rightJustified(8, QLatin1Char('0'));
+        cab[QStringLiteral("DIGITO_CHAVE")] = chave(numero).right(1);
         insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         int k = 0;
         for (Colunas item : {itemContrafile(), itemMiudos()}) {
@@ -596,7 +600,8 @@ TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared
 {
     nota(801, 71);
     const QString k = chave(71, 4);
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K WHERE ID_NOTA = 801"), db::Params{{QStringLiteral("K"), k}});
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K, FORMA_EMISSAO = '4', DIGITO_CHAVE = :D WHERE ID_NOTA = 801"),
+                db::Params{{QStringLiteral("K"), k}, {QStringLiteral("D"), k.right(1)}});
     standin.programaChave(k, DesfechoGerenciador::rejeita(QStringLiteral("468"), QStringLiteral("Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente")));
     QList<NFeSelecionada> selecao = seleciona({801});
     envio().enviarLoteNFe(selecao, false);
@@ -688,6 +693,74 @@ TEST_F(EnvioNFeServidor, AResolveWithoutAnswerWithdrawsNothing)
     EXPECT_EQ(cor(textos().value(textos().size() - 2)), QColor(Qt::red));
     envio().resolverNFes(seleciona({1101}));
     EXPECT_EQ(situacao(1101), QStringLiteral("A"));
+}
+
+// Two consoles send one invoice at the same moment, each with the selection it read, the invoice in typing: the
+// second starts while the first is building its batch, finds the invoice taken, says so and sends nothing; the
+// first's batch authorises it, once.
+TEST_F(EnvioNFeServidor, TwoConsolesSendingOneInvoiceAtOnceSendItOnce)
+{
+    nota(1201, 96);
+    const QList<NFeSelecionada> vista = seleciona({1201});
+    ASSERT_EQ(vista.value(0).situacao, QStringLiteral("D"));
+    edoc_manager::ContextoTx2NFe ctx;
+    ctx.ambiente = QStringLiteral("H");
+    auto outraSessao = test::openAgain(banco.settings);
+    edoc_manager::ClienteManager outroCliente;
+    test::configuraClienteTeste(outroCliente, standin.porta());
+    QList<LinhaLogTeste> outroLog;
+    EnvioNFe segundo(*outraSessao, outroCliente, {}, ctx, [&](const QString &texto, const QColor &cor) { outroLog.append({texto, cor}); });
+    bool aoMesmoTempo = false;
+    EnvioNFe primeiro(c(), cliente, {}, ctx, [&](const QString &texto, const QColor &cor) {
+        log.append({texto, cor});
+        if (!aoMesmoTempo && texto == QLatin1String("NFe 96 adicionado ao lote.")) {
+            aoMesmoTempo = true;
+            QList<NFeSelecionada> s = vista;
+            segundo.enviarLoteNFe(s, false);
+        }
+    });
+    QList<NFeSelecionada> s = vista;
+    primeiro.enviarLoteNFe(s, false);
+    ASSERT_TRUE(aoMesmoTempo);
+
+    EXPECT_EQ(situacao(1201), QStringLiteral("A"));
+    EXPECT_EQ(campo(1201, "NUMERO_PROTOCOLO").toString(), standin.documento(chave(96))->protocolo);
+    EXPECT_EQ(lotesRecebidos().size(), 1);
+    ASSERT_EQ(outroLog.size(), 2);
+    EXPECT_EQ(outroLog[0].texto, QStringLiteral("Montando lote de envio NFe..."));
+    EXPECT_EQ(outroLog[1].texto,
+              QString::fromUtf8("NF-e 1201: a situação mudou para Processamento (P) desde a seleção, talvez por outro usuário; o envio não foi feito."));
+    EXPECT_EQ(outroLog[1].cor, QColor(Qt::red));
+    EXPECT_TRUE(textos().contains(QStringLiteral("NFe: 96 : Autorizado o uso da NF-e")));
+}
+
+// Every late answer on an authorised invoice (a batch still in processing, the duplicate the second console gets,
+// a rejection, an uncatalogued error): the row stays authorised with its protocol and XML, nothing is withdrawn
+// at the server, and a red line says why.
+TEST_F(EnvioNFeServidor, ALateAnswerLeavesAnAuthorisedInvoiceAuthorised)
+{
+    nota(1301, 97, "A");
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '135260000000097', ARQUIVO_NFE = '<nfeProc/>' "
+                               "WHERE ID_NOTA_FISCAL = 1301"));
+    for (const test::RespostaTardia &k : test::kRespostasTardias) {
+        SCOPED_TRACE(k.cStat);
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1301;
+        r.chaveAcesso = chave(97);
+        r.codigoRetorno = QLatin1String(k.cStat);
+        r.situacao = QLatin1String(k.letra);
+        envio().tratarRetornoNFe(r, true);
+        EXPECT_EQ(situacao(1301), QStringLiteral("A"));
+        EXPECT_EQ(campo(1301, "NUMERO_PROTOCOLO").toString(), QStringLiteral("135260000000097"));
+        EXPECT_EQ(campo(1301, "ARQUIVO_NFE").toString(), QStringLiteral("<nfeProc/>"));
+        EXPECT_EQ(campo(1301, "FORMA_EMISSAO").toInt(), 1);
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0].texto, test::linhaRespostaTardia("NF-e", 1301, k));
+        EXPECT_EQ(log[0].cor, QColor(Qt::red));
+    }
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.urlPath().endsWith(QLatin1String("nfe/descarta"))) << r.urlPath().toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "entry_invoice/core/FechamentoNota.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/TravaNotaEntrada.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -355,6 +356,12 @@ void recusaChaveImportada(const QString &chave, const QVariant &existente)
     core::Abort();
 }
 
+// The stop of a clerk who lost the race for a document another clerk imported meanwhile: the warning has said
+// why, so the save ends there, silently, as the same check before the transaction does.
+class CorridaPerdida : public core::EAbort
+{
+};
+
 // The header refused by the unique index of live keys: another session committed the key in between.
 bool chaveVivaRepetida(const db::DatabaseError &e)
 {
@@ -369,9 +376,7 @@ QVariant reservaChaveAcesso(db::Connection &c, double codigoEmpresa, const QStri
 {
     if (chave.isEmpty())
         return {};
-    if (c.backend() == db::Backend::PostgreSQL)
-        c.query(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:E AS INTEGER), hashtext(CAST(:K AS VARCHAR(60)))) FROM DUAL"),
-                Params{}.set(QStringLiteral("E"), codigoEmpresa, ParamType::Float).set(QStringLiteral("K"), chave));
+    entry_invoice::travaNaTransacao(c, codigoEmpresa, chave);
     return notaDaChave(c, codigoEmpresa, chave);
 }
 
@@ -417,6 +422,17 @@ private:
             return recusaChaveImportada(chaveDocumento(m), existente);
         pol.mostraAviso(MensagemChaveJaImportada(chaveDocumento(m), existente), QStringLiteral("Atenção"));
         core::Abort();
+    }
+    // The same inside the transaction, once another clerk's import of the document has committed.
+    void recusaChaveNaCorrida(const QVariant &existente)
+    {
+        if (existente.isNull())
+            return;
+        try {
+            recusaChave(existente);
+        } catch (const core::EAbort &) {
+            throw CorridaPerdida();
+        }
     }
     void avisa(const QString &texto, const QString &titulo)
     {
@@ -584,7 +600,7 @@ void Gravacao::verificaDentro()
         double soma = 0;
         for (int i = 0; i < t.RecordCount(); ++i)
             soma += num(t.valueAt(i, t.FieldByName(QStringLiteral("Valor"))));
-        if (formats::RoundHalfEven(soma) != formats::RoundHalfEven(numeroCabecalho(m.ValorTotal)))
+        if (formats::RoundHalfEven(soma, pol.casasConferenciaTitulos) != formats::RoundHalfEven(numeroCabecalho(m.ValorTotal), pol.casasConferenciaTitulos))
             recusaVerificacao(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
     }
     verificaParceiro();
@@ -731,7 +747,7 @@ void Gravacao::insereCabecalho()
         if (!chaveVivaRepetida(erro))
             throw;
         core::MessageDlg(MensagemChaveJaImportada(chaveDocumento(m), QVariant()), core::mtWarning, core::mbOK);
-        core::Abort();
+        throw CorridaPerdida();
     }
     verificaOrdemCompraDireta(m);
 }
@@ -786,27 +802,18 @@ const db::ResultSet &Gravacao::situacao(std::map<QString, db::ResultSet> &lidas,
 SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
 {
     SituacoesItem r;
-    const QString material = QString::number(it.material, 'f', 0);
-    // A code the plant does not know says nothing of the credit: the item is refused rather than credited.
-    const auto exige = [&](const db::ResultSet &lida, const QString &imposto, const QString &codigo) {
-        if (pol.exigeSituacaoCadastrada && (codigo.trimmed().isEmpty() || lida.isEmpty()))
-            throw core::Error(QStringLiteral(" - Situação Tributária de ") + imposto + QStringLiteral(" \"") + codigo + QStringLiteral("\" do material ") + material +
-                              QStringLiteral(" não cadastrada. Informe uma situação tributária cadastrada."));
-    };
+    // A code the situation table does not hold (or an empty one) credits the tax, as the plant's tables have it.
     const db::ResultSet &ipi = situacao(m_situacoesIpi, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
                                         zeros3(it.ipiPara));
-    exige(ipi, QStringLiteral("IPI"), it.ipiPara);
     r.ipiTributado = ipi.isEmpty() || num(ipi.value(0, 0)) == 1;
     const db::ResultSet &icms = situacao(m_situacoesIcms, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
                                                                         "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
                                          zeros3(it.icmsPara));
-    exige(icms, QStringLiteral("ICMS"), it.icmsPara);
     r.icmsTributado = icms.isEmpty() || num(icms.value(0, 0)) == 1;
     r.icmsSubstituicao = !icms.isEmpty() && num(icms.value(0, 1)) == 1;
     const db::ResultSet &pis = situacao(m_situacoesPisCofins, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
                                                                             "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
                                         it.cofinsPara);
-    exige(pis, QStringLiteral("PIS/Cofins"), it.cofinsPara);
     r.pisCofinsTributado = pis.isEmpty() || (num(pis.value(0, 0)) == 1 && num(pis.value(0, 1)) != 1);
     return r;
 }
@@ -1166,7 +1173,7 @@ double Gravacao::grava()
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
     // Two clerks importing one document at once: the second waits here for the first and then finds its invoice.
-    recusaChave(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
+    recusaChaveNaCorrida(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
     verificaDentro();
     insereCabecalho();
     insereVinculos();
@@ -1330,6 +1337,8 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
         }
     } catch (const ErroAposGravacao &) {
         throw;
+    } catch (const CorridaPerdida &) {
+        throw core::EAbort();
     } catch (const core::EAbort &) {
         if (politica.paradaSilenciosa)
             throw;

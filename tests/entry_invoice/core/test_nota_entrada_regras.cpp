@@ -9,14 +9,22 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Errors.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -764,6 +772,129 @@ TEST_F(NotaEntradaRegrasTest, ConcurrentNewInvoicesNeverShareANumberAndNoneIsLos
     EXPECT_EQ(r.value(0, 1).toInt(), 2 * kPorThread);
     EXPECT_EQ(r.value(0, 2).toInt(), 1);
     EXPECT_EQ(r.value(0, 3).toInt(), 2 * kPorThread);
+}
+
+// One clerk of the race below, in a process of its own: opens the record on the database the parent names, keys
+// in the invoice of the number it is given, waits for the parent's go and saves; prints whether it saved and
+// every message it was shown. Skipped when run on its own.
+TEST(BalconistaNotaDigitada, SavesTheInvoiceItIsGiven)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_BALCONISTA_PASTA");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "one clerk of TypedInvoiceSavedByFourClerksAtOnceIsSavedOnce, started by it";
+    const db::ConnectionSettings s{qEnvironmentVariable("KORVA_BALCONISTA_ALVO"), qEnvironmentVariable("KORVA_BALCONISTA_USUARIO"),
+                                   qEnvironmentVariable("KORVA_BALCONISTA_SENHA")};
+    auto c = test::openAgain(s);
+    db::Database banco;
+    banco.setDatabaseName(QStringLiteral("Data_Base"));
+    banco.attach(c.get());
+    {
+        NotaEntradaRegistro reg(NotaEntradaRegrasTest::contextoPadrao());
+        auto q = NotaEntradaRegrasTest::abre(reg, &banco);
+        q->Insert();
+        NotaEntradaRegrasTest::preenche(*q, qEnvironmentVariable("KORVA_BALCONISTA_NUMERO").toInt());
+        core::DialogScript script;
+        QFile pronto(QDir(pasta).filePath(QStringLiteral("pronto-%1").arg(QCoreApplication::applicationPid())));
+        ASSERT_TRUE(pronto.open(QIODevice::WriteOnly));
+        pronto.close();
+        for (int i = 0; i < 30000 && !QFile::exists(QDir(pasta).filePath(QStringLiteral("vai"))); ++i)
+            QThread::msleep(1);
+        std::string saida;
+        try {
+            forms::gravaRegistro(*q, nullptr);
+            saida = "GRAVADA\n";
+        } catch (const core::EAbort &) {
+            saida = "RECUSADA\n";
+        } catch (const core::Error &e) {
+            saida = "ERRO " + e.message().toStdString() + "\n";
+        }
+        for (const QString &t : script.texts())
+            saida += "MENSAGEM " + t.toStdString() + "\n";
+        std::cout << saida << std::flush;
+    }
+}
+
+// Four clerks, each in a process of its own, save one typed invoice of the same supplier, number and series at the
+// same moment, round after round: the lock of supplier, number and series inside the save's transaction lets one
+// save it and each of the others is refused with the duplicate's message; the database keeps one invoice.
+TEST_F(NotaEntradaRegrasTest, TypedInvoiceSavedByFourClerksAtOnceIsSavedOnce)
+{
+    if (test::testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "four writers at once: the server backend";
+    constexpr int kRodadas = 30;
+    constexpr int kBalconistas = 4;
+    int umaSo = 0;
+    for (int rodada = 1; rodada <= kRodadas; ++rodada) {
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const int numero = 7000 + rodada;
+        std::vector<std::unique_ptr<QProcess>> processos;
+        for (int i = 0; i < kBalconistas; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KORVA_BALCONISTA_PASTA"), pasta.path());
+            env.insert(QStringLiteral("KORVA_BALCONISTA_ALVO"), settings().target);
+            env.insert(QStringLiteral("KORVA_BALCONISTA_USUARIO"), settings().user);
+            env.insert(QStringLiteral("KORVA_BALCONISTA_SENHA"), settings().password);
+            env.insert(QStringLiteral("KORVA_BALCONISTA_NUMERO"), QString::number(numero));
+            p->setProcessEnvironment(env);
+            p->setProcessChannelMode(QProcess::SeparateChannels);
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BalconistaNotaDigitada.SavesTheInvoiceItIsGiven")});
+            processos.push_back(std::move(p));
+        }
+        // All four keyed in and waiting: then the go.
+        for (int i = 0; i < 60000 && QDir(pasta.path()).entryList({QStringLiteral("pronto-*")}, QDir::Files).size() < kBalconistas; ++i)
+            QThread::msleep(1);
+        QFile vai(QDir(pasta.path()).filePath(QStringLiteral("vai")));
+        ASSERT_TRUE(vai.open(QIODevice::WriteOnly));
+        vai.close();
+        int gravadas = 0, recusadas = 0;
+        for (auto &p : processos) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            const QString saida = QString::fromUtf8(p->readAllStandardOutput());
+            EXPECT_EQ(p->exitCode(), 0) << saida.toStdString() << p->readAllStandardError().toStdString();
+            if (saida.contains(QStringLiteral("GRAVADA\n")))
+                ++gravadas;
+            else if (saida.contains(QStringLiteral("RECUSADA\nMENSAGEM ") + MensagemNotaDuplicada() + QLatin1Char('\n')))
+                ++recusadas;
+            else
+                ADD_FAILURE() << "round " << rodada << ": " << saida.toStdString();
+        }
+        EXPECT_EQ(gravadas, 1) << "round " << rodada;
+        EXPECT_EQ(recusadas, kBalconistas - 1) << "round " << rodada;
+        const int notas = notasComNumero(numero);
+        EXPECT_EQ(notas, 1) << "round " << rodada;
+        umaSo += notas == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(umaSo, kRodadas);
+}
+
+// The database's own guard, for a writer that does not take the save's lock: a second live invoice of the
+// company's supplier, number, series, species, origin and property is refused; a cancelled one, another series
+// or another supplier's is not.
+TEST_F(NotaEntradaRegrasTest, TheDatabaseRefusesASecondLiveInvoiceOfOneSupplierNumberAndSeries)
+{
+    const auto insere = [&](int seq, int fornecedor, const char *serie, const char *situacao) {
+        try {
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                "ESPECIE, SITUACAO) VALUES (:S, 1, :F, 55, :SE, 'NFE', :SI)"),
+                 db::Params{}
+                     .set(QStringLiteral("S"), seq)
+                     .set(QStringLiteral("F"), fornecedor)
+                     .set(QStringLiteral("SE"), QString::fromLatin1(serie))
+                     .set(QStringLiteral("SI"), QString::fromLatin1(situacao)));
+            return true;
+        } catch (const db::DatabaseError &) {
+            return false;
+        }
+    };
+    EXPECT_TRUE(insere(1, 701, "1", "A"));
+    EXPECT_FALSE(insere(2, 701, "1", "F")) << "a second live one";
+    EXPECT_TRUE(insere(3, 701, "2", "A")) << "another series";
+    EXPECT_TRUE(insere(4, 702, "1", "A")) << "another supplier";
+    EXPECT_TRUE(insere(5, 701, "1", "C")) << "a cancelled one";
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = 1"));
+    EXPECT_TRUE(insere(6, 701, "1", "A")) << "once the first is cancelled";
 }
 
 TEST_F(NotaEntradaRegrasTest, ChecksOfTheClosingPostAndItsFollowUpWrites)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 
 using namespace korva;
@@ -97,6 +98,30 @@ TEST_F(QueryTest, OpensWithFieldsOfTheColumnsClasses)
     q->Open();
     EXPECT_EQ(&q->FieldByName(QStringLiteral("VALOR")), valor);
     EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("10,50"));
+}
+
+// Not a number or an infinite one in a numeric field is refused naming the field, and the value it had stays.
+TEST_F(QueryTest, ANumberThatIsNotFiniteIsRefusedInANumericField)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    q->Edit();
+    Field &valor = q->FieldByName(QStringLiteral("VALOR"));
+    for (const double d : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(d);
+        try {
+            valor.SetValue(d);
+            ADD_FAILURE() << "accepted: " << valor.AsString().toStdString();
+        } catch (const core::Error &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("não é um número válido (campo VALOR)"))) << e.what();
+        }
+        EXPECT_DOUBLE_EQ(valor.AsFloat(), 10.5);
+    }
+    // The largest finite number is a number.
+    valor.SetValue(std::numeric_limits<double>::max());
+    EXPECT_DOUBLE_EQ(valor.AsFloat(), std::numeric_limits<double>::max());
+    q->Cancel();
 }
 
 TEST_F(QueryTest, AnIntegerBeyondSixtyFourBitsIsRefusedInsteadOfWrapped)

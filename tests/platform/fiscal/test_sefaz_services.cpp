@@ -655,6 +655,8 @@ TEST_F(SefazServices, TlsRefusesAClientWithoutTheCompanysCertificateAndAServerNo
         ADD_FAILURE() << "did not throw";
     } catch (const ComunicacaoSefazError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Falha na conexão segura com a SEFAZ"))) << e.message().toStdString();
+        // The reason in Portuguese, not the network layer's English.
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("): o certificado do servidor não é de uma autoridade confiável."))) << e.message().toStdString();
     }
     EXPECT_TRUE(sefaz.requisicoes().isEmpty());
 }
@@ -692,6 +694,9 @@ TEST_F(SefazServices, AStandinThatHangsOrAnswersGarbageEndsWithinTheTimeoutAndNo
             } catch (const ComunicacaoSefazError &e) {
                 EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
                 EXPECT_FALSE(e.message().contains(kSenha));
+                // No English reason of the network layer reaches the clerk.
+                for (const char *ingles : {"error", "closed", "Connection", "host", "SSL"})
+                    EXPECT_FALSE(e.message().contains(QLatin1String(ingles))) << e.message().toStdString();
             }
             EXPECT_LT(clock.elapsed(), 4000);
         }

@@ -604,13 +604,8 @@ TEST_F(GravacaoTest, AKeyCommittedElsewhereDuringTheSaveIsAnsweredAsADuplicateAn
     };
     core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
     d.answer(core::mrOk, MensagemChaveJaImportada(chave, QVariant()));
-    QString erro;
-    try {
-        gravaImportacao(*m, entrada, s);
-    } catch (const core::Error &e) {
-        erro = e.message();
-    }
-    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    // The warning says why; the save then ends silently, no English text after it.
+    EXPECT_THROW(gravaImportacao(*m, entrada, s), core::EAbort);
     EXPECT_EQ(d.pending(), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"), {{QStringLiteral("K"), chave}}).toInt(), 1);
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);

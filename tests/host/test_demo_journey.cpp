@@ -555,18 +555,25 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     }
 }
 
-// The access key of an NF-e, its check digit worked out here by modulo 11 (weights 2..9 from the right).
+// The sum of modulo 11 of the check digits of keys and boletos: each digit by its weight, 2 to 9 from the right
+// and again.
+int somaModulo11(const QString &digitos)
+{
+    int soma = 0, peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        soma += digitos[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return soma;
+}
+
+// The access key of an NF-e, its check digit worked out here by modulo 11 (0 for a remainder of 0 or 1).
 QString chaveNFe(int uf, const QDate &emissao, const QString &cnpj, int serie, int numero)
 {
     const auto n = [](int v, int largura) { return QString::number(v).rightJustified(largura, QLatin1Char('0')); };
     const QString k = QString::number(uf) + emissao.toString(QStringLiteral("yyMM")) + cnpj + QStringLiteral("55") + n(serie, 3) + n(numero, 9) +
                       QStringLiteral("1") + n(numero, 8);
-    int soma = 0, peso = 2;
-    for (qsizetype i = k.size() - 1; i >= 0; --i) {
-        soma += k[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
+    const int resto = somaModulo11(k) % 11;
     return k + QString::number(resto < 2 ? 0 : 11 - resto);
 }
 
@@ -599,12 +606,7 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
     // 3767, value 0000221800, free field 0500940144816060680935031. The check digit is modulo 11 of the other
     // 43 digits, weights 2 to 9 from the right; 0, 10 and 11 give 1.
     const QString semDigito = QStringLiteral("0019") + QStringLiteral("37670000221800") + QStringLiteral("0500940144816060680935031");
-    int soma = 0, peso = 2;
-    for (qsizetype i = semDigito.size() - 1; i >= 0; --i) {
-        soma += semDigito[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int dv = 11 - soma % 11;
+    const int dv = 11 - somaModulo11(semDigito) % 11;
     const QString codigoLido = semDigito.left(4) + QString::number(dv == 0 || dv >= 10 ? 1 : dv) + semDigito.mid(4);
     ASSERT_EQ(codigoLido.size(), 44);
     int vistas = 0;

@@ -1,16 +1,20 @@
 // The NF-e's TX2 text of an invoice of 500 (and 1,000) items, built by the managers' builder, against the raw work
-// it wraps written by hand: the rows it reads fetched set-based (the notes in force in one read of their table), a
+// it wraps written by hand and run through Qt SQL directly: the rows it reads fetched set-based (the notes in force in one read of their table), a
 // text made of every row's fields, and its store.
 // The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/NFeBench.h"
+#include "bench/support/SqlBruto.h"
 #include "platform/db/Connection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <memory>
+#include <vector>
 
 using namespace korva;
 
@@ -105,21 +109,17 @@ void RawQueries(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
-    db::Connection &c = *backend(name)->db.connection;
+    const QSqlDatabase db = backend(name)->db.connection->qtDatabase();
     const int nota = int(state.range(0));
+    std::vector<std::unique_ptr<bench_bruto::Sql>> consultas;
+    for (const char *sql : kRawSql)
+        consultas.push_back(std::make_unique<bench_bruto::Sql>(db, QString::fromUtf8(sql)));
+    bench_bruto::Sql grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"));
     for (auto _ : state) {
-        const db::Params p{{QStringLiteral("N"), nota}};
         QString texto;
-        for (const char *sql : kRawSql) {
-            const db::ResultSet r = c.query(QString::fromUtf8(sql), p);
-            for (int k = 0; k < r.rowCount(); ++k) {
-                for (int col = 0; col < r.columnCount(); ++col)
-                    texto += r.value(k, col).toString() + QLatin1Char('|');
-                texto += QLatin1Char('\n');
-            }
-        }
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"),
-                  {{QStringLiteral("T"), texto}, {QStringLiteral("N"), nota}});
+        for (const auto &consulta : consultas)
+            consulta->lePara(texto, {{"N", nota}});
+        grava.roda({{"T", texto}, {"N", nota}});
         benchmark::DoNotOptimize(texto.size());
     }
     state.SetItemsProcessed(state.iterations() * nota);

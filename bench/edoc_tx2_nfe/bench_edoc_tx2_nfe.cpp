@@ -6,6 +6,7 @@
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/NFeBench.h"
+#include "bench/support/ConsultasBrutasNFe.h"
 #include "bench/support/SqlBruto.h"
 #include "platform/db/Connection.h"
 
@@ -69,42 +70,8 @@ edoc_manager::ContextoTx2NFe contexto()
     return ctx;
 }
 
-// The raw work, written by hand and set-based: the document row with its company, parameters, model and
-// intermediary in one statement, the items in one, each part of the items and of the document read by invoice, the
-// notes in force of the company's model and environment in one read of their table; the text made of every row's
-// fields, a line per row, and stored.
-const char *const kRawSql[] = {
-    "SELECT V.*, P.VERSAO_XML, P.IDENTIFICACAO_AMBIENTE_NFE, P.ENVIA_HASH_RESP_TECNICO, P.ID_CSRT_RESP_TECNICO, E.TIPO_PESSOA, "
-    "E.REGIME_TRIBUTARIO, VP.NAO_ENVIAR_TRANSP_OP_INTERMUN, M.CODIGO AS MODELO, CP.CNPJ_INTERMEDIADOR, CP.IDENTIFICACAO_PERFIL "
-    "FROM KORVA_NFE.VW_NFE2 V JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = V.ID_NOTA "
-    "JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = V.CODIGO_EMPRESA JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = V.CODIGO_EMPRESA "
-    "LEFT JOIN KORVA_VEN.PARAMETROS VP ON VP.CODIGO_EMPRESA = V.CODIGO_EMPRESA "
-    "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD "
-    "LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA WHERE V.ID_NOTA = :N AND V.VISUALIZAR = 1",
-    "SELECT * FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_NOTA = :N ORDER BY NUMERO_ITEM",
-    "SELECT R.CHAVE_ACESSO, R.SERIE, R.NUMERO_DOCUMENTO, X.CUF, X.AAMM, X.DOCUMENTO, X.IE FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D "
-    "JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA "
-    "LEFT JOIN KORVA_NFE.VW_DOCUMENTO_REFERENCIADO2 X ON X.ID_NOTA_FISCAL = R.ID_NOTA_FISCAL WHERE D.ID_NOTA_FISCAL = :N",
-    "SELECT * FROM KORVA_NFE.VW_NFE_REFERENCIA2 WHERE ID_NOTA = :N",
-    "SELECT F.NUMERO_FATURA, F.VALOR_ORIGINAL, F.VALOR_DESCONTO, F.VALOR_LIQUIDO, D.DATA_VENCIMENTO, D.VALOR_PARCELA "
-    "FROM KORVA_NFE.VW_FATURA2 F LEFT JOIN KORVA_NFE.VW_DUPLICATA2 D ON D.ID_NOTA = F.ID_NOTA AND D.VALOR_PARCELA > 0 "
-    "WHERE F.ID_NOTA = :N ORDER BY D.NUMERO_PARCELA",
-    "SELECT UF_SAIDA_PAIS, LOCAL_EXPORTA FROM KORVA_NFE.VW_COMERCIO_EXTERIOR2 WHERE ID_NOTA = :N",
-    "SELECT CPF_CNPJ FROM KORVA_NFE.NOTA_FISCAL_AUTORIZA_XML WHERE ID_NOTA_FISCAL = :N",
-    "SELECT D.* FROM KORVA_NFE.VW_ITEM_DI2 D JOIN KORVA_NFE.VW_ITEM_NFE2 I ON I.ID_ITEM_NOTA = D.ID_ITEM_NOTA WHERE I.ID_NOTA = :N",
-    "SELECT A.* FROM KORVA_NFE.VW_ITEM_DI_ADICAO2 A JOIN KORVA_NFE.VW_ITEM_NFE2 I ON I.ID_ITEM_NOTA = A.ID_ITEM_NOTA WHERE I.ID_NOTA = :N",
-    "SELECT C.* FROM KORVA_NFE.ITEM_NOTA_CREDITO_PRESUMIDO C JOIN KORVA_NFE.VW_ITEM_NFE2 I ON I.ID_ITEM_NOTA = C.ID_ITEM_NOTA "
-    "WHERE I.ID_NOTA = :N",
-    "SELECT X.* FROM KORVA_NFE.VW_ITEM_EXPORTACAO2 X JOIN KORVA_NFE.VW_ITEM_NFE2 I ON I.ID_ITEM_NOTA = X.ID_ITEM_NOTA WHERE I.ID_NOTA = :N",
-    "SELECT X.* FROM KORVA_NFE.VW_ITEM_EXPORTACAO_INDIRETA2 X JOIN KORVA_NFE.VW_ITEM_NFE2 I ON I.ID_ITEM_NOTA = X.ID_ITEM_NOTA "
-    "WHERE I.ID_NOTA = :N",
-    "SELECT O.INDICADOR_IMPORTACAO, O.CODIGO_UF_ORIGEM, O.PERCENTUAL_ORIGEM FROM KORVA_NFE.VW_ITEM_NFE2 I "
-    "JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.CODIGO_PRODUTO = I.CODIGO_PRODUTO_VENDA WHERE I.ID_NOTA = :N",
-    "SELECT CAMPO, TEXTO FROM KORVA_NFE.VW_OBS_CONT2 WHERE ID_NOTA = :N",
-    "SELECT T.CODIGO_TECNICO, T.VERSAO, T.DATA_VIGENCIA FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA T JOIN KORVA_NFE.NOTA_FISCAL NF "
-    "ON NF.CODIGO_EMPRESA = T.CODIGO_EMPRESA WHERE NF.ID_NOTA_FISCAL = :N AND T.MODELO_DOCUMENTO = '55' AND T.AMBIENTE = 'H'",
-};
-
+// The raw work, written by hand: the rows of the text read set-based (ConsultasBrutasNFe.h), the text made of
+// every row's fields, a line per row, and stored.
 void RawQueries(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
@@ -112,13 +79,13 @@ void RawQueries(benchmark::State &state, const char *name)
     const QSqlDatabase db = backend(name)->db.connection->qtDatabase();
     const int nota = int(state.range(0));
     std::vector<std::unique_ptr<bench_bruto::Sql>> consultas;
-    for (const char *sql : kRawSql)
-        consultas.push_back(std::make_unique<bench_bruto::Sql>(db, QString::fromUtf8(sql)));
+    for (const char *sql : bench_bruto::kConsultasNFe)
+        consultas.push_back(std::make_unique<bench_bruto::Sql>(db, QString::fromUtf8(sql).arg(nota)));
     bench_bruto::Sql grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"));
     for (auto _ : state) {
         QString texto;
         for (const auto &consulta : consultas)
-            consulta->lePara(texto, {{"N", nota}});
+            consulta->lePara(texto);
         grava.roda({{"T", texto}, {"N", nota}});
         benchmark::DoNotOptimize(texto.size());
     }

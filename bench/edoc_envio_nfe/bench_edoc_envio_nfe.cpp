@@ -203,10 +203,10 @@ void RawStatementsAndRequests(benchmark::State &state, const char *name)
     Sql transportadora(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA IN (%1) AND MODALIDADE_FRETE IN ('0', '1', '2') "
                                           "AND (TRANSP_DOCUMENTO IS NULL OR TRIM(TRANSP_DOCUMENTO) = '')")
                               .arg(lista));
-    std::vector<std::unique_ptr<Sql>> partes;
-    for (const char *sql : bench_bruto::kConsultasNFe)
-        partes.push_back(std::make_unique<Sql>(db, QString::fromUtf8(sql).arg(lista)));
-    Sql grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"));
+    bench_bruto::TextosNFe textos(db, lista);
+    std::vector<int> numeros;
+    for (int nota = 1; nota <= notas; ++nota)
+        numeros.push_back(nota);
     Sql autoriza(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
                                     "ARQUIVO_NFE = :XML WHERE CHAVE_ACESSO = :K"));
     const QString consulta = QStringLiteral("nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
@@ -232,23 +232,7 @@ void RawStatementsAndRequests(benchmark::State &state, const char *name)
         QSqlQuery &t = transportadora.roda();
         if (t.next() && t.value(0).toInt() > 0)
             state.SkipWithError("transportadora não informada");
-        // The batch's rows, and a text a invoice made of them (the rows of each invoice in its own text).
-        std::vector<QString> textos(std::size_t(notas) + 1);
-        for (const auto &parte : partes) {
-            QSqlQuery &q = parte->roda();
-            const int colunas = q.record().count();
-            const int colunaNota = std::max(0, q.record().indexOf(QStringLiteral("ID_NOTA")));
-            while (q.next()) {
-                QString &texto = textos[std::size_t(std::clamp(q.value(colunaNota).toInt(), 0, notas))];
-                for (int col = 0; col < colunas; ++col)
-                    texto += q.value(col).toString() + QLatin1Char('|');
-                texto += QLatin1Char('\n');
-            }
-        }
-        db.transaction();
-        for (int nota = 1; nota <= notas; ++nota)
-            grava.roda({{"T", textos[std::size_t(nota)]}, {"N", nota}});
-        db.commit();
+        textos.leEGrava(db, numeros);
         benchmark::DoNotOptimize(http.pede(QStringLiteral("nfe/envia"), &corpo));
         const QString resposta = QString::fromUtf8(http.pede(consulta));
         db.transaction();

@@ -397,10 +397,10 @@ void Bruto(benchmark::State &state, const char *name)
     using bench_bruto::Sql;
     Sql selecao(db, QStringLiteral("SELECT ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (%1)").arg(lista));
     Sql emP(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL IN (%1)").arg(lista));
-    std::vector<std::unique_ptr<Sql>> partes;
-    for (const char *sql : bench_bruto::kConsultasNFe)
-        partes.push_back(std::make_unique<Sql>(db, QString::fromUtf8(sql).arg(lista)));
-    Sql grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"));
+    bench_bruto::TextosNFe textosTx2(db, lista);
+    std::vector<int> selecionadas;
+    for (int n = 1; n <= notas; ++n)
+        selecionadas.push_back(1000 + n);
     Sql autoriza(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_RECIBO = :R, NUMERO_PROTOCOLO = :P, ARQUIVO_NFE = :X "
                                     "WHERE CHAVE_ACESSO = :K"));
     const QUrl autorizacao = a.sefaz.url(QStringLiteral("/NFe/SP/Autorizacao"));
@@ -417,22 +417,7 @@ void Bruto(benchmark::State &state, const char *name)
         db.transaction();
         emP.roda();
         db.commit();
-        std::map<int, QString> textosTx2;
-        for (const auto &parte : partes) {
-            QSqlQuery &q = parte->roda();
-            const int colunas = q.record().count();
-            const int colunaNota = std::max(0, q.record().indexOf(QStringLiteral("ID_NOTA")));
-            while (q.next()) {
-                QString &t = textosTx2[q.value(colunaNota).toInt()];
-                for (int col = 0; col < colunas; ++col)
-                    t += q.value(col).toString() + QLatin1Char('|');
-                t += QLatin1Char('\n');
-            }
-        }
-        db.transaction();
-        for (int n = 1; n <= notas; ++n)
-            grava.roda({{"T", textosTx2[1000 + n]}, {"N", 1000 + n}});
-        db.commit();
+        textosTx2.leEGrava(db, selecionadas);
         std::vector<std::string> assinadas;
         std::string lote = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc>";
         for (int n = 0; n < notas; ++n) {

@@ -5,6 +5,18 @@
 // force of the company's model and environment in one read of their table. The raw sides of the text and send
 // benchmarks run them through Qt SQL directly.
 
+#include "bench/support/SqlBruto.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace bench_bruto {
 
 inline const char *const kConsultasNFe[] = {
@@ -35,8 +47,45 @@ inline const char *const kConsultasNFe[] = {
     "SELECT I.ID_NOTA, O.INDICADOR_IMPORTACAO, O.CODIGO_UF_ORIGEM, O.PERCENTUAL_ORIGEM FROM KORVA_NFE.VW_ITEM_NFE2 I "
     "JOIN KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL O ON O.CODIGO_PRODUTO = I.CODIGO_PRODUTO_VENDA WHERE I.ID_NOTA IN (%1)",
     "SELECT ID_NOTA, CAMPO, TEXTO FROM KORVA_NFE.VW_OBS_CONT2 WHERE ID_NOTA IN (%1)",
-    "SELECT T.CODIGO_TECNICO, T.VERSAO, T.DATA_VIGENCIA FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA T "
-    "WHERE T.CODIGO_EMPRESA = 1 AND T.MODELO_DOCUMENTO = '55' AND T.AMBIENTE = 'H'",
+    "SELECT T.CODIGO_TECNICO, T.VERSAO, T.DATA_VIGENCIA FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA T WHERE T.CODIGO_EMPRESA IN "
+    "(SELECT NF.CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL NF WHERE NF.ID_NOTA_FISCAL IN (%1)) AND T.MODELO_DOCUMENTO = '55' AND T.AMBIENTE = 'H'",
+};
+
+// The texts of a batch made raw: its rows read by the statements above, a text per invoice made of its rows'
+// fields (a line per row), and each text stored, in one transaction.
+class TextosNFe
+{
+public:
+    TextosNFe(const QSqlDatabase &db, const QString &lista)
+        : m_grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"))
+    {
+        for (const char *sql : kConsultasNFe)
+            m_partes.push_back(std::make_unique<Sql>(db, QString::fromUtf8(sql).arg(lista)));
+    }
+
+    void leEGrava(QSqlDatabase &db, const std::vector<int> &notas)
+    {
+        std::map<int, QString> textos;
+        for (const auto &parte : m_partes) {
+            QSqlQuery &q = parte->roda();
+            const int colunas = q.record().count();
+            const int colunaNota = std::max(0, q.record().indexOf(QStringLiteral("ID_NOTA")));
+            while (q.next()) {
+                QString &t = textos[q.value(colunaNota).toInt()];
+                for (int col = 0; col < colunas; ++col)
+                    t += q.value(col).toString() + QLatin1Char('|');
+                t += QLatin1Char('\n');
+            }
+        }
+        db.transaction();
+        for (int nota : notas)
+            m_grava.roda({{"T", textos[nota]}, {"N", nota}});
+        db.commit();
+    }
+
+private:
+    std::vector<std::unique_ptr<Sql>> m_partes;
+    Sql m_grava;
 };
 
 } // namespace bench_bruto

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace korva::db {
 class Connection;
@@ -84,10 +86,19 @@ EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &entrada, 
 EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofins &entrada,
                                                          const std::optional<SituacaoTributaria> &situacao);
 
-// The checks: read the rows, show the message (an error dialog with OK) and give the decision.
-EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &conexao, const ValidacaoIcms &entrada);
-EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &conexao, const ValidacaoIpi &entrada);
-EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &conexao, const ValidacaoPisCofins &entrada);
+// The rows the checks read of the tax-situation tables and of the category, kept for the checks of the
+// next items of one operation (those rows do not change under it): each code is read once.
+struct SituacoesLidas
+{
+    std::map<std::pair<QString, QString>, std::optional<SituacaoTributaria>> situacoes; // (table's query, code)
+    std::map<double, QVariant> ressarcimentoSt;                                          // by category
+};
+
+// The checks: read the rows (from `lidas` when given and read before), show the message (an error dialog
+// with OK) and give the decision.
+EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &conexao, const ValidacaoIcms &entrada, SituacoesLidas *lidas = nullptr);
+EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &conexao, const ValidacaoIpi &entrada, SituacoesLidas *lidas = nullptr);
+EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &conexao, const ValidacaoPisCofins &entrada, SituacoesLidas *lidas = nullptr);
 
 // The CFOP is registered and is an entry CFOP; else the message and false.
 bool ValidaCfopEntrada(db::Connection &conexao, double cfop);

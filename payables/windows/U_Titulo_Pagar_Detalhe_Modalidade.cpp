@@ -613,10 +613,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasBanco()
             if (auto *coluna = qobject_cast<QBoxLayout *>(credito->layout()))
                 coluna->insertLayout(coluna->count() - 1, fila); // above the sheet's closing stretch
         }
+        // Each list is bound to its field of the row, as a bound look-up list: it shows the row's code, and the
+        // entry chosen puts the row in edit and writes its code (a row that cannot be edited shows its own again).
+        if (!combo->findChild<ui::FieldDataLink *>()) {
+            auto *vinculo = new ui::FieldDataLink(combo);
+            vinculo->SetDataSource(m_detalhe->DS_Titulo_Modalidade);
+            vinculo->SetFieldName(latin(o.codigo));
+            const auto mostra = [combo, vinculo] {
+                const dataset::Field *f = vinculo->Field();
+                combo->setCurrentIndex(f ? combo->findData(f->AsString()) : -1);
+            };
+            connect(vinculo, &ui::FieldDataLink::dataChanged, combo, mostra);
+            connect(combo, &QComboBox::activated, combo, [combo, vinculo, mostra](int indice) {
+                forms::guarded([&] {
+                    dataset::Field *f = vinculo->Field();
+                    if (!f || indice < 0 || !vinculo->Edit()) {
+                        mostra();
+                        return;
+                    }
+                    f->SetValue(combo->itemData(indice));
+                });
+            });
+        }
         combo->clear();
         const db::ResultSet l = linha().connection().query(SQLListaBanco(o.lista), {{QStringLiteral("CODIGO_BANCO"), banco()}});
         for (int i = 0; i < l.rowCount(); ++i)
             combo->addItem(l.value(i, latin(o.descricao)).toString(), l.value(i, latin(o.codigo)));
+        combo->setCurrentIndex(combo->findData(linha().FieldByName(latin(o.codigo)).AsString()));
     }
 }
 

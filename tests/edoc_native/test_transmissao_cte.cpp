@@ -16,12 +16,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
 namespace transmissao_cte_test {
+
+// The CT-e a synchronous reception request carries: its message area, GZip in Base64, decoded and inflated
+// (empty for a request of another service).
+QByteArray cteDoPedido(const QByteArray &corpo)
+{
+    QXmlStreamReader r(corpo);
+    while (!r.atEnd() && !(r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("cteDadosMsg")))
+        ;
+    if (r.atEnd() || r.namespaceUri() != QLatin1String("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"))
+        return {};
+    return korva::standins::DescompactaGzip(QByteArray::fromBase64(r.readElementText().toLatin1()));
+}
 
 using namespace korva;
 using korva::edoc_native::CTeSelecionado;
@@ -138,7 +151,7 @@ TEST_F(TransmissaoCTeBanco, EachCTeOfTheSelectionIsSentAloneAndAFailedCheckOnlyL
     QStringList enviados;
     for (const auto &req : sefaz.requisicoes())
         for (const QString &chave : {test::kChaveCTe, kChave102, kChave103})
-            if (req.body.contains(chave.toUtf8()))
+            if (cteDoPedido(req.body).contains(chave.toUtf8()))
                 enviados << chave.mid(31, 3);
     EXPECT_EQ(enviados, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     EXPECT_FALSE(c().inTransaction());

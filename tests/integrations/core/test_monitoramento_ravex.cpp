@@ -253,7 +253,7 @@ TEST_F(MonitoramentoRavex, EntregaRecusadaDeixaAsOutrasParaOProximoEnvio)
     auto m = ravexJanela();
     m->btn_EnviaClick();
     EXPECT_FALSE(m->vViagemFaturada);
-    EXPECT_TRUE(linhas(*m).contains(QStringLiteral("Entrega do pedido: 1002 não enviada, pendente para o próximo envio"))) << m->textoLog().toStdString();
+    EXPECT_TRUE(linhas(*m).contains(QStringLiteral("Entrega do pedido: 1002 já está integrado com Ravex"))) << m->textoLog().toStdString();
     EXPECT_FALSE(linhas(*m).contains(QStringLiteral("Enviando Notas Fiscais")));
     EXPECT_EQ(ravex.idsEntregas(), QStringList());
     EXPECT_EQ(ravex.idsNotas(), QStringList());

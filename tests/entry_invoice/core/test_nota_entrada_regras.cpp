@@ -317,7 +317,7 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
              set(q, "SERIE_COMPLEMENTO", QStringLiteral("1"));
          },
          QString(), false}, // text checked below, it carries the number
-        {"15 purchase order issued after the invoice",
+        {"15 purchase order issued the next day at midnight",
          [](T &t, C &c, D &q) {
              c.validarEmissaoOrdemCompra = true;
              t.exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO) "
@@ -326,6 +326,15 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
                      {QStringLiteral("D"), QDateTime(QDate(2026, 3, 11), QTime())}});
          },
          u("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"), false},
+        {"15 purchase order issued the day of the invoice, at its hour",
+         [](T &t, C &c, D &q) {
+             c.validarEmissaoOrdemCompra = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO) "
+                                   "VALUES (2, :S, :D)"),
+                    {{QStringLiteral("S"), q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                     {QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime())}});
+         },
+         {}, true},
         {"17.1 a reception for a category that does not update stock",
          [](T &t, C &c, D &q) {
              c.vFluxoEntrada = QStringLiteral("EN");

@@ -323,11 +323,11 @@ TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
     c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6"));
     standin.programaCaminho(QStringLiteral("nfce/resolve"),
                             DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QString::fromUtf8("O ManagerEdoc está em modo de contingência")), 1);
-    envio().ResolverNFCe(6, chave(106), &fita, TTipoEnvioNFCe::teNFCE);
+    envio().ResolverNFCe(6, chave(106, 9), &fita, TTipoEnvioNFCe::teNFCE);
     EXPECT_FALSE(envio().exceptionStandBy);
     EXPECT_EQ(situacao(6), QStringLiteral("D"));
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
-    EXPECT_TRUE(standin.documento(chave(106)).has_value());
+    EXPECT_TRUE(standin.documento(chave(106, 9)).has_value());
     EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      EspdManException O ManagerEdoc está em modo de contingência")));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/HttpExchange.h"
 
 #include <QNetworkAccessManager>
@@ -34,15 +35,6 @@ QString texto(const QVariant &v)
     return v.toString().trimmed();
 }
 
-QString soDigitos(const QString &s)
-{
-    QString r;
-    for (const QChar c : s)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
 QByteArray codifica(const QString &valor)
 {
     return QUrl::toPercentEncoding(valor);
@@ -66,7 +58,7 @@ ParametrosClienteManager leParametrosClienteManager(db::Connection &conexao, dou
     p.usuario = r.value(0, QStringLiteral("EDOC_USUARIO"));
     p.senha = r.value(0, QStringLiteral("EDOC_SENHA"));
     p.delimitador = r.value(0, QStringLiteral("EDOC_DELIMITADOR"));
-    p.cnpj = soDigitos(r.value(0, QStringLiteral("CGC")).toString());
+    p.cnpj = fiscal::documentoSemMascara(r.value(0, QStringLiteral("CGC")).toString());
     return p;
 }
 
@@ -115,7 +107,7 @@ void ClienteManager::configura(const ParametrosClienteManager &p, const QVariant
     if (!base.isValid() || base.host().isEmpty() || !base.path().isEmpty() || !portaValida || numeroPorta <= 0 || numeroPorta > 65535)
         throw Exception(QStringLiteral("Atenção! O endereço %1:%2 do Manager eDoc não é válido!").arg(host, porta));
 
-    const QString numero = cnpj.isNull() ? p.cnpj : soDigitos(cnpj.toString());
+    const QString numero = cnpj.isNull() ? p.cnpj : fiscal::documentoSemMascara(cnpj.toString());
     // The senha is only ever kept in the cookie line, never in a text that is shown or logged.
     m_cookie = "ManagerAPIWeb=cnpj=" + codifica(numero) + "&grupo=" + codifica(texto(p.grupo)) + "&usuario=" + codifica(texto(p.usuario)) +
                "&senha=" + codifica(p.senha.toString()) + ";";

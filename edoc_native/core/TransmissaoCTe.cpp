@@ -3,6 +3,7 @@
 #include "edoc/core/GravacaoSituacao.h"
 #include "edoc_native/core/ConsoleCTeNativo.h"
 
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SituacaoCTe.h"
@@ -319,9 +320,8 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
     }
     const QString chave = q.value(0, 1).toString().trimmed();
     const QString protocolo = q.value(0, 2).toString().trimmed();
-    QString motivo = justificativa;
-    if (motivo.trimmed().isEmpty())
-        motivo = q.value(0, 3).isNull() ? QString::fromUtf8("Erro na Digitação da Nota Fiscal") : q.value(0, 3).toString();
+    // A stored justification left empty counts as none (the authority refuses an empty one).
+    const QString motivo = em::justificativaCancelamento(justificativa, q.value(0, 3));
 
     em::reterCTeEmProcessamento(m_c, idCte);
     registra(QStringLiteral("Configurando Cancelamento..."));

@@ -191,6 +191,14 @@ TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
 
 void TransmissaoMDFe::resolverMDFe(int idMdfe, const QString &chave)
 {
+    if (chave.trimmed().isEmpty()) {
+        // A send that stopped before its key was made left the manifest in processing: the authority never had
+        // it, so it goes back to typing to be sent again.
+        registra(QStringLiteral("Resolvendo MDFe..."));
+        em::setarSituacaoMDFeDigitacao(m_c, idMdfe);
+        registra(QStringLiteral("MDFe Resolvida!!"));
+        return;
+    }
     registra(QStringLiteral("Consultando MDFe ..."));
     TRetornoManager r = consultarMDFe(chave, idMdfe);
     registra(QStringLiteral("Processando retorno..."));

@@ -186,7 +186,14 @@ EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofin
     } else if (comAliquota) {
         out.aliquotaUtilizavel = true;
     } else {
+        // A kind that neither carries rates nor zeroes them: the item cannot take this situation, and the
+        // clerk is told which field to change and where the situation's kind is registered.
         out.resultado = false;
+        const QString tipo = t == 0 ? QStringLiteral("não tem o Tipo de Tributação cadastrado")
+                                    : QStringLiteral("tem o Tipo de Tributação %1, que não é aceito no item").arg(t);
+        out.mensagem = QStringLiteral("A Situação Tributária de PIS/Cofins %1 %2. Escolha outra situação no campo \"Situação Tributária\" "
+                                      "da aba PIS/COFINS ou informe o Tipo de Tributação no cadastro de Situação Tributária de PIS/Cofins.")
+                           .arg(e.situacaoTributaria, tipo);
     }
     if (e.checkPis || e.checkCofins)
         out.checkHabilitado = comAliquota;
@@ -220,6 +227,46 @@ EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std:
     out.valorLiberado = out.checkMarcado;
     out.valorSomenteLeitura = !out.valorLiberado;
     return out;
+}
+
+// --- The typed code ---------------------------------------------------------------------------------------------
+
+QString SituacaoTributariaDigitada(db::Connection &c, TabelaSituacao tabela, const QString &digitado)
+{
+    const QString codigo = digitado.trimmed();
+    const auto [sql, largura] = [tabela]() -> std::pair<QString, int> {
+        switch (tabela) {
+        case TabelaSituacao::Icms:
+            return {QStringLiteral("select codigo_situacao_tributaria from korva_fis.situacao_tributaria "
+                                   "where codigo_situacao_tributaria in (:digitado, :completo)"),
+                    3};
+        case TabelaSituacao::Ipi:
+            return {QStringLiteral("select codigo_situacao_ipi from korva_fis.situacao_tributaria_ipi where codigo_situacao_ipi in (:digitado, :completo)"),
+                    2};
+        case TabelaSituacao::PisCofins:
+            break;
+        }
+        return {QStringLiteral("select codigo_situacao_pis_cofins from korva_fis.situacao_tributaria_pis_cofins "
+                               "where codigo_situacao_pis_cofins in (:digitado, :completo)"),
+                2};
+    }();
+    if (codigo.isEmpty() || codigo.size() >= largura)
+        return codigo;
+    for (const QChar ch : codigo)
+        if (!ch.isDigit())
+            return codigo;
+    const QString completo = codigo.rightJustified(largura, QLatin1Char('0'));
+    const ResultSet r = c.query(sql, Params{}
+                                         .set(QStringLiteral("digitado"), codigo, ParamType::String)
+                                         .set(QStringLiteral("completo"), completo, ParamType::String));
+    bool achouCompleto = false;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString registrado = r.value(i, 0).toString();
+        if (registrado == codigo)
+            return codigo;
+        achouCompleto = achouCompleto || registrado == completo;
+    }
+    return achouCompleto ? completo : codigo;
 }
 
 // --- PIS/COFINS credit rate --------------------------------------------------------------------------------------------

@@ -100,6 +100,20 @@ EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &conexao, con
 EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &conexao, const ValidacaoIpi &entrada, SituacoesLidas *lidas = nullptr);
 EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &conexao, const ValidacaoPisCofins &entrada, SituacoesLidas *lidas = nullptr);
 
+// The three registers of tax situations an item's CST edits take their codes from.
+enum class TabelaSituacao
+{
+    Icms,
+    Ipi,
+    PisCofins,
+};
+
+// The registered code a clerk means by the code typed in a CST edit: the typed code when it is registered,
+// else the typed digits completed with leading zeros to the register's width (ICMS three digits, the origin
+// first: "00" is "000", "10" is "010"; IPI and PIS/COFINS two: "7" is "07") when that one is registered;
+// otherwise the typed code as it stands (the check then refuses it by its message).
+QString SituacaoTributariaDigitada(db::Connection &conexao, TabelaSituacao tabela, const QString &digitado);
+
 // The CFOP is registered and is an entry CFOP; else the message and false.
 bool ValidaCfopEntrada(db::Connection &conexao, double cfop);
 // The PIS/COFINS credit type (or base) is allowed for the CFOP: `descricao` gets its DESCRICAO, or is

@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -294,6 +295,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
         if (anterior < 0)
             return;
         forms::guarded([this, anterior] {
+            // Moving the current cell back and forth here changes the current cell again: without the blocker
+            // each move would call this handler anew, without end.
+            const QSignalBlocker semEco(grdBoleto);
             const int atual = grdBoleto->currentRow();
             grdBoleto->setCurrentCell(anterior, 1, QItemSelectionModel::NoUpdate);
             SetaValorCampoBoleto(false);
@@ -364,7 +368,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
         edit->setPalette(pal);
         codigo->addWidget(edit);
         const QString n = latin(nomeEdit);
-        connect(edit, &QLineEdit::returnPressed, this, [this, n] { forms::guarded([this, n] { CodigoBarraEnter(n); }); });
+        // Enter (typed, or sent by a keyboard reader after the digits) applies the code before the window's
+        // Enter rule moves the focus on, whose exit then checks it.
+        forms::onEnterKey(edit, [this, n] {
+            bool segue = false;
+            forms::guarded([this, n, &segue] { segue = CodigoBarraEnter(n); });
+            return segue;
+        });
         connect(edit, &QLineEdit::editingFinished, this, [this, n, edit] {
             if (!edit->hasFocus())
                 forms::guarded([this, n] { CodigoBarraExit(n); });
@@ -898,13 +908,28 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
     return true;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
+bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
 {
     auto *edit = controle<QLineEdit>(nome);
     // CitiBank's edit is tested without its blanks (a text of blanks is not applied).
     const QString texto = !edit ? QString() : nome == QLatin1String("edtCodBarCtb") ? edit->text().trimmed() : edit->text();
-    if (!texto.isEmpty() && texto != QLatin1String("!"))
-        SetarCodBarraBoleto();
+    if (texto.isEmpty() || texto == QLatin1String("!"))
+        return true;
+    // A code read by a keyboard reader arrives with its Enter before any exit: a whole code (or a longer one) is
+    // checked as the exit checks it before its fields are taken apart, so that a misread never fills the grid;
+    // a shorter one is refused by the field map with the positions it lacks.
+    const bool linhaDigitavel = leiauteDoBanco() == 1;
+    if (edit->text().size() >= (linhaDigitavel ? 47 : 44) && TestaCodigoBoleto(banco(), m_leiautePagfor == QLatin1String("CNAB 240"), modalidade())) {
+        const QString recusa = VerificaCodigoBoleto(edit->text(), linhaDigitavel);
+        if (!recusa.isEmpty()) {
+            core::MessageDlg(recusa, core::mtError, core::mbOK);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+    }
+    SetarCodBarraBoleto();
+    return true;
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()

@@ -424,7 +424,7 @@ QString primeiroTexto(const QByteArray &xml, const char *tag)
 
 QString chaveDaNFe(const QByteArray &nfe)
 {
-    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
+    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(%1)\"").arg(QLatin1String(PadraoChaveAcesso)));
     return id.match(QString::fromUtf8(nfe.left(400))).captured(1);
 }
 
@@ -606,7 +606,7 @@ FaixaInutilizacao internal::faixaInutilizacao(const QString &ano, const QString 
     f.final = numeroFinal.trimmed().toLongLong(&okFim);
     if (!allDigits(f.ano, 2))
         throw OperacaoFiscalError(QStringLiteral("Ano da inutilização inválido: \"%1\".").arg(ano));
-    if (!allDigits(f.cnpj, 14))
+    if (!formatoCnpj(f.cnpj))
         throw OperacaoFiscalError(QStringLiteral("CNPJ da inutilização inválido: \"%1\".").arg(cnpj));
     if (!okSerie || f.serie < 0 || f.serie > 999)
         throw OperacaoFiscalError(QStringLiteral("Série da inutilização inválida: \"%1\".").arg(serie));

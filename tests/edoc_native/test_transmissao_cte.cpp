@@ -201,6 +201,18 @@ TEST_F(TransmissaoCTeBanco, CancellationByEventCommitsOnlyWhatTheAuthorityAccept
     EXPECT_FALSE(c().inTransaction());
 }
 
+// A blank justification in the dialog falls back to the CT-e's stored one; a stored one that is empty (not null)
+// counts as none, so the authority gets the system's text rather than an empty justification.
+TEST_F(TransmissaoCTeBanco, AnEmptyStoredJustificationFallsBackToTheSystemsText)
+{
+    autoriza();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET JUSTIFICATIVA_CANCELAMENTO = '' WHERE ID_CTE = 1"));
+    transmissao->cancelarCTe(1, QStringLiteral("   "));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_EQ(campo(1, "JUSTIFICATIVA_CANCELAMENTO"), QString::fromUtf8("Erro na Digitação da Nota Fiscal"));
+}
+
 // The component with no folder for its files: the authorised CT-e's processed XML and the cancellation's event
 // XML still reach the row, and no file is written.
 TEST_F(TransmissaoCTeBanco, WithoutAFolderTheAuthorisedAndTheCancellationXmlAreStoredInTheRow)

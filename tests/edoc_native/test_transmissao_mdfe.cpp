@@ -213,6 +213,13 @@ TEST_F(TransmissaoMDFeNativa, AFailureStopsTheBatchAndLeavesTheRestUntouched)
     EXPECT_EQ(situacao(504), QStringLiteral("P"));
     EXPECT_EQ(situacao(503), QStringLiteral("D"));
     EXPECT_EQ(sefaz.manifestos().size(), 1u);
+
+    // The manifest left in processing without a key is not stuck there: the resolve puts it back in typing.
+    const auto consultas = sefaz.requisicoes().size();
+    transmissao().resolverMDFes({manifesto(504)});
+    EXPECT_EQ(situacao(504), QStringLiteral("D"));
+    EXPECT_EQ(sefaz.requisicoes().size(), consultas);
+    EXPECT_TRUE(registrou(QStringLiteral("MDFe Resolvida!!"), QColor(Qt::black)));
 }
 
 // Each driver included is posted to the document manager with the next sequence (1, then 2; the driver the

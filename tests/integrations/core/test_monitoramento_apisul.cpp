@@ -130,12 +130,7 @@ TEST_F(MonitoramentoApisul, OServicoLeOPedidoPeloSeuProprioContrato)
         const QByteArray corpo = c.muda(real);
         ASSERT_NE(corpo, c.recusa.isEmpty() ? QByteArray() : real);
         const qsizetype antes = apisul.calls().size();
-        test::KitCall call;
-        call.method = "POST";
-        call.url = QUrl(apisul.url());
-        call.body = corpo;
-        call.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"http://tempuri.org/ISMP/InsereSMP\""}};
-        const test::KitReply r = test::kitSend(call);
+        const test::KitReply r = test::kitPostSoap(apisul.url(), "\"http://tempuri.org/ISMP/InsereSMP\"", corpo);
         if (c.recusa.isEmpty()) {
             EXPECT_EQ(r.status, 200) << r.body.toStdString();
             EXPECT_TRUE(r.body.contains("TransacaoOk>true<")) << r.body.toStdString();

@@ -720,12 +720,7 @@ TEST_F(MonitoramentoViagensTest, TheServiceReadsTheRequestByItsOwnContract)
         const QByteArray corpo = c.muda(real);
         ASSERT_NE(corpo, c.recusa.isEmpty() ? QByteArray() : real);
         const qsizetype antes = servico.calls().size();
-        test::KitCall call;
-        call.method = "POST";
-        call.url = QUrl(servico.url());
-        call.body = corpo;
-        call.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"" + ns.toUtf8() + "/ImportarViagem\""}};
-        const test::KitReply r = test::kitSend(call);
+        const test::KitReply r = test::kitPostSoap(servico.url(), "\"" + ns.toUtf8() + "/ImportarViagem\"", corpo);
         if (c.recusa.isEmpty()) {
             EXPECT_EQ(r.status, 200) << r.body.toStdString();
             EXPECT_TRUE(r.body.contains("<ns1:Id>1001</ns1:Id>")) << r.body.toStdString();

@@ -27,6 +27,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <array>
 #include <utility>
 
 #include <QAction>
@@ -82,6 +83,12 @@ QDate dataDoEdit(const QLineEdit *edit)
 void setDataDoEdit(QLineEdit *edit, const QDate &d)
 {
     edit->setText(d.toString(kFormatoDataEdit));
+}
+
+// A period edit takes the date as typed: the digits fill "dd/mm/aaaa" and the slashes are the mask's.
+void mascaraData(QLineEdit *edit)
+{
+    edit->setInputMask(QStringLiteral("00/00/0000;_"));
 }
 
 void informacao(const QString &texto)
@@ -446,8 +453,10 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
     DataInicialEd = forms::control<QLineEdit>(tsNotasEntrada, "DataInicialEd", ui::ControlKind::TcxDateEdit);
     DataFinalEd = forms::control<QLineEdit>(tsNotasEntrada, "DataFinalEd", ui::ControlKind::TcxDateEdit);
     lbPeriodoEntrada->setBuddy(DataInicialEd);
-    for (QLineEdit *e : {DataInicialEd, DataFinalEd})
+    for (QLineEdit *e : {DataInicialEd, DataFinalEd}) {
         e->setFixedWidth(90);
+        mascaraData(e);
+    }
     filtros->addWidget(DataInicialEd);
     filtros->addWidget(DataFinalEd);
     filtros->addStretch();
@@ -461,6 +470,10 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
         label->setText(QStringLiteral("Período Emissão"));
         inicio = forms::control<QLineEdit>(sheet, ini, ui::ControlKind::TcxDateEdit);
         final = forms::control<QLineEdit>(sheet, fim, ui::ControlKind::TcxDateEdit);
+        for (QLineEdit *e : {inicio, final}) {
+            e->setFixedWidth(90);
+            mascaraData(e);
+        }
         l->addWidget(label);
         l->addWidget(inicio);
         l->addWidget(final);
@@ -665,6 +678,20 @@ std::optional<CondicaoPesquisa> TF_Nota_Entrada_Novo::condicaoPesquisa(AbaPesqui
 
 void TF_Nota_Entrada_Novo::btnLocalizaClick()
 {
+    // A period that is not a whole date is told, instead of searching some other day.
+    const QWidget *aba = pgPrincipal->currentWidget();
+    const bool entrada = aba == tsNotasEntrada;
+    const std::array<QLineEdit *, 2> periodo = entrada                ? std::array<QLineEdit *, 2>{DataInicialEd, DataFinalEd}
+                                               : aba == tsImportacaoXML ? std::array<QLineEdit *, 2>{cxDataInicial, cxDataFinal}
+                                                                        : std::array<QLineEdit *, 2>{cxDataInicialMultiCTE, cxDataFinalMultiCTE};
+    for (QLineEdit *e : periodo) {
+        if (!e || !e->isEnabled() || QDate::fromString(e->text().trimmed(), kFormatoDataEdit).isValid())
+            continue;
+        informacao(QStringLiteral("'%1' não é uma data válida (campo %2). Informe a data como dd/mm/aaaa.")
+                       .arg(e->displayText(), entrada ? QStringLiteral("Período Entrada") : QStringLiteral("Período Emissão")));
+        e->setFocus();
+        Abort();
+    }
     if (pgPrincipal->currentWidget() == tsNotasEntrada)
         pesquisaNotas();
     else if (pgPrincipal->currentWidget() == tsImportacaoXML)

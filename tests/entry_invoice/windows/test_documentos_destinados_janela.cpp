@@ -262,6 +262,32 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
     EXPECT_EQ(vistos, 2);
 }
 
+// The documents' amounts read as money: whole values with their two decimals, thousands grouped.
+TEST_F(DocumentosDestinadosJanelaTest, TheDocumentsAmountsReadAsMoney)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 380 WHERE ID_MDECONSULTARETORNO = 1"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 2320.5 WHERE ID_MDECONSULTARETORNO = 2"));
+    abreAbaXml();
+    QAbstractItemModel *m = aba->view_ImportacaoXml->model();
+    const int chaveCol = coluna(m, "Chave");
+    const int valorCol = coluna(m, "Valor Total");
+    ASSERT_GE(chaveCol, 0);
+    ASSERT_GE(valorCol, 0);
+    int vistos = 0;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString k = m->index(r, chaveCol).data().toString();
+        const QString valor = m->index(r, valorCol).data().toString();
+        if (k == chave("55", 1)) {
+            ++vistos;
+            EXPECT_EQ(valor, QStringLiteral("380,00"));
+        } else if (k == chave("55", 2)) {
+            ++vistos;
+            EXPECT_EQ(valor, QStringLiteral("2.320,50"));
+        }
+    }
+    EXPECT_EQ(vistos, 2);
+}
+
 // The export window's amounts read with the thousands mask and the key with its edit mask.
 // The "MDe" cell tells the clerk what a click there shows; a manifested document's cell carries the history
 // button, with its hint, that opens the manifestation history; a document never manifested has none.

@@ -85,6 +85,19 @@ void setDataDoEdit(QLineEdit *edit, const QDate &d)
     edit->setText(d.toString(kFormatoDataEdit));
 }
 
+// No column of the grid narrower than its caption.
+void legendasInteiras(ui::DBGrid &grade)
+{
+    QHeaderView *cabecalho = grade.horizontalHeader();
+    for (int c = 0; c < grade.ColumnCount(); ++c) {
+        if (grade.isColumnHidden(c))
+            continue;
+        const int legenda = cabecalho->fontMetrics().horizontalAdvance(grade.Columns(c).Title) + 20;
+        if (grade.columnWidth(c) < legenda)
+            grade.setColumnWidth(c, legenda);
+    }
+}
+
 // A period edit takes the date as typed: the digits fill "dd/mm/aaaa" and the slashes are the mask's.
 void mascaraData(QLineEdit *edit)
 {
@@ -756,14 +769,7 @@ void TF_Nota_Entrada_Novo::ajustaColunas()
 {
     // The columns as wide as what they show, and never narrower than their captions.
     view_NotasEntrada->resizeColumnsToContents();
-    QHeaderView *cabecalho = view_NotasEntrada->horizontalHeader();
-    for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c) {
-        if (view_NotasEntrada->isColumnHidden(c))
-            continue;
-        const int legenda = cabecalho->fontMetrics().horizontalAdvance(view_NotasEntrada->Columns(c).Title) + 20;
-        if (view_NotasEntrada->columnWidth(c) < legenda)
-            view_NotasEntrada->setColumnWidth(c, legenda);
-    }
+    legendasInteiras(*view_NotasEntrada);
 }
 
 void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim)
@@ -783,6 +789,8 @@ void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, c
     PeriodoNotaEntradaLista(*query, dataDoEdit(inicio), dataDoEdit(fim),
                             condicao && CampoPesquisa(ComboCampo->currentIndex()) == CampoPesquisa::ChaveAcesso);
     query->Open();
+    if (aba == AbaPesquisa::ImportacaoXml && AbaDocumentos && AbaDocumentos->view_ImportacaoXml)
+        legendasInteiras(*AbaDocumentos->view_ImportacaoXml);
 }
 
 void TF_Nota_Entrada_Novo::Word_SearchChange()

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QColor>
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -262,7 +264,8 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
     EXPECT_EQ(vistos, 2);
 }
 
-// The documents' amounts read as money: whole values with their two decimals, thousands grouped.
+// The documents' amounts read as money: whole values with their two decimals, thousands grouped; and no
+// caption is cut ("Valor Total", "Documento").
 TEST_F(DocumentosDestinadosJanelaTest, TheDocumentsAmountsReadAsMoney)
 {
     host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 380 WHERE ID_MDECONSULTARETORNO = 1"));
@@ -286,6 +289,14 @@ TEST_F(DocumentosDestinadosJanelaTest, TheDocumentsAmountsReadAsMoney)
         }
     }
     EXPECT_EQ(vistos, 2);
+    // No caption cut: each shown column at least as wide as its caption.
+    ui::DBGrid *grade = aba->view_ImportacaoXml;
+    const QFontMetrics fm = grade->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < grade->ColumnCount(); ++c) {
+        if (!grade->isColumnHidden(c)) {
+            EXPECT_GE(grade->columnWidth(c), fm.horizontalAdvance(grade->Columns(c).Title)) << grade->Columns(c).Title.toStdString();
+        }
+    }
 }
 
 // The export window's amounts read with the thousands mask and the key with its edit mask.

@@ -1,23 +1,33 @@
-// 50 NF-e of 5 items selected and sent as one batch to the document-manager stand-in, as the server-mode console
+// 25 and 50 NF-e of 5 items selected and sent as one batch to the document-manager stand-in, as the server-mode console
 // does it (the key list, the selected invoices, the send check, the server's numbering, each invoice in P, its
 // carrier rule, its numbering and its TX2 text, the post, the batch's consultation and every answer applied with
-// its protocol and XML), against the raw work it wraps: the same statements sent straight to the connection with
-// their rows read, and the same three requests with a batch text made beforehand.
+// its protocol and XML), against the same work done with Qt SQL and QNetworkAccessManager directly (below).
 // The send should cost within twice the raw work.
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/NFeBench.h"
+#include "bench/support/ConsultasBrutasNFe.h"
+#include "bench/support/SqlBruto.h"
 #include "edoc_manager/core/ClienteManager.h"
-#include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/support/VisoesNFeDeTeste.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace korva;
 using korva::standins::GerenciadorDocumentosStandin;
@@ -33,29 +43,29 @@ QString chave(int nota)
                                                     nota, 1, 5000 + nota);
 }
 
+// The plant of the text tests (no technician's hash, no notes in force) and its 50 invoices of 5 items of 20.00: the
+// test sale's view row with each invoice's key, number and totals.
 bench::Backend *backend(const char *name)
 {
     return bench::backend(name, [](db::Connection &c) {
-        for (const char *sql :
-             {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) VALUES (1, 'FRIGORIFICO', 'SP', 'J', 3)",
-              "INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO) VALUES (1, '2', '4.00', 0)",
-              "INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"})
-            c.execute(QString::fromUtf8(sql));
+        test::empresaDeTeste(c, false, false);
         c.startTransaction();
         for (int nota = 1; nota <= Notas; ++nota) {
-            const db::Params n{{QStringLiteral("N"), nota}, {QStringLiteral("K"), chave(nota)}};
+            const QString k = chave(nota);
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO, SITUACAO, "
                                      "TIPO_DOCUMENTO, FORMA_EMISSAO, ID_MODELO_DOCUMENTO_EFD, DATA_CRIACAO) VALUES (:N, 1, :N, '1', :K, 'D', 1, 1, 55, "
                                      "CURRENT_TIMESTAMP)"),
-                      n);
-            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_NFE2 (ID_NOTA, VISUALIZAR, CODIGO_EMPRESA, CHAVE_ACESSO, CUF, NATUREZA_OPERACAO, SERIE, NUMERO_NOTA, "
-                                     "MODELO_DOCUMENTO, DATA_EMISSAOH, TIPO_DOCUMENTO, CMUN_FG, FORMA_EMISSAO, DIGITO_CHAVE, FINALIDADE_EMISSAO, EMIT_DOCUMENTO, "
-                                     "EMIT_NOME, EMIT_UF, EMIT_CMUN, DEST_DOCUMENTO, DEST_NOME, DEST_IND_IE, DEST_UF, DEST_CMUN, DEST_IE, VALOR_BASE_ICMS, "
-                                     "VALOR_ICMS, VALOR_PRODUTOS, VALOR_NOTA, MODALIDADE_FRETE, TRANSP_DOCUMENTO, INF_CPL, FORMA_PGTO_SEFAZ) VALUES (:N, 1, 1, :K, "
-                                     "'35', 'VENDA', '1', :N, '55', '2026-12-14T09:30:15-03:00', 1, '3550308', '1', '0', 1, '12345678000195', 'FRIGORIFICO', "
-                                     "'SP', '3550308', '98765432000198', 'MERCADO', '1', 'SP', '3550308', '222333444555', '100.00', '18.00', '100.00', "
-                                     "'100.00', '0', '11222333000181', 'PEDIDO 1', '15')"),
-                      n);
+                      {{QStringLiteral("N"), nota}, {QStringLiteral("K"), k}});
+            test::Colunas cab = test::cabecalhoBase();
+            cab[QStringLiteral("ID_NOTA")] = nota;
+            cab[QStringLiteral("CHAVE_ACESSO")] = k;
+            cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = k.mid(35, 8);
+            cab[QStringLiteral("DIGITO_CHAVE")] = k.right(1);
+            cab[QStringLiteral("NUMERO_NOTA")] = QString::number(nota);
+            for (const auto &[coluna, valor] : {std::pair{"VALOR_BASE_ICMS", "100.00"}, {"VALOR_ICMS", "18.00"}, {"VALOR_PRODUTOS", "100.00"},
+                                                {"VALOR_PIS", "1.65"}, {"VALOR_COFINS", "7.60"}, {"VALOR_NOTA", "100.00"}})
+                cab[QString::fromLatin1(coluna)] = QString::fromLatin1(valor);
+            test::insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
             for (int i = 1; i <= Itens; ++i)
                 bench::insereItemNFe(c, nota * 100 + i, nota, i);
         }
@@ -100,10 +110,10 @@ void restaura(db::Connection &c)
                              "ARQUIVO_NFE = NULL"));
 }
 
-QList<qint64> todas()
+QList<qint64> primeiras(int notas)
 {
     QList<qint64> ids;
-    for (int nota = 1; nota <= Notas; ++nota)
+    for (int nota = 1; nota <= notas; ++nota)
         ids << nota;
     return ids;
 }
@@ -120,7 +130,7 @@ void SelecionaEEnvia(benchmark::State &state, const char *name)
         servidor.novo();
         state.ResumeTiming();
         edoc_manager::Selecao s;
-        s.notas = todas();
+        s.notas = primeiras(int(state.range(0)));
         edoc_manager::gravaSelecao(c, s);
         QList<edoc_manager::NFeSelecionada> notas = edoc_manager::leNFeSelecionadas(c);
         const QStringList avisos = edoc_manager::verificaSelecaoEnvioNFe(c, int(notas.size()), edoc_manager::OperacaoEnvio::Envio, {});
@@ -128,91 +138,118 @@ void SelecionaEEnvia(benchmark::State &state, const char *name)
         envio.enviarLoteNFe(notas, false);
         benchmark::DoNotOptimize(avisos.size());
     }
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'A'")).toInt() != Notas)
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'A'")).toInt() != int(state.range(0)))
         state.SkipWithError("nem todas as NF-e autorizadas");
-    state.SetItemsProcessed(state.iterations() * Notas);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void lerTudo(const db::ResultSet &r)
+// A plain HTTP exchange with the stand-in through QNetworkAccessManager, the login in its cookie.
+class HttpBruto
 {
-    for (int k = 0; k < r.rowCount(); ++k)
-        for (int col = 0; col < r.columnCount(); ++col)
-            benchmark::DoNotOptimize(r.value(k, col));
-}
+public:
+    void servidor(quint16 porta) { m_base = QStringLiteral("http://127.0.0.1:%1/ManagerAPIWeb/").arg(porta); }
 
+    QByteArray pede(const QString &caminho, const QByteArray *corpo = nullptr)
+    {
+        QNetworkRequest pedido(QUrl(m_base + caminho, QUrl::TolerantMode));
+        pedido.setRawHeader("Cookie", "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=u&senha=s;");
+        pedido.setTransferTimeout(30000);
+        if (corpo)
+            pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *resposta = corpo ? m_rede.post(pedido, *corpo) : m_rede.get(pedido);
+        QEventLoop espera;
+        QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+        if (!resposta->isFinished())
+            espera.exec();
+        const QByteArray corpoResposta = resposta->readAll();
+        if (resposta->error() != QNetworkReply::NoError)
+            throw std::runtime_error(resposta->errorString().toStdString());
+        resposta->deleteLater();
+        return corpoResposta;
+    }
+
+private:
+    QNetworkAccessManager m_rede;
+    QString m_base;
+};
+
+// The raw work of the send, through Qt SQL and QNetworkAccessManager directly: the selected invoices read with their
+// state, the configuration asked for, the batch put in P and its carrier rule checked in one statement each, the
+// rows of the batch's texts read set-based and a text per invoice made of them and stored, the post and the batch's
+// consultation, every answer applied in one transaction. The batch's TX2 body (what the stand-in checks by the
+// layout's rules) is made once beforehand; the raw side makes and stores a text of its own from the rows it read.
 void RawStatementsAndRequests(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
+    const int notas = int(state.range(0));
     Servidor servidor;
-    // The batch text and the stored texts, made once outside the timing.
     QStringList lote{QStringLiteral("NumLote=1"), QStringLiteral("Formato=tx2")};
-    QList<QString> textos;
-    for (int nota = 1; nota <= Notas; ++nota) {
+    QStringList ids;
+    for (int nota = 1; nota <= notas; ++nota) {
         QString k;
-        const QStringList tx2 = edoc_manager::montarTx2NFe(c, nota, contexto(), k);
-        lote << tx2;
-        textos << QString(tx2.join(QLatin1Char('\n')).size(), QLatin1Char('x'));
+        lote << edoc_manager::montarTx2NFe(c, nota, contexto(), k);
+        ids << QString::number(nota);
     }
-    const QStringList consultas = edoc_manager::consultasTx2NFe();
-    const QString corpo = QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(lote.join(QStringLiteral("\r\n"))));
+    const QByteArray corpo = "arquivo=" + QUrl::toPercentEncoding(lote.join(QStringLiteral("\r\n")));
+    const QString lista = ids.join(QLatin1Char(','));
+    QSqlDatabase db = c.qtDatabase();
+    using bench_bruto::Sql;
+    Sql selecao(db, QStringLiteral("SELECT ID_NOTA_FISCAL, SERIE, NUMERO_DOCUMENTO, SITUACAO, CHAVE_ACESSO, TIPO_DOCUMENTO, FORMA_EMISSAO, "
+                                   "CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (%1) ORDER BY DATA_CRIACAO, SERIE, NUMERO_DOCUMENTO")
+                       .arg(lista));
+    Sql emP(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = :U WHERE ID_NOTA_FISCAL IN (%1)").arg(lista));
+    Sql transportadora(db, QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA IN (%1) AND MODALIDADE_FRETE IN ('0', '1', '2') "
+                                          "AND (TRANSP_DOCUMENTO IS NULL OR TRIM(TRANSP_DOCUMENTO) = '')")
+                              .arg(lista));
+    bench_bruto::TextosNFe textos(db, lista);
+    std::vector<int> numeros;
+    for (int nota = 1; nota <= notas; ++nota)
+        numeros.push_back(nota);
+    Sql autoriza(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
+                                    "ARQUIVO_NFE = :XML WHERE CHAVE_ACESSO = :K"));
+    const QString consulta = QStringLiteral("nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
+                                            "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=lote=1");
+    HttpBruto http;
     for (auto _ : state) {
         state.PauseTiming();
         restaura(c);
         servidor.novo();
+        http.servidor(servidor.standin->porta());
         state.ResumeTiming();
-        // The key list and the selection.
-        c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"));
-        c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"));
-        for (int nota = 1; nota <= Notas; ++nota)
-            c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :N, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
-                      {{QStringLiteral("N"), nota}});
-        lerTudo(c.query(edoc_manager::SQLNFeSelecionada()));
-        benchmark::DoNotOptimize(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (SELECT NUMERO FROM "
-                                                         "KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) AND SITUACAO <> 'D'")));
-        benchmark::DoNotOptimize(servidor.cliente.get(QStringLiteral("nfe/modo?GetConfig=1")));
-        benchmark::DoNotOptimize(c.nextSequenceValue(QStringLiteral("KORVA_NFE.SQ_NUMERO_LOTE")));
-        // Each invoice: in P, its carrier rule, its numbering, its text's statements and the text stored.
-        for (int nota = 1; nota <= Notas; ++nota) {
-            const db::Params p{{QStringLiteral("ID"), nota}};
-            c.startTransaction();
-            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_NOTA_FISCAL = :ID"), p);
-            c.commit();
-            c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:P_ID_NOTA); END;"), {{QStringLiteral("P_ID_NOTA"), nota}});
-            lerTudo(c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"), p));
-            const db::Params n{{QStringLiteral("ID_NOTA"), nota}};
-            for (const QString &sql : consultas)
-                lerTudo(c.query(sql, n));
-            const QString modelo = edoc_manager::buscarModeloDocumentoNFe(c, nota);
-            for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.00}, {"2020.005", 1.20}, {"2023.004", 1.11},
-                                                 {"2019.001", 1.62}, {"2020.006", 1.00}})
-                benchmark::DoNotOptimize(edoc_manager::notaTecnicaEmVigor(c, QString::fromLatin1(codigo), modelo, QStringLiteral("H"), versao, 1));
-            benchmark::DoNotOptimize(edoc_manager::buscarCnpjIntermediadorNFe(c, nota));
-            benchmark::DoNotOptimize(edoc_manager::buscarPerfilIntermediadorNFe(c, nota));
-            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :ID_NOTA"),
-                      {{QStringLiteral("T"), textos[nota - 1]}, {QStringLiteral("ID_NOTA"), nota}});
+        QString selecionadas;
+        int naoDigitadas = 0;
+        QSqlQuery &s = selecao.roda();
+        while (s.next()) {
+            naoDigitadas += s.value(3).toString() != QLatin1String("D");
+            selecionadas += s.value(0).toString() + s.value(4).toString();
         }
-        // The post and the batch's consultation.
-        benchmark::DoNotOptimize(servidor.cliente.postCorpo(QStringLiteral("nfe/envia"), corpo.toLatin1()));
-        const QString resposta = servidor.cliente.get(edoc_server::EnvioNFe::caminhoConsultaLote(1));
-        benchmark::DoNotOptimize(c.scalar(QStringLiteral("SELECT KORVA_NFE.DESCRICAO_SITUACAO('A', 'NF') FROM DUAL")));
-        // Each answer: authorised with its protocol, date and XML.
+        benchmark::DoNotOptimize(http.pede(QStringLiteral("nfe/modo?GetConfig=1")));
+        db.transaction();
+        emP.roda({{"U", QStringLiteral("BENCH")}});
+        db.commit();
+        QSqlQuery &t = transportadora.roda();
+        if (t.next() && t.value(0).toInt() > 0)
+            state.SkipWithError("transportadora não informada");
+        textos.leEGrava(db, numeros);
+        benchmark::DoNotOptimize(http.pede(QStringLiteral("nfe/envia"), &corpo));
+        const QString resposta = QString::fromUtf8(http.pede(consulta));
+        db.transaction();
         for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList campos = linha.split(QLatin1Char('|'));
-            const QString k = campos.value(1);
-            db::Params p{{QStringLiteral("K"), k}, {QStringLiteral("PROTOCOLO"), campos.value(0)}, {QStringLiteral("XML"), campos.mid(12).join(QLatin1Char('|'))}};
-            p.set(QStringLiteral("DATA"), QDateTime::fromString(campos.value(8), QStringLiteral("dd/MM/yyyy HH:mm:ss")), db::ParamType::DateTime);
-            c.startTransaction();
-            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
-                                     "ARQUIVO_NFE = :XML WHERE CHAVE_ACESSO = :K"),
-                      p);
-            c.commit();
+            autoriza.roda({{"DATA", QDateTime::fromString(campos.value(8), QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+                           {"PROTOCOLO", campos.value(0)},
+                           {"XML", campos.mid(12).join(QLatin1Char('|'))},
+                           {"K", campos.value(1)}});
         }
+        db.commit();
+        benchmark::DoNotOptimize(naoDigitadas);
+        benchmark::DoNotOptimize(selecionadas.size());
     }
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'A'")).toInt() != Notas)
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'A'")).toInt() != notas)
         state.SkipWithError("nem todas as NF-e autorizadas");
-    state.SetItemsProcessed(state.iterations() * Notas);
+    state.SetItemsProcessed(state.iterations() * notas);
 }
 
 } // namespace
@@ -221,7 +258,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::registraPorBackend("RawStatementsAndRequests", RawStatementsAndRequests, benchmark::kMillisecond);
-    bench::registraPorBackend("SelecionaEEnvia", SelecionaEEnvia, benchmark::kMillisecond);
+    bench::registraPorBackend("RawStatementsAndRequests", RawStatementsAndRequests, benchmark::kMillisecond, {25, 50});
+    bench::registraPorBackend("SelecionaEEnvia", SelecionaEEnvia, benchmark::kMillisecond, {25, 50});
     return bench::executa();
 }

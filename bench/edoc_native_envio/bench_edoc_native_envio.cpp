@@ -1,10 +1,13 @@
-// A batch of 50 NF-e of 20 items sent by the native console (the selection read and checked, each NF-e set to
+// A batch of 10 and of 25 NF-e of 20 items sent by the native console (the selection read and checked, each NF-e set to
 // processing and composed as TX2, the batch converted, signed, posted to the stand-in authority, its receipt
-// consulted, the receipt, processed XML, protocol and situation stored) against the raw work it wraps: the
-// text's statements of every NF-e with their rows read, the conversion and signature of the same batch, the post
-// and the receipt's consultation, and one plain update per NF-e with what the send stores.
+// consulted, the receipt, processed XML, protocol and situation stored) against the same work done with plain
+// libraries: the rows read set-based and stored through Qt SQL, each NFe built with libxml2 (from the documents'
+// plain data, converted once beforehand) and signed with xmlsec, the SOAP posts through QNetworkAccessManager, the
+// answers read with libxml2.
 // The send should cost within twice the raw work.
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/ConsultasBrutasNFe.h"
+#include "bench/support/SqlBruto.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/Tx2NFe.h"
@@ -12,6 +15,7 @@
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/fiscal/Tx2NFe.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/support/AutoridadeDeTeste.h"
 #include "tests/support/VisoesNFeDeTeste.h"
@@ -20,7 +24,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTemporaryDir>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/openssl/app.h>
+#include <xmlsec/openssl/crypto.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace korva;
 using test::Colunas;
@@ -35,7 +63,8 @@ QString chave(int numero)
     return QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1000012340");
 }
 
-// The test plant of the NF-e text tests with 50 domestic sales of 20 items each, in typing, all selected.
+// The test plant of the NF-e text tests with 50 domestic sales of 20 items each, in typing (each run selects the
+// first of them it sends).
 bench::Backend *backend(const char *name)
 {
     return bench::backend(name, [](db::Connection &c) {
@@ -105,8 +134,13 @@ edoc_manager::ContextoTx2NFe contexto()
 }
 
 // Every NF-e back in typing and unknown to the authority, outside the timing.
-void recomeca(db::Connection &c)
+void recomeca(db::Connection &c, int notas)
 {
+    // The first `notas` NF-e selected.
+    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"));
+    for (int n = 1; n <= notas; ++n)
+        c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                  {{QStringLiteral("I"), 1000 + n}});
     c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_PROTOCOLO = NULL, DATA_AUTORIZACAO = NULL, NUMERO_RECIBO = NULL, "
                              "ARQUIVO_NFE = NULL"));
     autoridade().sefaz.carregar({});
@@ -119,9 +153,10 @@ void Envio(benchmark::State &state, const char *name)
     backend(name);
     db::Connection &c = *bench::emUso(name, [](db::Connection &) {})->db.connection;
     Autoridade &a = autoridade();
+    const int notas = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        recomeca(c);
+        recomeca(c, notas);
         state.ResumeTiming();
         const QStringList avisos =
             edoc_manager::verificaSelecaoEnvioNFe(c, edoc_manager::contaNFeSelecionadas(c), edoc_manager::OperacaoEnvio::Envio, {});
@@ -134,9 +169,217 @@ void Envio(benchmark::State &state, const char *name)
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kNotas);
+    state.SetItemsProcessed(state.iterations() * notas);
 }
 
+// ---- The raw side: libxml2, xmlsec, Qt SQL and QNetworkAccessManager directly. ----
+
+// An element of a converted document kept as plain data: what a hand-written libxml2 builder holds.
+struct No
+{
+    std::string nome, texto;
+    std::vector<std::pair<std::string, std::string>> atributos;
+    std::vector<No> filhos;
+};
+
+const xmlChar *X(const char *s)
+{
+    return reinterpret_cast<const xmlChar *>(s);
+}
+
+No copia(xmlNode *n)
+{
+    No out{reinterpret_cast<const char *>(n->name), {}, {}, {}};
+    for (xmlAttr *a = n->properties; a; a = a->next) {
+        xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNode *>(a));
+        out.atributos.emplace_back(reinterpret_cast<const char *>(a->name), reinterpret_cast<const char *>(v));
+        xmlFree(v);
+    }
+    for (xmlNode *c = n->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE)
+            out.filhos.push_back(copia(c));
+        else if (c->type == XML_TEXT_NODE)
+            out.texto += reinterpret_cast<const char *>(c->content);
+    }
+    return out;
+}
+
+void constroi(xmlNode *pai, const No &n, xmlNs *ns)
+{
+    xmlNode *e = xmlNewChild(pai, ns, X(n.nome.c_str()), nullptr);
+    for (const auto &[k, v] : n.atributos)
+        xmlNewProp(e, X(k.c_str()), X(v.c_str()));
+    if (!n.texto.empty())
+        xmlNodeAddContent(e, X(n.texto.c_str()));
+    for (const No &f : n.filhos)
+        constroi(e, f, ns);
+}
+
+// The NFe built from its plain data and its infNFe signed (enveloped, inclusive C14N, RSA-SHA1, the certificate in
+// KeyInfo); its serialised text.
+std::string nfeAssinada(const No &infNFe, xmlSecKeyPtr chave, const std::string &certificado)
+{
+    xmlDoc *doc = xmlNewDoc(X("1.0"));
+    xmlNode *nfe = xmlNewNode(nullptr, X("NFe"));
+    xmlNs *ns = xmlNewNs(nfe, X("http://www.portalfiscal.inf.br/nfe"), nullptr);
+    xmlSetNs(nfe, ns);
+    xmlDocSetRootElement(doc, nfe);
+    constroi(nfe, infNFe, ns);
+    xmlNode *inf = nfe->children;
+    xmlAttr *id = xmlHasProp(inf, X("Id"));
+    xmlChar *valor = xmlNodeListGetString(doc, id->children, 1);
+    xmlAddID(nullptr, doc, valor, id);
+    const std::string uri = std::string("#") + reinterpret_cast<const char *>(valor);
+    xmlFree(valor);
+    xmlNode *assinatura = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlAddChild(nfe, assinatura);
+    xmlNode *ref = xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, X(uri.c_str()), nullptr);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
+    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
+    xmlNode *dados = xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr));
+    xmlSecTmplX509DataAddCertificate(dados);
+    xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
+    ctx->signKey = xmlSecKeyDuplicate(chave);
+    const int r = xmlSecDSigCtxSign(ctx, assinatura);
+    xmlSecDSigCtxDestroy(ctx);
+    if (r < 0)
+        throw std::runtime_error("assinatura xmlsec falhou");
+    // The layout takes the signer's certificate alone: the chain's others that xmlsec wrote are left out.
+    for (xmlNode *c = dados->children; c;) {
+        xmlNode *seguinte = c->next;
+        if (c->type == XML_ELEMENT_NODE) {
+            xmlChar *t = xmlNodeGetContent(c);
+            std::string base64(reinterpret_cast<const char *>(t));
+            xmlFree(t);
+            std::erase_if(base64, [](char ch) { return ch == '\n' || ch == '\r' || ch == ' '; });
+            if (base64 != certificado) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+        }
+        c = seguinte;
+    }
+    xmlBuffer *buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, doc, nfe, 0, 0);
+    std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+// The texts (or, with `serializa`, the markup) of the elements named `nome` of a document, in order (libxml2).
+std::vector<std::string> textos(const QByteArray &xml, const char *nome, bool serializa = false)
+{
+    std::vector<std::string> out;
+    xmlDoc *doc = xmlReadMemory(xml.constData(), int(xml.size()), "resposta.xml", nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return out;
+    std::vector<xmlNode *> pilha{xmlDocGetRootElement(doc)};
+    while (!pilha.empty()) {
+        xmlNode *n = pilha.back();
+        pilha.pop_back();
+        for (; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            if (xmlStrEqual(n->name, X(nome)) && serializa) {
+                xmlBuffer *buffer = xmlBufferCreate();
+                xmlNodeDump(buffer, doc, n, 0, 0);
+                out.emplace_back(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
+                xmlBufferFree(buffer);
+            } else if (xmlStrEqual(n->name, X(nome))) {
+                xmlChar *c = xmlNodeGetContent(n);
+                out.emplace_back(reinterpret_cast<const char *>(c));
+                xmlFree(c);
+            } else if (n->children) {
+                pilha.push_back(n->children);
+            }
+        }
+    }
+    xmlFreeDoc(doc);
+    return out;
+}
+
+// The raw side's key, its TLS identity and the plain data of the batch's documents (made once).
+struct Bruta
+{
+    xmlSecKeyPtr chave = nullptr;
+    std::string certificado; // the signer's, in base64
+    QSslConfiguration tls;
+    std::vector<No> notas;
+};
+
+Bruta &bruta(db::Connection &c)
+{
+    static Bruta b;
+    if (b.chave)
+        return b;
+    Autoridade &a = autoridade();
+    if (xmlSecInit() < 0 || xmlSecOpenSSLAppInit(nullptr) < 0 || xmlSecOpenSSLInit() < 0)
+        throw std::runtime_error("xmlsec não iniciado");
+    const QByteArray pfx = a.pki.clientPkcs12.toLocal8Bit();
+    const QByteArray senha = test::kSenhaPki.toUtf8();
+    b.chave = xmlSecOpenSSLAppPkcs12Load(pfx.constData(), senha.constData(), nullptr, nullptr);
+    if (!b.chave)
+        throw std::runtime_error("chave PKCS#12 não lida pelo xmlsec");
+    QFile arquivo(a.pki.clientPkcs12);
+    arquivo.open(QIODevice::ReadOnly);
+    QSslKey chaveTls;
+    QSslCertificate certificado;
+    QList<QSslCertificate> cadeia;
+    if (!QSslCertificate::importPkcs12(&arquivo, &chaveTls, &certificado, &cadeia, senha))
+        throw std::runtime_error("PKCS#12 não lido pelo Qt");
+    b.certificado = certificado.toDer().toBase64().toStdString();
+    b.tls = QSslConfiguration::defaultConfiguration();
+    b.tls.setLocalCertificate(certificado);
+    b.tls.setPrivateKey(chaveTls);
+    b.tls.setCaCertificates(QSslCertificate::fromPath(a.pki.caPem));
+    // The plain data of the documents: the batch's text converted once, outside the timing.
+    QString lote;
+    for (int n = 1; n <= kNotas; ++n) {
+        edoc::TNFe nfe;
+        nfe.id_nota = 1000 + n;
+        edoc_native::montarTx2NFe(c, nfe, contexto());
+        lote += nfe.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    const QByteArray convertido = "<lote>" + fiscal::ConverterTx2NFe(lote).xml() + "</lote>";
+    xmlDoc *origem = xmlReadMemory(convertido.constData(), int(convertido.size()), nullptr, nullptr, XML_PARSE_NONET);
+    for (xmlNode *n = xmlDocGetRootElement(origem)->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            b.notas.push_back(copia(n->children));
+    xmlFreeDoc(origem);
+    return b;
+}
+
+QByteArray soap(const char *servico, const QByteArray &mensagem)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+                      "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/") +
+           servico + "\">" + mensagem + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+}
+
+QByteArray posta(QNetworkAccessManager &rede, const QSslConfiguration &tls, const QUrl &url, const QByteArray &corpo)
+{
+    QNetworkRequest pedido(url);
+    pedido.setSslConfiguration(tls);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/soap+xml; charset=utf-8"));
+    pedido.setTransferTimeout(30000);
+    QNetworkReply *resposta = rede.post(pedido, corpo);
+    QEventLoop espera;
+    QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    if (!resposta->isFinished())
+        espera.exec();
+    const QByteArray out = resposta->readAll();
+    const QString erro = resposta->error() == QNetworkReply::NoError ? QString() : resposta->errorString();
+    resposta->deleteLater();
+    if (!erro.isEmpty())
+        throw std::runtime_error(erro.toStdString());
+    return out;
+}
+
+// The raw work: the selection read, the batch put in processing and its texts' rows read set-based and stored
+// (Qt SQL); each NFe built with libxml2 and signed with xmlsec, the batch posted and its receipt consulted
+// (QNetworkAccessManager over the authority's TLS), the answers read with libxml2; the receipt, protocol and
+// processed XML of every NF-e stored in one transaction.
 void Bruto(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
@@ -144,51 +387,74 @@ void Bruto(benchmark::State &state, const char *name)
     backend(name);
     db::Connection &c = *bench::emUso(name, [](db::Connection &) {})->db.connection;
     Autoridade &a = autoridade();
-    // The batch's text, built once outside the timing.
-    QStringList lote;
-    std::vector<QString> textos;
-    for (int n = 1; n <= kNotas; ++n) {
-        edoc::TNFe nfe;
-        nfe.id_nota = 1000 + n;
-        edoc_native::montarTx2NFe(c, nfe, contexto());
-        lote << nfe.NFe;
-        textos.push_back(nfe.NFe.join(QLatin1Char('\n')));
-    }
-    const QString texto = lote.join(QLatin1Char('\n'));
-    const QStringList consultas = edoc_manager::consultasTx2NFe();
+    Bruta &b = bruta(c);
+    const int notas = int(state.range(0));
+    QStringList ids;
+    for (int n = 1; n <= notas; ++n)
+        ids << QString::number(1000 + n);
+    const QString lista = ids.join(QLatin1Char(','));
+    QSqlDatabase db = c.qtDatabase();
+    using bench_bruto::Sql;
+    Sql selecao(db, QStringLiteral("SELECT ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN (%1)").arg(lista));
+    Sql emP(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL IN (%1)").arg(lista));
+    bench_bruto::TextosNFe textosTx2(db, lista);
+    std::vector<int> selecionadas;
+    for (int n = 1; n <= notas; ++n)
+        selecionadas.push_back(1000 + n);
+    Sql autoriza(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_RECIBO = :R, NUMERO_PROTOCOLO = :P, ARQUIVO_NFE = :X "
+                                    "WHERE CHAVE_ACESSO = :K"));
+    const QUrl autorizacao = a.sefaz.url(QStringLiteral("/NFe/SP/Autorizacao"));
+    const QUrl retAutorizacao = a.sefaz.url(QStringLiteral("/NFe/SP/RetAutorizacao"));
+    QNetworkAccessManager rede;
     for (auto _ : state) {
         state.PauseTiming();
-        recomeca(c);
+        recomeca(c, notas);
         state.ResumeTiming();
-        const db::ResultSet selecao = c.query(QStringLiteral("SELECT ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN "
-                                                             "(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)"));
-        for (int n = 1; n <= kNotas; ++n) {
-            const db::Params p{{QStringLiteral("ID_NOTA"), 1000 + n}};
-            for (const QString &sql : consultas) {
-                const db::ResultSet r = c.query(sql, p);
-                for (int k = 0; k < r.rowCount(); ++k)
-                    for (int col = 0; col < r.columnCount(); ++col)
-                        benchmark::DoNotOptimize(r.value(k, col));
-            }
-            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :ID_NOTA"),
-                      {{QStringLiteral("T"), textos[std::size_t(n - 1)]}, {QStringLiteral("ID_NOTA"), 1000 + n}});
+        int digitadas = 0;
+        QSqlQuery &s = selecao.roda();
+        while (s.next())
+            digitadas += s.value(2).toString() == QLatin1String("D");
+        db.transaction();
+        emP.roda();
+        db.commit();
+        textosTx2.leEGrava(db, selecionadas);
+        std::vector<std::string> assinadas;
+        std::string lote = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc>";
+        for (int n = 0; n < notas; ++n) {
+            assinadas.push_back(nfeAssinada(b.notas[std::size_t(n)], b.chave, b.certificado));
+            lote += assinadas.back();
         }
-        const edoc::TRetornoManager envio = edoc::LerRetornoEnvioLote(a.nfe.EnviarNF(QStringLiteral("1"), a.nfe.AssinarNota(a.nfe.ConverterLoteParaXml(texto))));
-        const edoc::TRetornoRecibo recibo = edoc::LerRetornoRecibo(a.nfe.ConsultarRecibo(envio.recibo), kNotas);
-        for (const edoc::TRetornoManager &p : recibo.protNFe) {
-            QFile f(QDir(a.nfe.DiretorioXmlDestinatario()).filePath(p.chaveAcesso + QStringLiteral("-nfe.xml")));
-            const QString xml = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-            c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_RECIBO = :R, NUMERO_PROTOCOLO = :N, ARQUIVO_NFE = :X "
-                                     "WHERE CHAVE_ACESSO = :K"),
-                      {{QStringLiteral("R"), envio.recibo}, {QStringLiteral("N"), p.protocolo}, {QStringLiteral("X"), xml}, {QStringLiteral("K"), p.chaveAcesso}});
+        lote += "</enviNFe>";
+        const QByteArray retorno = posta(rede, b.tls, autorizacao, soap("NFeAutorizacao4", QByteArray::fromStdString(lote)));
+        const std::vector<std::string> recibos = textos(retorno, "nRec");
+        if (recibos.empty()) {
+            state.SkipWithError(("o lote não foi recebido: " + retorno.left(400).toStdString()).c_str());
+            break;
         }
-        benchmark::DoNotOptimize(selecao.rowCount());
-        if (recibo.cStat != QLatin1String("104")) {
-            state.SkipWithError("o lote não foi processado");
+        const QByteArray consulta = "<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><nRec>" +
+                                    QByteArray::fromStdString(recibos.front()) + "</nRec></consReciNFe>";
+        const QByteArray protocolos = posta(rede, b.tls, retAutorizacao, soap("NFeRetAutorizacao4", consulta));
+        const std::vector<std::string> chaves = textos(protocolos, "chNFe"), numeros = textos(protocolos, "nProt");
+        const std::vector<std::string> prot = textos(protocolos, "protNFe", true);
+        db.transaction();
+        for (std::size_t i = 0; i < chaves.size() && i < numeros.size(); ++i) {
+            const std::string &nfe = assinadas[std::min(i, assinadas.size() - 1)];
+            const QString processado = QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") +
+                                       QString::fromStdString(nfe) + (i < prot.size() ? QString::fromStdString(prot[i]) : QString()) +
+                                       QStringLiteral("</nfeProc>");
+            autoriza.roda({{"R", QString::fromStdString(recibos.front())},
+                           {"P", QString::fromStdString(numeros[i])},
+                           {"X", processado},
+                           {"K", QString::fromStdString(chaves[i])}});
+        }
+        db.commit();
+        benchmark::DoNotOptimize(digitadas);
+        if (int(chaves.size()) != notas) {
+            state.SkipWithError(("o lote não foi processado: " + protocolos.left(400).toStdString()).c_str());
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kNotas);
+    state.SetItemsProcessed(state.iterations() * notas);
 }
 
 } // namespace
@@ -197,7 +463,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::registraPorBackend("RawSend", Bruto, benchmark::kMillisecond);
-    bench::registraPorBackend("EnviarLoteNFe", Envio, benchmark::kMillisecond);
+    bench::registraPorBackend("RawSend", Bruto, benchmark::kMillisecond, {10, 25});
+    bench::registraPorBackend("EnviarLoteNFe", Envio, benchmark::kMillisecond, {10, 25});
     return bench::executa();
 }

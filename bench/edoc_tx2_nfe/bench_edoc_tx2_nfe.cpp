@@ -1,18 +1,21 @@
 // The NF-e's TX2 text of an invoice of 500 (and 1,000) items, built by the managers' builder, against the raw work
-// it wraps: the same statements (the document and item views, the part queries by invoice, the notes' in-force
-// dates, the model, the intermediary, the store of a text of the document's length) sent straight to the
-// connection and their rows read.
+// it wraps written by hand and run through Qt SQL directly: the rows it reads fetched set-based (the notes in force in one read of their table), a
+// text made of every row's fields, and its store.
 // The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
-#include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/NFeBench.h"
+#include "bench/support/ConsultasBrutasNFe.h"
+#include "bench/support/SqlBruto.h"
 #include "platform/db/Connection.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <memory>
+#include <vector>
 
 using namespace korva;
 
@@ -67,35 +70,24 @@ edoc_manager::ContextoTx2NFe contexto()
     return ctx;
 }
 
+// The raw work, written by hand: the rows of the text read set-based (ConsultasBrutasNFe.h), the text made of
+// every row's fields, a line per row, and stored.
 void RawQueries(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
-    db::Connection &c = *backend(name)->db.connection;
+    const QSqlDatabase db = backend(name)->db.connection->qtDatabase();
     const int nota = int(state.range(0));
-    const QStringList consultas = edoc_manager::consultasTx2NFe();
-    // The stored text is as long as the document's (measured once, outside the timing).
-    QString chave;
-    const QString texto(edoc_manager::montarTx2NFe(c, nota, contexto(), chave).join(QLatin1Char('\n')).size(), QLatin1Char('x'));
+    std::vector<std::unique_ptr<bench_bruto::Sql>> consultas;
+    for (const char *sql : bench_bruto::kConsultasNFe)
+        consultas.push_back(std::make_unique<bench_bruto::Sql>(db, QString::fromUtf8(sql).arg(nota)));
+    bench_bruto::Sql grava(db, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :N"));
     for (auto _ : state) {
-        qint64 linhas = 0;
-        const db::Params p{{QStringLiteral("ID_NOTA"), nota}};
-        for (const QString &sql : consultas) {
-            const db::ResultSet r = c.query(sql, p);
-            for (int k = 0; k < r.rowCount(); ++k)
-                for (int col = 0; col < r.columnCount(); ++col)
-                    benchmark::DoNotOptimize(r.value(k, col));
-            linhas += r.rowCount();
-        }
-        const QString modelo = edoc_manager::buscarModeloDocumentoNFe(c, nota);
-        for (const auto &[codigo, versao] :
-             {std::pair{"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.00}, {"2020.005", 1.20}, {"2023.004", 1.11}, {"2019.001", 1.62}, {"2020.006", 1.00}})
-            benchmark::DoNotOptimize(edoc_manager::notaTecnicaEmVigor(c, QString::fromLatin1(codigo), modelo, QStringLiteral("H"), versao, 1));
-        benchmark::DoNotOptimize(edoc_manager::buscarCnpjIntermediadorNFe(c, nota));
-        benchmark::DoNotOptimize(edoc_manager::buscarPerfilIntermediadorNFe(c, nota));
-        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :ID_NOTA"),
-                  {{QStringLiteral("T"), texto}, {QStringLiteral("ID_NOTA"), nota}});
-        benchmark::DoNotOptimize(linhas);
+        QString texto;
+        for (const auto &consulta : consultas)
+            consulta->lePara(texto);
+        grava.roda({{"T", texto}, {"N", nota}});
+        benchmark::DoNotOptimize(texto.size());
     }
     state.SetItemsProcessed(state.iterations() * nota);
 }

@@ -1,10 +1,9 @@
 // An entry invoice of 500 (and 1,000) items: the items added through the item rules (defaults, checks,
 // writes and one regeneration of the tax lines, one transaction) and then one spread of the header discount
-// and expenses over all of them, against the same statements sent straight to the connection, and against
-// the rows written as bulk statements (the items in one multi-row insert, the regeneration, the spread as
-// set-based updates; its counters split it as the rules' do), on SQLite and (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost
-// within three times the raw statements, and 1,000 items at most 2.2 times 500 (no step grows with the square
-// of the items). The counters `itens_ms` (defaults, checks, writes and regeneration) and `rateio_ms` (the
+// and expenses over all of them, against the rows written as bulk statements (the items in one multi-row insert,
+// the regeneration, the spread as set-based updates; its counters split it as the rules' do), on SQLite and
+// (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost within three times the bulk rows, and
+// 1,000 items at most 2.2 times 500 (no step grows with the square of the items). The counters `itens_ms` (defaults, checks, writes and regeneration) and `rateio_ms` (the
 // spread) split the rules' time. `Regeneracao` is the regeneration of the tax lines of the invoice's items
 // alone (the lines generated from the items deleted and written again), against its rows as bulk statements.
 #include "entry_invoice/core/ItemEntrada.h"
@@ -269,104 +268,12 @@ void RawRegeneracao(benchmark::State &state, const char *name)
     state.SetItemsProcessed(state.iterations() * itens);
 }
 
-// The statements the rules send for the same work, straight to the connection.
-void RawStatements(benchmark::State &state, const char *name)
-{
-    if (!bench::available(state, name))
-        return;
-    db::Connection &c = *backend(name)->db.connection;
-    const int itens = int(state.range(0));
-    const QString insere = SQLInsereItemEntrada();
-    for (auto _ : state) {
-        const double chave = novaNota(c, itens);
-        const db::Params nota{{QStringLiteral("N"), chave}};
-        c.query(QStringLiteral("SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), nota);
-        c.query(QStringLiteral("SELECT * FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
-        std::vector<db::Params> linhas;
-        for (int i = 0; i < itens; ++i) {
-            const double item = double(c.nextSequenceValue(QStringLiteral("korva_mat.sq_item_entrada")));
-            c.query(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = "
-                                   "(SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N)"),
-                    nota);
-            Registro r;
-            preenche(r, i);
-            const db::Params m{{QStringLiteral("M"), r.value(QStringLiteral("CODIGO_MATERIAL"))}};
-            c.query(QStringLiteral("SELECT KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:M, 10, 'UN') FROM DUAL"), m);
-            c.query(QStringLiteral("SELECT SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '000'"));
-            c.query(QStringLiteral("SELECT A.NOME, E.ATIVO FROM KORVA_MAT.V_ALMOXARIFADO A, KORVA_MAT.ESTOQUE E WHERE A.CODIGO_EMPRESA = 1 "
-                                   "AND A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO AND E.CODIGO_MATERIAL = :M AND A.CODIGO_ALMOXARIFADO = 1"),
-                    m);
-            c.query(QStringLiteral("SELECT OPERACAO_ST_DIEF FROM KORVA_MAT.NATUREZA_OPERACAO WHERE TIPO_NATUREZA IN ('DE', 'FE') AND CODIGO_NATUREZA_OPERACAO = '1102'"));
-            c.query(QStringLiteral("SELECT * FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '000'"));
-            db::Params p;
-            for (const QString &coluna : ColunasItemEntrada())
-                p.set(coluna, r.value(coluna));
-            p.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item);
-            p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
-            for (const char *copia : {"LIBERADO_VALOR_ICMS_NFE1", "LIBERADO_VALOR_IPI_NFE1", "LIBERADO_VALOR_PIS_NFE1", "LIBERADO_VALOR_COFINS_NFE1",
-                                      "LIBERADO_VALOR_ISS1", "LIBERA_VALOR_DESONERACAO1"})
-                p.set(QString::fromLatin1(copia), 0.0);
-            linhas.push_back(p);
-        }
-        c.startTransaction();
-        {
-            db::Connection::DeferCommits adiados(c);
-            for (db::Params &p : linhas)
-                c.execute(insere, p);
-            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
-            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); COMMIT; END;"), nota);
-        }
-        c.commit();
-        // The spread.
-        c.query(QStringLiteral("SELECT MAX(COALESCE(TRIBUTACAO_ALTERADA_MANUAL,0)), COUNT(TRIBUTACAO_ALTERADA_MANUAL) FROM KORVA_MAT.ITEM_ENTRADA "
-                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                nota);
-        c.startTransaction();
-        {
-            db::Connection::DeferCommits adiados(c);
-            c.query(QStringLiteral("SELECT COALESCE(SUM(VALOR_DESCONTO_ITEM),0) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), nota);
-            const db::ResultSet rs = c.query(QStringLiteral("SELECT I.*, ST.CODIGO_TIPO_TRIBUTACAO FROM KORVA_MAT.ITEM_ENTRADA I "
-                                                            "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
-                                                            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-                                             nota);
-            const double partes = 10.0 / itens, despesas = 5.0 / itens;
-            for (int i = 0; i < rs.rowCount(); ++i) {
-                const QVariant item = rs.value(i, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
-                c.query(QStringLiteral("SELECT CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA"));
-                c.execute(QStringLiteral("BEGIN UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, ICMS = 12, REDUCAO_ICMS = 0, "
-                                         "BASE_CALCULO_ICMS = 100, VALOR_ICMS_NFE = 12, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0, "
-                                         "LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0, "
-                                         "LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = :K; COMMIT; END;"),
-                          {{QStringLiteral("D"), despesas}, {QStringLiteral("P"), partes}, {QStringLiteral("K"), item}});
-                c.execute(QStringLiteral("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:K, 0, 0, :P, :D); COMMIT; END;"),
-                          {{QStringLiteral("D"), despesas}, {QStringLiteral("P"), partes}, {QStringLiteral("K"), item}});
-            }
-            c.query(QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, S.T FROM KORVA_MAT.ITEM_ENTRADA I JOIN (SELECT SEQUENCIAL_NOTA_ENTRADA, SUM(VALOR_TOTAL) T, "
-                                   "MAX(VALOR_TOTAL) M FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N GROUP BY SEQUENCIAL_NOTA_ENTRADA) S "
-                                   "ON S.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N AND I.VALOR_TOTAL = S.M"),
-                    nota);
-            const db::ResultSet unitarios = c.query(
-                QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, 10, 100) / 10 V "
-                               "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                nota);
-            for (int i = 0; i < unitarios.rowCount(); ++i)
-                c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :K"),
-                          {{QStringLiteral("V"), unitarios.value(i, 1)}, {QStringLiteral("K"), unitarios.value(i, 0)}});
-            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
-            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); COMMIT; END;"), nota);
-        }
-        c.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * itens);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::registraPorBackend("RawStatements", RawStatements, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("ItemRules", ItemRules, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("RawBulk", RawBulk, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("RawRegeneracao", RawRegeneracao, benchmark::kMillisecond, {500});

@@ -330,7 +330,7 @@ private:
             desoneracao += i.d("VALOR_DESONERACAO_BENEFICIO");
 
         const QDateTime emissao = k.v("DATA_EMISSAO").toDateTime();
-        return {
+        LinhaConsulta linha{
             {QStringLiteral("ID_A03"), QString(m_tipo + chave)},
             {QStringLiteral("VERSAO_A02"), texto(m_nfce ? m_versaoNfce : m_versaoNfe)},
             {QStringLiteral("CUF_B02"), texto(ibge.left(2))},
@@ -395,6 +395,12 @@ private:
             {QStringLiteral("FONE_ZD06"), k.v("FONE_RESP_TECNICO")},
             {QStringLiteral("ID_CUPOM"), k.v("ID_CUPOM")},
         };
+        // A recipient is a CPF or a CNPJ: without one (the anonymous consumer) the document has no recipient
+        // group at all, not one of the registration indicator alone, which the national schema refuses.
+        static const QRegularExpression campoDoDestinatario(QStringLiteral("_E\\d"));
+        if (cnpjDest.isNull() && cpfDest.isNull())
+            linha.removeIf([](const QPair<QString, QVariant> &campo) { return campoDoDestinatario.match(campo.first).hasMatch(); });
+        return linha;
     }
 
     LinhaConsulta totais()
@@ -468,7 +474,9 @@ private:
         const QString cstCofins = i.s("COFINS_CST");
         const double desconto = i.d("VALOR_DESCONTO") + i.d("VALOR_DESCONTO_VENDA");
         const double acrescimo = i.d("VALOR_ACRESCIMO") + i.d("VALOR_ACRESCIMO_VENDA");
-        const bool ipi = m_tipo != QLatin1String("NFCE");
+        // The IPI group of an NF-e stands only with its situation, which is written for an IPI above zero: the
+        // enquadramento alone is a group the national schema refuses.
+        const bool ipi = m_tipo != QLatin1String("NFCE") && i.d("IPI_VALOR") > 0;
         const auto naoZero = [](const QVariant &v) { return se(v.toDouble() != 0, valorNFCe(v)); };
         return {
             {QStringLiteral("NITEM_H02"), numero},
@@ -508,7 +516,7 @@ private:
             {QStringLiteral("PCREDSN_N29"), se(em(cst, {"101", "201", "900"}), naoZero(i.v("ICMS_ALIQUOTA")))},
             {QStringLiteral("VCREDICMSSN_N30"), se(em(cst, {"101", "201", "900"}), naoZero(i.v("ICMS_VALOR")))},
             {QStringLiteral("CENQ_O06"), se(ipi, QStringLiteral("999"))},
-            {QStringLiteral("CST_O09"), se(ipi && i.d("IPI_VALOR") > 0, i.s("IPI_CST").right(2))},
+            {QStringLiteral("CST_O09"), se(ipi, i.s("IPI_CST").right(2))},
             {QStringLiteral("vBC_O10"), se(ipi, valorNFCe(i.v("IPI_BASE")))},
             {QStringLiteral("pIPI_O13"), se(ipi, valorNFCe(i.v("IPI_ALIQUOTA")))},
             {QStringLiteral("vIPI_O14"), se(ipi, valorNFCe(i.v("IPI_VALOR")))},

@@ -255,10 +255,10 @@ void TF_eDoc_Nativo::EnviarEmailTransportadora(dataset::Query *selecao)
             return arquivos;
         if (!pasta->isValid())
             throw core::Error(QString::fromUtf8("Não foi possível criar a pasta temporária dos anexos."));
-        // File names from the key's digits only.
+        // File names from the key's digits and capital letters only (a key's CNPJ may carry letters).
         QString nome;
         for (const QChar ch : chave)
-            if (ch.isDigit())
+            if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')))
                 nome += ch;
         const QString pdf = QDir(pasta->path()).filePath(nome + QStringLiteral(".pdf"));
         spdNFe->ExportarDanfe(QStringLiteral("1"), *xml, Caminho_RTM, 1, pdf, false);

@@ -240,11 +240,15 @@ qint64 numeroDe(const QString &texto)
 
 // A CNPJ or CPF as the service takes it: its number (without leading zeros; blank when there is none) while it
 // is digits only, the characters of a CNPJ that has letters.
+// The service's contract takes a CNPJ as a 64-bit number: one with letters cannot be said in it, and is
+// refused here rather than sent mangled.
 QString cnpjDe(const QVariant &v)
 {
     const QString documento = fiscal::documentoSemMascara(v.toString());
     if (fiscal::formatoCnpj(documento) && globals::SomenteNumeros(documento) != documento)
-        return documento;
+        throw core::Error(QStringLiteral("O serviço de rastreabilidade recebe o CNPJ como número: o CNPJ %1 tem letras e não pode "
+                                         "ser enviado. Envie este romaneio por outro meio até o serviço aceitar CNPJs com letras.")
+                              .arg(documento));
     const qint64 n = numeroDe(globals::SomenteNumeros(v.toString()));
     return n == 0 ? QString() : QString::number(n);
 }

@@ -187,11 +187,11 @@ inline QStringList cabecalhoTx2(int numero, const char *intermediador = "0")
             QStringLiteral("IE_C17=281234567"),
             QStringLiteral("CRT_C21=3")};
 }
-// From the recipient's registration indicator to the end of the item.
+// From the header's relieved ICMS to the end of the item: the anonymous consumer's coupon, which has no
+// recipient at all (an identified consumer's ends its recipient with INDIEDEST_E16A=9 before it).
 inline QStringList corpoTx2()
 {
-    return {QStringLiteral("INDIEDEST_E16A=9"),
-            QStringLiteral("VICMSDESON_W04A=0.00"),
+    return {QStringLiteral("VICMSDESON_W04A=0.00"),
             QStringLiteral("VFCP_W04H=0.00"),
             QStringLiteral("CNPJ_ZD02=11222333000181"),
             QStringLiteral("XCONTATO_ZD04=Suporte Korva"),

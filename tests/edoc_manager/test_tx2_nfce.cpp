@@ -3,8 +3,11 @@
 // intermediary; the brand table and the rules of the recipient and the technical note.
 #include "edoc_manager/core/Tx2NFCe.h"
 #include "edoc_manager/core/Tx2NFe.h"
+#include "platform/fiscal/Tx2NFe.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +31,11 @@ protected:
     }
     db::Connection &c() { return *banco.connection; }
 
-    QStringList texto(int id)
+    QStringList texto(int id, TTipoEnvioNFCe tipo = TTipoEnvioNFCe::teNFCE)
     {
         TNFCe cupom;
         cupom.id_NFCe = id;
+        cupom.TipoEnvio = tipo;
         montarTx2NFCe(c(), cupom, contexto);
         return cupom.NFCe;
     }
@@ -65,7 +69,8 @@ TEST_F(Tx2NFCeTest, WholeTextsOfTheSales)
                                    QStringLiteral("XBAIRRO_E09=CENTRO"),       QStringLiteral("CMUN_E10=5006606"),
                                    QStringLiteral("XMUN_E11=Ponta Pora"),      QStringLiteral("UF_E12=MS"),
                                    QStringLiteral("CEP_E13=79900000"),         QStringLiteral("FONE_E16=67999998888"),
-                                   QStringLiteral("CPAIS_E14=1058"),           QStringLiteral("XPAIS_E15=BRASIL")};
+                                   QStringLiteral("CPAIS_E14=1058"),           QStringLiteral("XPAIS_E15=BRASIL"),
+                                   QStringLiteral("INDIEDEST_E16A=9")};
     EXPECT_EQ(texto(2), cabecalhoTx2(102) + destinatario + corpoTx2() + parteYA({"TPAG_YA02=01", "VPAG_YA03=80.00", "VTROCO_YA09=5.15"}) + fim);
 
     EXPECT_EQ(texto(3), cabecalhoTx2(103) + corpoTx2() +
@@ -217,6 +222,69 @@ TEST_F(Tx2NFCeTest, Layout310)
     EXPECT_TRUE(t.contains(QStringLiteral("CEAN_I03=")));
     EXPECT_TRUE(t.contains(QStringLiteral("VPAG_YA03=74.85")));
     EXPECT_EQ(t.mid(t.size() - 2), (QStringList{QStringLiteral("SALVAR"), QStringLiteral("ValorTroco=5.15")}));
+}
+
+// The texts as the document manager takes them: converted by the fiscal kit and checked against the national
+// schema (the converter refuses what the schema refuses). The anonymous consumer's document has no recipient at
+// all; an identified one's recipient holds the CPF and the indicator; the NF-e made at the point of sale carries
+// its series and number in the identification's order and no IPI group when there is no IPI.
+TEST_F(Tx2NFCeTest, TheTextsConvertAndPassTheNationalSchema)
+{
+    const auto nfe = [&](int id, int numero) {
+        const QString k = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("50"), QStringLiteral("2612"), CnpjEmpresa,
+                                                                             QStringLiteral("55"), 1, numero, 1, 12345678);
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55', SERIE_NFE = '1', "
+                                   "NUMERO_DOCUMENTO = :N WHERE ID_CUPOM = :ID"),
+                    db::Params{}.set(QStringLiteral("K"), k).set(QStringLiteral("N"), numero).set(QStringLiteral("ID"), id));
+    };
+    cupom(c(), 1, 101);
+    recebimento(c(), 11, 1, "M", 1, 74.85);
+    cupom(c(), 2, 102, "D", "12345678909", {}, {}, 30);
+    recebimento(c(), 21, 2, "M", 1, 74.85);
+    cupom(c(), 3, 103);
+    recebimento(c(), 31, 3, "M", 1, 74.85);
+    nfe(3, 203);
+    cupom(c(), 4, 104, "D", "12345678909", {}, {}, 30);
+    recebimento(c(), 41, 4, "M", 1, 74.85);
+    nfe(4, 204);
+
+    const struct
+    {
+        int id;
+        TTipoEnvioNFCe tipo;
+        const char *ide; // the identification from the model to the emission
+        const char *destinatario; // the recipient group, or null for none
+    } casos[] = {
+        {1, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>101</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>", nullptr},
+        {2, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>102</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>",
+         "<dest><CPF>12345678909</CPF><xNome>MARIA DA SILVA</xNome>"},
+        {3, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>203</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>", nullptr},
+        {4, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>204</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>",
+         "<dest><CPF>12345678909</CPF><xNome>MARIA DA SILVA</xNome>"},
+    };
+    static const QRegularExpression id(QStringLiteral("^ID_A03=NFC?E"));
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.id);
+        QStringList t = texto(caso.id, caso.tipo);
+        t.replaceInStrings(id, QStringLiteral("ID_A03=NFe"));
+        fiscal::LoteNFeConvertido lote;
+        try {
+            lote = fiscal::ConverterTx2NFe(t.join(QStringLiteral("\r\n")), QStringLiteral(KORVA_XSD_DIR));
+        } catch (const fiscal::ConversaoTx2Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        ASSERT_EQ(lote.notas.size(), 1u);
+        const QString xml = QString::fromUtf8(lote.notas.front().xml);
+        EXPECT_TRUE(xml.contains(QLatin1String(caso.ide))) << xml.toStdString();
+        if (caso.destinatario) {
+            EXPECT_TRUE(xml.contains(QLatin1String(caso.destinatario))) << xml.toStdString();
+            EXPECT_TRUE(xml.contains(QLatin1String("<indIEDest>9</indIEDest>"))) << xml.toStdString();
+        } else {
+            EXPECT_FALSE(xml.contains(QLatin1String("<dest>"))) << xml.toStdString();
+        }
+        EXPECT_FALSE(xml.contains(QLatin1String("<IPI>"))) << xml.toStdString();
+    }
 }
 
 TEST(BandeiraCartaoNFCe, FirstBrandTheDescriptionHolds)

@@ -41,9 +41,6 @@ protected:
         dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-        // The point of sale's documents (an anonymous consumer's dest group of indIEDest alone; the NF-e's ide out of
-        // order) break the national schema: the manager's content checks stay off until their writer is put right.
-        standin.setConfereConteudo(false);
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
@@ -170,7 +167,9 @@ TEST_F(PontoVendaNativo, TheNFeOfACouponGoesThroughTheNFePaths)
     cupomEmDinheiro(c(), 6, 106);
     const QString chaveNFe = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("50"), QStringLiteral("2612"), CnpjEmpresa,
                                                                                 QStringLiteral("55"), 1, 106, 1, 12345678);
-    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55' WHERE ID_CUPOM = 6"),
+    // The point of sale gives the coupon the NF-e's series and number along with its key.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55', SERIE_NFE = '1', "
+                             "NUMERO_DOCUMENTO = 106 WHERE ID_CUPOM = 6"),
                 db::Params{}.set(QStringLiteral("K"), chaveNFe));
     QStringList abertos;
     janela->envioNFCe().impressao().abrir = [&](const QString &arquivo) { abertos << arquivo; };

@@ -101,9 +101,6 @@ protected:
     {
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-        // The point of sale's documents (an anonymous consumer's dest group of indIEDest alone; the NF-e's ide out of
-        // order) break the national schema: the manager's content checks stay off until their writer is put right.
-        standin.setConfereConteudo(false);
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
@@ -284,25 +281,27 @@ TEST_F(EnvioNFCeServidor, RefusalsBeforeAnythingIsSent)
 TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
 {
     cupomEmDinheiro(6, 106);
+    // Issued in offline contingency: the point of sale gave it a key of emission type 9.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K WHERE ID_CUPOM = 6"), db::Params{}.set(QStringLiteral("K"), chave(106, 9)));
     standin.setModo(standins::FamiliaDocumento::NFCe, QStringLiteral("OFFLINE"));
     const TFormaEmissao offline{9, QStringLiteral("OFFLINE"), QStringLiteral("Sem internet")};
     EXPECT_TRUE(envio().EnviarNFCe(6, &fita, offline, TTipoEnvioNFCe::teNFCE));
     EXPECT_EQ(campo(6, "TIPO_EMISSAO_NFCE").toInt(), 9);
     EXPECT_EQ(envio().ultimoRetorno().situacao, QStringLiteral("R"));
     EXPECT_EQ(cor(fita, QString::fromUtf8("      NFCe emitida em Contingência OFFLINE")), VerdeNFCe);
-    EXPECT_EQ(standin.documento(chave(106))->situacao, QStringLiteral("REGISTRADA"));
+    EXPECT_EQ(standin.documento(chave(106, 9))->situacao, QStringLiteral("REGISTRADA"));
 
     // Still offline at the server: the resolve stands by, discards nothing and the coupon is back in typing.
     c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6"));
-    envio().ResolverNFCe(6, chave(106), &fita, TTipoEnvioNFCe::teNFCE);
+    envio().ResolverNFCe(6, chave(106, 9), &fita, TTipoEnvioNFCe::teNFCE);
     EXPECT_TRUE(envio().exceptionStandBy);
     EXPECT_EQ(situacao(6), QStringLiteral("D"));
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
-    EXPECT_TRUE(standin.documento(chave(106)).has_value());
+    EXPECT_TRUE(standin.documento(chave(106, 9)).has_value());
 
     // Another error answer of the server discards nothing either.
     standin.programaCaminho(QStringLiteral("nfce/resolve"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Falha interna")), 1);
-    envio().ResolverNFCe(6, chave(106), &fita, TTipoEnvioNFCe::teNFCE);
+    envio().ResolverNFCe(6, chave(106, 9), &fita, TTipoEnvioNFCe::teNFCE);
     EXPECT_FALSE(envio().exceptionStandBy);
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
     EXPECT_TRUE(fita.textos().contains(QStringLiteral("      EspdManException Falha interna")));
@@ -528,9 +527,6 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     standins::GerenciadorDocumentosStandin standin;
     ASSERT_TRUE(standin.listen());
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-    // The point of sale's documents (an anonymous consumer's dest group of indIEDest alone; the NF-e's ide out of
-    // order) break the national schema: the manager's content checks stay off until their writer is put right.
-    standin.setConfereConteudo(false);
     test::FreshDatabase banco = test::freshDatabase();
     db::Connection *host = banco.connection.get();
     host->session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));

@@ -95,9 +95,6 @@ protected:
         ASSERT_TRUE(standin.listen());
         ASSERT_TRUE(pasta.isValid());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-        // The point of sale's documents (an anonymous consumer's dest group of indIEDest alone; the NF-e's ide out of
-        // order) break the national schema: the manager's content checks stay off until their writer is put right.
-        standin.setConfereConteudo(false);
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
@@ -307,9 +304,11 @@ TEST_F(PdvServidor, ResendAfterOfflineContingency)
 {
     standin.setModo(FamiliaDocumento::NFCe, QStringLiteral("OFFLINE"));
     cupomEmDinheiro(1, 101);
+    // Issued in offline contingency: the point of sale gave it a key of emission type 9.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K WHERE ID_CUPOM = 1"), db::Params{}.set(QStringLiteral("K"), chave(101, 9)));
     const TFormaEmissao offline{9, QStringLiteral("OFFLINE"), QStringLiteral("Sem internet")};
     ASSERT_TRUE(envio->EnviarNFCe(1, &fita, offline, TTipoEnvioNFCe::teNFCE));
-    EXPECT_EQ(standin.documento(chave(101))->situacao, QStringLiteral("REGISTRADA"));
+    EXPECT_EQ(standin.documento(chave(101, 9))->situacao, QStringLiteral("REGISTRADA"));
     EXPECT_EQ(cor(QString::fromUtf8("      NFCe emitida em Contingência OFFLINE")), Verde);
     EXPECT_EQ(impressos.size(), 1) << "a coupon registered in contingency is printed";
     EXPECT_NE(campo(1, "SITUACAO").toString(), QStringLiteral("A"));
@@ -321,7 +320,7 @@ TEST_F(PdvServidor, ResendAfterOfflineContingency)
     fita = FitaCupom();
     EXPECT_TRUE(envio->ReenviarNFCe(1, &fita, TFormaEmissao{}, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::teNFCE, 1)) << fita.conteudo().toStdString();
     EXPECT_EQ(campo(1, "SITUACAO").toString(), QStringLiteral("A"));
-    EXPECT_EQ(standin.documento(chave(101))->situacao, QStringLiteral("AUTORIZADA"));
+    EXPECT_EQ(standin.documento(chave(101, 9))->situacao, QStringLiteral("AUTORIZADA"));
 }
 
 TEST_F(PdvServidor, LateEmissionReleasesTheOfflineResolution)
@@ -340,7 +339,9 @@ TEST_F(PdvServidor, NFeFromThePointOfSaleAuthorisedAndStored)
     cupomEmDinheiro(6, 106);
     const QString chaveNFe = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("50"), QStringLiteral("2612"), CnpjEmpresa,
                                                                                 QStringLiteral("55"), 1, 106, 1, 12345678);
-    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55' WHERE ID_CUPOM = 6"),
+    // The point of sale gives the coupon the NF-e's series and number along with its key.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CHAVE_ACESSO = :K, CODIGO_MODELO_DOCUMENTO = '55', SERIE_NFE = '1', "
+                             "NUMERO_DOCUMENTO = 106 WHERE ID_CUPOM = 6"),
                 db::Params{}.set(QStringLiteral("K"), chaveNFe));
     const bool enviado = envio->EnviarNFCe(6, &fita, TFormaEmissao{}, TTipoEnvioNFCe::TeNFE);
     ASSERT_TRUE(enviado) << fita.conteudo().toStdString();
@@ -509,9 +510,6 @@ TEST(PdvSatJanela, TheWindowSendsAndCancelsTheCouponOnTheSecondConnection)
     ASSERT_TRUE(standin.listen());
     ASSERT_TRUE(sat.listen());
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-    // The point of sale's documents (an anonymous consumer's dest group of indIEDest alone; the NF-e's ide out of
-    // order) break the national schema: the manager's content checks stay off until their writer is put right.
-    standin.setConfereConteudo(false);
     sat.adicionaUsuario(QStringLiteral("GS"), QStringLiteral("caixa"), QStringLiteral("segredo"));
     test::FreshDatabase banco = test::freshDatabase();
     db::Connection *host = banco.connection.get();

@@ -439,25 +439,35 @@ TEST_F(SafeTraceCarcacasTest, FarmWithCnpjAndFarmWithoutTown)
     EXPECT_TRUE(doc.contains(QLatin1String("<numeroPedido>1</numeroPedido><dataAbate>")));
 }
 
-// The plant's and the farm's CNPJs: one with letters goes with them (upper case, without its mask; "12ABC34501DE"
-// gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2, each character worth its code minus 48), one of digits as
-// the number it has always been, its leading zero dropped.
-TEST_F(SafeTraceCarcacasTest, CnpjsWithLettersGoWithThem)
+// The plant's and the farm's CNPJs: the service takes them as 64-bit numbers, so one of digits goes as the number
+// it has always been (its leading zero dropped) and one with letters ("12ABC34501DE" gives check digits 3 and 5,
+// "9XK2MPQR0001" 0 and 2, each character worth its code minus 48) is refused before anything is sent, naming it.
+TEST_F(SafeTraceCarcacasTest, CnpjsWithLettersAreRefusedBeforeTheSend)
 {
     const struct
     {
-        const char *planta, *fazenda, *cnpjPlanta, *cnpjFazenda;
+        const char *planta, *fazenda, *cnpjPlanta, *cnpjFazenda, *recusado;
     } casos[] = {
-        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "12ABC34501DE35", "9XK2MPQR000102"},
-        {"11.222.333/0001-81", "04.555.666/0001-07", "11222333000181", "4555666000107"},
+        {"11.222.333/0001-81", "04.555.666/0001-07", "11222333000181", "4555666000107", nullptr},
+        {"12.ABC.345/01DE-35", "04.555.666/0001-07", nullptr, nullptr, "12ABC34501DE35"},
+        {"11.222.333/0001-81", "9x.k2m.pqr/0001-02", nullptr, nullptr, "9XK2MPQR000102"},
     };
     for (const auto &k : casos) {
+        SCOPED_TRACE(k.planta);
         exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 61"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.planta)));
         exec(QStringLiteral("UPDATE KORVA_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = :C"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.fazenda)));
         exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE_PEDIDO"));
         exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE"));
-        ASSERT_EQ(envia(), QString()) << k.planta;
-        ASSERT_FALSE(servico.documentos().isEmpty());
+        const qsizetype antes = servico.documentos().size();
+        const QString erro = envia();
+        if (k.recusado) {
+            EXPECT_TRUE(erro.contains(QLatin1String(k.recusado))) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QStringLiteral("recebe o CNPJ como número"))) << erro.toStdString();
+            EXPECT_EQ(servico.documentos().size(), antes);
+            continue;
+        }
+        ASSERT_EQ(erro, QString());
+        ASSERT_EQ(servico.documentos().size(), antes + 1);
         const QString doc = servico.documentos().last();
         EXPECT_EQ(doc.count(QStringLiteral("<cnpjFrigorifico>%1</cnpjFrigorifico>").arg(QLatin1String(k.cnpjPlanta))), 2) << doc.toStdString();
         EXPECT_EQ(doc.count(QStringLiteral("<cnpjPropriedade>%1</cnpjPropriedade>").arg(QLatin1String(k.cnpjFazenda))), 2) << doc.toStdString();

@@ -73,28 +73,22 @@ QString kindNoun(TUpdateKind kind)
     return QStringLiteral("alteração");
 }
 
-// Characters of a text as the database counts them: a character outside the basic plane is one, not two.
-qsizetype characters(const QString &text)
-{
-    qsizetype n = text.size();
-    for (const QChar ch : text)
-        if (ch.isLowSurrogate())
-            --n;
-    return n;
-}
-
 // A text longer than its column is refused before the write, naming the field as the clerk sees it: one
 // backend would keep it whole and the other refuse it without the field's name.
 void checkLength(const Field &f, const QVariant &value)
 {
     if (f.MaxLength() <= 0 || value.typeId() != QMetaType::QString)
         return;
+    // Characters as the database counts them: one outside the basic plane is one, not two.
     const QString text = value.toString();
-    if (text.size() > f.MaxLength() && characters(text) > f.MaxLength())
+    if (text.size() <= f.MaxLength())
+        return;
+    const qsizetype characters = text.toUcs4().size();
+    if (characters > f.MaxLength())
         throw DatasetError(QStringLiteral("O texto é longo demais para o campo '%1' (no máximo %2 caracteres, tem %3).")
                                .arg(f.DisplayName())
                                .arg(f.MaxLength())
-                               .arg(characters(text)));
+                               .arg(characters));
 }
 } // namespace
 

@@ -512,7 +512,10 @@ double empresaAtual(db::Connection &c)
 
 } // namespace
 
-NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto)) {}
+NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto))
+{
+    registraMensagemNotaDuplicada();
+}
 
 void NotaEntradaRegistro::anexa(dataset::Query &query)
 {

@@ -11,7 +11,9 @@ pgdir=$(mktemp -d /tmp/korva-pg.XXXXXX)
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/korva-xdg.XXXXXX)
 export XDG_RUNTIME_DIR
 trap '"$root/scripts/pg-cluster.sh" stop "$pgdir"; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir")
+# The server's default durability (every commit synced), as SQLite syncs each commit: the two backends'
+# figures compare code, not settings.
+KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir" --durable)
 export KORVA_TEST_PG
 export QT_QPA_PLATFORM=offscreen
 status=0

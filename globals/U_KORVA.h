@@ -152,6 +152,17 @@ bool TemPermissao(const QString &permissao, const QString &nomeJanela);
 // item's taxation (taxed, typed base, untaxed). Needs an invoice total other than 0 whenever the invoice
 // discount or surcharges are greater than 0 (ErroRotina otherwise). Changes no database row. Amounts are
 // rounded half to even to cents (korva::formats::RoundHalfEven).
+// What the ICMS value of an entry-invoice item reads of the configuration and of its invoice: the company
+// abroad (the amounts include the tax) and, there, the decimals of the invoice's currency. The same for
+// every item of one invoice.
+struct ConfiguracaoIcmsEntrada
+{
+    bool empresaExterior = false;
+    int casas = 2;
+};
+
+ConfiguracaoIcmsEntrada LeConfiguracaoIcmsEntrada(double sequencialNotaEntrada);
+
 struct IcmsItemEntrada
 {
     double aliquota = 0;              // ICMS rate in percent
@@ -176,6 +187,8 @@ struct IcmsItemEntrada
     double descontoItem = 0;          // the item's own discount (NaN counts as 0)
     double modalidadeBase = 0;        // the base modality; 1 is list price
     double valorPauta = 0;            // the list-price value, 0 when there is none
+    // Read once for all the items of the invoice; null: read for this item when its value is computed.
+    const ConfiguracaoIcmsEntrada *configuracao = nullptr;
 };
 
 struct IcmsItemEntradaResultado

@@ -88,6 +88,20 @@ void RateiaResiduoNota(double &descontoRateado, double &despesasRateadas, double
     despesasRateadas = R2(despesasRateadas + difDespesas);
 }
 
+ConfiguracaoIcmsEntrada LeConfiguracaoIcmsEntrada(double sequencialNotaEntrada)
+{
+    ConfiguracaoIcmsEntrada c;
+    c.empresaExterior = isNumber(LeConfiguracao(QStringLiteral("codigo_pais_empresa")), 5860);
+    if (c.empresaExterior) {
+        const QVariant indice = dataBase().scalar(
+            QStringLiteral("select n.codigo_indice from korva_mat.nota_entrada n where n.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
+            Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada, ParamType::Float));
+        const QVariant moeda = LeConfiguracao(QStringLiteral("moeda_nacional"));
+        c.casas = !indice.isNull() && isNumber(moeda, indice.toDouble()) ? 0 : 2;
+    }
+    return c;
+}
+
 IcmsItemEntradaResultado CalculaIcmsItemEntrada(const IcmsItemEntrada &e)
 {
     IcmsItemEntradaResultado r;
@@ -133,15 +147,12 @@ IcmsItemEntradaResultado CalculaIcmsItemEntrada(const IcmsItemEntrada &e)
         r.baseCalculo = baseFormula();
     if (!e.calculaValor)
         return r;
-    if (!isNumber(LeConfiguracao(QStringLiteral("codigo_pais_empresa")), 5860)) {
+    const ConfiguracaoIcmsEntrada configuracao = e.configuracao ? *e.configuracao : LeConfiguracaoIcmsEntrada(e.sequencialNotaEntrada);
+    if (!configuracao.empresaExterior) {
         r.valorIcms = R2(r.baseCalculo * r.aliquota / 100);
     } else {
         // A company abroad: the amounts include the tax; no decimals in the national currency.
-        const QVariant indice = dataBase().scalar(
-            QStringLiteral("select n.codigo_indice from korva_mat.nota_entrada n where n.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
-            Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), e.sequencialNotaEntrada, ParamType::Float));
-        const QVariant moeda = LeConfiguracao(QStringLiteral("moeda_nacional"));
-        const int casas = !indice.isNull() && isNumber(moeda, indice.toDouble()) ? 0 : 2;
+        const int casas = configuracao.casas;
         r.baseCalculo = korva::formats::RoundHalfEven(r.baseCalculo, casas);
         r.valorIcms = r.aliquota == 0 ? 0 : korva::formats::RoundHalfEven(r.baseCalculo / ((100 + r.aliquota) / r.aliquota), casas);
         r.baseCalculo = r.baseCalculo - r.valorIcms;

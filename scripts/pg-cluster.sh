@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Throw-away PostgreSQL cluster for the tests.
-#   pg-cluster.sh start DIR   -> prints the connection string (host=... port=... dbname=postgres user=...)
+#   pg-cluster.sh start DIR [--durable]  -> prints the connection string (host=... port=... dbname=postgres user=...)
 #   pg-cluster.sh stop DIR
+# The tests' cluster does not sync to disk (fsync, synchronous_commit and full_page_writes off): nothing
+# in it outlives the run. With --durable the server keeps its default durability (every commit synced), as a
+# plant's server runs; the benchmarks use it, so that both backends pay for their commits.
 # Runs the server as an unprivileged user when started as root.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?folder}
+durable=0
+[ "${3:-}" = "--durable" ] && durable=1
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bindir/initdb" ] || { echo "PostgreSQL não instalado (initdb não encontrado)" >&2; exit 1; }
 run_as=""
@@ -31,8 +36,10 @@ case "$cmd" in
       if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port=$candidate; break; fi
     done
     [ -n "$port" ] || { echo "Nenhuma porta livre encontrada" >&2; exit 1; }
+    fast="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    [ "$durable" -eq 1 ] && fast=""
     $run_as "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir $fast -c max_connections=200" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "host=127.0.0.1 port=$port dbname=postgres user=$owner"
     ;;
@@ -40,5 +47,5 @@ case "$cmd" in
     [ -d "$dir/data" ] && $run_as "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
     rm -rf "$dir"
     ;;
-  *) echo "uso: $0 start|stop DIR" >&2; exit 2 ;;
+  *) echo "uso: $0 start|stop DIR [--durable]" >&2; exit 2 ;;
 esac

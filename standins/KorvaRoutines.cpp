@@ -365,6 +365,7 @@ void registerNotaEntradaListaRoutines(RoutineRegistry &r)
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -481,29 +482,74 @@ void geraTributacaoItem(Connection &c, Params &p)
 // KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC: the item's cost-distribution rows follow the
 // change of its expense and discount shares: the difference (expenses up, discount down) is spread over
 // the rows in proportion to their values, each share to the cent, the last row (highest key) taking what
-// the others leave.
+// the others leave. Many calls at once read the rows of all their items in one go and write the rows
+// changed together, each call seeing what the calls before it wrote.
+void atualizarDistribuicoesFinanc(Connection &c, std::vector<Params> &chamadas)
+{
+    const auto numero = [](const Params &p, const char *nome) { return valorItem(p.value(QString::fromLatin1(nome))); };
+    std::vector<std::pair<double, double>> mudancas; // item, difference
+    QVariantList itens;
+    QSet<double> vistos;
+    for (const Params &p : chamadas) {
+        const double diferenca = (numero(p, "P_NEW_DESPESAS_ACESSORIAS") - numero(p, "P_OLD_DESPESAS_ACESSORIAS")) -
+                                 (numero(p, "P_NEW_DESCONTO_NOTA") - numero(p, "P_OLD_DESCONTO_NOTA"));
+        if (centavos(diferenca) == 0)
+            continue;
+        const double item = numero(p, "P_SEQUENCIAL_ITEM_ENTRADA");
+        mudancas.emplace_back(item, diferenca);
+        if (!vistos.contains(item)) {
+            vistos.insert(item);
+            itens << item;
+        }
+    }
+    if (mudancas.empty())
+        return;
+    struct Linha
+    {
+        double id;
+        double valor;
+        bool mudou;
+    };
+    std::map<double, std::vector<Linha>> linhas; // per item, by ascending key
+    db::consultaEmLista(c,
+                        QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, ID_OBJETO_CUSTO_ITEM_ENTRADA, VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "
+                                       "WHERE SEQUENCIAL_ITEM_ENTRADA IN (:I)"),
+                        QStringLiteral("I"), itens, db::ParamType::Float, {},
+                        [&](const QVector<QVariant> &r) { linhas[valorItem(r.value(0))].push_back(Linha{valorItem(r.value(1)), valorItem(r.value(2)), false}); });
+    for (auto &[item, doItem] : linhas)
+        std::sort(doItem.begin(), doItem.end(), [](const Linha &x, const Linha &y) { return x.id < y.id; });
+    for (const auto &[item, diferenca] : mudancas) {
+        const auto it = linhas.find(item);
+        if (it == linhas.end())
+            continue;
+        std::vector<Linha> &doItem = it->second;
+        double total = 0;
+        for (const Linha &l : doItem)
+            total += l.valor;
+        double distribuido = 0;
+        for (std::size_t i = 0; i < doItem.size(); ++i) {
+            const bool ultima = i + 1 == doItem.size();
+            const double parte = ultima ? centavos(diferenca - distribuido) : (total != 0 ? centavos(diferenca * doItem[i].valor / total) : 0.0);
+            distribuido += parte;
+            doItem[i].valor += parte;
+            doItem[i].mudou = true;
+        }
+    }
+    std::vector<Params> escrever;
+    for (const auto &[item, doItem] : linhas)
+        for (const Linha &l : doItem)
+            if (l.mudou)
+                escrever.push_back(Params{}
+                                       .set(QStringLiteral("ID_OBJETO_CUSTO_ITEM_ENTRADA"), l.id, db::ParamType::Float)
+                                       .set(QStringLiteral("VALOR"), l.valor, db::ParamType::Float));
+    db::atualizaEmLote(c, QStringLiteral("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"), {QStringLiteral("ID_OBJETO_CUSTO_ITEM_ENTRADA")}, {QStringLiteral("VALOR")},
+                       escrever);
+}
+
 void atualizarDistribuicaoFinanc(Connection &c, Params &p)
 {
-    const double diferenca = (valorItem(p.value(QStringLiteral("P_NEW_DESPESAS_ACESSORIAS"))) - valorItem(p.value(QStringLiteral("P_OLD_DESPESAS_ACESSORIAS")))) -
-                             (valorItem(p.value(QStringLiteral("P_NEW_DESCONTO_NOTA"))) - valorItem(p.value(QStringLiteral("P_OLD_DESCONTO_NOTA"))));
-    if (centavos(diferenca) == 0)
-        return;
-    const db::ResultSet linhas = c.query(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA, VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "
-                                                        "WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_OBJETO_CUSTO_ITEM_ENTRADA"),
-                                         Params{}.set(QStringLiteral("I"), valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"))),
-                                                      db::ParamType::Float));
-    double total = 0;
-    for (int i = 0; i < linhas.rowCount(); ++i)
-        total += valorItem(linhas.value(i, 1));
-    double distribuido = 0;
-    for (int i = 0; i < linhas.rowCount(); ++i) {
-        const bool ultima = i == linhas.rowCount() - 1;
-        const double parte = ultima ? centavos(diferenca - distribuido)
-                                    : (total != 0 ? centavos(diferenca * valorItem(linhas.value(i, 1)) / total) : 0.0);
-        distribuido += parte;
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = COALESCE(VALOR, 0) + :P WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"),
-                  Params{}.set(QStringLiteral("P"), parte, db::ParamType::Float).set(QStringLiteral("K"), valorItem(linhas.value(i, 0)), db::ParamType::Float));
-    }
+    std::vector<Params> uma{p};
+    atualizarDistribuicoesFinanc(c, uma);
 }
 
 void registerItensNotaRoutines(RoutineRegistry &r)
@@ -514,6 +560,7 @@ void registerItensNotaRoutines(RoutineRegistry &r)
                          {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_OLD_DESCONTO_NOTA"), QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"),
                           QStringLiteral("P_NEW_DESCONTO_NOTA"), QStringLiteral("P_NEW_DESPESAS_ACESSORIAS")},
                          atualizarDistribuicaoFinanc, {}});
+    r.addBatch(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), atualizarDistribuicoesFinanc);
     // The quantity in the material's stock unit: times the material's conversion factor for the unit,
     // the quantity itself in the material's own unit, 0 for a unit the material does not convert.
     r.addFunction(ScalarFunction{

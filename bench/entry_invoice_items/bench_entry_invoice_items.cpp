@@ -2,7 +2,7 @@
 // writes and one regeneration of the tax lines, one transaction) and then one spread of the header discount
 // and expenses over all of them, against the same statements sent straight to the connection, and against
 // the rows written as bulk statements (the items in one multi-row insert, the regeneration, the spread as
-// set-based updates), on SQLite and (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost
+// set-based updates; its counters split it as the rules' do), on SQLite and (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost
 // within three times the raw statements, and 1,000 items at most 2.2 times 500 (no step grows with the square
 // of the items). The counters `itens_ms` (defaults, checks, writes and regeneration) and `rateio_ms` (the
 // spread) split the rules' time. `Regeneracao` is the regeneration of the tax lines of the invoice's items
@@ -117,9 +117,10 @@ void ItemRules(benchmark::State &state, const char *name)
         ContextoItemEntrada ctx;
         std::vector<GravacaoItem> gravar;
         gravar.reserve(std::size_t(itens));
-        for (int i = 0; i < itens; ++i) {
-            GravacaoItem g{NovoItem(c, nota, categoria, ctx), {}, true};
-            preenche(g.item, i);
+        int i = 0;
+        for (Registro &novo : NovosItens(c, itens, nota, categoria, ctx)) {
+            GravacaoItem g{std::move(novo), {}, true};
+            preenche(g.item, i++);
             gravar.push_back(std::move(g));
         }
         GravaItens(c, gravar, nota, categoria, ctx);
@@ -170,7 +171,10 @@ void RawBulk(benchmark::State &state, const char *name)
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
+    double tempos[2] = {0, 0};
     for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
         c.startTransaction();
         const double chave = insereItensBrutos(c, itens);
         const db::Params nota{{QStringLiteral("N"), chave}, {QStringLiteral("D"), 5.0 / itens}, {QStringLiteral("P"), 10.0 / itens}};
@@ -180,6 +184,8 @@ void RawBulk(benchmark::State &state, const char *name)
         };
         regenera();
         c.commit();
+        tempos[0] += double(relogio.nsecsElapsed()) / 1e6;
+        relogio.restart();
         c.startTransaction();
         c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0 "
                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
@@ -188,7 +194,10 @@ void RawBulk(benchmark::State &state, const char *name)
                   nota);
         regenera();
         c.commit();
+        tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
     }
+    state.counters["itens_ms"] = tempos[0] / double(state.iterations());
+    state.counters["rateio_ms"] = tempos[1] / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * itens);
 }
 

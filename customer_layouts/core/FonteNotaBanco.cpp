@@ -1,12 +1,12 @@
 #include "customer_layouts/core/FonteNotaBanco.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 
-#include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDateTime>
 
@@ -169,7 +169,7 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, co
     h.razaoSocialFornecedor = QStringLiteral(" %1 - %2")
                                   .arg(r.value(0, QStringLiteral("CODIGO_ENTIDADE")).toLongLong(), 8, 10, QLatin1Char('0'))
                                   .arg(texto(r, "NOME"));
-    h.cgcFornecedor = globals::SomenteNumeros(texto(r, "CPF_CNPJ"));
+    h.cgcFornecedor = fiscal::documentoSemMascara(texto(r, "CPF_CNPJ"));
     h.ieFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("INSCRICAO_PRODUTOR")), texto(r, "RG_INSCRICAO"));
     h.enderecoFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("PR_DESCRICAO")), junta(texto(r, "ENDERECO"), texto(r, "NUMERO")));
     h.bairroFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("PR_BAIRRO")), texto(r, "BAIRRO"));
@@ -181,8 +181,8 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, co
     const QString transportadora = texto(r, "T_RAZAO_SOCIAL");
     if (!transportadora.isEmpty())
         h.razaoSocialTransportadora = transportadora;
-    // Stored with or without punctuation: the digits are what the CPF/CNPJ rule rebuilds.
-    h.cgcTransportadora = globals::SomenteNumeros(texto(r, "T_CGC"));
+    // Stored with or without punctuation: the letters and digits are what the CPF/CNPJ rule rebuilds.
+    h.cgcTransportadora = fiscal::documentoSemMascara(texto(r, "T_CGC"));
     h.ieTransportadora = texto(r, "T_IE");
     h.cidadeTransportadora = texto(r, "T_CIDADE");
     h.ufTransportadora = texto(r, "T_UF");

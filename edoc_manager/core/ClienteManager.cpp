@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/HttpExchange.h"
 
 #include <QHostAddress>
@@ -37,15 +38,6 @@ QString texto(const QVariant &v)
     return v.toString().trimmed();
 }
 
-QString soDigitos(const QString &s)
-{
-    QString r;
-    for (const QChar c : s)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
 QByteArray codifica(const QString &valor)
 {
     return QUrl::toPercentEncoding(valor);
@@ -75,7 +67,7 @@ ParametrosClienteManager leParametrosClienteManager(db::Connection &conexao, dou
     p.usuario = r.value(0, QStringLiteral("EDOC_USUARIO"));
     p.senha = r.value(0, QStringLiteral("EDOC_SENHA"));
     p.delimitador = r.value(0, QStringLiteral("EDOC_DELIMITADOR"));
-    p.cnpj = soDigitos(r.value(0, QStringLiteral("CGC")).toString());
+    p.cnpj = fiscal::documentoSemMascara(r.value(0, QStringLiteral("CGC")).toString());
     return p;
 }
 
@@ -142,7 +134,7 @@ void ClienteManager::configura(const ParametrosClienteManager &p, const QVariant
                                        "desta máquina.")
                             .arg(base.host(), porta));
 
-    const QString numero = cnpj.isNull() ? p.cnpj : soDigitos(cnpj.toString());
+    const QString numero = cnpj.isNull() ? p.cnpj : fiscal::documentoSemMascara(cnpj.toString());
     // The senha is only ever kept in the cookie line, never in a text that is shown or logged.
     m_cookie = "ManagerAPIWeb=cnpj=" + codifica(numero) + "&grupo=" + codifica(texto(p.grupo)) + "&usuario=" + codifica(texto(p.usuario)) +
                "&senha=" + codifica(p.senha.toString()) + ";";

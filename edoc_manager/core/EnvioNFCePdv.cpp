@@ -206,25 +206,32 @@ void EnvioNFCe::EnviarEmailNFCe(double idCupom, const QString &emails, const QSt
     registra(Linha40, fita, idCupom);
     registra(QStringLiteral("Enviando e-mail..."), fita, idCupom);
     QString resposta;
-    const auto fim = [&] {
+    // A refused or failed e-mail is not told as sent.
+    const auto fim = [&](bool enviado) {
         registra(QStringLiteral("   ") + resposta, fita, idCupom);
-        registra(QStringLiteral("   E-mail enviado para: ") + emails, fita, idCupom);
+        if (enviado)
+            registra(QStringLiteral("   E-mail enviado para: ") + emails, fita, idCupom);
+        else
+            registra(QString::fromUtf8("   E-mail não enviado para: ") + emails, fita, idCupom, Qt::red, true);
         registra(Linha40, fita, idCupom);
     };
     try {
         resposta = impressao().enviarEmailManager(emails, chave, nfeDoTipo(tipo));
         em::validaException(resposta, delimitador());
     } catch (...) {
-        fim();
+        fim(false);
         throw;
     }
-    fim();
+    fim(true);
 }
 
 void EnvioNFCe::RecuperarXMLNFCe(const QString &chave, FitaCupom *fita, double idCupom, TTipoEnvioNFCe tipo)
 {
-    if (chave.trimmed().isEmpty())
+    if (chave.trimmed().isEmpty()) {
+        // A coupon never sent has no key: the clerk is told so instead of an empty tape.
+        registra(QString::fromUtf8("Não existe chave gerada para recuperar o xml."), fita, idCupom);
         return;
+    }
     registra(Linha40, fita, idCupom);
     registra(QStringLiteral("Recuperando o xml..."), fita, idCupom);
     const QString xml = impressao().consultarXmlDestinatario(chave, nfeDoTipo(tipo));

@@ -3,8 +3,7 @@
 #include "integrations/core/SafeTrace.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
-
-#include <QRegularExpression>
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 namespace korva::edoc_manager {
 
@@ -18,10 +17,9 @@ ServicosRomaneio ServicosRomaneio::padrao(db::Connection &conexao)
         return integrations::TIntegracaoMonitoramento(*c).EnviarViagemMonitoramento(true, romaneio, empresa);
     };
     s.cancelarViagem = [c](qint32 protocolo, qint64 romaneio, qint64 empresa) {
-        QString cnpj = c->scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
-                                 db::Params{}.set(QStringLiteral("E"), empresa, db::ParamType::Integer))
-                           .toString();
-        cnpj.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        const QString cnpj = fiscal::documentoSemMascara(c->scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+                                                                   db::Params{}.set(QStringLiteral("E"), empresa, db::ParamType::Integer))
+                                                             .toString());
         return integrations::TIntegracaoMonitoramento(*c).CancelarViagemMonitoramento(protocolo, QString::number(romaneio), cnpj, true,
                                                                                        empresa);
     };

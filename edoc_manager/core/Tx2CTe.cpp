@@ -5,6 +5,7 @@
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -570,14 +571,14 @@ private:
         }
     }
 
-    // The old layout's toll vouchers. The CNPJs go as the layout's 14 digits (a stored number that lost its
+    // The old layout's toll vouchers. The CNPJs go as the layout's 14 characters (a stored number that lost its
     // leading zero gets it back).
     void valesPedagio()
     {
         const db::ResultSet rs = consulta("SELECT CNPJ_FORNECEDOR, NUMERO_COMPRA, CNPJ_PAGADOR FROM KORVA_FIS.CTE_VALE_PEDAGIO "
                                           "WHERE ID_CTE = :ID_CTE ORDER BY ID_CTE_VALE_PEDAGIO");
         const auto cnpj = [](const QVariant &v) {
-            return v.isNull() ? QVariant() : QVariant(globals::SomenteNumeros(v.toString()).rightJustified(14, QLatin1Char('0')));
+            return v.isNull() ? QVariant() : QVariant(fiscal::documentoSemMascara(v.toString()).rightJustified(14, QLatin1Char('0')));
         };
         for (int r = 0; r < rs.rowCount(); ++r)
             bloco(QStringLiteral("valePed"), {{QStringLiteral("CNPJForn_1002"), cnpj(rs.value(r, 0))},
@@ -744,7 +745,7 @@ private:
         const auto v = [&](const char *c) { return rs.value(r, QString::fromLatin1(c)); };
         const auto vazio00 = [](const QVariant &x) { return x.toString().trimmed().isEmpty() ? QStringLiteral("00") : x.toString().trimmed(); };
         const bool terceiro = v("TIPO_PROPRIEDADE_VEICULO").toString() == QLatin1String("T");
-        const QString dono = globals::SomenteNumeros(v("PROPRIETARIO_DOCUMENTO").toString());
+        const QString dono = fiscal::documentoSemMascara(v("PROPRIETARIO_DOCUMENTO").toString());
         const QString tipoDono = v("PROPRIETARIO_TIPO").toString();
         const QString ie = v("PROPRIETARIO_IE").toString().trimmed();
         return {{QStringLiteral("cInt_332"), v("CODIGO_EQUIPAMENTO")},

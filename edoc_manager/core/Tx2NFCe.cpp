@@ -6,6 +6,7 @@
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -285,7 +286,7 @@ private:
         const QString ibge = k.s("IBGE_EMPRESA");
         const QString cpf = k.s("CPF");
         const bool anon = anonimo();
-        const QString cnpjPropriedade = globals::SomenteNumeros(k.s("CNPJ_PROPRIEDADE"));
+        const QString cnpjPropriedade = fiscal::documentoSemMascara(k.s("CNPJ_PROPRIEDADE"));
         const bool exterior = k.s("UF_CLIENTE") == QLatin1String("EX");
         const bool temPropriedade = !k.nulo("ID_PROPRIEDADE_RURAL");
         const char *origem = temPropriedade ? "PROPRIEDADE" : "CLIENTE";
@@ -354,7 +355,7 @@ private:
             {QStringLiteral("indIntermed_b25c"), se(m_novo && emVigor(1.10), QString::number(k.v("UTILIZA_INTERMEDIADOR").toInt()))},
             {QStringLiteral("PROCEMI_B26"), QStringLiteral("0")},
             {QStringLiteral("VERPROC_B27"), QStringLiteral("0")},
-            {QStringLiteral("CNPJ_C02"), globals::SomenteNumeros(k.s("CNPJ_EMPRESA")).rightJustified(14, QLatin1Char('0'))},
+            {QStringLiteral("CNPJ_C02"), fiscal::documentoSemMascara(k.s("CNPJ_EMPRESA")).rightJustified(14, QLatin1Char('0'))},
             {QStringLiteral("XNOME_C03"), k.v("RAZAO_SOCIAL")},
             {QStringLiteral("XFANT_C04"), k.v("NOME_FANTASIA")},
             {QStringLiteral("XLGR_C06"), texto(k.s("LOGRADOURO_EMPRESA").trimmed())},
@@ -621,7 +622,7 @@ private:
                 else if (terminal || cartao)
                     cnpj = documentoOperadora(r);
                 if (!cnpj.isNull())
-                    cnpj = globals::SomenteNumeros(cnpj.toString());
+                    cnpj = fiscal::documentoSemMascara(cnpj.toString());
             }
             QVariant bandeira;
             if (terminal)
@@ -734,7 +735,7 @@ ParametrosNFCe leParametrosNFCe(db::Connection &pdv, double empresa, double sequ
     out.usuario = r.v("EDOC_USUARIO");
     out.senha = r.v("EDOC_SENHA");
     out.delimitador = r.v("EDOC_DELIMITADOR");
-    out.cnpj = globals::SomenteNumeros(r.s("CNPJ_EMPRESA"));
+    out.cnpj = fiscal::documentoSemMascara(r.s("CNPJ_EMPRESA"));
     out.serieScan = r.s("EDOC_SERIE_SCAN");
     out.motivosContingencia = r.s("EDOC_MOTIVOS_CONTINGENCIA");
     out.versaoXmlNfce = r.s("VERSAO_XML_NFCE");

@@ -41,7 +41,7 @@ struct ParametrosNFCe
 {
     bool encontrado = false;
     QVariant host, porta, grupo, usuario, senha, delimitador;
-    QString cnpj; // digits of the company's CNPJ
+    QString cnpj; // the company's CNPJ without its mask, letters kept
     QString serieScan, motivosContingencia, versaoXmlNfce, versaoXml, impressorasEdoc, impressora, formaImpressao;
     QString serieNota, serieNfe, contingenciaForma, contingenciaMotivo;
     int tipoEmissaoContingencia = 9;

@@ -10,6 +10,7 @@
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -829,9 +830,9 @@ QString serieReferencia(const QString &serie)
     return QString::number(s.toInt());
 }
 
-QString lpad14(const QString &digitos)
+QString lpad14(const QString &cnpj)
 {
-    return digitos.rightJustified(14, QLatin1Char('0'));
+    return cnpj.rightJustified(14, QLatin1Char('0'));
 }
 
 } // namespace
@@ -989,7 +990,7 @@ private:
         auto modelo1 = [&](const Linha &r, const char *numero) {
             nref({{nome(v2 ? "cUF_B15" : "cUF_BA04"), r.ou("CUF")},
                   {nome(v2 ? "AAMM_B16" : "AAMM_BA05"), r.ou("AAMM")},
-                  {nome(v2 ? "CNPJ_B17" : "CNPJ_BA06"), texto(globals::SomenteNumeros(r.t("DOCUMENTO")))},
+                  {nome(v2 ? "CNPJ_B17" : "CNPJ_BA06"), texto(fiscal::documentoSemMascara(r.t("DOCUMENTO")))},
                   {nome(v2 ? "mod_B18" : "mod_BA07"), texto(QStringLiteral("01"))},
                   {nome(v2 ? "serie_B19" : "serie_BA08"), texto(serieReferencia(r.t("SERIE")))},
                   {nome(v2 ? "nNF_B20" : "nNF_BA09"), r.ou(numero)}},
@@ -998,7 +999,7 @@ private:
         // A producer invoice: state, year and month, the CNPJ or CPF, the registration ("ISENTO" without one),
         // the model, series and number.
         auto produtor = [&](const Linha &r, bool cnpj, const QString &modelo, const char *numero) {
-            const QString doc = globals::SomenteNumeros(r.t("DOCUMENTO")), ie = globals::SomenteNumeros(r.t("IE"));
+            const QString doc = fiscal::documentoSemMascara(r.t("DOCUMENTO")), ie = globals::SomenteNumeros(r.t("IE"));
             nref({{nome(v2 ? "cUF_B20b" : "cUF_BA11"), r.ou("CUF")},
                   {nome(v2 ? "AAMM_B20c" : "AAMM_BA12"), r.ou("AAMM")},
                   {nome(v2 ? "CNPJ_B20d" : "CNPJ_BA13"), cnpj ? texto(doc) : nulo()},
@@ -1019,10 +1020,10 @@ private:
                 if (!m_n.v400 || (fin == 2 && recebida.isEmpty() && em(r.t("MODELO"), {"01", "1A", "1"}))) {
                     if (autorizada && !r.vazio("CHAVE_ACESSO"))
                         porChave(r.t("CHAVE_ACESSO"));
-                    else if (!autorizada && globals::SomenteNumeros(r.t("DOCUMENTO")).size() >= 14)
+                    else if (!autorizada && fiscal::documentoSemMascara(r.t("DOCUMENTO")).size() >= 14)
                         modelo1(r, "NUMERO");
                 } else if (fin == 3 && recebida.isEmpty()) {
-                    produtor(r, globals::SomenteNumeros(r.t("DOCUMENTO")).size() > 11, QStringLiteral("04"), "NUMERO");
+                    produtor(r, fiscal::documentoSemMascara(r.t("DOCUMENTO")).size() > 11, QStringLiteral("04"), "NUMERO");
                 } else if (!recebida.isEmpty()) {
                     porChave(recebida);
                 }
@@ -1115,7 +1116,7 @@ private:
                 continue;
             }
             const QString m = r.t("MODELO");
-            produtor(r, globals::SomenteNumeros(r.t("DOCUMENTO")).size() == 14,
+            produtor(r, fiscal::documentoSemMascara(r.t("DOCUMENTO")).size() == 14,
                      m == QLatin1String("6") ? QStringLiteral("04") : m.rightJustified(2, QLatin1Char('0')), "NUMERO");
         }
 
@@ -1355,7 +1356,7 @@ private:
         const QString perfil = buscarPerfilIntermediadorNFe(m_c, m_id).trimmed();
         const QString fps = m_n.h.t("FORMA_PGTO_SEFAZ");
         const QString total = decimais(m_n.h.n("VALOR_NOTA"), 2);
-        const QString credenciadora = globals::SomenteNumeros(m_n.h.t("CNPJ_CREDENCIADORA"));
+        const QString credenciadora = fiscal::documentoSemMascara(m_n.h.t("CNPJ_CREDENCIADORA"));
 
         db::ResultSet cartao;
         if (m_n.h.t("TIPO_ESPECIE_COBRANCA") == QLatin1String("CT"))
@@ -1379,10 +1380,11 @@ private:
                 cnpjYA05 = ouNulo(credenciadora);
             QVariant receb;
             if (m_n.nt2023004v111 && !m_n.pessoaFisica()) {
-                // The company's registration as it stands in the country of code 5860, else its CNPJ of 14 digits.
-                const QString digitos = globals::SomenteNumeros(m_n.h.t("EMIT_DOCUMENTO"));
+                // The company's registration as it stands in the country of code 5860 (its digits), else its CNPJ
+                // of 14 characters.
+                const QString documento = m_n.h.t("EMIT_DOCUMENTO");
                 const bool pais5860 = m_c.scalar(QStringLiteral("SELECT CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA")).toInt() == 5860;
-                receb = pais5860 ? digitos : lpad14(digitos);
+                receb = pais5860 ? globals::SomenteNumeros(documento) : lpad14(fiscal::documentoSemMascara(documento));
             }
             parte(tx2, "YA",
                   {{QStringLiteral("TPAG_YA02"), tpag},
@@ -1432,7 +1434,7 @@ private:
             tpag = fps.isEmpty() ? QStringLiteral("90") : fps;
         verificarCodigosPagamento(tpag, hoje);
         const bool boleto = m_n.nt2023004v111 && tpag == QLatin1String("15");
-        const QString agencia = globals::SomenteNumeros(m_n.h.t("CNPJ_AGENCIA_TITULO"));
+        const QString agencia = fiscal::documentoSemMascara(m_n.h.t("CNPJ_AGENCIA_TITULO"));
         parte(tx2, "YA",
               {{QStringLiteral("TPAG_YA02"), tpag},
                {QStringLiteral("XPAG_YA02A"), m_n.nt2020006v120 && tpag == QLatin1String("99") ? m_n.h.ou("DESC_MEIO_PAGAMENTO_SEFAZ") : QVariant()},

@@ -3,6 +3,7 @@
 #include "edoc/core/GravacaoSituacao.h"
 #include "edoc_native/core/ConsoleCTeNativo.h"
 
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SituacaoCTe.h"
@@ -14,8 +15,6 @@
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace korva::edoc_native {
 
@@ -210,14 +209,11 @@ TRetornoManager TransmissaoCTe::enviarCTe(const std::vector<CTeSelecionado> &sel
             throw ErroRotina(QString::fromUtf8(e.what()));
         }
         try {
-            const QString arquivo = QDir(m_cte.DiretorioXmlTomadorServico()).filePath(s.chave_acesso + QStringLiteral("-cte.xml"));
-            if (enviado.chaveAcesso.trimmed() == s.chave_acesso && QFile::exists(arquivo)) {
-                QFile f(arquivo);
-                if (f.open(QIODevice::ReadOnly)) {
-                    const QString xml = QString::fromUtf8(f.readAll());
-                    setarXMLCTe(xml, s.id_cte);
-                    enviado.XML = QStringList{xml};
-                }
+            // What the component processed, whether or not it has a folder to write it into.
+            const QString xml = QString::fromUtf8(m_cte.XmlProcessado(s.chave_acesso + QStringLiteral("-cte.xml")));
+            if (enviado.chaveAcesso.trimmed() == s.chave_acesso && !xml.isEmpty()) {
+                setarXMLCTe(xml, s.id_cte);
+                enviado.XML = QStringList{xml};
             }
             TRetornoManager r = completar(enviado, s.id_cte);
             setarSituacaoCTe(r, false);
@@ -324,9 +320,8 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
     }
     const QString chave = q.value(0, 1).toString().trimmed();
     const QString protocolo = q.value(0, 2).toString().trimmed();
-    QString motivo = justificativa;
-    if (motivo.trimmed().isEmpty())
-        motivo = q.value(0, 3).isNull() ? QString::fromUtf8("Erro na Digitação da Nota Fiscal") : q.value(0, 3).toString();
+    // A stored justification left empty counts as none (the authority refuses an empty one).
+    const QString motivo = em::justificativaCancelamento(justificativa, q.value(0, 3));
 
     em::reterCTeEmProcessamento(m_c, idCte);
     registra(QStringLiteral("Configurando Cancelamento..."));
@@ -354,16 +349,14 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
         registra(QStringLiteral("Recebendo Retorno..."));
         // The company's state's zone; the Brasília time where the state has none.
         const QString fuso = q.value(0, 5).toString().trimmed();
-        const QString dataEvento = edoc::FormataDataHoraTZD(m_c.serverDateTime(), fuso.isEmpty() ? QStringLiteral("-03:00") : fuso);
+        // The database server's clock converted to that zone.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(m_c.serverDateTime(), fuso.isEmpty() ? QStringLiteral("-03:00") : fuso);
         TRetornoManager evento = edoc::LerRetornoEvento(m_cte.CancelarCTEvento(chave, protocolo, QStringLiteral("1"), dataEvento, motivo));
         QString dataCancelamento = evento.dataCancelamento;
         if (dataCancelamento.contains(QLatin1Char('T')))
             dataCancelamento = edoc::ConverteDataHoraSefaz(dataCancelamento);
         validaRetornoCancelamentoCTe(evento.protocoloCancelamento, evento.situacao, evento.descricaoSituacao, motivo, idCte, dataCancelamento);
-        QString xml;
-        QFile f(QDir(m_cte.DiretorioXmlTomadorServico()).filePath(chave + QStringLiteral("-caneve.xml")));
-        if (f.open(QIODevice::ReadOnly))
-            xml = QString::fromUtf8(f.readAll());
+        const QString xml = QString::fromUtf8(m_cte.XmlProcessado(chave + QStringLiteral("-caneve.xml")));
         t.commit();
         em::gravarSituacaoCTeCancelado(m_c, idCte, xml, dataCancelamento, QStringLiteral("N"));
     } catch (const std::exception &e) {

@@ -37,14 +37,6 @@ QString mensagemManifesto(const std::exception &e)
     return erro ? erro->message() : QString::fromUtf8(e.what());
 }
 
-QString lerArquivoManifesto(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 } // namespace
 
 double empresaDaNota(db::Connection &c, int id_nota_fiscal)
@@ -140,7 +132,8 @@ TRetornoManager TransmissaoMDFe::enviarLoteMDFe(const QList<em::MDFeSelecionado>
         TRetornoManager lido = edoc::LerRetornoEnvioLote(resposta);
         if (lido.chaveAcesso.trimmed().isEmpty())
             lido.chaveAcesso = mdfe.chave_acesso;
-        const QString xml = lerArquivoManifesto(QDir(m_mdfe.DiretorioXmlDestinatario()).filePath(lido.chaveAcesso.trimmed() + QStringLiteral("-mdfe.xml")));
+        // What the component processed, whether or not it has a folder to write it into.
+        const QString xml = QString::fromUtf8(m_mdfe.XmlProcessado(lido.chaveAcesso.trimmed() + QStringLiteral("-mdfe.xml")));
         if (!xml.isEmpty()) {
             em::setarXmlMDFe(m_c, s.idMdfe, xml);
             lido.XML = QStringList{xml};
@@ -198,6 +191,14 @@ TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
 
 void TransmissaoMDFe::resolverMDFe(int idMdfe, const QString &chave)
 {
+    if (chave.trimmed().isEmpty()) {
+        // A send that stopped before its key was made left the manifest in processing: the authority never had
+        // it, so it goes back to typing to be sent again.
+        registra(QStringLiteral("Resolvendo MDFe..."));
+        em::setarSituacaoMDFeDigitacao(m_c, idMdfe);
+        registra(QStringLiteral("MDFe Resolvida!!"));
+        return;
+    }
     registra(QStringLiteral("Consultando MDFe ..."));
     TRetornoManager r = consultarMDFe(chave, idMdfe);
     registra(QStringLiteral("Processando retorno..."));

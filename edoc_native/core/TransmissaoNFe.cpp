@@ -17,8 +17,6 @@
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -309,6 +307,17 @@ void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
     }
 }
 
+// The zone of the state of the session's company ("-03:00" where the state has none).
+QString fusoDaEmpresa(db::Connection &c)
+{
+    const QString fuso = c.scalar(QStringLiteral("SELECT E.FUSO_HORARIO FROM KORVA_FIS.EMPRESA F JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF "
+                                                 "WHERE F.CODIGO_EMPRESA = :E"),
+                                  {{QStringLiteral("E"), c.session().empresa()}})
+                             .toString()
+                             .trimmed();
+    return fuso.isEmpty() ? QStringLiteral("-03:00") : fuso;
+}
+
 void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
 {
     if (xml.isEmpty())
@@ -337,14 +346,12 @@ void TransmissaoNFe::exibirRetornoNFe(const TRetornoManager &retorno, const QStr
     registra(linha.texto, linha.cor);
 }
 
-QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const QString &pasta) const
+QString TransmissaoNFe::lerArquivo(const QString &chave, const char *sufixo, const fiscal::TspdComponent *componente) const
 {
     if (chave.isEmpty())
         return QString();
-    QFile f(QDir(pasta.isEmpty() ? m_nfe.DiretorioXmlDestinatario() : pasta).filePath(chave + QLatin1String(sufixo)));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    // What the component processed in this session, whether or not it has a folder to write it into.
+    return QString::fromUtf8((componente ? *componente : static_cast<const fiscal::TspdComponent &>(m_nfe)).XmlProcessado(chave + QLatin1String(sufixo)));
 }
 
 TRetornoRecibo TransmissaoNFe::consultarRecibo(const QString &recibo, int quantidade)
@@ -495,6 +502,9 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
     TRetornoManager envio;
     try {
         const QString assinado = m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(lote.join(QLatin1Char('\n'))));
+        // The EPEC events the send may register are dated by the database server's clock in the state's zone.
+        m_nfe.RelogioEventos = [&c = m_c] { return c.serverDateTime(); };
+        m_nfe.FusoHorario = fusoDaEmpresa(m_c);
         const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), assinado, false);
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
@@ -814,7 +824,8 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         registra(QStringLiteral("Carregando dados Cancelamento..."));
         registra(QStringLiteral("Recebendo Retorno..."));
         const QDateTime servidor = m_c.serverDateTime();
-        const QString dataEvento = edoc::FormataDataHoraTZD(servidor, QString());
+        // The database server's clock in the state's zone; the component writes the zone after it.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(servidor, d.fuso).left(19);
         TRetornoManager evento;
         QString consulta;
         if (consumidor) {
@@ -837,7 +848,7 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         TRetornoManager situacao = lerConsultaCancelamento(
             consulta, [&](const QString &texto) { return completarRetornoManager(m_c, edoc::LerRetornoSefaz(texto), n.id_nota_fiscal); });
         situacao.id_documento = n.id_nota_fiscal;
-        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce->DiretorioXmlDestinatario() : QString());
+        const QString xml = lerArquivo(d.chave, "-caneve.xml", consumidor ? nfce : nullptr);
         if (situacao.situacao != QLatin1String("C")) {
             t.rollback();
             registra(QString(), Qt::red);

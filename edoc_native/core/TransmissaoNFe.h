@@ -19,6 +19,7 @@
 namespace korva::fiscal {
 class TspdNFe;
 class TspdNFCe;
+class TspdComponent;
 }
 namespace korva::db {
 class Connection;
@@ -205,8 +206,9 @@ private:
     korva::edoc::TRetornoManager aplicarRecibo(const korva::edoc::TRetornoRecibo &recibo, const std::vector<NFeSelecionada> &notas,
                                                const QString &numeroRecibo, bool enviaEpec);
     korva::edoc::TRetornoRecibo consultarRecibo(const QString &recibo, int quantidade);
-    // The component's file of the key; `pasta` another component's folder (the NFC-e's).
-    QString lerArquivo(const QString &chave, const char *sufixo, const QString &pasta = QString()) const;
+    // The processed document of the key the component kept (<key><sufixo>), with or without a folder to write it into;
+    // `componente` another component than the NF-e's (the NFC-e's).
+    QString lerArquivo(const QString &chave, const char *sufixo, const korva::fiscal::TspdComponent *componente = nullptr) const;
     void registra(const QString &texto, const QColor &cor = Qt::black);
 
     korva::db::Connection &m_c;

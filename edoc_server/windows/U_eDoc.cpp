@@ -575,7 +575,7 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString &tipo)
     try {
         const edoc_manager::AvisoCertificado aviso = edoc_server::VerificaVencimentoCertificado(
             conexao(), m_cliente, tipo, Q_Parametros->FieldByName(QStringLiteral("EDOC_GRUPO")).AsString(),
-            Q_Parametros->FieldByName(QStringLiteral("CNPJ")).AsString(), QString(),
+            Q_Parametros->FieldByName(QStringLiteral("CNPJ")).AsString(), Q_Parametros->FieldByName(QStringLiteral("CIDADE")).AsString(),
             edoc_manager::DiasNotificacaoCertificado(Q_Parametros->FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).Value()));
         lblInfoDataCertificado->setText(aviso.dataValidade);
         lblInfoDataCertificado->setStyleSheet(aviso.destacado ? QStringLiteral("color: red;") : QString());

@@ -68,6 +68,13 @@ int ComandosNota::atualizaEmLote(const QString &tabela, const QStringList &chave
     return db::atualizaEmLote(m_c, tabela, chaves, colunas, linhas);
 }
 
+void ComandosNota::chamaEmLote(const QString &rotina, std::vector<db::Params> &chamadas)
+{
+    for (std::size_t i = 0; i < chamadas.size(); ++i)
+        antes(rotina);
+    m_c.callMany(rotina, chamadas);
+}
+
 std::vector<qint64> ComandosNota::proximosSequenciais(const QString &sequence, int n)
 {
     for (int i = 0; i < n; ++i)

@@ -43,6 +43,10 @@ public:
     int executaLote(const QString &sql, std::vector<db::Params> &&linhas);
     // Columns of rows found by their key columns, as "UPDATE tabela SET c = :c WHERE k = :k" per row.
     int atualizaEmLote(const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<db::Params> &linhas);
+    // The procedure `rotina` called once per entry of `chamadas` (its parameters by their names), as its
+    // block "BEGIN rotina(...); COMMIT; END;" bound to many rows, in one go (Connection::callMany). Each call
+    // counts as the statement it stands for.
+    void chamaEmLote(const QString &rotina, std::vector<db::Params> &chamadas);
     // `n` values of the sequence in one round trip.
     std::vector<qint64> proximosSequenciais(const QString &sequence, int n);
 

@@ -8,9 +8,12 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 #include "platform/formats/Numbers.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace korva::entry_invoice {
 
@@ -454,7 +457,18 @@ CategoriaItens LeCategoriaItens(db::Connection &c, double sequencialCategoriaEnt
 
 // --- Rules -------------------------------------------------------------------------------------------------
 
-Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+namespace {
+
+// The nature and ICMS CST of the invoice's last item (the highest key).
+ResultSet ultimoItem(db::Connection &c, const NotaItens &nota)
+{
+    return c.query(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA \n"
+                                  " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA \n"
+                                  " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)"),
+                   chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada));
+}
+
+Registro novoItem(double chave, const ResultSet &ultimo, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
 {
     Registro item;
     // 2. The category's credits; with no category row ICMS is credited and IPI is not.
@@ -465,7 +479,7 @@ Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens
     poe(item, "CREDITA_PIS", QStringLiteral("0"));
     poe(item, "CREDITA_COFINS", QStringLiteral("0"));
     poe(item, "SEQUENCIAL_NOTA_ENTRADA", nota.sequencialNotaEntrada);
-    poe(item, "SEQUENCIAL_ITEM_ENTRADA", double(c.nextSequenceValue(QStringLiteral("korva_mat.sq_item_entrada"))));
+    poe(item, "SEQUENCIAL_ITEM_ENTRADA", chave);
     // 4. and 5.
     for (const char *coluna :
          {"VALOR_UNITARIO_ITEM", "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM", "VALOR_MERCADORIA", "VALOR_BASE_DEPRECIACAO_BEM",
@@ -493,11 +507,7 @@ Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens
     // 8.
     if (nota.importacao == 1)
         poe(item, "TIPO_DI", 0.0);
-    // 9. The nature and ICMS CST of the invoice's last item (the highest key).
-    const ResultSet ultimo = c.query(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA \n"
-                                                    " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA \n"
-                                                    " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)"),
-                                     chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada));
+    // 9. The nature and ICMS CST of the invoice's last item.
     if (!ultimo.isEmpty()) {
         if (!ultimo.value(0, 0).isNull()) {
             poe(item, "CODIGO_NATUREZA_OPERACAO", ultimo.value(0, 0));
@@ -513,6 +523,27 @@ Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens
     if (nota.codigoPaisEmpresa == 5860)
         poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
     return item;
+}
+
+} // namespace
+
+Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+{
+    const double chave = double(c.nextSequenceValue(QStringLiteral("korva_mat.sq_item_entrada")));
+    return novoItem(chave, ultimoItem(c, nota), nota, categoria, ctx);
+}
+
+std::vector<Registro> NovosItens(db::Connection &c, int quantos, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+{
+    std::vector<Registro> itens;
+    if (quantos <= 0)
+        return itens;
+    const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("korva_mat.sq_item_entrada"), quantos);
+    const ResultSet ultimo = ultimoItem(c, nota);
+    itens.reserve(chaves.size());
+    for (const qint64 chave : chaves)
+        itens.push_back(novoItem(double(chave), ultimo, nota, categoria, ctx));
+    return itens;
 }
 
 void EditaItem(Registro &item, const NotaItens &nota)
@@ -772,14 +803,14 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         icms.valor = n(item, "VALOR_ICMS_NFE");
         icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
         icms.transferenciaIcms = categoria.notaTransferenciaIcms;
-        if (!items::ValidaSituacaoTributariaIcms(c, icms).resultado)
+        if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
             Abort();
         items::ValidacaoIpi ipi;
         ipi.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_IPI");
         ipi.validar = true;
         ipi.aliquota = n(item, "IPI");
         ipi.valor = n(item, "VALOR_IPI_NFE");
-        if (!items::ValidaSituacaoTributariaIpi(c, ipi).resultado)
+        if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
             Abort();
         items::ValidacaoPisCofins pis;
         pis.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_PIS");
@@ -788,7 +819,7 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         pis.valorPis = n(item, "VALOR_PIS_NFE");
         pis.aliquotaCofins = n(item, "ALIQUOTA_PERCENTUAL_COFINS");
         pis.valorCofins = n(item, "VALOR_COFINS_NFE");
-        if (!items::ValidaSituacaoTributariaPisCofins(c, pis).resultado)
+        if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
             Abort();
         if (!items::ValidaPisCofinsPessoaFisica(c, t(item, "SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor))
             Abort();
@@ -935,11 +966,21 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
                 ContextoItemEntrada &ctx)
 {
     std::vector<GravacaoItem *> gravar;
-    for (GravacaoItem &g : itens) {
-        if (somenteSelecao(g.item, g.antigo, ctx))
-            continue;
-        VerificaItem(c, g.item, g.antigo, g.inserindo, nota, categoria, ctx);
-        gravar.push_back(&g);
+    {
+        // The items' checks read each tax situation once.
+        items::SituacoesLidas lidas;
+        struct Restaura
+        {
+            ContextoItemEntrada &ctx;
+            items::SituacoesLidas *antes;
+            ~Restaura() { ctx.situacoesLidas = antes; }
+        } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas)};
+        for (GravacaoItem &g : itens) {
+            if (somenteSelecao(g.item, g.antigo, ctx))
+                continue;
+            VerificaItem(c, g.item, g.antigo, g.inserindo, nota, categoria, ctx);
+            gravar.push_back(&g);
+        }
     }
     if (gravar.empty())
         return;

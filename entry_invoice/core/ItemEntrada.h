@@ -17,6 +17,10 @@ namespace korva::db {
 class Connection;
 }
 
+namespace korva::items {
+struct SituacoesLidas;
+}
+
 namespace korva::entry_invoice {
 
 // The items of an entry invoice: the item query and its statements, the defaults of a new item, the
@@ -149,12 +153,17 @@ struct ContextoItemEntrada
     std::function<void(double descontos)> descontoCabecalho;
     // Called before each statement of a save, deletion or spread (tests).
     GanchoComando gancho;
+    // The tax-situation rows already read by the checks of the items saved together (set by the save).
+    items::SituacoesLidas *situacoesLidas = nullptr;
 };
 
 // --- Rules -------------------------------------------------------------------------------------------------
 
 // Q_Item_EntradaAfterInsert: the defaults of a new item of the invoice.
 Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx);
+// The defaults of `quantos` new items of the invoice added together (before any is saved): their keys drawn in
+// one statement, the invoice's last item read once.
+std::vector<Registro> NovosItens(db::Connection &c, int quantos, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx);
 // Q_Item_EntradaAfterEdit: the IPI CST "003" outside Brazil when none is set.
 void EditaItem(Registro &item, const NotaItens &nota);
 

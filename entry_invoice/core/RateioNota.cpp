@@ -7,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/formats/Rounding.h"
 
+#include <vector>
+
 namespace korva::entry_invoice {
 
 using core::Abort;
@@ -47,6 +49,12 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
                        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
                        " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
         chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+    // The configuration the ICMS values read is the same for every item: read once. The items' new values
+    // and their cost distributions are then written for all the items together.
+    const globals::ConfiguracaoIcmsEntrada configuracao = globals::LeConfiguracaoIcmsEntrada(nota.sequencialNotaEntrada);
+    std::vector<Params> escrever, distribuicoes;
+    escrever.reserve(std::size_t(itens.rowCount()));
+    distribuicoes.reserve(std::size_t(itens.rowCount()));
     for (int i = 0; i < itens.rowCount(); ++i) {
         const auto v = [&](const char *coluna) { return valorNumero(itens.value(i, QString::fromLatin1(coluna))); };
         globals::IcmsItemEntrada e;
@@ -67,69 +75,71 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
         e.sequencialNotaEntrada = nota.sequencialNotaEntrada;
         e.sequencialItemEntrada = v("SEQUENCIAL_ITEM_ENTRADA");
         e.ignoraDesconto = v("NAO_CONSIDERA_DESCONTO") == 1;
+        e.configuracao = &configuracao;
         const globals::IcmsItemEntradaResultado r = globals::CalculaIcmsItemEntrada(e);
 
         Params p;
-        p.set(QStringLiteral("despesas_acessorias"), r.despesasRateadas, ParamType::Float);
-        p.set(QStringLiteral("icms"), r.aliquota, ParamType::Float);
-        p.set(QStringLiteral("reducao_icms"), r.reducao, ParamType::Float);
-        p.set(QStringLiteral("base_calculo_icms"), r.baseCalculo, ParamType::Float);
-        p.set(QStringLiteral("valor_icms_nfe"), r.valorIcms, ParamType::Float);
-        p.set(QStringLiteral("desconto_nota"), r.descontoRateado, ParamType::Float);
-        p.set(QStringLiteral("sequencial_item_entrada"), e.sequencialItemEntrada, ParamType::Float);
-        cmd.executa(QStringLiteral("BEGIN\n"
-                                   "  UPDATE KORVA_MAT.ITEM_ENTRADA\n"
-                                   "     SET DESPESAS_ACESSORIAS = :despesas_acessorias, ACRESCIMO_NOTA = :despesas_acessorias,\n"
-                                   "         ICMS = :icms, REDUCAO_ICMS = :reducao_icms, BASE_CALCULO_ICMS = :base_calculo_icms,\n"
-                                   "         VALOR_ICMS_NFE = :valor_icms_nfe, DESCONTO_NOTA = :desconto_nota, TRIBUTACAO_ALTERADA_MANUAL = 0,\n"
-                                   "         LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0,\n"
-                                   "         LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0\n"
-                                   "   WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada;\n"
-                                   "  COMMIT;\n"
-                                   "END;"),
-                    p);
+        p.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), e.sequencialItemEntrada, ParamType::Float);
+        p.set(QStringLiteral("DESPESAS_ACESSORIAS"), r.despesasRateadas, ParamType::Float);
+        p.set(QStringLiteral("ACRESCIMO_NOTA"), r.despesasRateadas, ParamType::Float);
+        p.set(QStringLiteral("ICMS"), r.aliquota, ParamType::Float);
+        p.set(QStringLiteral("REDUCAO_ICMS"), r.reducao, ParamType::Float);
+        p.set(QStringLiteral("BASE_CALCULO_ICMS"), r.baseCalculo, ParamType::Float);
+        p.set(QStringLiteral("VALOR_ICMS_NFE"), r.valorIcms, ParamType::Float);
+        p.set(QStringLiteral("DESCONTO_NOTA"), r.descontoRateado, ParamType::Float);
+        for (const char *zero : {"TRIBUTACAO_ALTERADA_MANUAL", "LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_PIS_NFE",
+                                 "LIBERADO_VALOR_COFINS_NFE", "LIBERADO_VALOR_ISS"})
+            p.set(QString::fromLatin1(zero), 0.0, ParamType::Float);
+        escrever.push_back(std::move(p));
 
+        // The item's cost distribution follows, from the values read before the item was written.
         Params d;
-        d.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), e.sequencialItemEntrada, ParamType::Float);
-        d.set(QStringLiteral("OLD_DESCONTO_NOTA"), v("DESCONTO_NOTA"), ParamType::Float);
-        d.set(QStringLiteral("OLD_DESPESAS_ACESSORIAS"), v("DESPESAS_ACESSORIAS"), ParamType::Float);
-        d.set(QStringLiteral("NEW_DESCONTO_NOTA"), r.descontoRateado, ParamType::Float);
-        d.set(QStringLiteral("NEW_DESPESAS_ACESSORIAS"), r.despesasRateadas, ParamType::Float);
-        cmd.executa(QStringLiteral("BEGIN \n"
-                                   " KORVA_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA, :OLD_DESCONTO_NOTA, "
-                                   ":OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS); \n"
-                                   " COMMIT; \n"
-                                   "END;"),
-                    d);
+        d.set(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), e.sequencialItemEntrada, ParamType::Float);
+        d.set(QStringLiteral("P_OLD_DESCONTO_NOTA"), v("DESCONTO_NOTA"), ParamType::Float);
+        d.set(QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"), v("DESPESAS_ACESSORIAS"), ParamType::Float);
+        d.set(QStringLiteral("P_NEW_DESCONTO_NOTA"), r.descontoRateado, ParamType::Float);
+        d.set(QStringLiteral("P_NEW_DESPESAS_ACESSORIAS"), r.despesasRateadas, ParamType::Float);
+        distribuicoes.push_back(std::move(d));
     }
+    if (escrever.empty())
+        return desconto;
+    cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")},
+                       {QStringLiteral("DESPESAS_ACESSORIAS"), QStringLiteral("ACRESCIMO_NOTA"), QStringLiteral("ICMS"), QStringLiteral("REDUCAO_ICMS"),
+                        QStringLiteral("BASE_CALCULO_ICMS"), QStringLiteral("VALOR_ICMS_NFE"), QStringLiteral("DESCONTO_NOTA"),
+                        QStringLiteral("TRIBUTACAO_ALTERADA_MANUAL"), QStringLiteral("LIBERADO_VALOR_ICMS_NFE"), QStringLiteral("LIBERADO_VALOR_IPI_NFE"),
+                        QStringLiteral("LIBERADO_VALOR_PIS_NFE"), QStringLiteral("LIBERADO_VALOR_COFINS_NFE"), QStringLiteral("LIBERADO_VALOR_ISS")},
+                       escrever);
+    cmd.chamaEmLote(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), distribuicoes);
     return desconto;
 }
 
 void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesasAcessorias, const NotaItens &nota)
 {
-    // The item of the largest total (the lowest key among equal totals), with the sums over all items.
+    // The sums over all items, and the item of the largest total (the lowest key among equal totals): each
+    // one pass over the invoice's items.
     Params p;
     p.set(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada, ParamType::Float);
-    const ResultSet r = cmd.consulta(
-        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, I.VALOR_TOTAL, S.ACRESCIMO_NOTA, S.DESCONTO_NOTA, S.VALOR_TOTAL TOTAL_ITENS\n"
-                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
-                       "  JOIN (SELECT SEQUENCIAL_NOTA_ENTRADA, SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
-                       "               SUM(COALESCE(VALOR_TOTAL,0)) VALOR_TOTAL, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
-                       "          FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                       "         GROUP BY SEQUENCIAL_NOTA_ENTRADA) S ON S.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
-                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                       "   AND I.VALOR_TOTAL = S.MAIOR_TOTAL\n"
-                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+    const ResultSet somas = cmd.consulta(
+        QStringLiteral("SELECT SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
+                       "       SUM(COALESCE(VALOR_TOTAL,0)) TOTAL_ITENS, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
         p);
+    if (somas.isEmpty() || somas.value(0, QStringLiteral("MAIOR_TOTAL")).isNull())
+        return;
+    const ResultSet r = cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA FROM KORVA_MAT.ITEM_ENTRADA\n"
+                                                    " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND VALOR_TOTAL IS NOT NULL\n"
+                                                    " ORDER BY VALOR_TOTAL DESC, SEQUENCIAL_ITEM_ENTRADA\n"
+                                                    " LIMIT 1"),
+                                     p);
     if (r.isEmpty())
         return;
     // Kept only when the invoice's products and services are the items' total and there is something spread.
     const double totalNota = nota.totalProdutos + nota.valorServico;
-    if (centavosDiferentes(totalNota, valorNumero(r.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
+    if (centavosDiferentes(totalNota, valorNumero(somas.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
         return;
     const double item = valorNumero(r.value(0, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-    const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(r.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
-    const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(r.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
+    const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(somas.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
+    const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(somas.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
     if (diferencaDesconto != 0 || diferencaAcrescimo != 0) {
         Params u;
         u.set(QStringLiteral("diferenca_desconto"), diferencaDesconto, ParamType::Float);
@@ -182,11 +192,14 @@ void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesa
                 .set(QStringLiteral("DESCONTO_NOTA"), nota.descontos, ParamType::Float)
                 .set(QStringLiteral("TOTAL_PRODUTOS"), nota.totalProdutos, ParamType::Float)
                 .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
+        std::vector<Params> unitarios;
+        unitarios.reserve(std::size_t(itens.rowCount()));
         for (int i = 0; i < itens.rowCount(); ++i)
-            cmd.executa(QStringLiteral(" UPDATE KORVA_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
-                        Params{}
-                            .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
-                            .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
+            unitarios.push_back(Params{}
+                                    .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
+                                    .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
+        if (!unitarios.empty())
+            cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")}, {QStringLiteral("VALOR_UNITARIO")}, unitarios);
     }
 }
 

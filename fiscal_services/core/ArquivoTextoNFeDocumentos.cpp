@@ -6,6 +6,7 @@
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/formats/CodePage.h"
 #include "platform/formats/Numbers.h"
@@ -330,7 +331,7 @@ ColunasNFe referencia(const Linha &l, const QString &uf, const QString &cnpj, co
     ref[QStringLiteral("refNFe")] = txt(l["CHAVE_REFERENCIADA"]);
     ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(uf.trimmed().toUpper()));
     ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
-    ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(cnpj));
+    ref[QStringLiteral("CNPJ")] = txt(fiscal::documentoSemMascara(cnpj));
     ref[QStringLiteral("mod")] = QStringLiteral("01");
     ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
     ref[QStringLiteral("nNF")] = txt(l["NUMERO_REFERENCIADO"]);
@@ -471,7 +472,7 @@ std::vector<DocumentoNFe> DocumentosNota(db::Connection &c, const QString &tpnf)
         f[QStringLiteral("IEST")] = kBranco;
         f[QStringLiteral("IM")] = txt(l["INSCRICAO_MUNICIPAL"]);
         f[QStringLiteral("CNAE")] = vazio(l["INSCRICAO_MUNICIPAL"]) ? kBranco : txt(l["CNAE"]);
-        f[QStringLiteral("CNPJ")] = lpad(entry_invoice::ApenasDigitos(l.s("CGC")), 14);
+        f[QStringLiteral("CNPJ")] = lpad(fiscal::documentoSemMascara(l.s("CGC")), 14);
         f[QStringLiteral("xLgr")] = txt(l["ENDERECO"]);
         f[QStringLiteral("nro")] = vazio(l["NUMERO"]) ? QStringLiteral("SN") : txt(l["NUMERO"]);
         f[QStringLiteral("xCpl")] = kBranco;
@@ -487,7 +488,7 @@ std::vector<DocumentoNFe> DocumentosNota(db::Connection &c, const QString &tpnf)
         // E: the counterparty, at its rural property when the invoice has one
         const bool propriedade = !vazio(l["PR_ID"]);
         // a cooperative member's property with a CNPJ of its own is the legal person of the invoice
-        const QString cnpjPropriedade = entry_invoice::ApenasDigitos(l.s("PR_CNPJ"));
+        const QString cnpjPropriedade = fiscal::documentoSemMascara(l.s("PR_CNPJ"));
         const bool juridica = !cnpjPropriedade.isEmpty() || l.s("ENT_TIPO").trimmed() == QLatin1String("J");
         f[QStringLiteral("xNomedest")] = txt(l.s("ENT_NOME").left(60));
         f[QStringLiteral("IEdest")] =
@@ -495,7 +496,9 @@ std::vector<DocumentoNFe> DocumentosNota(db::Connection &c, const QString &tpnf)
                         : txt(CompletaInscricaoEstadual(l.s("ENT_IE"), l.s("ENT_UF"), l.s("ENT_TIPO")));
         f[QStringLiteral("ISUF")] = kBranco;
         f[QStringLiteral("TAG_E02_03")] = juridica ? QStringLiteral("02") : QStringLiteral("03");
-        const QString docDest = cnpjPropriedade.isEmpty() ? entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ")) : cnpjPropriedade;
+        const QString docDest = !cnpjPropriedade.isEmpty() ? cnpjPropriedade
+                                : juridica           ? fiscal::documentoSemMascara(l.s("ENT_CPF_CNPJ"))
+                                                     : entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
         f[QStringLiteral("CNPJdest")] = docDest.isEmpty() ? QString() : lpad(docDest, juridica ? 14 : 11);
         const bool enderecoPropriedade = propriedade && !vazio(l["PR_ENDERECO"]);
         f[QStringLiteral("xLgrdest")] = txt(enderecoPropriedade ? l.s("PR_ENDERECO") : l.s("ENT_ENDERECO"));
@@ -558,7 +561,7 @@ std::vector<DocumentoNFe> DocumentosNota(db::Connection &c, const QString &tpnf)
         f[QStringLiteral("UF_TRANS")] = txt(l["T_UF"]);
         f[QStringLiteral("xMun_TRANS")] = txt(l["T_CIDADE"]);
         if (transportadoraJuridica) {
-            const QString cnpj = entry_invoice::ApenasDigitos(vazio(l["T_CPF_CNPJ"]) ? l.s("T_CGC") : l.s("T_CPF_CNPJ"));
+            const QString cnpj = fiscal::documentoSemMascara(vazio(l["T_CPF_CNPJ"]) ? l.s("T_CGC") : l.s("T_CPF_CNPJ"));
             f[QStringLiteral("CPF_CNPJ_TRANS")] = QStringLiteral("X04|") + (cnpj.isEmpty() ? QString() : lpad(cnpj, 14));
         } else {
             const QString cpf = entry_invoice::ApenasDigitos(l.s("T_CPF_CNPJ"));

@@ -3,6 +3,7 @@
 
 #include "entry_invoice/core/DocumentosDestinados.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/formats/Numbers.h"
 #include "platform/formats/Rounding.h"
@@ -294,8 +295,8 @@ ComplementosNFe ComplementosSaidaCliente(db::Connection &c, const QString &tpnf)
             f[QStringLiteral("nLacre")] = txt(l["LACRE"]);
             // The order's delivery place (record G).
             f[QStringLiteral("sequencial_local_entrega")] = vazio(l["SEQUENCIAL_LOCAL_ENTREGA"]) ? QString() : l.s("SEQUENCIAL_LOCAL_ENTREGA").trimmed();
-            const QString documento = entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
             const bool juridica = l.s("ENT_TIPO").trimmed() == QLatin1String("J");
+            const QString documento = juridica ? fiscal::documentoSemMascara(l.s("ENT_CPF_CNPJ")) : entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
             f[QStringLiteral("CNPJentr")] = exterior || documento.isEmpty() ? kBranco : lpad(documento, juridica ? 14 : 11);
             f[QStringLiteral("xLgrentr")] = txt(l["LE_ENDERECO"]);
             f[QStringLiteral("nroentr")] = vazio(l["LE_NUMERO"]) ? QStringLiteral("SN") : txt(l["LE_NUMERO"]);
@@ -379,7 +380,7 @@ ComplementosNFe ComplementosSaidaCliente(db::Connection &c, const QString &tpnf)
             ref[QStringLiteral("refNFe")] = txt(l["CHAVE_REFERENCIADA"]);
             ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper()));
             ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
-            ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(l.s("EMPRESA_CGC")));
+            ref[QStringLiteral("CNPJ")] = txt(fiscal::documentoSemMascara(l.s("EMPRESA_CGC")));
             ref[QStringLiteral("mod")] = QStringLiteral("01");
             const QString serie = entry_invoice::ApenasDigitos(l.s("SERIE"));
             ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -218,7 +219,7 @@ TSAT::TSAT(db::Connection &pdv, double id_cupom, TTipoConexaoSat tipoConexao) : 
             throw core::Exception(QString::fromUtf8(
                 "O endereço do cliente não foi informado. Por favor verifique se o endereço está informado no cadastro do cliente."));
     }
-    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")));
+    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), fiscal::documentoSemMascara(s(q, "EMPRESA_CNPJ")));
 }
 
 TSAT::TSAT(db::Connection &pdv, double sequencialPDV) : pasta(QDir::tempPath() + QLatin1Char('/')), m_pdv(pdv)
@@ -237,7 +238,7 @@ TSAT::TSAT(db::Connection &pdv, double sequencialPDV) : pasta(QDir::tempPath() +
     }
     if (FPortaSat.isEmpty() || FIpSat.isEmpty())
         throw core::Exception(QString::fromUtf8("Os parâmetros de comunicação do SAT não estão informados na Tela Parametros de PDV, aba SAT."));
-    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")));
+    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), fiscal::documentoSemMascara(s(q, "EMPRESA_CNPJ")));
 }
 
 void TSAT::configuraCliente(double codigoEmpresa, const QString &cnpj)
@@ -273,7 +274,7 @@ void TSAT::GerarTX2Sat(em::TNFCe &rCFe, const QString &formaImpressao, const QSt
         const QString cpf = s(q, "CPF");
         const bool anonimo = cpf == SemCliente;
         const bool exterior = s(q, "CLI_UF_CLIENTE") == QLatin1String("EX");
-        const QString cnpjPropriedade = globals::SomenteNumeros(s(q, "PROP_CNPJ"));
+        const QString cnpjPropriedade = fiscal::documentoSemMascara(s(q, "PROP_CNPJ"));
         const Endereco e = enderecoCliente(q);
         QVariant cnpjE02, cpfE03;
         if (cnpjPropriedade.isEmpty()) {
@@ -289,7 +290,7 @@ void TSAT::GerarTX2Sat(em::TNFCe &rCFe, const QString &formaImpressao, const QSt
                               {QStringLiteral("signAC_B12"), s(q, "SAT_SIGN_AC").trimmed()},
                               {QStringLiteral("numeroCaixa_B14"), s(q, "SEQUENCIAL_PDV").rightJustified(3, QLatin1Char('0'))},
                               {QStringLiteral("CNPJ_C02"), homologacao ? QStringLiteral("11111111111111")
-                                                                       : globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")).rightJustified(14, QLatin1Char('0'))},
+                                                                       : fiscal::documentoSemMascara(s(q, "EMPRESA_CNPJ")).rightJustified(14, QLatin1Char('0'))},
                               {QStringLiteral("IE_C12"), homologacao ? QStringLiteral("111111111111") : ie.isEmpty() ? QStringLiteral(" ") : ie},
                               {QStringLiteral("IM_C13"), QStringLiteral(" ")},
                               {QStringLiteral("cRegTribISSQN_C15"), QStringLiteral(" ")},

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -237,6 +238,40 @@ bool applyEnterRule(QWidget *form, EnterRule rule)
 }
 namespace {
 
+// A control's own Enter handler: the window's Enter rule runs it before moving on; a window without a rule
+// lets the key reach the control, which runs it here.
+class EnterKeyHandler : public QObject
+{
+public:
+    EnterKeyHandler(QWidget *control, std::function<bool()> handler) : QObject(control), m_handler(std::move(handler))
+    {
+        setObjectName(QStringLiteral("korvaEnterKeyHandler"));
+        control->installEventFilter(this);
+    }
+    bool run() const { return m_handler(); }
+    static const EnterKeyHandler *of(const QWidget *w)
+    {
+        return w ? w->findChild<EnterKeyHandler *>(QStringLiteral("korvaEnterKeyHandler"), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event)))
+            run();
+        return false;
+    }
+
+public:
+    static bool isEnter(const QKeyEvent *key)
+    {
+        return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier);
+    }
+
+private:
+    std::function<bool()> m_handler;
+};
+
 class EnterFilter : public QObject
 {
 public:
@@ -254,8 +289,14 @@ protected:
         if (!w || w != QApplication::focusWidget() || w->window() != m_form)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        if (!EnterKeyHandler::isEnter(key))
             return false;
+        if (const EnterKeyHandler *own = EnterKeyHandler::of(w)) {
+            // The control's own handler first; a refusal, a window closed or a focus moved by it ends the key here.
+            QPointer<QWidget> alvo(w);
+            if (!own->run() || !alvo || alvo != QApplication::focusWidget())
+                return true;
+        }
         return applyEnterRule(m_form, m_rule);
     }
 
@@ -269,6 +310,12 @@ private:
 void installEnterRule(QWidget *form, EnterRule rule)
 {
     new EnterFilter(form, rule);
+}
+
+void onEnterKey(QWidget *control, std::function<bool()> handler)
+{
+    delete const_cast<EnterKeyHandler *>(EnterKeyHandler::of(control));
+    new EnterKeyHandler(control, std::move(handler));
 }
 
 QWidget *focusedControl(QWidget *form)

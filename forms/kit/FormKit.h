@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <utility>
 
 class QAction;
@@ -111,6 +113,10 @@ bool applyEnterRule(QWidget *form, EnterRule rule);
 
 // Lets `form` see every Enter key pressed inside it before the focused control does.
 void installEnterRule(QWidget *form, EnterRule rule);
+// Enter in `control` runs `handler` first, and then, when it gives true, the window's Enter rule (if any) moves
+// on: as a control's own key-down handler runs before the form's key preview. A bar-code reader's Enter applies
+// the code it typed; a refused code keeps the focus (false).
+void onEnterKey(QWidget *control, std::function<bool()> handler);
 
 // The control of `form` that has the focus, or had it last while the window was inactive, or nullptr.
 QWidget *focusedControl(QWidget *form);

@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QTimeZone>
 
 #include <cmath>
 #include <exception>
@@ -194,7 +193,8 @@ QString textoDe(const QJsonValue &v)
     return QString();
 }
 
-// A date of the checkout (ISO 8601; UTC unless it says otherwise) as local time; null when empty.
+// A date of the checkout (ISO 8601; UTC unless it says otherwise) as its UTC date and time, stored as they
+// stand, without conversion to local time; null when empty.
 QVariant dataCheckout(const QString &texto)
 {
     const QString t = texto.trimmed();
@@ -204,8 +204,9 @@ QVariant dataCheckout(const QString &texto)
     if (!d.isValid())
         return QVariant();
     if (d.timeSpec() == Qt::LocalTime)
-        d = QDateTime(d.date(), d.time(), QTimeZone::utc());
-    return d.toLocalTime();
+        return QDateTime(d.date(), d.time());
+    const QDateTime utc = d.toUTC();
+    return QDateTime(utc.date(), utc.time());
 }
 
 QVariant emReais(const QString &centavos)

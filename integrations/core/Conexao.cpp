@@ -115,7 +115,9 @@ RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, 
         resposta.falha = QStringLiteral("O endereço da API %1 não é válido.").arg(nomeApi);
         return resposta;
     }
-    if (!autorizacao.isEmpty() && !enderecoSeguro(endereco)) {
+    // Basic authentication of an empty user and password carries nothing to keep from the network.
+    const bool segredo = !autorizacao.isEmpty() && autorizacao != QByteArrayLiteral("Basic ") + QByteArrayLiteral(":").toBase64();
+    if (segredo && !enderecoSeguro(endereco)) {
         resposta.falha = QStringLiteral("A API %1 está cadastrada com um endereço sem criptografia (http): %2")
                              .arg(nomeApi, autorizacao.startsWith("Bearer ") ? QStringLiteral("o token de acesso só é enviado por https.")
                                                                              : QStringLiteral("o usuário e a senha só são enviados por https."));
@@ -414,9 +416,9 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
         const QUrl endereco(api.url + QLatin1Char('/') + AServico);
         QString resposta;
         if (metodo == 0 || metodo == 1 || metodo == 3) {
+            // Basic authentication goes with every request, with the registry's user and password as they stand.
             const QString credenciais = api.usuario + QLatin1Char(':') + api.senha;
-            const QByteArray autorizacao =
-                api.usuario.isEmpty() && api.senha.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + credenciais.toUtf8().toBase64();
+            const QByteArray autorizacao = QByteArrayLiteral("Basic ") + credenciais.toUtf8().toBase64();
             const QByteArray verbo = metodo == 0 ? QByteArrayLiteral("POST") : metodo == 1 ? QByteArrayLiteral("PUT") : QByteArrayLiteral("DELETE");
             const RespostaHttp http = enviaRequisicaoHttp(verbo, endereco, autorizacao, envio.toUtf8(), m_tempoLimiteMs, ANomeApi);
             if (!http.falha.isEmpty()) {
@@ -455,8 +457,6 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
         if (objeto.value(QLatin1String("status")).toVariant().toString() != QLatin1String("OK"))
             throw core::Error(objeto.value(QLatin1String("message")).toVariant().toString());
         return QStringLiteral("OK");
-    } catch (const db::DatabaseError &) {
-        throw;
     } catch (const globals::ErroRotina &) {
         throw;
     } catch (...) {

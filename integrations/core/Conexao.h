@@ -38,7 +38,7 @@ private:
 
 // One HTTP request of a registry client, as every client of the registry sends it: the body with its JSON
 // content type, the authorisation given (nothing when empty), no redirects followed, the whole exchange
-// bounded by `tempoLimiteMs`. The authorisation goes only over https or to this machine.
+// bounded by `tempoLimiteMs`. An authorisation that carries a secret goes only over https or to this machine.
 struct RespostaHttp
 {
     int status = 0;        // the HTTP status; 0 when no answer came

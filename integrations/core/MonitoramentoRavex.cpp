@@ -610,13 +610,12 @@ bool MonitoramentoViagens::viagemRavex(int idApi)
         if (!localizarEntrega(QStringLiteral("localizarEntrega"), idApi))
             return false;
         exibirLog(QStringLiteral("Enviando Entrega"), corPasso());
-        if (!nulo(e, "id_entrega_monitoramento")) {
+        // A delivery already sent, and after one the service refused every other, is told as integrated and is
+        // not sent now.
+        if (!nulo(e, "id_entrega_monitoramento") || vErro) {
             exibirLog(vSequencialPedido == 0 ? QStringLiteral("Entrega já está integrado com Ravex")
                                              : QStringLiteral("Entrega do pedido: ") + pedido + kJaIntegrado,
                       corDestaque());
-        } else if (vErro) {
-            // After a delivery the service refused, the others wait for the next send.
-            exibirLog(QStringLiteral("Entrega do pedido: ") + pedido + QStringLiteral(" não enviada, pendente para o próximo envio"), corDestaque());
         } else {
             exibirLog(QStringLiteral("Entrega do pedido: ") + pedido, corPasso());
             if (!enviarEntrega(QStringLiteral("enviarEntregas"), idApi))

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 
 namespace korva::integrations {
 
@@ -125,7 +126,7 @@ QString MonitoramentoViagens::corpoPontoReferencia()
     carregaPedidoRavex();
     const QVariantMap &p = m_pedido;
     // The person type follows the document: a CNPJ is a company.
-    const bool juridica = digitos(texto(p, "cgc"), 20).size() == 14;
+    const bool juridica = fiscal::documentoSemMascara(texto(p, "cgc")).size() == 14;
     NoJson o = NoJson::objeto();
     o.add(QStringLiteral("codigo"), campoPedido(p, "codigo_cliente"))
         .add(QStringLiteral("tipoPessoa"), juridica ? QStringLiteral("J") : QStringLiteral("F"))

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/InvocationRegistry.h"
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapValue.h"
@@ -61,12 +62,12 @@ void escreveEntrada(QXmlStreamWriter &w, const entrada &e)
     texto(w, "nomeQuarto", e.nomeQuarto);
     texto(w, "sifFrigorifico", e.sifFrigorifico);
     texto(w, "razaosocialFrigorifico", e.razaosocialFrigorifico);
-    inteiro64(w, "cnpjFrigorifico", e.cnpjFrigorifico);
+    texto(w, "cnpjFrigorifico", e.cnpjFrigorifico);
     texto(w, "ufFrigorifico", e.ufFrigorifico);
     texto(w, "municipioFrigorifico", e.municipioFrigorifico);
     texto(w, "nomePropriedade", e.nomePropriedade);
     texto(w, "razaoSocialPropriedade", e.razaoSocialPropriedade);
-    inteiro64(w, "cnpjPropriedade", e.cnpjPropriedade);
+    texto(w, "cnpjPropriedade", e.cnpjPropriedade);
     texto(w, "ufPropriedade", e.ufPropriedade);
     texto(w, "nirfPropriedade", e.nirfPropriedade);
     texto(w, "municipioPropriedade", e.municipioPropriedade);
@@ -96,7 +97,7 @@ void escreveCaixa(QXmlStreamWriter &w, const caixa &c)
     texto(w, "sifFrigorifico", c.sifFrigorifico);
     texto(w, "numeroNota", c.numeroNota);
     texto(w, "palete", c.palete);
-    inteiro64(w, "cnpjDestino", c.cnpjDestino);
+    texto(w, "cnpjDestino", c.cnpjDestino);
     w.writeEndElement();
 }
 
@@ -235,6 +236,17 @@ qint64 numeroDe(const QString &texto)
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     return ok ? n : 0;
+}
+
+// A CNPJ or CPF as the service takes it: its number (without leading zeros; blank when there is none) while it
+// is digits only, the characters of a CNPJ that has letters.
+QString cnpjDe(const QVariant &v)
+{
+    const QString documento = fiscal::documentoSemMascara(v.toString());
+    if (fiscal::formatoCnpj(documento) && globals::SomenteNumeros(documento) != documento)
+        return documento;
+    const qint64 n = numeroDe(globals::SomenteNumeros(v.toString()));
+    return n == 0 ? QString() : QString::number(n);
 }
 
 QString textoDe(const QVariant &v)
@@ -389,12 +401,12 @@ void entradasDoPedido(db::Connection &c, qint64 sequencialPedido, pedido &p)
         e.nomeQuarto = textoDe(r.value(i, 11));
         e.sifFrigorifico = textoDe(r.value(i, 12));
         e.razaosocialFrigorifico = textoDe(r.value(i, 13));
-        e.cnpjFrigorifico = numeroDe(globals::SomenteNumeros(r.value(i, 14).toString()));
+        e.cnpjFrigorifico = cnpjDe(r.value(i, 14));
         e.ufFrigorifico = textoDe(r.value(i, 15));
         e.municipioFrigorifico = textoDe(r.value(i, 16));
         e.nomePropriedade = textoDe(r.value(i, 17));
         e.razaoSocialPropriedade = textoDe(r.value(i, 18));
-        e.cnpjPropriedade = numeroDe(globals::SomenteNumeros(r.value(i, 19).toString()));
+        e.cnpjPropriedade = cnpjDe(r.value(i, 19));
         e.ufPropriedade = textoDe(r.value(i, 20));
         e.nirfPropriedade = textoDe(r.value(i, 21));
         e.municipioPropriedade = textoDe(r.value(i, 22));
@@ -478,7 +490,7 @@ romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qi
         comTabela = comTabela || !caixas.value(i, 12).isNull();
         cx.numeroNota = textoDe(caixas.value(i, 9));
         cx.palete = textoDe(caixas.value(i, 10));
-        cx.cnpjDestino = numeroDe(globals::SomenteNumeros(caixas.value(i, 11).toString()));
+        cx.cnpjDestino = cnpjDe(caixas.value(i, 11));
         p.caixas.push_back(cx);
     }
     p.caixasAtribuidas = !p.caixas.empty();

@@ -39,7 +39,7 @@ struct caixa
     QString sifFrigorifico;
     QString numeroNota;
     QString palete;
-    qint64 cnpjDestino = 0;
+    QString cnpjDestino;
 };
 
 struct entrada
@@ -48,9 +48,9 @@ struct entrada
     QString numeroPedido, dataAbate, loteAbate, sequencialAbateLote, sexo, idBanda;
     qint32 qtdeDentes = 0;
     QString acabamento, pesoCarcacaQuente, dataDesossa, loteDesossa, nomeQuarto, sifFrigorifico, razaosocialFrigorifico;
-    qint64 cnpjFrigorifico = 0;
+    QString cnpjFrigorifico;
     QString ufFrigorifico, municipioFrigorifico, nomePropriedade, razaoSocialPropriedade;
-    qint64 cnpjPropriedade = 0;
+    QString cnpjPropriedade;
     QString ufPropriedade, nirfPropriedade, municipioPropriedade, latitudePropriedade, longitudePropriedade, CAR, codPropriedade,
         nfPropriedade, GTA, sifDesossa;
 };

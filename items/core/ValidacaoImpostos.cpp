@@ -37,8 +37,15 @@ void mostraErro(const QString &mensagem)
         korva::core::MessageDlg(mensagem, korva::core::mtError, korva::core::mbOK);
 }
 
-std::optional<SituacaoTributaria> leSituacao(db::Connection &c, const QString &sql, const QString &cst)
+std::optional<SituacaoTributaria> leSituacao(db::Connection &c, const QString &sql, const QString &cst, SituacoesLidas *lidas)
 {
+    if (lidas) {
+        const auto chave = std::make_pair(sql, cst);
+        const auto it = lidas->situacoes.find(chave);
+        if (it != lidas->situacoes.end())
+            return it->second;
+        return lidas->situacoes[chave] = leSituacao(c, sql, cst, nullptr);
+    }
     const ResultSet r = c.query(sql, Params{}.set(QStringLiteral("cst"), cst, ParamType::String));
     if (r.isEmpty())
         return std::nullopt;
@@ -55,9 +62,9 @@ std::optional<SituacaoTributaria> leSituacao(db::Connection &c, const QString &s
 
 // Reads the CST's row with `sql`, decides with `avalia` and shows the decision's message.
 template<class Entrada, class Avalia>
-EstadoControlesImposto valida(db::Connection &c, const QString &sql, const Entrada &e, Avalia avalia)
+EstadoControlesImposto valida(db::Connection &c, const QString &sql, const Entrada &e, Avalia avalia, SituacoesLidas *lidas)
 {
-    EstadoControlesImposto out = avalia(e, leSituacao(c, sql, e.situacaoTributaria));
+    EstadoControlesImposto out = avalia(e, leSituacao(c, sql, e.situacaoTributaria, lidas));
     mostraErro(out.mensagem);
     return out;
 }
@@ -96,19 +103,30 @@ EstadoControlesImposto AvaliaSituacaoTributariaIcms(const ValidacaoIcms &e, cons
     return out;
 }
 
-EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const ValidacaoIcms &e)
+EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const ValidacaoIcms &e, SituacoesLidas *lidas)
 {
     bool numeroValido = false;
-    const double categoria = e.categoria.trimmed().toDouble(&numeroValido);
-    const QVariant ressarcimento =
-        c.scalar(QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
-                 Params{}.set(QStringLiteral("categoria"), numeroValido ? categoria : 0, ParamType::Float));
+    const double lida = e.categoria.trimmed().toDouble(&numeroValido);
+    const double chaveCategoria = numeroValido ? lida : 0;
+    const auto leRessarcimento = [&] {
+        return c.scalar(QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
+                        Params{}.set(QStringLiteral("categoria"), chaveCategoria, ParamType::Float));
+    };
+    QVariant ressarcimento;
+    if (!lidas) {
+        ressarcimento = leRessarcimento();
+    } else if (const auto it = lidas->ressarcimentoSt.find(chaveCategoria); it != lidas->ressarcimentoSt.end()) {
+        ressarcimento = it->second;
+    } else {
+        ressarcimento = lidas->ressarcimentoSt[chaveCategoria] = leRessarcimento();
+    }
     return valida(c,
                   QStringLiteral("select codigo_tipo_tributacao, diferimento\n"
                                  "  from korva_fis.situacao_tributaria where codigo_situacao_tributaria = :cst"),
                   e, [&ressarcimento](const ValidacaoIcms &entrada, const std::optional<SituacaoTributaria> &situacao) {
                       return AvaliaSituacaoTributariaIcms(entrada, situacao, inteiro(ressarcimento));
-                  });
+                  },
+                  lidas);
 }
 
 // --- IPI -------------------------------------------------------------------------------------------------------
@@ -137,12 +155,12 @@ EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &e, const 
     return out;
 }
 
-EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &c, const ValidacaoIpi &e)
+EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &c, const ValidacaoIpi &e, SituacoesLidas *lidas)
 {
     return valida(c,
                   QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
                                  "  from korva_fis.situacao_tributaria_ipi where codigo_situacao_ipi = :cst"),
-                  e, AvaliaSituacaoTributariaIpi);
+                  e, AvaliaSituacaoTributariaIpi, lidas);
 }
 
 // --- PIS/COFINS ------------------------------------------------------------------------------------------------
@@ -168,7 +186,14 @@ EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofin
     } else if (comAliquota) {
         out.aliquotaUtilizavel = true;
     } else {
+        // A kind that neither carries rates nor zeroes them: the item cannot take this situation, and the
+        // clerk is told which field to change and where the situation's kind is registered.
         out.resultado = false;
+        const QString tipo = t == 0 ? QStringLiteral("não tem o Tipo de Tributação cadastrado")
+                                    : QStringLiteral("tem o Tipo de Tributação %1, que não é aceito no item").arg(t);
+        out.mensagem = QStringLiteral("A Situação Tributária de PIS/Cofins %1 %2. Escolha outra situação no campo \"Situação Tributária\" "
+                                      "da aba PIS/COFINS ou informe o Tipo de Tributação no cadastro de Situação Tributária de PIS/Cofins.")
+                           .arg(e.situacaoTributaria, tipo);
     }
     if (e.checkPis || e.checkCofins)
         out.checkHabilitado = comAliquota;
@@ -183,12 +208,12 @@ EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofin
     return out;
 }
 
-EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &c, const ValidacaoPisCofins &e)
+EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &c, const ValidacaoPisCofins &e, SituacoesLidas *lidas)
 {
     return valida(c,
                   QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
                                  "  from korva_fis.situacao_tributaria_pis_cofins where codigo_situacao_pis_cofins = :cst"),
-                  e, AvaliaSituacaoTributariaPisCofins);
+                  e, AvaliaSituacaoTributariaPisCofins, lidas);
 }
 
 EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std::optional<bool> check)
@@ -202,6 +227,46 @@ EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std:
     out.valorLiberado = out.checkMarcado;
     out.valorSomenteLeitura = !out.valorLiberado;
     return out;
+}
+
+// --- The typed code ---------------------------------------------------------------------------------------------
+
+QString SituacaoTributariaDigitada(db::Connection &c, TabelaSituacao tabela, const QString &digitado)
+{
+    const QString codigo = digitado.trimmed();
+    const auto [sql, largura] = [tabela]() -> std::pair<QString, int> {
+        switch (tabela) {
+        case TabelaSituacao::Icms:
+            return {QStringLiteral("select codigo_situacao_tributaria from korva_fis.situacao_tributaria "
+                                   "where codigo_situacao_tributaria in (:digitado, :completo)"),
+                    3};
+        case TabelaSituacao::Ipi:
+            return {QStringLiteral("select codigo_situacao_ipi from korva_fis.situacao_tributaria_ipi where codigo_situacao_ipi in (:digitado, :completo)"),
+                    2};
+        case TabelaSituacao::PisCofins:
+            break;
+        }
+        return {QStringLiteral("select codigo_situacao_pis_cofins from korva_fis.situacao_tributaria_pis_cofins "
+                               "where codigo_situacao_pis_cofins in (:digitado, :completo)"),
+                2};
+    }();
+    if (codigo.isEmpty() || codigo.size() >= largura)
+        return codigo;
+    for (const QChar ch : codigo)
+        if (!ch.isDigit())
+            return codigo;
+    const QString completo = codigo.rightJustified(largura, QLatin1Char('0'));
+    const ResultSet r = c.query(sql, Params{}
+                                         .set(QStringLiteral("digitado"), codigo, ParamType::String)
+                                         .set(QStringLiteral("completo"), completo, ParamType::String));
+    bool achouCompleto = false;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString registrado = r.value(i, 0).toString();
+        if (registrado == codigo)
+            return codigo;
+        achouCompleto = achouCompleto || registrado == completo;
+    }
+    return achouCompleto ? completo : codigo;
 }
 
 // --- PIS/COFINS credit rate --------------------------------------------------------------------------------------------

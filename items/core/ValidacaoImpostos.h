@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace korva::db {
 class Connection;
@@ -84,10 +86,33 @@ EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &entrada, 
 EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofins &entrada,
                                                          const std::optional<SituacaoTributaria> &situacao);
 
-// The checks: read the rows, show the message (an error dialog with OK) and give the decision.
-EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &conexao, const ValidacaoIcms &entrada);
-EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &conexao, const ValidacaoIpi &entrada);
-EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &conexao, const ValidacaoPisCofins &entrada);
+// The rows the checks read of the tax-situation tables and of the category, kept for the checks of the
+// next items of one operation (those rows do not change under it): each code is read once.
+struct SituacoesLidas
+{
+    std::map<std::pair<QString, QString>, std::optional<SituacaoTributaria>> situacoes; // (table's query, code)
+    std::map<double, QVariant> ressarcimentoSt;                                          // by category
+};
+
+// The checks: read the rows (from `lidas` when given and read before), show the message (an error dialog
+// with OK) and give the decision.
+EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &conexao, const ValidacaoIcms &entrada, SituacoesLidas *lidas = nullptr);
+EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &conexao, const ValidacaoIpi &entrada, SituacoesLidas *lidas = nullptr);
+EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &conexao, const ValidacaoPisCofins &entrada, SituacoesLidas *lidas = nullptr);
+
+// The three registers of tax situations an item's CST edits take their codes from.
+enum class TabelaSituacao
+{
+    Icms,
+    Ipi,
+    PisCofins,
+};
+
+// The registered code a clerk means by the code typed in a CST edit: the typed code when it is registered,
+// else the typed digits completed with leading zeros to the register's width (ICMS three digits, the origin
+// first: "00" is "000", "10" is "010"; IPI and PIS/COFINS two: "7" is "07") when that one is registered;
+// otherwise the typed code as it stands (the check then refuses it by its message).
+QString SituacaoTributariaDigitada(db::Connection &conexao, TabelaSituacao tabela, const QString &digitado);
 
 // The CFOP is registered and is an entry CFOP; else the message and false.
 bool ValidaCfopEntrada(db::Connection &conexao, double cfop);

@@ -380,13 +380,22 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::saiCampoImposto(const QString &coluna)
     return m_impostos[coluna].sai(Q_Item_Entrada->FieldByName(coluna).Value());
 }
 
+// The situation check's decision on the rate edits: usable or locked, as the check gives it (unset leaves them).
+void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaAliquotaUtilizavel(const EstadoControlesImposto &e, std::initializer_list<QWidget *> aliquotas)
+{
+    if (!e.aliquotaUtilizavel)
+        return;
+    for (QWidget *w : aliquotas)
+        estado(w, *e.aliquotaUtilizavel ? EstadoCampo::Utilizavel : EstadoCampo::Bloqueado);
+}
+
 // --- ICMS -----------------------------------------------------------------------------------------------------
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTExit()
 {
     if (!editando() || !ImpostosAlteraveisNaNota())
         return;
-    const QString cst = texto("CODIGO_SITUACAO_TRIBUTARIA");
+    const QString cst = situacaoDigitada("CODIGO_SITUACAO_TRIBUTARIA", TabelaSituacao::Icms);
     if (cst.isEmpty()) {
         Q_Item_Entrada->FieldByName(QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA")).Clear();
         return;
@@ -419,6 +428,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTExit()
         v.categoria = QString::number(m_nota.categoria);
         v.check = chkLiberadoICMS->isChecked();
         const EstadoControlesImposto e = ValidaSituacaoTributariaIcms(conexao(), v);
+        aplicaAliquotaUtilizavel(e, {DBEdit_AliqICMS});
         if (!e.resultado && !m_iva) {
             PageControl4->setCurrentWidget(TSICMS);
             foca(DBEdit_CST);
@@ -862,7 +872,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTIPIExit()
 {
     if (!editando() || !ImpostosAlteraveisNaNota())
         return;
-    const QString cst = texto("SITUACAO_TRIBUTARIA_IPI");
+    const QString cst = situacaoDigitada("SITUACAO_TRIBUTARIA_IPI", TabelaSituacao::Ipi);
     if (cst.isEmpty()) {
         Q_Item_Entrada->FieldByName(QStringLiteral("DESCRICAO_SITUACAO_IPI")).Clear();
         return;
@@ -875,7 +885,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTIPIExit()
     v.aliquota = numero("IPI");
     v.valor = numero("VALOR_IPI_NFE");
     v.check = chkLiberadoIPI->isChecked();
-    if (!ValidaSituacaoTributariaIpi(conexao(), v).resultado && !m_iva) {
+    const EstadoControlesImposto e = ValidaSituacaoTributariaIpi(conexao(), v);
+    aplicaAliquotaUtilizavel(e, {DBEdit_AliqIPI});
+    if (!e.resultado && !m_iva) {
         PageControl4->setCurrentWidget(TSIPI);
         foca(DBEdit_CSTIPI);
         return;
@@ -893,7 +905,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTPISExit()
 {
     if (!editando() || !ImpostosAlteraveisNaNota())
         return;
-    const QString cst = texto("SITUACAO_TRIBUTARIA_PIS");
+    const QString cst = situacaoDigitada("SITUACAO_TRIBUTARIA_PIS", TabelaSituacao::PisCofins);
     if (cst.isEmpty()) {
         Q_Item_Entrada->FieldByName(QStringLiteral("DESCRICAO_SITUACAO_PIS_COFINS")).Clear();
         return;
@@ -911,7 +923,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTPISExit()
     v.valorCofins = numero("VALOR_COFINS_NFE");
     v.checkPis = chkLiberadoPIS->isChecked();
     v.checkCofins = chkLiberadoCOFINS->isChecked();
-    if (!ValidaSituacaoTributariaPisCofins(conexao(), v).resultado && !m_iva) {
+    const EstadoControlesImposto e = ValidaSituacaoTributariaPisCofins(conexao(), v);
+    aplicaAliquotaUtilizavel(e, {DBEdit_AliqPIS, DBEdit_AliqCOFINS});
+    if (!e.resultado && !m_iva) {
         PageControl4->setCurrentWidget(TSPISCOFINS);
         foca(DBEdit_CSTPIS);
         return;

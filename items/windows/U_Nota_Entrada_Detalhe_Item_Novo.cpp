@@ -237,6 +237,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     PageControl4 = new QTabWidget(gbTributacao);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
     trib->addWidget(PageControl4);
+    // A click on another tax tab hides the page whose edit holds the focus, and a hidden edit neither writes what
+    // was typed nor runs its exit: the edit is left first, as when the clerk leaves it any other way.
+    connect(PageControl4, &QTabWidget::tabBarClicked, this, [this](int indice) {
+        QWidget *foco = QApplication::focusWidget();
+        QWidget *pagina = PageControl4->currentWidget();
+        if (indice != PageControl4->currentIndex() && foco && pagina && pagina->isAncestorOf(foco))
+            PageControl4->setFocus(Qt::MouseFocusReason);
+    });
     TSICMS = aba("TSICMS", QStringLiteral("ICMS"));
     DBEdit_CST = edit(TSICMS, "DBEdit_CST", "CODIGO_SITUACAO_TRIBUTARIA");
     // The ICMS CST is typed as digits only: any other character is dropped.
@@ -421,6 +429,17 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::numero(const char *campo) const
 QString TF_Nota_Entrada_Detalhe_Item_Novo::texto(const char *campo) const
 {
     return Q_Item_Entrada->FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+}
+
+QString TF_Nota_Entrada_Detalhe_Item_Novo::situacaoDigitada(const char *campo, TabelaSituacao tabela)
+{
+    const QString digitado = texto(campo);
+    if (digitado.isEmpty())
+        return digitado;
+    const QString registrado = SituacaoTributariaDigitada(conexao(), tabela, digitado);
+    if (registrado != digitado)
+        Q_Item_Entrada->FieldByName(QString::fromLatin1(campo)).SetValue(registrado);
+    return registrado;
 }
 
 // Writes a value only when it differs, so that a recalculation that gives what the field holds changes nothing.

@@ -5,6 +5,7 @@
 #include "items/core/ItemEntrada.h"
 #include "items/core/BemPatrimonio.h"
 #include "items/core/CiapItem.h"
+#include "items/core/ValidacaoImpostos.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -760,6 +761,9 @@ private:
     korva::db::Connection &conexao() const;
     double numero(const char *campo) const;
     QString texto(const char *campo) const;
+    // The CST edit's code as the register holds it ("00" typed is "000"), written back to the field when it differs.
+    QString situacaoDigitada(const char *campo, TabelaSituacao tabela);
+    void aplicaAliquotaUtilizavel(const EstadoControlesImposto &estado, std::initializer_list<QWidget *> aliquotas);
     bool editando() const;
     void grava(const char *campo, double valor);
     ValoresItem valoresItem() const;

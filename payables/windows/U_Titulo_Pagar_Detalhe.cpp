@@ -774,11 +774,13 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
         const bool adicionaModalidade = SpeedButton1->isEnabled();
         HabilitaControles(Client, false);
         SpeedButton1->setEnabled(adicionaModalidade);
-        habilita({b_Modifica_Custo}, true);
-        habilita({b_Adiciona_Custo, b_Exclui_Custo, b_parcela}, false);
+        // The stored instructions stay open to be changed; deleting one is left to the tax line of an open invoice.
+        habilita({b_Modifica_Custo, SpeedButton2}, true);
+        habilita({b_Adiciona_Custo, b_Exclui_Custo, b_parcela, SpeedButton3}, false);
         if (!v_nota_entrada_fechado) {
             edmObservacao->SetReadOnly(false);
             edmObservacaoPagEletronico->SetReadOnly(false);
+            habilita({SpeedButton3, tsOcorrencias, b_add_ocorrencia, b_del_ocorrencia}, true);
         }
     }
     // 25

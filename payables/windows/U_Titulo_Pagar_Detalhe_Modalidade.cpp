@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -294,6 +295,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
         if (anterior < 0)
             return;
         forms::guarded([this, anterior] {
+            // Moving the current cell back and forth here changes the current cell again: without the blocker
+            // each move would call this handler anew, without end.
+            const QSignalBlocker semEco(grdBoleto);
             const int atual = grdBoleto->currentRow();
             grdBoleto->setCurrentCell(anterior, 1, QItemSelectionModel::NoUpdate);
             SetaValorCampoBoleto(false);
@@ -364,7 +368,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
         edit->setPalette(pal);
         codigo->addWidget(edit);
         const QString n = latin(nomeEdit);
-        connect(edit, &QLineEdit::returnPressed, this, [this, n] { forms::guarded([this, n] { CodigoBarraEnter(n); }); });
+        // Enter (typed, or sent by a keyboard reader after the digits) applies the code before the window's
+        // Enter rule moves the focus on, whose exit then checks it.
+        forms::onEnterKey(edit, [this, n] {
+            bool segue = false;
+            forms::guarded([this, n, &segue] { segue = CodigoBarraEnter(n); });
+            return segue;
+        });
         connect(edit, &QLineEdit::editingFinished, this, [this, n, edit] {
             if (!edit->hasFocus())
                 forms::guarded([this, n] { CodigoBarraExit(n); });
@@ -613,10 +623,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasBanco()
             if (auto *coluna = qobject_cast<QBoxLayout *>(credito->layout()))
                 coluna->insertLayout(coluna->count() - 1, fila); // above the sheet's closing stretch
         }
+        // Each list is bound to its field of the row, as a bound look-up list: it shows the row's code, and the
+        // entry chosen puts the row in edit and writes its code (a row that cannot be edited shows its own again).
+        if (!combo->findChild<ui::FieldDataLink *>()) {
+            auto *vinculo = new ui::FieldDataLink(combo);
+            vinculo->SetDataSource(m_detalhe->DS_Titulo_Modalidade);
+            vinculo->SetFieldName(latin(o.codigo));
+            const auto mostra = [combo, vinculo] {
+                const dataset::Field *f = vinculo->Field();
+                combo->setCurrentIndex(f ? combo->findData(f->AsString()) : -1);
+            };
+            connect(vinculo, &ui::FieldDataLink::dataChanged, combo, mostra);
+            connect(combo, &QComboBox::activated, combo, [combo, vinculo, mostra](int indice) {
+                forms::guarded([&] {
+                    dataset::Field *f = vinculo->Field();
+                    if (!f || indice < 0 || !vinculo->Edit()) {
+                        mostra();
+                        return;
+                    }
+                    f->SetValue(combo->itemData(indice));
+                });
+            });
+        }
         combo->clear();
         const db::ResultSet l = linha().connection().query(SQLListaBanco(o.lista), {{QStringLiteral("CODIGO_BANCO"), banco()}});
         for (int i = 0; i < l.rowCount(); ++i)
             combo->addItem(l.value(i, latin(o.descricao)).toString(), l.value(i, latin(o.codigo)));
+        combo->setCurrentIndex(combo->findData(linha().FieldByName(latin(o.codigo)).AsString()));
     }
 }
 
@@ -875,13 +908,28 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
     return true;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
+bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
 {
     auto *edit = controle<QLineEdit>(nome);
     // CitiBank's edit is tested without its blanks (a text of blanks is not applied).
     const QString texto = !edit ? QString() : nome == QLatin1String("edtCodBarCtb") ? edit->text().trimmed() : edit->text();
-    if (!texto.isEmpty() && texto != QLatin1String("!"))
-        SetarCodBarraBoleto();
+    if (texto.isEmpty() || texto == QLatin1String("!"))
+        return true;
+    // A code read by a keyboard reader arrives with its Enter before any exit: a whole code (or a longer one) is
+    // checked as the exit checks it before its fields are taken apart, so that a misread never fills the grid;
+    // a shorter one is refused by the field map with the positions it lacks.
+    const bool linhaDigitavel = leiauteDoBanco() == 1;
+    if (edit->text().size() >= (linhaDigitavel ? 47 : 44) && TestaCodigoBoleto(banco(), m_leiautePagfor == QLatin1String("CNAB 240"), modalidade())) {
+        const QString recusa = VerificaCodigoBoleto(edit->text(), linhaDigitavel);
+        if (!recusa.isEmpty()) {
+            core::MessageDlg(recusa, core::mtError, core::mbOK);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+    }
+    SetarCodBarraBoleto();
+    return true;
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()

@@ -87,7 +87,8 @@ public:
     void EscolheFormaLancamento(int banco, const QString &codigo);
     // Leaving a boleto code edit and Enter in it; false when the exit is refused.
     bool CodigoBarraExit(const QString &edit);
-    void CodigoBarraEnter(const QString &edit);
+    // Enter in a boleto code edit: false when the code was refused (the focus stays in the edit).
+    bool CodigoBarraEnter(const QString &edit);
     // A packet of the reader.
     void ComDataPacketLeitorPacket(const QString &pacote);
     void cadBancoClick();

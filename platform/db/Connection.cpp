@@ -1295,6 +1295,46 @@ void Connection::call(const QString &routine, Params &params)
     r->body(*this, params);
 }
 
+void Connection::callMany(const QString &routine, std::vector<Params> &calls)
+{
+    const RoutineRegistry &registry = RoutineRegistry::instance();
+    const Routine *r = registry.routine(routine);
+    if (!r)
+        throw RoutineNotFound(routine);
+    if (calls.empty())
+        return;
+    const RoutineBatchBody *batch = registry.batch(routine);
+    const bool implicit = !m_inTransaction;
+    if (implicit)
+        startTransaction();
+    else
+        rawExec(QStringLiteral("SAVEPOINT korva_block"));
+    try {
+        if (batch) {
+            (*batch)(*this, calls);
+        } else {
+            for (Params &p : calls)
+                r->body(*this, p);
+        }
+        if (implicit)
+            commit();
+        else
+            rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
+    } catch (...) {
+        try {
+            if (implicit) {
+                rollback();
+            } else {
+                m_cache->sessionTablesReady = false; // made behind the savepoint, they went with it
+                rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_block"));
+                rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 void Connection::startTransaction()
 {
     if (m_inTransaction)

@@ -73,6 +73,11 @@ public:
 
     // Calls a registered routine stand-in by its database name, in the current transaction.
     void call(const QString &routine, Params &params);
+    // Calls a registered procedure stand-in once per entry of `calls` (each the parameters of one call), in
+    // the order given, as an anonymous block bound to many rows runs it in one round trip; a stand-in that
+    // takes many calls at once gets them together. All or nothing: behind a savepoint inside the open
+    // transaction, else in a transaction of its own. Output parameters are written back into `calls`.
+    void callMany(const QString &routine, std::vector<Params> &calls);
 
     // Transactions. startTransaction() when one is open throws; commit()/rollback() without one do nothing.
     bool inTransaction() const { return m_inTransaction; }

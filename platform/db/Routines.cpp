@@ -33,6 +33,17 @@ const Routine *RoutineRegistry::routine(const QString &name) const
     return it == m_routines.constEnd() ? nullptr : &*it;
 }
 
+void RoutineRegistry::addBatch(const QString &routine, RoutineBatchBody body)
+{
+    m_batches.insert(routine.toUpper(), std::move(body));
+}
+
+const RoutineBatchBody *RoutineRegistry::batch(const QString &routine) const
+{
+    auto it = m_batches.constFind(routine.toUpper());
+    return it == m_batches.constEnd() ? nullptr : &*it;
+}
+
 const ScalarFunction *RoutineRegistry::function(const QString &name) const
 {
     auto it = m_functions.constFind(name.toUpper());

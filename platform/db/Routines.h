@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace korva::db {
 
@@ -18,6 +19,9 @@ class Connection;
 // for both backends. It reads its inputs from and writes its outputs to `params`, by the routine's own
 // parameter names; it runs in the caller's transaction and never commits.
 using RoutineBody = std::function<void(Connection &, Params &)>;
+// Many calls of one procedure at once (each call's parameters by the routine's names, in the order the
+// calls were made): writes what the calls made one after the other write, without a statement per call.
+using RoutineBatchBody = std::function<void(Connection &, std::vector<Params> &)>;
 
 struct Routine
 {
@@ -50,7 +54,11 @@ public:
 
     void addRoutine(Routine routine);
     void addFunction(ScalarFunction function);
+    // The body of many calls at once of a registered procedure (Connection::callMany); without one the
+    // calls run one by one.
+    void addBatch(const QString &routine, RoutineBatchBody body);
     const Routine *routine(const QString &name) const;
+    const RoutineBatchBody *batch(const QString &routine) const;
     const ScalarFunction *function(const QString &name) const;
     const QHash<QString, ScalarFunction> &functions() const { return m_functions; }
     QStringList routineNames() const { return m_routines.keys(); }
@@ -59,6 +67,7 @@ public:
 
 private:
     QHash<QString, Routine> m_routines;
+    QHash<QString, RoutineBatchBody> m_batches;
     QHash<QString, ScalarFunction> m_functions;
     int m_generation = 0;
 };

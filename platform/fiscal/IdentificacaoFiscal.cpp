@@ -76,6 +76,11 @@ bool chaveAcessoValida(const QString &chave)
     return formatoChaveAcesso(chave) && digitoChaveAcesso(chave.left(43)) == QStringView(chave).right(1);
 }
 
+QString digitoModulo11(const QString &caracteres)
+{
+    return QString(modulo11(caracteres));
+}
+
 QString documentoSemMascara(const QString &documento)
 {
     QString out;

@@ -33,6 +33,10 @@ bool chaveAcessoValida(const QString &chave);
 // The key's shape only, without its check digit.
 bool formatoChaveAcesso(const QString &chave);
 
+// The modulo-11 check digit of a text of letters and digits (weights 2 to 9 from the right, each character worth
+// its code minus 48), as the CNPJ and the key take it; the DANFE's contingency data take it too.
+QString digitoModulo11(const QString &caracteres);
+
 // A CNPJ or CPF as typed or stored, without its mask: the letters and digits it holds, letters in upper case
 // ("12.abc.345/01de-35" gives "12ABC34501DE35", "123.456.789-09" gives "12345678909").
 QString documentoSemMascara(const QString &documento);

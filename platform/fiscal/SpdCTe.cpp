@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <zlib.h>
+
 namespace korva::fiscal {
 
 using namespace internal;
@@ -35,6 +37,26 @@ QString versaoDoCTe(const QByteArray &cte)
 QByteArray declaracao()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}
+
+// The message area of the synchronous reception: the CT-e compressed with GZip and encoded in Base64, as the
+// service takes it.
+QByteArray compactadoBase64(const QByteArray &cte)
+{
+    z_stream zs = {};
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw OperacaoFiscalError(QStringLiteral("Não foi possível compactar o CT-e a enviar."));
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(cte.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(cte.constData()));
+    zs.avail_in = uInt(cte.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int r = deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    if (r != Z_STREAM_END)
+        throw OperacaoFiscalError(QStringLiteral("Não foi possível compactar o CT-e a enviar."));
+    return out.toBase64();
 }
 
 } // namespace
@@ -80,7 +102,7 @@ void TspdCTe::gravarProcessado(const QByteArray &protCTe) const
         return;
     const QByteArray proc = declaracao() + "<cteProc xmlns=\"" + kCTe + "\" versao=\"" + u(versaoDoCTe(it->second)) + "\">" + it->second +
                             protCTe + "</cteProc>";
-    gravarArquivo(DiretorioXml, chave + QStringLiteral("-cte.xml"), proc);
+    guardarProcessado(chave + QStringLiteral("-cte.xml"), proc);
 }
 
 QString TspdCTe::EnviarCTSincrono(const QString &xml)
@@ -98,7 +120,7 @@ QString TspdCTe::EnviarCTSincrono(const QString &xml)
     if (ModoOperacao == QLatin1String("moFSDA")) {
         // Issued on security paper: the authority receives it only when the contingency ends, and the DACTE is printed
         // from the signed document now.
-        gravarArquivo(DiretorioXml, chave + QStringLiteral("-cte.xml"), declaracao() + cte);
+        guardarProcessado(chave + QStringLiteral("-cte.xml"), declaracao() + cte);
         const QByteArray agora = u(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate));
         const QByteArray motivo = "CT-e REGISTRADA em contingência FS-DA: 999";
         const QByteArray abre = "<tpAmb>" + u(tpAmb()) + "</tpAmb>";
@@ -107,7 +129,8 @@ QString TspdCTe::EnviarCTSincrono(const QString &xml)
                                  abre + "<verAplic>KORVA-KIT</verAplic><chCTe>" + u(chave) + "</chCTe><dhRecbto>" + agora +
                                  "</dhRecbto><cStat>999</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protCTe></retCTe>");
     }
-    const QByteArray ret = chamar(QStringLiteral("CTe"), ServicoSefaz::Autorizacao, uf, modoServidor(), kWsdlAutorizacaoCTe, cte, QStringLiteral("retCTe"));
+    const QByteArray ret =
+        chamar(QStringLiteral("CTe"), ServicoSefaz::Autorizacao, uf, modoServidor(), kWsdlAutorizacaoCTe, compactadoBase64(cte), QStringLiteral("retCTe"));
     for (const QByteArray &prot : ElementosXml(ret, QStringLiteral("protCTe")))
         gravarProcessado(prot);
     return QString::fromUtf8(ret);
@@ -173,7 +196,7 @@ QString TspdCTe::CancelarCTEvento(const QString &chave, const QString &protocolo
     const QByteArray ret = enviarEventoCTe(QStringLiteral("110111"), k, sequencia, dataHora, detalhe, &assinado);
     const QString cStat = primeiroTexto(ret, "cStat");
     if (cStat == QLatin1String("135") || cStat == QLatin1String("134") || cStat == QLatin1String("136"))
-        gravarArquivo(DiretorioXml, k + QStringLiteral("-caneve.xml"),
+        guardarProcessado(k + QStringLiteral("-caneve.xml"),
                       declaracao() + "<procEventoCTe xmlns=\"" + kCTe + "\" versao=\"4.00\">" + assinado + ret + "</procEventoCTe>");
     return QString::fromUtf8(ret);
 }

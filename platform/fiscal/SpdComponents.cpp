@@ -10,6 +10,7 @@
 #include "platform/xml/XmlNode.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QRegularExpression>
@@ -423,7 +424,7 @@ QString primeiroTexto(const QByteArray &xml, const char *tag)
 
 QString chaveDaNFe(const QByteArray &nfe)
 {
-    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
+    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(%1)\"").arg(QLatin1String(PadraoChaveAcesso)));
     return id.match(QString::fromUtf8(nfe.left(400))).captured(1);
 }
 
@@ -468,6 +469,32 @@ void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &
 } // namespace internal
 using namespace internal;
 
+void TspdComponent::guardarProcessado(const QString &nome, const QByteArray &conteudo) const
+{
+    m_processados[nome] = conteudo;
+    gravarArquivo(DiretorioXml, nome, conteudo);
+}
+
+QByteArray TspdComponent::XmlProcessado(const QString &nome) const
+{
+    if (const auto it = m_processados.find(nome); it != m_processados.end())
+        return it->second;
+    if (nome.isEmpty() || DiretorioXml.trimmed().isEmpty())
+        return {};
+    QFile f(QDir(DiretorioXml).filePath(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString TspdComponent::DataHoraNoFuso(const QDateTime &instante, const QString &fuso)
+{
+    static const QRegularExpression zone(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = zone.match(fuso.trimmed());
+    if (!m.hasMatch() || m.captured(2).toInt() > 14 || m.captured(3).toInt() > 59)
+        throw OperacaoFiscalError(QStringLiteral("Fuso horário do evento não informado ou inválido: \"%1\".").arg(fuso));
+    const int segundos = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+    return instante.toOffsetFromUtc(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso.trimmed();
+}
+
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
 {
     const QByteArray lote = QByteArray::number(QDateTime::currentMSecsSinceEpoch() % 1000000000000000LL);
@@ -487,7 +514,7 @@ void TspdNFe::gravarProcessado(const QByteArray &protNFe) const
         return;
     const QByteArray proc = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"") + kNFe + "\" versao=\"4.00\">" + it->second +
                             protNFe + "</nfeProc>";
-    gravarArquivo(DiretorioXml, chave + QStringLiteral("-nfe.xml"), proc);
+    guardarProcessado(chave + QStringLiteral("-nfe.xml"), proc);
 }
 
 QString TspdNFe::EnviarNF(const QString &lote, const QString &xml, bool)
@@ -555,9 +582,9 @@ QString TspdComponent::cancelarEvento(const QString &documento, const QString &c
     const QByteArray retEvento = ElementoXml(ret, QStringLiteral("retEvento"));
     const QString cStat = primeiroTexto(retEvento, "cStat");
     if (cStat == QLatin1String("135") || cStat == QLatin1String("155"))
-        gravarArquivo(DiretorioXml, k + QStringLiteral("-caneve.xml"),
-                      QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe xmlns=\"") + kNFe + "\" versao=\"1.00\">" + assinado +
-                          retEvento + "</procEventoNFe>");
+        guardarProcessado(k + QStringLiteral("-caneve.xml"),
+                          QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe xmlns=\"") + kNFe + "\" versao=\"1.00\">" + assinado +
+                              retEvento + "</procEventoNFe>");
     return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
 }
 
@@ -579,7 +606,7 @@ FaixaInutilizacao internal::faixaInutilizacao(const QString &ano, const QString 
     f.final = numeroFinal.trimmed().toLongLong(&okFim);
     if (!allDigits(f.ano, 2))
         throw OperacaoFiscalError(QStringLiteral("Ano da inutilização inválido: \"%1\".").arg(ano));
-    if (!allDigits(f.cnpj, 14))
+    if (!formatoCnpj(f.cnpj))
         throw OperacaoFiscalError(QStringLiteral("CNPJ da inutilização inválido: \"%1\".").arg(cnpj));
     if (!okSerie || f.serie < 0 || f.serie > 999)
         throw OperacaoFiscalError(QStringLiteral("Série da inutilização inválida: \"%1\".").arg(serie));
@@ -618,7 +645,8 @@ QString TspdNFe::enviarEpec(const std::vector<QByteArray> &notas)
 {
     // Each NF-e is registered by its EPEC event (110140) at the national environment; the receipt the console
     // then consults is answered from the events, with the reason the contingency is recognised by.
-    const QString agora = QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate);
+    const QString agora = DataHoraNoFuso(RelogioEventos ? RelogioEventos() : QDateTime::currentDateTimeUtc(),
+                                         FusoHorario.trimmed().isEmpty() ? QStringLiteral("-03:00") : FusoHorario);
     QByteArray protocolos;
     for (const QByteArray &n : notas) {
         const QString chave = chaveDaNFe(n);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -133,6 +134,19 @@ public:
     QString CertificadosConfiaveis;
     // Time allowed to each call, in seconds ([Geral] Timeout, 1 to 120).
     int TimeoutSegundos = 30;
+    // The clock the events the kit dates itself are stamped with (the database server's, which the console sets)
+    // and the zone of the company's state ("-04:00") they are written in; unset, the machine's clock and "-03:00".
+    std::function<QDateTime()> RelogioEventos;
+    QString FusoHorario;
+
+    // The instant `instante` in the zone `fuso` ("-03:00") as the layouts write a date-time with its zone:
+    // "yyyy-mm-ddThh:nn:ss-03:00". Throws OperacaoFiscalError when the zone is not "+hh:mm" or "-hh:mm".
+    static QString DataHoraNoFuso(const QDateTime &instante, const QString &fuso);
+
+    // The processed document the component wrote under that name in this session (<chave>-nfe.xml after an
+    // authorisation, <chave>-caneve.xml after a cancellation), kept whatever DiretorioXml says; else the file of
+    // that name in DiretorioXml; empty when there is neither.
+    QByteArray XmlProcessado(const QString &nome) const;
 
     // Decodes the Base64 text of a distribution reply's docZip (line breaks allowed) and inflates its gzip or zlib
     // content, up to 64 MiB; throws std::runtime_error when the text is not Base64, not compressed or cut short.
@@ -173,6 +187,9 @@ protected:
     QString cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
                            const QString &dataHora, int sequencia, const QString &fusoHorario) const;
 
+    // Keeps the processed document for XmlProcessado and writes it into DiretorioXml when a folder is set.
+    void guardarProcessado(const QString &nome, const QByteArray &conteudo) const;
+
     // Sends one e-mail with EmailSettings (server, sender, login, CC, BCC, subject and text) to `destinatarios`
     // (addresses separated by ";" or ","), the files attached as they are on disk. Every file is read before
     // the server is called; a file that cannot be read, a setting that is missing or the server's refusal
@@ -181,6 +198,7 @@ protected:
 
 private:
     QString m_configFile;
+    mutable std::map<QString, QByteArray> m_processados; // by file name
 };
 
 class TspdNFe : public TspdComponent

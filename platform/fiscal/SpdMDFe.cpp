@@ -95,7 +95,7 @@ void TspdMDFe::gravarProcessado(const QByteArray &protMDFe) const
     const QByteArray mdfe = MDFeAssinado(chave);
     if (mdfe.isEmpty())
         return;
-    gravarArquivo(DiretorioXml, chave + QStringLiteral("-mdfe.xml"),
+    guardarProcessado(chave + QStringLiteral("-mdfe.xml"),
                   QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc xmlns=\"") + kMDFe + "\" versao=\"3.00\">" + mdfe + protMDFe +
                       "</mdfeProc>");
 }

@@ -213,16 +213,29 @@ std::vector<QByteArray> AssinarLote(const QByteArray &elementos, const char *ele
 {
     iniciar();
     const QByteArray texto = "<lote>" + elementos + "</lote>";
-    DocPtr doc = parse(texto);
-    xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    DocPtr lote = parse(texto);
+    xmlNode *root = lote ? xmlDocGetRootElement(lote.get()) : nullptr;
     if (!root)
         throw AssinaturaError(QStringLiteral("O lote a assinar não é um XML válido."));
-    declareIds(doc.get());
     const auto key = signingKey(certificate);
     std::vector<QByteArray> out;
-    for (xmlNode *child = root->children; child; child = child->next) {
+    // The batch is read once; each document then moves to a tree of its own before it is signed, so that the
+    // canonicalisation of one signature walks that document only and a batch costs the sum of its documents.
+    xmlNode *next = nullptr;
+    for (xmlNode *child = root->children; child; child = next) {
+        next = child->next;
         if (child->type != XML_ELEMENT_NODE)
             continue;
+        DocPtr doc(xmlNewDoc(X("1.0")));
+        if (!doc)
+            throw AssinaturaError(QStringLiteral("Não foi possível montar a assinatura do documento."));
+        // The names stay in the batch's dictionary, shared by both trees.
+        if (lote->dict) {
+            doc->dict = lote->dict;
+            xmlDictReference(doc->dict);
+        }
+        xmlUnlinkNode(child);
+        xmlDocSetRootElement(doc.get(), child);
         xmlNode *target = nullptr;
         for (xmlNode *n = child->children; n && !target; n = n->next)
             if (n->type == XML_ELEMENT_NODE && text(n->name) == QLatin1String(elemento))
@@ -230,6 +243,7 @@ std::vector<QByteArray> AssinarLote(const QByteArray &elementos, const char *ele
         const QString id = target ? idOf(target) : QString();
         if (id.isEmpty())
             throw AssinaturaError(QStringLiteral("Um documento do lote não tem o elemento %1 com Id.").arg(QLatin1String(elemento)));
+        declareIds(doc.get());
         assinarElemento(doc.get(), target, id, key.get());
         xmlBuffer *buffer = xmlBufferCreate();
         xmlNodeDump(buffer, doc.get(), child, 0, 0);

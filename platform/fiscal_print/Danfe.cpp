@@ -1,5 +1,7 @@
 #include "platform/fiscal_print/Danfe.h"
 
+#include "platform/fiscal/IdentificacaoFiscal.h"
+
 #include <QImage>
 #include <QRegularExpression>
 
@@ -507,17 +509,6 @@ private:
     int m_paginas = 1;
 };
 
-int digitoModulo11(const QString &digitos)
-{
-    int soma = 0, peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += digitos[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 qint64 centavos(const QString &valor)
 {
     bool ok = false;
@@ -536,7 +527,7 @@ QString dadosNFeContingencia(const NotaImpressa &nota)
                     QString::number(centavos(nota.vNF)).rightJustified(14, QLatin1Char('0')) +
                     (centavos(nota.vICMS) > 0 ? QLatin1Char('1') : QLatin1Char('2')) + (centavos(nota.vST) > 0 ? QLatin1Char('1') : QLatin1Char('2')) +
                     (dia.isEmpty() ? QStringLiteral("00") : dia);
-    return dados + QString::number(digitoModulo11(dados));
+    return dados + fiscal::digitoModulo11(dados);
 }
 
 FolhaDocumento desenhaDanfe(const NotaImpressa &nota, const fiscal::OpcoesDocumentoAuxiliar &opcoes)

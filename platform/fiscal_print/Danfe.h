@@ -24,9 +24,9 @@ FolhaDocumento desenhaDanfe(const NotaImpressa &nota, const fiscal::OpcoesDocume
 // The renderer the kit's table holds: the PDF of the DANFE of `xml`.
 QByteArray renderizaDanfe(const QByteArray &xml, const fiscal::OpcoesDocumentoAuxiliar &opcoes);
 
-// The 36 digits of the document's data printed as the second bar code of an FS / FS-DA DANFE: state, issue
-// form, issuer's CNPJ or CPF (14), total in cents (14), ICMS and ICMS ST highlighted (1 yes, 2 no), day of
-// issue and a modulo 11 check digit.
+// The 36 characters of the document's data printed as the second bar code of an FS / FS-DA DANFE: state, issue
+// form, issuer's CNPJ (with its letters, if any) or CPF (14), total in cents (14), ICMS and ICMS ST highlighted
+// (1 yes, 2 no), day of issue and a modulo 11 check digit (each character worth its code minus 48).
 QString dadosNFeContingencia(const NotaImpressa &nota);
 
 } // namespace korva::fiscalprint

@@ -100,27 +100,39 @@ double alturaLinha(double pontos)
 
 QStringList quebraTexto(const QString &texto, double larguraMm, double pontos, bool negrito)
 {
+    static const QRegularExpression quebras(QStringLiteral("\\r\\n|\\n|\\r"));
+    const QFontMetricsF &m = metrica(negrito);
+    // A line is measured once, growing by the width of each word added with its space.
+    const auto cabe = [&](const QString &t) { return larguraTexto(t, pontos, negrito) <= larguraMm; };
     QStringList out;
-    for (const QString &paragrafo : texto.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")))) {
+    for (const QString &paragrafo : texto.split(quebras)) {
         const QStringList palavras = paragrafo.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString atual;
+        double larguraAtual = 0;
         for (QString palavra : palavras) {
-            const QString tentativa = atual.isEmpty() ? palavra : atual + QLatin1Char(' ') + palavra;
-            if (larguraTexto(tentativa, pontos, negrito) <= larguraMm) {
-                atual = tentativa;
+            const double acrescimo = m.horizontalAdvance(atual.isEmpty() ? palavra : QLatin1Char(' ') + palavra);
+            if ((larguraAtual + acrescimo) * pontos * kMmPorPonto / kPixelsMedida <= larguraMm) {
+                if (!atual.isEmpty())
+                    atual += QLatin1Char(' ');
+                atual += palavra;
+                larguraAtual += acrescimo;
                 continue;
             }
             if (!atual.isEmpty())
                 out << atual;
-            // A word wider than the line is cut where the line ends.
-            while (larguraTexto(palavra, pontos, negrito) > larguraMm && palavra.size() > 1) {
-                int n = int(palavra.size()) - 1;
-                while (n > 1 && larguraTexto(palavra.left(n), pontos, negrito) > larguraMm)
-                    --n;
-                out << palavra.left(n);
-                palavra = palavra.mid(n);
+            // A word wider than the line is cut where the line ends (the longest start that fits, at
+            // least one character).
+            while (!cabe(palavra) && palavra.size() > 1) {
+                int dentro = 1, fora = int(palavra.size());
+                while (fora - dentro > 1) {
+                    const int meio = (dentro + fora) / 2;
+                    (cabe(palavra.left(meio)) ? dentro : fora) = meio;
+                }
+                out << palavra.left(dentro);
+                palavra = palavra.mid(dentro);
             }
             atual = palavra;
+            larguraAtual = m.horizontalAdvance(palavra);
         }
         if (!atual.isEmpty())
             out << atual;

@@ -1,9 +1,12 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/docmanager/GerenciadorDocumentosInterno.h"
 
+#include "standins/docmanager/ConferenciaNFe.h"
 #include "standins/docmanager/LoteTx2.h"
+#include "standins/sefaz/EsquemasNacionais.h"
 #include "standins/kit/Bodies.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/Tx2NFe.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -24,8 +27,11 @@ GerenciadorDocumentosStandin::GerenciadorDocumentosStandin(QObject *parent)
 }
 
 GerenciadorDocumentosStandin::GerenciadorDocumentosStandin(Papel papel, QObject *parent)
-    : QObject(parent), m_papel(papel)
+    : QObject(parent), m_papel(papel), m_esquemas(std::make_unique<EsquemasNacionais>())
 {
+#ifdef KORVA_STANDIN_XSD
+    m_esquemas->setPasta(QStringLiteral(KORVA_STANDIN_XSD));
+#endif
     m_http.setFallback([](const RecordedRequest &r) {
         return r.method != "GET" ? texto(405, "método não permitido") : texto(404, "recurso não encontrado");
     });
@@ -65,6 +71,12 @@ void GerenciadorDocumentosStandin::setDelimitador(const QString &delimitador)
 {
     const auto guard = m_http.lock();
     m_delimitador = delimitador;
+}
+
+void GerenciadorDocumentosStandin::setConfereConteudo(bool confere)
+{
+    const auto guard = m_http.lock();
+    m_confereConteudo = confere;
 }
 
 void GerenciadorDocumentosStandin::setAmbiente(int ambiente)
@@ -814,7 +826,10 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
     const QString vencido = certificadoVencido(p.cnpj);
     if (!vencido.isEmpty())
         return excecao(QStringLiteral("EspdManCertificadoException"), vencido);
-    const QString tx2 = p.tem(QStringLiteral("arquivo")) ? p.valor(QStringLiteral("arquivo")) : QUrl::fromPercentEncoding(p.requisicao->body);
+    // The batch comes as the URL-encoded form field "arquivo", and nothing else is read as one.
+    if (const QString problema = problemaDoArquivo(p.requisicao->body); !problema.isEmpty())
+        return excecao(QStringLiteral("EspdManTx2Exception"), problema);
+    const QString tx2 = p.valor(QStringLiteral("arquivo"));
     // The synchronisation of the documents addressed to the company is a one-line batch of its own.
     if (p.familia == FamiliaDocumento::NFe && tx2.trimmed().compare(QLatin1String("Documento=dfe"), Qt::CaseInsensitive) == 0)
         return m_respostaSincronizacao.isEmpty() ? (QStringLiteral("137") + m_delimitador + QStringLiteral("Sincronismo OK") + m_delimitador).toUtf8()
@@ -844,6 +859,19 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
             return QByteArray();
         }
         lidos.append(*d);
+    }
+    // The NF-e and NFC-e as the manager sends them on: converted by the fiscal kit's converter, then each checked
+    // against the national schema and against its key; what the authority would refuse is kept rejected.
+    std::map<QString, std::optional<RejeicaoConteudo>> conferidas;
+    if (m_confereConteudo && (p.familia == FamiliaDocumento::NFe || p.familia == FamiliaDocumento::NFCe)) {
+        try {
+            QStringList chaves;
+            for (const DocumentoGerenciador &d : std::as_const(lidos))
+                chaves << d.chave;
+            conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas);
+        } catch (const fiscal::ConversaoTx2Error &e) {
+            return excecao(QStringLiteral("EspdManTx2Exception"), e.message());
+        }
     }
     const QString modoAtual = m_modos.value(int(p.familia));
     QStringList linhas;
@@ -877,7 +905,10 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
                    d.numero.toLongLong() <= i.fim;
         });
         const auto programado = desfechoPara(d);
-        if (inutilizado)
+        const auto conferida = conferidas.find(d.chave);
+        if (conferida != conferidas.end() && conferida->second)
+            aplica(d, DesfechoGerenciador::rejeita(conferida->second->cstat, conferida->second->motivo));
+        else if (inutilizado)
             aplica(d, DesfechoGerenciador::rejeita(QStringLiteral("206"), QStringLiteral("Rejeicao: Numero ja inutilizado na Base de dados da SEFAZ")));
         else if (programado)
             aplica(d, *programado);

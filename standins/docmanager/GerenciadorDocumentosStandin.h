@@ -11,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace korva::standins {
 
+class EsquemasNacionais;
 class FormFields;
 struct LoteTx2;
 struct BlocoTx2;
@@ -132,6 +134,10 @@ public:
     // A user of the cookie; an empty `cnpj` admits every company of the group.
     void adicionaUsuario(const QString &grupo, const QString &usuario, const QString &senha, const QString &cnpj = QString());
     void setDelimitador(const QString &delimitador);
+    // Whether the NF-e and NFC-e received are converted by the fiscal kit and checked against the national schema
+    // and their keys, as the real server does before it passes them on (the default); off, a batch that only
+    // seeds documents of a test is taken as its TX2 reads.
+    void setConfereConteudo(bool confere);
     // 1 production, 2 homologation (the default).
     void setAmbiente(int ambiente);
     // The state code of the keys the server makes (SAT coupons), "35" by default.
@@ -280,6 +286,8 @@ private:
     Papel m_papel = Papel::Servidor;
     QList<Usuario> m_usuarios;
     QString m_delimitador = QStringLiteral("|");
+    // The national schemas the NF-e received are checked against (standins/xsd).
+    std::unique_ptr<EsquemasNacionais> m_esquemas;
     int m_ambiente = 2;
     QString m_uf = QStringLiteral("35");
     QString m_sefaz = QStringLiteral("Em operação");
@@ -287,6 +295,7 @@ private:
     QHash<int, bool> m_numeroAutomatico;
     QHash<QString, QDateTime> m_vencimentos;
     bool m_imprimeUnidadeTributada = false;
+    bool m_confereConteudo = true;
     QHash<QString, DesfechoGerenciador> m_porChave, m_porCnpj;
     QHash<QString, Programacao> m_porCaminho;
     QMap<qint64, DocumentoGerenciador> m_documentos; // by handle

@@ -334,8 +334,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", eventoNFe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("inutCTe")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CteInutilizacao", inutilizacaoCTe(m)));
-    if (QByteArray m = ElementoXml(body, QStringLiteral("CTe")); !m.isEmpty())
-        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4", autorizacaoCTe(m)));
+    if (const std::optional<QByteArray> ret = recepcaoSincronaCTe(request.header("content-type") + request.header("soapaction"), body))
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4", *ret));
     if (QByteArray m = ElementoXml(body, QStringLiteral("eventoCTe")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", eventoCTe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("distDFeInt")); !m.isEmpty()) {

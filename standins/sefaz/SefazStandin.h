@@ -18,6 +18,9 @@ class QSslConfiguration;
 
 namespace korva::standins {
 
+// What a GZip stream holds (zlib's own reading); empty when `dados` is no complete GZip stream.
+QByteArray DescompactaGzip(const QByteArray &dados);
+
 // A document the authority knows: an NF-e (model 55 in its key) or a CT-e (model 57).
 struct DocumentoAutoridade
 {
@@ -159,6 +162,11 @@ private:
     QByteArray epec(const QByteArray &evento);
     // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
     QByteArray autorizacaoCTe(const QByteArray &cte);
+    // The synchronous reception of a request to CTeRecepcaoSincV4 (the SOAP 1.2 action or the message area's
+    // namespace says so): its cteDadosMsg holds the CT-e compressed with GZip and encoded in Base64; an area
+    // that holds the CT-e as it stands, or anything that is no Base64 of a GZip stream, is rejected 244 as the
+    // authority rejects it. nullopt for a request to another service.
+    std::optional<QByteArray> recepcaoSincronaCTe(const QByteArray &acao, const QByteArray &envelope);
     QByteArray cancelamentoCTe(const QByteArray &evento);
     QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.

@@ -7,6 +7,10 @@
 #include "platform/xml/XmlNode.h"
 #include "standins/sefaz/SefazStandinInternal.h"
 
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace korva::standins {
@@ -24,6 +28,7 @@ QString motivoCTe(int cStat)
     case 110: return QStringLiteral("Uso Denegado");
     case 204: return QStringLiteral("Rejeicao: Duplicidade de CT-e");
     case 215: return QStringLiteral("Rejeicao: Falha no schema XML");
+    case 244: return QStringLiteral("Rejeicao: Falha na descompactacao da area de dados");
     case 297: return QStringLiteral("Rejeicao: Assinatura difere do calculado");
     case 298: return QStringLiteral("Rejeicao: Assinatura difere do padrao do Sistema");
     case 539: return QStringLiteral("Rejeicao: Duplicidade de CT-e, com diferenca na Chave de Acesso");
@@ -44,7 +49,60 @@ QString atributo(const QByteArray &xml, const char *elemento, const char *nome)
     }
 }
 
+constexpr char kWsdlRecepcaoSincCTe[] = "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4";
+
 } // namespace
+
+QByteArray DescompactaGzip(const QByteArray &dados)
+{
+    z_stream zs = {};
+    if (dados.isEmpty() || inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    zs.avail_in = uInt(dados.size());
+    QByteArray out;
+    char bloco[16384];
+    int r = Z_OK;
+    while (r == Z_OK) {
+        zs.next_out = reinterpret_cast<Bytef *>(bloco);
+        zs.avail_out = sizeof bloco;
+        r = inflate(&zs, Z_NO_FLUSH);
+        out.append(bloco, qsizetype(sizeof bloco - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    return r == Z_STREAM_END ? out : QByteArray();
+}
+
+std::optional<QByteArray> SefazStandin::recepcaoSincronaCTe(const QByteArray &acao, const QByteArray &envelope)
+{
+    // The message area as the service's contract has it: cteDadosMsg in the service's namespace, whose
+    // content is text only.
+    QXmlStreamReader r(envelope);
+    bool doServico = acao.contains(kWsdlRecepcaoSincCTe);
+    std::optional<QString> area;
+    while (!r.atEnd() && !area) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != QLatin1String("cteDadosMsg"))
+            continue;
+        if (r.namespaceUri() == QLatin1String(kWsdlRecepcaoSincCTe))
+            doServico = true;
+        if (!doServico)
+            return std::nullopt;
+        area = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (r.hasError())
+            area = QString(); // elements inside: the CT-e sent as it stands
+    }
+    if (!doServico)
+        return std::nullopt;
+    QByteArray base64 = area.value_or(QString()).toLatin1();
+    base64.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
+    const auto decodificado = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray cte = decodificado ? DescompactaGzip(*decodificado) : QByteArray();
+    if (cte.isEmpty())
+        return QByteArray("<retCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>244</cStat><xMotivo>" +
+               u(motivoCTe(244)) + "</xMotivo></retCTe>";
+    return autorizacaoCTe(cte);
+}
 
 QByteArray SefazStandin::autorizacaoCTe(const QByteArray &cte)
 {

@@ -2,7 +2,10 @@
 
 #include "platform/db/Connection.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
 namespace korva::standins {
 
@@ -15,6 +18,53 @@ CannedResponse json(int status, const QByteArray &corpo)
     CannedResponse r = CannedResponse::text(status, corpo);
     r.contentType = "application/json; charset=utf-8";
     return r;
+}
+
+// What the reclassification API asks of a body, as its contract has it: "operacao" one of its three words,
+// "id_integracao" a number, and "dados" the document's header (its company a number, its date "YYYY-MM-DD" or
+// "YYYY-MM-DD hh:mm:ss", its document) with "itens" last, each item with exactly the eight keys of a
+// reclassification line, products and addresses as text, warehouses, quantity and weight as numbers (or
+// null). The reason of the first thing missing; empty when the body is one.
+QString recusaCorpo(const QJsonObject &corpo)
+{
+    static const QStringList operacoes{QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")};
+    if (!operacoes.contains(corpo.value(QLatin1String("operacao")).toString()))
+        return QStringLiteral("Operação inválida.");
+    if (!corpo.value(QLatin1String("id_integracao")).isDouble())
+        return QStringLiteral("id_integracao deve ser numérico.");
+    const QJsonValue d = corpo.value(QLatin1String("dados"));
+    if (!d.isObject())
+        return QStringLiteral("Dados não informados.");
+    const QJsonObject dados = d.toObject();
+    const QJsonValue empresa = dados.value(QLatin1String("codigo_empresa"));
+    if (!empresa.isDouble() && !empresa.isNull())
+        return QStringLiteral("codigo_empresa deve ser numérico.");
+    static const QRegularExpression data(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
+    const QJsonValue dia = dados.value(QLatin1String("data"));
+    if (!dia.isNull() && !(dia.isString() && data.match(dia.toString()).hasMatch()))
+        return QStringLiteral("data inválida.");
+    if (!dados.contains(QLatin1String("documento")))
+        return QStringLiteral("documento não informado.");
+    const QJsonValue itens = dados.value(QLatin1String("itens"));
+    if (!itens.isArray())
+        return QStringLiteral("Itens não informados.");
+    static const QStringList textos{QStringLiteral("codigo_produto_origem"), QStringLiteral("id_endereco_origem"),
+                                    QStringLiteral("codigo_produto_destino"), QStringLiteral("id_endereco_destino")};
+    static const QStringList numeros{QStringLiteral("codigo_almoxarifado_origem"), QStringLiteral("codigo_almoxarifado_destino"),
+                                     QStringLiteral("quantidade"), QStringLiteral("peso")};
+    const QJsonArray lista = itens.toArray();
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QJsonObject item = lista.at(i).toObject();
+        if (!lista.at(i).isObject() || item.size() != textos.size() + numeros.size())
+            return QStringLiteral("Item %1 fora do leiaute.").arg(i + 1);
+        for (const QString &k : textos)
+            if (!item.value(k).isString() && !item.value(k).isNull())
+                return QStringLiteral("Item %1: %2 deve ser texto.").arg(i + 1).arg(k);
+        for (const QString &k : numeros)
+            if (!item.value(k).isDouble() && !item.value(k).isNull())
+                return QStringLiteral("Item %1: %2 deve ser numérico.").arg(i + 1).arg(k);
+    }
+    return {};
 }
 
 QByteArray recusaJson(const QString &mensagem)
@@ -93,6 +143,8 @@ CannedResponse WebhooksStandin::atende(const RecordedRequest &pedido)
         doc.object().value(QLatin1String("documento")).toString() != QLatin1String("Reclassificacao") ||
         !doc.object().value(QLatin1String("dados")).isObject())
         return json(200, recusaJson(QStringLiteral("Corpo da reclassificação inválido.")));
+    if (const QString motivo = recusaCorpo(doc.object()); !motivo.isEmpty())
+        return json(200, recusaJson(motivo));
     m_aceitos << pedido.body;
     return json(m_status, m_texto);
 }

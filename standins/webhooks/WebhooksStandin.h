@@ -17,8 +17,9 @@ namespace korva::standins {
 
 // A loopback stand-in of the ERP's webhooks API, on the kit's HTTP server. It takes JSON posts at its service
 // path with basic authentication: a request without the registered user and password gets a 403 with an
-// empty body; a body that is no JSON object, or not a reclassification, gets the API's refusal
-// {"status": "Erro", "message": ...}; otherwise the answer a test set ({"status": "OK", ...} by default).
+// empty body; a body that is no JSON object, not a reclassification, or whose "operacao", "id_integracao" and
+// "dados" (the header's company, date and document, and "itens" with the eight keys of a line, each of its type)
+// are not as the API's contract has them, gets the API's refusal {"status": "Erro", "message": ...}; otherwise the answer a test set ({"status": "OK", ...} by default).
 // It keeps every post it accepted. `registra` writes the API "BrenvikaWebhooks" with its resource
 // "Reclassificacao" pointing here into the integration registry of a database.
 class WebhooksStandin

@@ -381,6 +381,30 @@ TEST_F(ConfiguracaoEmpresa, ReadsTheCompanysLogin)
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
+// The login's CNPJ, the company's or the one given, without its mask: letters kept (in upper case), digits as always.
+// "12ABC34501DE" gives check digits 3 and 5 (each character worth its code minus 48).
+TEST_F(ConfiguracaoEmpresa, TheLoginsCnpjKeepsItsLetters)
+{
+    const struct
+    {
+        const char *empresa;
+        QVariant dado;
+        QByteArray cnpj;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", QVariant(), "12ABC34501DE35"},
+        {"12.345.678/0001-99", QVariant(), "12345678000199"},
+        {"12.345.678/0001-99", QVariant(QStringLiteral("12.abc.345/01de-35")), "12ABC34501DE35"},
+        {"12.ABC.345/01DE-35", QVariant(QStringLiteral("99.888.777/0001-66")), "99888777000166"},
+    };
+    for (const auto &k : casos) {
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.empresa)}});
+        ClienteManager cliente;
+        EXPECT_TRUE(edoc_manager::configurarClienteManager(cliente, c(), 1, k.dado, QStringLiteral("Gerenciador e-Doc")));
+        EXPECT_EQ(cliente.linhaCookie(), "ManagerAPIWeb=cnpj=" + k.cnpj + "&grupo=G1&usuario=u&senha=s;") << k.empresa;
+    }
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
 TEST_F(ConfiguracaoEmpresa, AMissingPortShowsTheBoxAndLeavesTheClientCleared)
 {
     ClienteManager cliente;

@@ -201,6 +201,39 @@ TEST_F(Tx2CTeBanco, VehiclesAndDriversByLayout)
     EXPECT_FALSE(antigo.contains(QStringLiteral("INDIETOMA_1406")));
 }
 
+// The old layout's third-party owner and toll vouchers: a CNPJ with letters keeps them, in upper case and without its
+// mask; one of digits as always, its lost leading zero given back ("12ABC34501DE" gives check digits 3 and 5,
+// "9XK2MPQR0001" 0 and 2, each character worth its code minus 48).
+TEST_F(Tx2CTeBanco, TheOldLayoutsOwnerAndTollVouchersKeepTheCnpjsLetters)
+{
+    test::empresaCTe(c());
+    test::cteBase(c());
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET VERSAO_MODAL = '2.00'"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VEICULO SET TIPO_PROPRIEDADE_VEICULO = 'T', PROPRIETARIO_TIPO = 'J', PROPRIETARIO_RNTRC = '4321', "
+                               "PROPRIETARIO_NOME = 'TRANSPORTES SUL', PROPRIETARIO_IE = '123.456', PROPRIETARIO_UF = 'RS' WHERE ID_CTE_VEICULO = 101"));
+    const struct
+    {
+        const char *dono, *fornecedor, *pagador, *cnpj345, *cnpj1002, *cnpj1004;
+    } casos[] = {
+        {"12.abc.345/01de-35", "9X.K2M.PQR/0001-02", "12ABC34501DE35", "CNPJ_345=12ABC34501DE35", "CNPJFORN_1002=9XK2MPQR000102",
+         "CNPJPG_1004=12ABC34501DE35"},
+        {"55.666.777/0001-20", "1.234.567/0001-89", "12345678000195", "CNPJ_345=55666777000120", "CNPJFORN_1002=01234567000189",
+         "CNPJPG_1004=12345678000195"},
+    };
+    for (const auto &k : casos) {
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VEICULO SET PROPRIETARIO_DOCUMENTO = :D WHERE ID_CTE_VEICULO = 101"),
+                    db::Params{{QStringLiteral("D"), QString::fromLatin1(k.dono)}});
+        c().execute(QStringLiteral("DELETE FROM KORVA_FIS.CTE_VALE_PEDAGIO"));
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_VALE_PEDAGIO"),
+               {{"ID_CTE_VALE_PEDAGIO", 1}, {"ID_CTE", 1}, {"CNPJ_FORNECEDOR", k.fornecedor}, {"NUMERO_COMPRA", "VP-5521"}, {"CNPJ_PAGADOR", k.pagador}});
+        TCTe cte;
+        const QStringList linhas = montar(cte).split(QLatin1Char('\n'));
+        EXPECT_TRUE(linhas.contains(QLatin1String(k.cnpj345))) << k.dono;
+        EXPECT_TRUE(linhas.contains(QLatin1String(k.cnpj1002))) << k.fornecedor;
+        EXPECT_TRUE(linhas.contains(QLatin1String(k.cnpj1004))) << k.pagador;
+    }
+}
+
 TEST_F(Tx2CTeBanco, ACTeWithoutItsKeyIsRefused)
 {
     test::empresaCTe(c());

@@ -166,6 +166,39 @@ TEST_F(Tx2NFCeTest, RuralPropertyAsRecipient)
                                              QStringLiteral("INDIEDEST_E16A=9")}));
 }
 
+// The company's, the rural property's and the card operator's CNPJs go as they are registered, without their masks:
+// a CNPJ with letters keeps them (in upper case), one of digits goes as always. "12ABC34501DE" gives check digits 3
+// and 5, "9XK2MPQR0001" and "AB12CD34EF56" 0 and 2 (each character worth its code minus 48).
+TEST_F(Tx2NFCeTest, CnpjsWithLettersKeepThem)
+{
+    test::cupom_nfce::insere(c(), "KORVA_PDV.PROPRIEDADE_RURAL", {{"ID_PROPRIEDADE_RURAL", 1}, {"CNPJ", "33.444.555/0001-81"}, {"LOGRADOURO", "FAZENDA BOA VISTA"},
+                                                                 {"BAIRRO", "ZONA RURAL"}, {"ID_CIDADE", 2}, {"CEP", "79904-000"}});
+    const struct
+    {
+        const char *empresa, *propriedade, *operadora, *emitente, *destinatario, *credenciadora;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9X.K2M.PQR/0001-02", "AB.12C.D34/EF56-02", "12ABC34501DE35", "9XK2MPQR000102", "AB12CD34EF5602"},
+        {"12.abc.345/01de-35", "9xk2mpqr000102", "ab12cd34ef5602", "12ABC34501DE35", "9XK2MPQR000102", "AB12CD34EF5602"},
+        {"12.345.678/0001-95", "33.444.555/0001-81", "01.027.058/0001-91", "12345678000195", "33444555000181", "01027058000191"},
+    };
+    int id = 50;
+    for (const auto &k : casos) {
+        ++id;
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.EMPRESA SET CNPJ = :C WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.empresa)}});
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.PROPRIEDADE_RURAL SET CNPJ = :C WHERE ID_PROPRIEDADE_RURAL = 1"),
+                    db::Params{{QStringLiteral("C"), QString::fromLatin1(k.propriedade)}});
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.ENTIDADE SET CPF_CNPJ = :C WHERE ID_ENTIDADE = 20"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.operadora)}});
+        cupom(c(), id, 100 + id, "D", "12345678909", {}, {}, 30);
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET ID_PROPRIEDADE_RURAL = 1 WHERE ID_CUPOM = :I"), db::Params{{QStringLiteral("I"), id}});
+        recebimento(c(), id * 10 + 1, id, "T", 3, 74.85, 1, {}, QStringLiteral("CIELO"), QStringLiteral("AUT123"));
+        const QStringList t = texto(id);
+        EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_C02=") + QString::fromLatin1(k.emitente))) << k.empresa;
+        EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_E02=") + QString::fromLatin1(k.destinatario))) << k.propriedade;
+        EXPECT_TRUE(t.contains(QStringLiteral("CNPJ_YA05=") + QString::fromLatin1(k.credenciadora))) << k.operadora;
+        EXPECT_EQ(leParametrosNFCe(c(), 1, 3).cnpj, QString::fromLatin1(k.emitente)) << k.empresa;
+    }
+}
+
 // Layout 3.10: the payment indicator, the relieved ICMS of the totals only, no poverty-fund or retained-ST totals, the cash payment
 // without the change, the item's bar code blank, and the change after "SALVAR".
 TEST_F(Tx2NFCeTest, Layout310)

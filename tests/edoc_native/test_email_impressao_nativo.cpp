@@ -160,6 +160,35 @@ protected:
         naJanela(w, acao, [w] { w->gerenciarRomaneio(); });
     }
 
+    // "Imprime" of every invoice of the shipping list, the closing information answered; the files handed to the
+    // printer, by name, and their contents.
+    struct Impressos
+    {
+        QStringList nomes;
+        QList<QByteArray> conteudos;
+    };
+    Impressos imprimeRomaneio(TF_eDoc_Nativo *w)
+    {
+        Impressos impressos;
+        w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+            EXPECT_TRUE(imprimir);
+            impressos.nomes << QFileInfo(arquivo).fileName();
+            QFile f(arquivo);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            impressos.conteudos << f.readAll();
+            return true;
+        };
+        dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
+        noRomaneio(w, [w] {
+            w->b_SelecionarTodos->click();
+            w->btnImprime->click();
+        });
+        // The capture above lives no longer than this call.
+        w->saidaArquivo = [](const QString &, bool) { return true; };
+        EXPECT_EQ(dialogos->pending(), 0);
+        return impressos;
+    }
+
     QTemporaryDir pastaHost;
     QTemporaryDir pastaTemporaria;
     std::unique_ptr<test::ScopedEnv> tmpdir;
@@ -520,22 +549,7 @@ TEST_F(EmailImpressaoNativa, PrintingThroughOnePdfPrintsTheMergedDanfesThenTheCa
     nota(73, 1373, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 32)));
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
-    QStringList impressos;
-    QList<QByteArray> conteudos;
-    w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
-        EXPECT_TRUE(imprimir);
-        impressos << QFileInfo(arquivo).fileName();
-        QFile f(arquivo);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        conteudos << f.readAll();
-        return true;
-    };
-    dialogos->answer(core::mrOk, QString::fromUtf8("Documentos impressos na impressora padrão!"));
-    noRomaneio(w, [w] {
-        w->b_SelecionarTodos->click();
-        w->btnImprime->click();
-    });
-    EXPECT_EQ(dialogos->pending(), 0);
+    const auto [impressos, conteudos] = imprimeRomaneio(w);
     ASSERT_EQ(impressos.size(), 2) << log.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Danfe\\d{14}\\.pdf$")).match(impressos[0]).hasMatch()) << impressos[0].toStdString();
     const PdfExterno juntado(conteudos[0]);
@@ -544,6 +558,28 @@ TEST_F(EmailImpressaoNativa, PrintingThroughOnePdfPrintsTheMergedDanfesThenTheCa
     EXPECT_EQ(juntado.simbolos(2), QStringList{QStringLiteral("CODE-128:") + chaveNFe(1371)});
     EXPECT_EQ(impressos[1], QStringLiteral("Cancelado.pdf"));
     EXPECT_TRUE(PdfExterno(conteudos[1]).texto().simplified().contains(QStringLiteral("Documento Cancelado")));
+}
+
+// "Imprime" with direct printing and only cancelled invoices, the company stamping them: no DANFE, the closing
+// information says they were printed, and their conference stamped "Documento Cancelado" goes to the printer.
+TEST_F(EmailImpressaoNativa, DirectPrintingOfCancelledInvoicesPrintsTheirStampedConference)
+{
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = 0, NFE_TARJA_CANCELADA = 1"));
+    nota(73, 1373, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    nota(74, 1374, "C", QDateTime(QDate(2026, 12, 14), QTime(9, 31)));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    const auto [impressos, conteudos] = imprimeRomaneio(w);
+    ASSERT_EQ(impressos, QStringList{QStringLiteral("Cancelado.pdf")}) << log.toStdString();
+    const QString texto = PdfExterno(conteudos.first()).texto().simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Documento Cancelado"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QString::fromUtf8("Conferência")));
+    // Both cancelled invoices, one page each.
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("NF-e Nº 000.001.373")));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("NF-e Nº 000.001.374")));
 }
 
 // "Exporta XML" of three authorised NF-e of the shipping list: one file each, named by key, holding the stored

@@ -13,13 +13,28 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QXmlStreamReader>
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
 namespace transmissao_cte_test {
+
+// The CT-e a synchronous reception request carries: its message area, GZip in Base64, decoded and inflated
+// (empty for a request of another service).
+QByteArray cteDoPedido(const QByteArray &corpo)
+{
+    QXmlStreamReader r(corpo);
+    while (!r.atEnd() && !(r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("cteDadosMsg")))
+        ;
+    if (r.atEnd() || r.namespaceUri() != QLatin1String("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4"))
+        return {};
+    return korva::standins::DescompactaGzip(QByteArray::fromBase64(r.readElementText().toLatin1()));
+}
 
 using namespace korva;
 using korva::edoc_native::CTeSelecionado;
@@ -136,7 +151,7 @@ TEST_F(TransmissaoCTeBanco, EachCTeOfTheSelectionIsSentAloneAndAFailedCheckOnlyL
     QStringList enviados;
     for (const auto &req : sefaz.requisicoes())
         for (const QString &chave : {test::kChaveCTe, kChave102, kChave103})
-            if (req.body.contains(chave.toUtf8()))
+            if (cteDoPedido(req.body).contains(chave.toUtf8()))
                 enviados << chave.mid(31, 3);
     EXPECT_EQ(enviados, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     EXPECT_FALSE(c().inTransaction());
@@ -184,6 +199,51 @@ TEST_F(TransmissaoCTeBanco, CancellationByEventCommitsOnlyWhatTheAuthorityAccept
     EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
     EXPECT_EQ(cancelamentosErp(1), 1);
     EXPECT_FALSE(c().inTransaction());
+}
+
+// A blank justification in the dialog falls back to the CT-e's stored one; a stored one that is empty (not null)
+// counts as none, so the authority gets the system's text rather than an empty justification.
+TEST_F(TransmissaoCTeBanco, AnEmptyStoredJustificationFallsBackToTheSystemsText)
+{
+    autoriza();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET JUSTIFICATIVA_CANCELAMENTO = '' WHERE ID_CTE = 1"));
+    transmissao->cancelarCTe(1, QStringLiteral("   "));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_EQ(campo(1, "JUSTIFICATIVA_CANCELAMENTO"), QString::fromUtf8("Erro na Digitação da Nota Fiscal"));
+}
+
+// The component with no folder for its files: the authorised CT-e's processed XML and the cancellation's event
+// XML still reach the row, and no file is written.
+TEST_F(TransmissaoCTeBanco, WithoutAFolderTheAuthorisedAndTheCancellationXmlAreStoredInTheRow)
+{
+    spd.DiretorioXmlTomadorServico() = QString();
+    autoriza();
+    const QByteArray proc = campo(1, "ARQUIVO_CTE").toUtf8();
+    ASSERT_TRUE(proc.contains("<cteProc"));
+    EXPECT_EQ(test::xmllintErrors(saida, proc, "cte_v4.00/procCTe_v4.00.xsd").toStdString(), "");
+    transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio"));
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
+    EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_TRUE(QDir(saida.path()).entryList({QStringLiteral("*-cte.xml"), QStringLiteral("*-caneve.xml")}, QDir::Files).isEmpty());
+}
+
+// The cancellation event is dated by the database server's clock in the zone of the company's state: 08:10:13 UTC
+// is 04:10:13-04:00 in a state at -04:00.
+TEST_F(TransmissaoCTeBanco, TheCancellationEventIsDatedByTheServerClockInTheStatesZone)
+{
+    autoriza();
+    c().execute(QStringLiteral("DELETE FROM KORVA_MAT.ESTADO WHERE UF = (SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = "
+                               "(SELECT CODIGO_EMPRESA FROM KORVA_FIS.CTE WHERE ID_CTE = 1))"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) SELECT UF, 'ESTADO', '-04:00' FROM KORVA_FIS.EMPRESA "
+                               "WHERE CODIGO_EMPRESA = (SELECT CODIGO_EMPRESA FROM KORVA_FIS.CTE WHERE ID_CTE = 1)"));
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc()));
+    transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio"));
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    ASSERT_FALSE(sefaz.eventos().empty());
+    const QByteArray evento = sefaz.eventos().back().evento;
+    EXPECT_TRUE(evento.contains("<dhEvento>2026-12-17T04:10:13-04:00</dhEvento>")) << evento.toStdString();
 }
 
 // A CT-e of a category issued outside the system: no event; the package and C committed together.

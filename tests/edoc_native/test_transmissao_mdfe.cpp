@@ -151,6 +151,17 @@ TEST_F(TransmissaoMDFeNativa, AuthorisedWithItsProcessedDocumentThenClosedWhereT
     EXPECT_EQ(situacao(501), QStringLiteral("E"));
 }
 
+// The component with no folder for its files: the authorised manifest's processed XML still reaches the row.
+TEST_F(TransmissaoMDFeNativa, WithoutAFolderTheAuthorisedXmlIsStoredInTheRow)
+{
+    mdfe.DiretorioXmlDestinatario() = QString();
+    EXPECT_EQ(transmissao().enviarLoteMDFe({manifesto(501)}).situacao, QStringLiteral("A"));
+    const QByteArray proc = campo(501, "ARQUIVO_MDFE").toString().toUtf8();
+    ASSERT_TRUE(proc.contains("<mdfeProc"));
+    EXPECT_EQ(test::xmllintErrors(*folder, proc, "mdfe_v3.00/procMDFe_v3.00.xsd").toStdString(), "");
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+}
+
 // The cancellation event registered (135): C with its protocol, justification, user and date. A refused event
 // (a protocol the authority never gave) leaves the manifest in P with the authority's reason raised; "Resolve"
 // then reads the real situation back.
@@ -202,6 +213,13 @@ TEST_F(TransmissaoMDFeNativa, AFailureStopsTheBatchAndLeavesTheRestUntouched)
     EXPECT_EQ(situacao(504), QStringLiteral("P"));
     EXPECT_EQ(situacao(503), QStringLiteral("D"));
     EXPECT_EQ(sefaz.manifestos().size(), 1u);
+
+    // The manifest left in processing without a key is not stuck there: the resolve puts it back in typing.
+    const auto consultas = sefaz.requisicoes().size();
+    transmissao().resolverMDFes({manifesto(504)});
+    EXPECT_EQ(situacao(504), QStringLiteral("D"));
+    EXPECT_EQ(sefaz.requisicoes().size(), consultas);
+    EXPECT_TRUE(registrou(QStringLiteral("MDFe Resolvida!!"), QColor(Qt::black)));
 }
 
 // Each driver included is posted to the document manager with the next sequence (1, then 2; the driver the

@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QDir>
+#include <QTimeZone>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,6 +181,19 @@ protected:
     void naNFe(TF_eDoc_Nativo *w, int id, const std::function<void()> &acao)
     {
         naJanela(w, acao, [w, id] { w->gerenciarNFe(id); });
+    }
+
+    // The cancellation of NF-e `id` on its tab, confirmed, with the justification of the tests.
+    void cancela(TF_eDoc_Nativo *w, int id)
+    {
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+        naNFe(w, id, [&] {
+            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+                d->B_OK->click();
+            });
+            w->btnCancela->click();
+        });
     }
 
     QString campo(int id, const char *coluna)
@@ -533,6 +547,70 @@ TEST_F(TransmissaoNFeJanela, AConsumerInvoiceIsCancelledThroughTheNfceComponentA
         peloNfce = peloNfce || (r.path.startsWith("/NFCe/SP/RecepcaoEvento") && r.body.contains("<tpEvento>110111</tpEvento>"));
     EXPECT_TRUE(peloNfce);
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The component with no folder for its files: the authorised NF-e's processed XML and the cancellation's event XML
+// still reach the row, and no file is written.
+TEST_F(TransmissaoNFeJanela, WithoutAFolderTheAuthorisedAndTheCancellationXmlAreStoredInTheRow)
+{
+    nota(371, 1371);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    w->spdNFe->DiretorioXmlDestinatario() = QString();
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    ASSERT_EQ(campo(371, "SITUACAO"), QStringLiteral("A"));
+    const QByteArray xml = campo(371, "ARQUIVO_NFE").toUtf8();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_EQ(test::xmllintErrors(*folder, xml, "nfe_v4.00/procNFe_v4.00.xsd").toStdString(), "");
+    EXPECT_TRUE(xml.contains(QByteArray("<chNFe>" + chave(1371).toUtf8() + "</chNFe>")));
+    EXPECT_TRUE(xml.contains(QByteArray("<nProt>" + campo(371, "NUMERO_PROTOCOLO").toUtf8() + "</nProt>")));
+
+    cancela(w, 371);
+    EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("C"));
+    const QByteArray cancelamento = campo(371, "XML_CANCELAMENTO").toUtf8();
+    EXPECT_EQ(test::xmllintErrors(*folder, cancelamento, "nfe_evento_cancel/procEventoCancNFe_v1.00.xsd").toStdString(), "");
+    EXPECT_TRUE(cancelamento.contains("<tpEvento>110111</tpEvento>"));
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Every event the console dates is stamped by the database server's clock converted to the zone of the company's
+// state: 08:10:13 UTC is 04:10:13-04:00 in a state at -04:00 and 05:10:13-03:00 at -03:00, for the cancellation and
+// for the EPEC registration alike.
+TEST_F(TransmissaoNFeJanela, TheEventsAreDatedByTheServerClockInTheStatesZone)
+{
+    const struct
+    {
+        const char *fuso;
+        const char *dhEvento;
+    } casos[] = {{"-04:00", "2026-12-17T04:10:13-04:00"}, {"-03:00", "2026-12-17T05:10:13-03:00"}};
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc()));
+    int numero = 1380;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.fuso);
+        c().execute(QStringLiteral("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = :F WHERE UF = 'SP'"), {{QStringLiteral("F"), QLatin1String(caso.fuso)}});
+        const int cancelada = ++numero, epec = ++numero;
+        notaAutorizada(cancelada, cancelada, QStringLiteral("13526000000%1").arg(cancelada));
+        nota(epec, epec, '4');
+        const size_t antes = sefaz.eventos().size();
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        cancela(w, cancelada);
+        EXPECT_EQ(campo(cancelada, "SITUACAO"), QStringLiteral("C"));
+        naNFe(w, epec, [&] {
+            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+            w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
+            w->ComboBoxMotivoContingencia->setCurrentIndex(0);
+            w->btnEnvia->click();
+        });
+        const auto eventos = sefaz.eventos();
+        ASSERT_EQ(eventos.size(), antes + 2);
+        EXPECT_EQ(eventos[antes].tipo, QStringLiteral("110111"));
+        EXPECT_EQ(eventos[antes + 1].tipo, QStringLiteral("110140"));
+        for (size_t i = antes; i < eventos.size(); ++i)
+            EXPECT_TRUE(eventos[i].evento.contains(QByteArray(QByteArray("<dhEvento>") + caso.dhEvento + "</dhEvento>"))) << eventos[i].evento.toStdString();
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
 }
 
 // The authority refuses the event: the database cancellation is rolled back, the NF-e stays in P with the
@@ -951,6 +1029,9 @@ TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 } // namespace transmissao_nfe
 
 namespace transmissao_nfe {
+
+using korva::edoc_native::remessaSemChaveAdquirente;
+using korva::edoc_native::SQLNFeCancelamentoNativo;
 
 // The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing) and on the
 // authorised ones of the selection; each refusal says why and sets the invoice in processing; a failed capture

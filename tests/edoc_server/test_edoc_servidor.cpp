@@ -763,10 +763,16 @@ void preparaNFeParaEnvio(db::Connection &c)
     c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = '2', VERSAO_XML = '4.00', ENVIA_HASH_RESP_TECNICO = 0 "
                              "WHERE CODIGO_EMPRESA = 1"));
     c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+    // The company's tax regime, which the NF-e's CRT carries.
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3 WHERE CODIGO_EMPRESA = 1"));
     Colunas cab = cabecalhoBase();
     cab[QStringLiteral("ID_NOTA")] = 7;
     cab[QStringLiteral("NUMERO_NOTA")] = QStringLiteral("501");
     cab[QStringLiteral("CHAVE_ACESSO")] = kChaveEnvio;
+    // The issuer, code and check digit of the key, as the document carries them.
+    cab[QStringLiteral("EMIT_DOCUMENTO")] = QStringLiteral("11222333000181");
+    cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QStringLiteral("12345678");
+    cab[QStringLiteral("DIGITO_CHAVE")] = kChaveEnvio.right(1);
     insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
     Colunas item = itemContrafile();
     item[QStringLiteral("ID_NOTA")] = 7;
@@ -971,7 +977,10 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
     edoc_manager::ClienteManager cliente;
     configuraClienteTeste(cliente, standin.porta());
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3 WHERE CODIGO_EMPRESA = 1"));
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
+    // The registered documents are seeded by a short TX2 of their key fields; only the console's own sends are checked.
+    standin.setConfereConteudo(false);
     QString lote = QStringLiteral("NumLote=31\r\nFormato=tx2\r\n");
     for (const int numero : numeros) {
         const int id = numero - 580;
@@ -984,6 +993,11 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
         cab[QStringLiteral("ID_NOTA")] = id;
         cab[QStringLiteral("NUMERO_NOTA")] = QString::number(numero);
         cab[QStringLiteral("CHAVE_ACESSO")] = chave;
+        // The issuer, emission, code and check digit of the key, as the document carries them.
+        cab[QStringLiteral("EMIT_DOCUMENTO")] = QStringLiteral("11222333000181");
+        cab[QStringLiteral("FORMA_EMISSAO")] = QStringLiteral("4");
+        cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(12340000 + numero);
+        cab[QStringLiteral("DIGITO_CHAVE")] = chave.right(1);
         insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         Colunas item = itemContrafile();
         item[QStringLiteral("ID_NOTA")] = id;
@@ -996,6 +1010,7 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
     }
     const QString resposta = cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(lote))});
     ASSERT_FALSE(resposta.contains(u"EXCEPTION")) << resposta.toStdString();
+    standin.setConfereConteudo(true);
     for (const int numero : numeros)
         ASSERT_EQ(standin.documento(chaveEpec(numero))->situacao, QStringLiteral("REGISTRADA"));
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));

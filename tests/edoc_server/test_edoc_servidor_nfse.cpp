@@ -143,6 +143,21 @@ protected:
     std::unique_ptr<core::DialogScript> dialogos;
 };
 
+// The certificate's expiry asked for the NFS-e tab names the company's town (the other families do not).
+TEST_F(NFSeJanela, TheCertificateRequestNamesTheCompanysTown)
+{
+    notaServico(*host, 81, 1581);
+    listaChave({81});
+    abreNFSe([](TF_eDoc *) {});
+    QList<QByteArray> caminhos;
+    for (const auto &r : standin.requisicoes())
+        if (r.path.startsWith("/ManagerAPIWeb/nfse/modo?GETVENCIMENTOCERTIFICADO"))
+            caminhos << r.path;
+    ASSERT_FALSE(caminhos.isEmpty());
+    EXPECT_TRUE(caminhos.last().startsWith("/ManagerAPIWeb/nfse/modo?GETVENCIMENTOCERTIFICADO&nomecidade=SAO%20PAULO&Grupo=G1&CNPJ="))
+        << caminhos.last().toStdString();
+}
+
 TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
 {
     notaServico(*host, 81, 1581);

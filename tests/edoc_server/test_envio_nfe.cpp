@@ -261,6 +261,9 @@ protected:
         cab[QStringLiteral("ID_NOTA")] = id;
         cab[QStringLiteral("NUMERO_NOTA")] = QString::number(numero);
         cab[QStringLiteral("CHAVE_ACESSO")] = chave(numero);
+        // The key's code and check digit, as the document carries them.
+        cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(1000 + numero).rightJustified(8, QLatin1Char('0'));
+        cab[QStringLiteral("DIGITO_CHAVE")] = chave(numero).right(1);
         insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         int k = 0;
         for (Colunas item : {itemContrafile(), itemMiudos()}) {
@@ -597,7 +600,8 @@ TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared
 {
     nota(801, 71);
     const QString k = chave(71, 4);
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K WHERE ID_NOTA = 801"), db::Params{{QStringLiteral("K"), k}});
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K, FORMA_EMISSAO = '4', DIGITO_CHAVE = :D WHERE ID_NOTA = 801"),
+                db::Params{{QStringLiteral("K"), k}, {QStringLiteral("D"), k.right(1)}});
     standin.programaChave(k, DesfechoGerenciador::rejeita(QStringLiteral("468"), QStringLiteral("Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente")));
     QList<NFeSelecionada> selecao = seleciona({801});
     envio().enviarLoteNFe(selecao, false);

@@ -363,6 +363,12 @@ TEST_F(Tx2NFeBanco, AComplementaryEntryRefersToTheComplementedInvoiceInTheFormIt
         {"chave recebida, nota normal", "4.00", 0, 1, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}}, {"REFNFE_BA02=" + r}},
         {"3.10: a NF-e autorizada", "3.10", 0, 1, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}, {"SITUACAO", "A"}, {"CHAVE_ACESSO", k}}, {"REFNFE_BA02=" + k}},
         {"modelo 55 sem chave", "4.00", 0, 2, {{"MODELO", "55"}, {"DOCUMENTO", "98765432000198"}}, {}},
+        // A CNPJ with letters keeps them, in upper case ("12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001"
+        // 0 and 2, each character worth its code minus 48).
+        {"modelo 1 de CNPJ com letras", "4.00", 0, 2, {{"MODELO", "1"}, {"DOCUMENTO", "12.abc.345/01de-35"}, {"SERIE", "1"}},
+         {"CUF_BA04=35|AAMM_BA05=2611|CNPJ_BA06=12ABC34501DE35|MOD_BA07=01|SERIE_BA08=1|NNF_BA09=5521"}},
+        {"ajuste de empresa de CNPJ com letras", "4.00", 0, 3, {{"MODELO", "04"}, {"DOCUMENTO", "9X.K2M.PQR/0001-02"}, {"SERIE", "2"}},
+         {"CUF_BA11=35|AAMM_BA12=2611|CNPJ_BA13=9XK2MPQR000102|IE_BA15=ISENTO|MOD_BA16=04|SERIE_BA17=2|NNF_BA18=5521"}},
         {"nota de saida", "4.00", 1, 2, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}}, {}},
     };
     for (const auto &caso : casos) {
@@ -470,6 +476,33 @@ TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
     // Before the note: neither.
     c().execute(QStringLiteral("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_TECNICO = '2023.004'"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15"}));
+}
+
+// The acquirer's, the boleto agency's and the receiving issuer's CNPJs with letters keep them, in upper case and
+// without their masks ("12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001" and "AB12CD34EF56" 0 and 2, each
+// character worth its code minus 48).
+TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
+{
+    semeia({"nota 2023.004 de CNPJs com letras", true,
+            [](Colunas &cab, QList<Colunas> &) {
+                cab["FORMA_PGTO_SEFAZ"] = "03";
+                cab["TIPO_ESPECIE_COBRANCA"] = "CT";
+                cab["SEQUENCIAL_PEDIDO"] = "9101";
+                cab["CNPJ_CREDENCIADORA"] = "12.abc.345/01de-35";
+                cab["EMIT_DOCUMENTO"] = "AB12CD34EF5602";
+                cab["CNPJ_AGENCIA_TITULO"] = "9X.K2M.PQR/0001-02";
+                cab["UF_AGENCIA_TITULO"] = "SP";
+            },
+            [](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                         "VALUES (1, 9101, 'ELO', '998877')"));
+            }});
+    vigencia("2023.004", 1.11, QDate(2025, 1, 1));
+    const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "CNPJPAG_YA03C", "UFPAG_YA03D", "CNPJRECEB_YA07A"};
+    EXPECT_EQ(linhasCom(montar(), pagamento),
+              (QStringList{"TPAG_YA02=03", "CNPJ_YA05=12ABC34501DE35", "CNPJPAG_YA03C=12ABC34501DE35", "CNPJRECEB_YA07A=AB12CD34EF5602"}));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"TPAG_YA02=15", "CNPJPAG_YA03C=9XK2MPQR000102", "UFPAG_YA03D=SP"}));
 }
 
 TEST(Tx2NFeRegras, CardBrandsByTheLayoutsTable)

@@ -147,7 +147,8 @@ QStringList pdfPages(const QString &pdf)
 
 QString artifactsDir()
 {
-    const QString dir = QStringLiteral(KORVA_REPORT_ARTIFACTS);
+    // One folder per backend: the two runs of the suites go at once and write files of the same names.
+    const QString dir = QStringLiteral(KORVA_REPORT_ARTIFACTS) + QLatin1Char('/') + qEnvironmentVariable("KORVA_TEST_DB", QStringLiteral("sqlite"));
     QDir().mkpath(dir);
     return dir;
 }

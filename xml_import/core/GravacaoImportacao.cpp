@@ -600,7 +600,7 @@ void Gravacao::verificaDentro()
         double soma = 0;
         for (int i = 0; i < t.RecordCount(); ++i)
             soma += num(t.valueAt(i, t.FieldByName(QStringLiteral("Valor"))));
-        if (formats::RoundHalfEven(soma) != formats::RoundHalfEven(numeroCabecalho(m.ValorTotal)))
+        if (formats::RoundHalfEven(soma, pol.casasConferenciaTitulos) != formats::RoundHalfEven(numeroCabecalho(m.ValorTotal), pol.casasConferenciaTitulos))
             recusaVerificacao(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
     }
     verificaParceiro();
@@ -802,27 +802,18 @@ const db::ResultSet &Gravacao::situacao(std::map<QString, db::ResultSet> &lidas,
 SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
 {
     SituacoesItem r;
-    const QString material = QString::number(it.material, 'f', 0);
-    // A code the plant does not know says nothing of the credit: the item is refused rather than credited.
-    const auto exige = [&](const db::ResultSet &lida, const QString &imposto, const QString &codigo) {
-        if (pol.exigeSituacaoCadastrada && (codigo.trimmed().isEmpty() || lida.isEmpty()))
-            throw core::Error(QStringLiteral(" - Situação Tributária de ") + imposto + QStringLiteral(" \"") + codigo + QStringLiteral("\" do material ") + material +
-                              QStringLiteral(" não cadastrada. Informe uma situação tributária cadastrada."));
-    };
+    // A code the situation table does not hold (or an empty one) credits the tax, as the plant's tables have it.
     const db::ResultSet &ipi = situacao(m_situacoesIpi, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
                                         zeros3(it.ipiPara));
-    exige(ipi, QStringLiteral("IPI"), it.ipiPara);
     r.ipiTributado = ipi.isEmpty() || num(ipi.value(0, 0)) == 1;
     const db::ResultSet &icms = situacao(m_situacoesIcms, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
                                                                         "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
                                          zeros3(it.icmsPara));
-    exige(icms, QStringLiteral("ICMS"), it.icmsPara);
     r.icmsTributado = icms.isEmpty() || num(icms.value(0, 0)) == 1;
     r.icmsSubstituicao = !icms.isEmpty() && num(icms.value(0, 1)) == 1;
     const db::ResultSet &pis = situacao(m_situacoesPisCofins, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
                                                                             "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
                                         it.cofinsPara);
-    exige(pis, QStringLiteral("PIS/Cofins"), it.cofinsPara);
     r.pisCofinsTributado = pis.isEmpty() || (num(pis.value(0, 0)) == 1 && num(pis.value(0, 1)) != 1);
     return r;
 }

@@ -142,6 +142,9 @@ struct PoliticaGravacao
     std::function<void(const QString &texto, const QString &titulo)> mostraAviso;
     // The caption of the row and title checks' boxes.
     QString tituloVerificacao = QStringLiteral(".:: Informação ::.");
+    // The decimal places to which the title check rounds the titles' sum and the document's total, halves to
+    // the even neighbour, before it compares them (the current window: cents; the older: whole numbers).
+    int casasConferenciaTitulos = 2;
     // The check of a row's entry CFOP against the supplier's (the current window's: the category's scope).
     std::function<void(ImportacaoXml &modelo, const QString &cfopDe, const QString &cfopPara, const QString &categoria)> verificaCfop;
     // The error of a save that failed inside its transaction, from the document's number and what failed.
@@ -150,9 +153,6 @@ struct PoliticaGravacao
     bool valorTotalComIpi = true;
     // CREDITA_IPI / CREDITA_ICMS: the category's flags (current), or 1 / 0 as the item's situation credits.
     bool creditoPelaCategoria = true;
-    // An item's tax code that is empty or that its situation table does not hold refuses the save (it is never
-    // credited by default).
-    bool exigeSituacaoCadastrada = false;
     // A CT-e's referenced documents must be invoices of the company, closed or authorised (the older window
     // keeps them as it read them).
     bool verificaDocumentosReferenciados = true;

@@ -84,6 +84,8 @@ PoliticaGravacao politicaGravacaoAntiga()
 {
     PoliticaGravacao p = politicaGravacaoLegada();
     p.prefixoMensagem.clear();
+    // Its titles go against the document's total to the cent.
+    p.casasConferenciaTitulos = 2;
     // The oldest save checks that the PARA codes are there; the CFOP's direction is the grid's check.
     p.verificaCfop = [](ImportacaoXml &, const QString &, const QString &, const QString &) {};
     p.mensagemFalha = [](const QString &, const QString &motivo) { return motivo; };

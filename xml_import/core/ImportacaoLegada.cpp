@@ -83,12 +83,12 @@ PoliticaGravacao politicaGravacaoLegada()
     PoliticaGravacao p;
     p.prefixoMensagem = QStringLiteral(" - ");
     p.tituloVerificacao = QStringLiteral("Informação");
+    p.casasConferenciaTitulos = 0;
     p.mostraAviso = [](const QString &texto, const QString &titulo) { mostraRecusa(texto, titulo, core::MB_ICONINFORMATION); };
     p.verificaCfop = [](ImportacaoXml &, const QString &cfopDe, const QString &cfopPara, const QString &) { validaCfopGravacaoLegada(cfopDe, cfopPara); };
     p.mensagemFalha = [](const QString &, const QString &motivo) -> QString { return QStringLiteral("Importação não realizada!\r\r") + motivo; };
     p.valorTotalComIpi = false;
     p.creditoPelaCategoria = false;
-    p.exigeSituacaoCadastrada = true;
     p.fechaNotaImportada = false;
     p.atualizaCustoMedio = true;
     p.verificaDocumentosReferenciados = false;
@@ -244,9 +244,12 @@ void ImportacaoLegada::geraTitulosAutomaticos()
 {
     if (ehNFe())
         return;
-    RxMTitulos.EmptyTable();
-    m_contadorTitulo = 0;
-    carregaTitulosCTe();
+    // The proposal keeps its own rules, not the reading's: whatever the carrier's approval criterion, the
+    // last instalment takes the rest and the first of several is approved, so that the titles come to the
+    // document; every title bears the carrier's name.
+    QString razaoSocial;
+    if (!propoeTitulosRegraTransportadora(razaoSocial))
+        carregaCobrancaCTe(razaoSocial);
 }
 
 void ImportacaoLegada::carregaTitulosCTe()
@@ -283,9 +286,15 @@ void ImportacaoLegada::carregaTitulosCTe()
             novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado);
         return;
     }
+    carregaCobrancaCTe(std::nullopt);
+}
+
+void ImportacaoLegada::carregaCobrancaCTe(const std::optional<QString> &razaoSocial)
+{
     // The billing group: one title per dup from its own value, number and due date; without dup, the one
     // title of fat for its original value, due on the issue date. (A dup after fat is an instalment of the
     // same amount, not a title without a value.)
+    const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
     const xml::Node cobr = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().Get_cobr();
     bool algumaDup = false;
     for (xml::Node dup = cobr.child("dup"); dup.exists(); dup = dup.nextSibling()) {
@@ -293,10 +302,11 @@ void ImportacaoLegada::carregaTitulosCTe()
             continue;
         algumaDup = true;
         const QString nDup = dup.childText("nDup"), dVenc = dup.childText("dVenc");
-        novoTitulo(numeroXml(dup.childText("vDup")), nDup.isEmpty() ? NumeroNota : nDup, dVenc.isEmpty() ? emissao : dataXml(dVenc), false);
+        novoTitulo(numeroXml(dup.childText("vDup")), nDup.isEmpty() ? NumeroNota : nDup, dVenc.isEmpty() ? emissao : dataXml(dVenc), false,
+                   razaoSocial);
     }
     if (!algumaDup && cobr.hasChild("fat"))
-        novoTitulo(numeroXml(cobr.child("fat").childText("vOrig")), NumeroNota, emissao, false);
+        novoTitulo(numeroXml(cobr.child("fat").childText("vOrig")), NumeroNota, emissao, false, razaoSocial);
 }
 
 void ImportacaoLegada::carregaDocumentosRelacionados()

@@ -37,9 +37,12 @@ public:
     // An issuer the register does not hold is refused with "Entidade não cadastrada".
     void carregaDocumentoXML();
 
-    // The titles a confirmed category proposes for a CT-e (nothing for an NF-e): those the reading makes, by the
-    // category's carrier rule, else one per `dup` with its own value, number and due date, else the one of
-    // `fat`; numbered from 0. (It hides the current import's proposal, which takes `fat` alone.)
+    // The titles a confirmed category proposes for a CT-e (nothing for an NF-e), numbered from 0 and named
+    // after the carrier (empty for a supplier that is no carrier): the category's carrier rule as the current
+    // import proposes it (the last instalment takes the rest, the first of several approved, whatever the
+    // carrier's approval criterion), else the reading's billing titles: one per `dup` with its own value,
+    // number and due date, else the one of `fat`. (It hides the current import's proposal, which takes `fat`
+    // alone.)
     void geraTitulosAutomaticos();
 
     QString NaturezaEstabelecimentoDescricao;
@@ -67,6 +70,9 @@ protected:
 private:
     void carregaTitulosNFe();
     void carregaTitulosCTe();
+    // The CT-e's billing titles (the reading's, without a carrier rule); `razaoSocial` absent names them
+    // after the partner.
+    void carregaCobrancaCTe(const std::optional<QString> &razaoSocial);
     void fornecedorTituloAlterado(korva::dataset::Field &fornecedor);
 };
 

@@ -858,30 +858,38 @@ ImportacaoXml::RegraTransportadora ImportacaoXml::regraTransportadora() const
     return r;
 }
 
-void ImportacaoXml::geraTitulosAutomaticos()
+bool ImportacaoXml::propoeTitulosRegraTransportadora(QString &razaoSocial)
 {
-    if (ehNFe())
-        return;
     const RegraTransportadora regra = regraTransportadora();
     // Every title goes, the advances too: the category decides the titles afresh, counted from 0 and named
     // after the carrier.
     titulosEditaveis = true;
     RxMTitulos.EmptyTable();
     m_contadorTitulo = 0;
+    razaoSocial = regra.razaoSocial;
+    if (!regra.automatico)
+        return false;
+    titulosEditaveis = false;
     const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
-    if (regra.automatico) {
-        titulosEditaveis = false;
-        for (const ParcelaFrete &p : parcelasTransportadora(numeroXml(ValorTotal).value_or(0), regra.parcelas, emissao))
-            novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado, regra.razaoSocial);
+    for (const ParcelaFrete &p : parcelasTransportadora(numeroXml(ValorTotal).value_or(0), regra.parcelas, emissao))
+        novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado, regra.razaoSocial);
+    return true;
+}
+
+void ImportacaoXml::geraTitulosAutomaticos()
+{
+    if (ehNFe())
         return;
-    }
+    QString razaoSocial;
+    if (propoeTitulosRegraTransportadora(razaoSocial))
+        return;
     // The billing group's invoice gives the one title, for its original amount, due on the issue date. The
     // dup elements after it are the same amount in instalments: they give no titles of their own, which
     // would count the amount twice.
     const xml::Node fat = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().Get_cobr().child("fat");
     if (!fat.exists())
         return;
-    novoTitulo(numeroXml(fat.childText("vOrig")), NumeroNota, emissao, false, regra.razaoSocial);
+    novoTitulo(numeroXml(fat.childText("vOrig")), NumeroNota, dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi()), false, razaoSocial);
 }
 
 void ImportacaoXml::carregaParcelasCTe(double adiantamentos)

@@ -234,6 +234,12 @@ protected:
     template <class InfNFe>
     void leCabecalhoNFe(const InfNFe &inf);
     int m_contadorTitulo = 1;
+    // The start of a confirmed category's proposal for a CT-e: RxMTitulos emptied, counted from 0, and the
+    // carrier's instalment rule applied when the category and the carrier have one (the last instalment
+    // takes what the others leave, the first of several approved, each named after the carrier), which
+    // locks the titles; true then. Otherwise false with the titles editable, and the carrier's name (empty
+    // for a supplier that is no carrier) in `razaoSocial` for the titles the caller takes from the document.
+    bool propoeTitulosRegraTransportadora(QString &razaoSocial);
 
 private:
     void criaTabelas();

@@ -137,6 +137,33 @@ TEST(FonteNotaBanco, ReadsTheInvoiceAsTheFormsPrintIt)
 }
 
 // The entry date with its time of day, as the numbered sheets print it.
+// The supplier's and the carrier's CNPJs without their masks: a CNPJ with letters keeps them (in upper case) for the
+// CPF/CNPJ rule to print; "12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2 (each character worth
+// its code minus 48).
+TEST(FonteNotaBanco, CnpjsWithLettersKeepThem)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    const struct
+    {
+        const char *fornecedor, *transportadora, *cgcFornecedor, *cgcTransportadora;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "12ABC34501DE35", "9XK2MPQR000102"},
+        {"12.345.678/0001-95", "98.765.432/0001-10", "12345678000195", "98765432000110"},
+        {"123.456.789-09", "98765432000110", "12345678909", "98765432000110"},
+    };
+    for (const auto &k : casos) {
+        c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = :C WHERE ID_ENTIDADE = 42"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.fornecedor)}});
+        c.execute(QStringLiteral("UPDATE KORVA_VEN.TRANSPORTADORA SET CGC = :C WHERE SEQUENCIAL_TRANSPORTADORA = 5"),
+                  db::Params{{QStringLiteral("C"), QString::fromLatin1(k.transportadora)}});
+        const std::optional<CabecalhoNota> h = FonteNotaBanco(c).cabecalho(77);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->cgcFornecedor, QString::fromLatin1(k.cgcFornecedor));
+        EXPECT_EQ(h->cgcTransportadora, QString::fromLatin1(k.cgcTransportadora));
+    }
+}
+
 TEST(FonteNotaBanco, EntryTimeFollowsTheDate)
 {
     FreshDatabase fresh = freshDatabase();

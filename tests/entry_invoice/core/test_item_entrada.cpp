@@ -318,6 +318,19 @@ TEST_F(ItemEntradaTest, NewItemCopiesNatureAndCstOfTheLastItemAndTakesTheCategor
     EXPECT_EQ(NovoItem(conn(), nota(), categoria(), ctx).value(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).toString(), QStringLiteral("003"));
     exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 1058 WHERE CODIGO_EMPRESA = 1"));
     EXPECT_GT(novo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble(), chaves[2]);
+    // Items added together: each its own key, drawn after the last one, and the same copied defaults; none
+    // asked for, none given.
+    const std::vector<Registro> juntos = NovosItens(conn(), 3, nota(), categoria(), ctx);
+    ASSERT_EQ(juntos.size(), 3u);
+    double anterior = novo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble();
+    for (const Registro &r : juntos) {
+        EXPECT_GT(r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble(), anterior);
+        anterior = r.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble();
+        EXPECT_EQ(r.value(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).toString(), QStringLiteral("1403"));
+        EXPECT_EQ(r.value(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).toString(), QStringLiteral("040"));
+        EXPECT_EQ(r.value(QStringLiteral("CREDITA_IPI")).toString(), QStringLiteral("1"));
+    }
+    EXPECT_TRUE(NovosItens(conn(), 0, nota(), categoria(), ctx).empty());
     // Without a category row: ICMS credited, IPI not.
     const Registro semCategoria = NovoItem(conn(), nota(), LeCategoriaItens(conn(), 99), ctx);
     EXPECT_EQ(semCategoria.value(QStringLiteral("CREDITA_ICMS")).toString(), QStringLiteral("1"));

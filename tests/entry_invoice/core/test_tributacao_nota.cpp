@@ -335,6 +335,46 @@ TEST_F(RateioNotaTest, ResidueGoesToTheLargestItemAndTheSharesAddUpToTheCent)
     EXPECT_DOUBLE_EQ(totais.old_despesas_acessorias, 5.00);
 }
 
+// Many calls of the cost-distribution routine at once write what the calls one after the other write: each
+// share in proportion to the rows' values to the cent, the last row taking the rest, a later call of the same
+// item spreading over what the earlier one left, an item without difference untouched.
+TEST_F(RateioNotaTest, CostDistributionCallsTogetherFollowOneAfterTheOther)
+{
+    // Item A: rows 1 (60.00) and 4 (40.00); B and C one row each (100.01 and 100.00).
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = 60 WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                        "SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR) VALUES (4, 1, :K, '101', 1, 40)"),
+         {{QStringLiteral("K"), chaves[0]}});
+    const auto chamada = [](double item, double descAntes, double despAntes, double desc, double desp) {
+        return db::Params{{QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), item},  {QStringLiteral("P_OLD_DESCONTO_NOTA"), descAntes},
+                          {QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"), despAntes}, {QStringLiteral("P_NEW_DESCONTO_NOTA"), desc},
+                          {QStringLiteral("P_NEW_DESPESAS_ACESSORIAS"), desp}};
+    };
+    std::vector<db::Params> chamadas{
+        // A: 1.67 - 3.33 = -1.66: row 1 -1.66 x 60 / 100 = -0.996 -> -1.00, row 4 the rest -0.66: 59.00 and 39.34.
+        chamada(chaves[0], 0, 0, 3.33, 1.67),
+        // B: 0.00 difference: untouched.
+        chamada(chaves[1], 3.34, 1.66, 3.34, 1.66),
+        // A again: (5.00 - 1.67) - (0 - 3.33) = 6.66 over 98.34: row 1 6.66 x 59 / 98.34 = 3.9957 -> 4.00, row 4 2.66.
+        chamada(chaves[0], 3.33, 1.67, 0, 5.00),
+        // C: one row, which takes the whole -1.00.
+        chamada(chaves[2], 0, 0, 1.00, 0),
+    };
+    conn().callMany(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), chamadas);
+    const auto confere = [&] {
+        const double esperado[][2] = {{1, 63.00}, {4, 42.00}, {2, 100.01}, {3, 99.00}};
+        for (const auto &[id, valor] : esperado)
+            EXPECT_DOUBLE_EQ(coluna("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K", id), valor) << id;
+    };
+    confere();
+    // The same calls one by one from the rows as they were give the same rows.
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = CASE ID_OBJETO_CUSTO_ITEM_ENTRADA WHEN 1 THEN 60 WHEN 4 THEN 40 "
+                        "WHEN 2 THEN 100.01 ELSE 100 END"));
+    for (db::Params &p : chamadas)
+        conn().call(QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"), p);
+    confere();
+}
+
 TEST_F(RateioNotaTest, TheWholeSpreadIsOneTransaction)
 {
     core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });

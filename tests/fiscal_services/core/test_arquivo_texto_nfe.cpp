@@ -66,6 +66,32 @@ TEST_F(ArquivoTextoNFeTest, EntryInvoicesOfSuppliesGiveTheGoldenFile)
                                               QStringLiteral("Destinatário: 7003 - COOPERATIVA SEM CEP")}));
 }
 
+// The company's, the supplier's and the carrier's CNPJs go without their masks, a CNPJ with letters keeping them (in
+// upper case) and one of digits as always. "12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2,
+// "AB12CD34EF56" 0 and 2 (each character worth its code minus 48).
+TEST_F(ArquivoTextoNFeTest, CnpjsWithLettersKeepThem)
+{
+    const struct
+    {
+        const char *empresa, *fornecedor, *transportadora, *c02, *e02, *x04;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "AB.12C.D34/EF56-02", "C02|12ABC34501DE35|", "E02|9XK2MPQR000102|", "X04|AB12CD34EF5602|"},
+        {"12.345.678/0001-95", "98.765.432/0001-10", "11.222.333/0001-44", "C02|12345678000195|", "E02|98765432000110|", "X04|11222333000144|"},
+    };
+    for (const auto &k : casos) {
+        conn().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.empresa)}});
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = :C WHERE ID_ENTIDADE = 7001"),
+                       db::Params{{QStringLiteral("C"), QString::fromLatin1(k.fornecedor)}});
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = :C WHERE ID_ENTIDADE = 7040"),
+                       db::Params{{QStringLiteral("C"), QString::fromLatin1(k.transportadora)}});
+        gera({3001});
+        const QStringList registros = textoGuardado(3001).split(QLatin1Char('\r'));
+        EXPECT_TRUE(registros.contains(QLatin1String(k.c02))) << k.empresa;
+        EXPECT_TRUE(registros.contains(QLatin1String(k.e02))) << k.fornecedor;
+        EXPECT_TRUE(registros.contains(QLatin1String(k.x04))) << k.transportadora;
+    }
+}
+
 // A second run in the same second writes a file of its own beside the first (which stays as it was) and
 // replaces the kept texts; the header counts only the documents of its run.
 TEST_F(ArquivoTextoNFeTest, SecondRunInTheSameSecondKeepsTheFirstFile)

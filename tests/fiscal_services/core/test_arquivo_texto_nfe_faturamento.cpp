@@ -245,6 +245,28 @@ TEST_F(FaturamentoTextoNFeTest, BillingInvoiceWithItsOrderShippingListAndTitles)
               1);
 }
 
+// The customer's CNPJ in the recipient (E02) and the delivery place (G) without its mask: letters kept, in upper case
+// ("12ABC34501DE" gives check digits 3 and 5, each character worth its code minus 48), digits as always.
+TEST_F(FaturamentoTextoNFeTest, TheCustomersCnpjKeepsItsLetters)
+{
+    const struct
+    {
+        const char *cnpj, *e02, *g;
+    } casos[] = {
+        {"12.abc.345/01de-35", "E02|12ABC34501DE35|", "G|12ABC34501DE35|"},
+        {"44.555.666/0001-77", "E02|44555666000177|", "G|44555666000177|"},
+    };
+    for (const auto &c : casos) {
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = :C WHERE ID_ENTIDADE = 7301"), db::Params{{QStringLiteral("C"), QString::fromLatin1(c.cnpj)}});
+        const ResultadoGeracaoNFe r = gera({901}, "F");
+        ASSERT_EQ(r.gerados, (std::vector<qint64> {901})) << c.cnpj;
+        const QStringList e = registros(r, {"E02", "G"});
+        ASSERT_EQ(e.size(), 2) << c.cnpj;
+        EXPECT_EQ(e[0], QLatin1String(c.e02));
+        EXPECT_TRUE(e[1].startsWith(QLatin1String(c.g))) << e[1].toStdString();
+    }
+}
+
 // The stand-alone complement: its own payment kind 0, purpose 2, the complemented invoice by its key (B13) with the complement's prefix
 // closing the observation, its one title, tabs taken out of its information. A foreign customer without postal code is not left out: its
 // town, code, state and country are those of abroad, with no registration number, and its country closes the billing's information.

@@ -269,4 +269,32 @@ TEST_F(SatStandin, InformedCustomerWritesNameAndAddress)
         << texto.toStdString();
 }
 
+// The company's and the rural property's CNPJs go without their masks, a CNPJ with letters keeping them (in upper
+// case; "12ABC34501DE" gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2, each character worth its code minus 48),
+// one of digits as always.
+TEST_F(SatStandin, CnpjsWithLettersKeepThem)
+{
+    korva::test::cupom_nfce::insere(c(), "KORVA_PDV.PROPRIEDADE_RURAL", {{"ID_PROPRIEDADE_RURAL", 1}, {"CNPJ", "33.444.555/0001-81"},
+                                                                        {"LOGRADOURO", "FAZENDA BOA VISTA"}, {"BAIRRO", "ZONA RURAL"}, {"ID_CIDADE", 2},
+                                                                        {"CEP", "79904-000"}});
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CPF = '12345678909', ID_ENTIDADE = 30, ID_PROPRIEDADE_RURAL = 1 WHERE ID_CUPOM = 5"));
+    const struct
+    {
+        const char *empresa, *propriedade, *emitente, *destinatario;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "12ABC34501DE35", "9XK2MPQR000102"},
+        {"12.345.678/0001-95", "33.444.555/0001-81", "12345678000195", "33444555000181"},
+    };
+    for (const auto &k : casos) {
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.EMPRESA SET CNPJ = :C WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("C"), QString::fromLatin1(k.empresa)}});
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.PROPRIEDADE_RURAL SET CNPJ = :C WHERE ID_PROPRIEDADE_RURAL = 1"),
+                    db::Params{{QStringLiteral("C"), QString::fromLatin1(k.propriedade)}});
+        edoc_manager::TNFCe cfe;
+        cfe.id_NFCe = 5;
+        novo()->GerarTX2Sat(cfe, QString(), QString());
+        EXPECT_TRUE(cfe.NFCe.contains(QStringLiteral("CNPJ_C02=") + QString::fromLatin1(k.emitente))) << cfe.NFCe.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(cfe.NFCe.contains(QStringLiteral("CNPJ_E02=") + QString::fromLatin1(k.destinatario))) << cfe.NFCe.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 } // namespace

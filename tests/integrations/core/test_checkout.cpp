@@ -13,10 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <atomic>
 #include <functional>
+
+#include <time.h>
 
 using namespace korva;
 using integrations::TBrenvikaCheckoutConn;
@@ -202,6 +205,17 @@ TEST_F(CheckoutTest, WithoutTheTokenResourceTheOperationFails)
 // order and in its card history.
 TEST_F(CheckoutTest, ALinkIsCreatedUpdatedAndDeleted)
 {
+    // On a workstation three hours behind UTC, where a conversion to local time would show.
+    const QByteArray fuso = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto volta = qScopeGuard([fuso] {
+        if (fuso.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", fuso);
+        tzset();
+    });
     checkout.registra(conn(), 3);
     checkout.setValidadeLink(QDateTime(QDate(2026, 3, 25), QTime(12, 0, 0), QTimeZone::utc()));
     TCieloCheckout c = cielo();
@@ -223,9 +237,9 @@ TEST_F(CheckoutTest, ALinkIsCreatedUpdatedAndDeleted)
     EXPECT_EQ(campoPedido(501, "CARTAO_SITUACAO").toString(), QStringLiteral("P"));
     EXPECT_EQ(campoPedido(501, "PERC_PRE_AUTORIZACAO").toDouble(), 10.0);
     EXPECT_EQ(historico(501), QStringList{QStringLiteral("A|1|165.00|https://pagamento.exemplo/L1||")});
-    // The link's expiry, sent in UTC, is kept as local time.
+    // The link's expiry, sent in UTC, is kept as the UTC date and time, without conversion to local time.
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT VIGENCIA_AUTORIZACAO FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO")).toDateTime(),
-              QDateTime(QDate(2026, 3, 25), QTime(12, 0, 0), QTimeZone::utc()).toLocalTime());
+              QDateTime(QDate(2026, 3, 25), QTime(12, 0, 0)));
 
     // The order grew: the update sends the new price, without "showDescription", to the link's address.
     exec(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET VALOR_TOTAL = 200 WHERE SEQUENCIAL_PEDIDO = 501"));

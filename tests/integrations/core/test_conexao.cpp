@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTcpServer>
 
 using namespace korva;
@@ -30,10 +36,23 @@ protected:
         ASSERT_TRUE(webhooks.listen());
     }
 
-    ObjetoJson corpo(const QString &marca = QStringLiteral("x"))
+    // A reclassification with one line, as the API's contract has it.
+    ObjetoJson corpo(const QString &produto = QStringLiteral("MAT1"))
     {
+        ObjetoJson item;
+        item.add(QStringLiteral("codigo_produto_origem"), produto)
+            .add(QStringLiteral("codigo_almoxarifado_origem"), 5)
+            .add(QStringLiteral("id_endereco_origem"), QStringLiteral(" "))
+            .add(QStringLiteral("codigo_produto_destino"), QStringLiteral("CMP"))
+            .add(QStringLiteral("codigo_almoxarifado_destino"), 5)
+            .add(QStringLiteral("id_endereco_destino"), QStringLiteral(" "))
+            .add(QStringLiteral("quantidade"), 4)
+            .add(QStringLiteral("peso"), 20);
         ObjetoJson dados;
-        dados.add(QStringLiteral("marca"), marca);
+        dados.add(QStringLiteral("codigo_empresa"), 1)
+            .add(QStringLiteral("data"), QStringLiteral("2026-03-10 00:00:00"))
+            .add(QStringLiteral("documento"), QStringLiteral("NE1"))
+            .add(QStringLiteral("itens"), QList<ObjetoJson>{item});
         ObjetoJson o = TConexao::RetornaHeadJson(QStringLiteral("Reclassificacao"), QStringLiteral("insert"), QStringLiteral("7"));
         o.add(QStringLiteral("dados"), dados);
         return o;
@@ -104,6 +123,11 @@ TEST_F(ConexaoTest, EachReplyGivesItsResultAndItsLogRow)
         {"403 vazio", 403, "", erro403, {}, 403, {QStringLiteral("Integração Pendente (Cliente)|1")}},
         {"erro do servidor", 503, "manutenção", QStringLiteral("manutenção"), {}, 503, {QStringLiteral("Integração Pendente (Servidor)|1")}},
         {"status desconhecido", 450, "estranho", QStringLiteral("estranho"), {}, 450, {QStringLiteral("ERRO DESCONHECIDO|1")}},
+        // A 403 that says why: its body is the result.
+        {"403 com corpo", 403, "token vencido", QStringLiteral("token vencido"), {}, 403, {QStringLiteral("Integração Pendente (Cliente)|1")}},
+        // The client's range ends at 414; 415 is none the table names.
+        {"414", 414, "longa demais", QStringLiteral("longa demais"), {}, 414, {QStringLiteral("Integração Pendente (Cliente)|1")}},
+        {"415", 415, "tipo", QStringLiteral("tipo"), {}, 415, {QStringLiteral("ERRO DESCONHECIDO|1")}},
     };
     int chave = 0;
     for (const Caso &c : casos) {
@@ -171,6 +195,80 @@ TEST_F(ConexaoTest, TheRequestAsTheApiReceivesIt)
     }
     EXPECT_EQ(webhooks.pedidos().size(), enviados);
     EXPECT_EQ(ultimoLog("IDENTIFICADOR").toString(), QStringLiteral("PATCH"));
+
+    // A registry without user and password still sends the basic authentication, of both empty.
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET USUARIO = NULL, SENHA = NULL"));
+    chama(QStringLiteral("I"), QStringLiteral("4"), QStringLiteral("I"));
+    ASSERT_EQ(webhooks.pedidos().size(), enviados + 1);
+    EXPECT_EQ(webhooks.pedidos().last().header("Authorization"), "Basic " + QByteArray(":").toBase64());
+}
+
+// A database failure while the call is logged is a failure of the call like any other: the call is logged with
+// the error object and raised with the database's message. Here the log refuses the row of a completed call.
+TEST_F(ConexaoTest, ADatabaseFailureInsideTheCallIsLoggedAsItsFailure)
+{
+    webhooks.registra(conn());
+    webhooks.responde(R"({"status":"OK","message":"recebida"})");
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TR_LOG_BLOQUEADO BEFORE INSERT ON INTEGRACAO_LOG "
+                                      "WHEN NEW.SITUACAO = 'Integração Concluida' BEGIN SELECT RAISE(ABORT, 'log bloqueado'); END"));
+    } else {
+        conn().execute(QStringLiteral("CREATE FUNCTION KORVA_MAT.F_LOG_BLOQUEADO() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "'BEGIN IF NEW.SITUACAO = ''Integração Concluida'' THEN RAISE EXCEPTION ''log bloqueado''; END IF; "
+                                      "RETURN NEW; END'"));
+        conn().execute(QStringLiteral("CREATE TRIGGER TR_LOG_BLOQUEADO BEFORE INSERT ON KORVA_MAT.INTEGRACAO_LOG FOR EACH ROW "
+                                      "EXECUTE FUNCTION KORVA_MAT.F_LOG_BLOQUEADO()"));
+    }
+    const Chamada r = chama(QStringLiteral("I"), QStringLiteral("9"), QStringLiteral("I"));
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("log bloqueado"))) << r.erro.toStdString();
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(logs(), QStringList{QStringLiteral("INCLUSÃO|9|Integração Pendente (Cliente)|1|-")});
+    const QString gravado = ultimoLog("JSON_RETORNO").toString();
+    EXPECT_TRUE(gravado.startsWith(QStringLiteral("{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\""))) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains(QStringLiteral("log bloqueado"))) << gravado.toStdString();
+}
+
+// The API refuses a body its contract does not describe: each case changes one thing of a good body.
+TEST_F(ConexaoTest, TheApiRefusesABodyOutsideItsContract)
+{
+    webhooks.registra(conn());
+    webhooks.responde(R"({"status":"OK","message":"recebida"})");
+    const QString bom = corpo().text();
+    const struct
+    {
+        const char *nome;
+        QString de, para, motivo;
+    } casos[] = {
+        {"an unknown operation", QStringLiteral("\"operacao\":\"insert\""), QStringLiteral("\"operacao\":\"inclui\""), QStringLiteral("Operação inválida.")},
+        {"the key as text", QStringLiteral("\"id_integracao\":7"), QStringLiteral("\"id_integracao\":\"7\""), QStringLiteral("id_integracao deve ser numérico.")},
+        {"the company as text", QStringLiteral("\"codigo_empresa\":1"), QStringLiteral("\"codigo_empresa\":\"1\""), QStringLiteral("codigo_empresa deve ser numérico.")},
+        {"a date in another form", QStringLiteral("2026-03-10 00:00:00"), QStringLiteral("10/03/2026"), QStringLiteral("data inválida.")},
+        {"no items", QStringLiteral("\"itens\":["), QStringLiteral("\"linhas\":["), QStringLiteral("Itens não informados.")},
+        {"a quantity as text", QStringLiteral("\"quantidade\":4"), QStringLiteral("\"quantidade\":\"4\""), QStringLiteral("Item 1: quantidade deve ser numérico.")},
+        {"a product as a number", QStringLiteral("\"codigo_produto_destino\":\"CMP\""), QStringLiteral("\"codigo_produto_destino\":10"),
+         QStringLiteral("Item 1: codigo_produto_destino deve ser texto.")},
+        {"an item key renamed", QStringLiteral("\"peso\":"), QStringLiteral("\"peso_liquido\":"), QStringLiteral("Item 1: peso deve ser numérico.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(bom.contains(c.de));
+        QString texto = bom;
+        texto.replace(c.de, c.para);
+        QNetworkAccessManager rede;
+        QNetworkRequest pedido(QUrl(webhooks.endereco() + QStringLiteral("/reclassificacao")));
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        pedido.setRawHeader("Authorization", "Basic " + QByteArray("integracao:s3nh4-webhooks").toBase64());
+        QNetworkReply *resposta = rede.post(pedido, texto.toUtf8());
+        QEventLoop espera;
+        QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+        espera.exec();
+        const QJsonObject r = QJsonDocument::fromJson(resposta->readAll()).object();
+        resposta->deleteLater();
+        EXPECT_EQ(r.value(QLatin1String("message")).toString(), c.motivo);
+    }
+    // The good body is taken.
+    EXPECT_EQ(chama(QStringLiteral("I"), QStringLiteral("7"), QStringLiteral("I")).resultado, QStringLiteral("OK"));
+    EXPECT_EQ(webhooks.corpos().size(), 1);
 }
 
 TEST_F(ConexaoTest, WithoutAnAddressNothingIsSentNorLogged)

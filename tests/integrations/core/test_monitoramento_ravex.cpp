@@ -253,7 +253,7 @@ TEST_F(MonitoramentoRavex, EntregaRecusadaDeixaAsOutrasParaOProximoEnvio)
     auto m = ravexJanela();
     m->btn_EnviaClick();
     EXPECT_FALSE(m->vViagemFaturada);
-    EXPECT_TRUE(linhas(*m).contains(QStringLiteral("Entrega do pedido: 1002 não enviada, pendente para o próximo envio"))) << m->textoLog().toStdString();
+    EXPECT_TRUE(linhas(*m).contains(QStringLiteral("Entrega do pedido: 1002 já está integrado com Ravex"))) << m->textoLog().toStdString();
     EXPECT_FALSE(linhas(*m).contains(QStringLiteral("Enviando Notas Fiscais")));
     EXPECT_EQ(ravex.idsEntregas(), QStringList());
     EXPECT_EQ(ravex.idsNotas(), QStringList());
@@ -707,6 +707,24 @@ TEST_F(PedidosRavex, CorposDaExportacaoDePedidos)
         m->vSequencialProduto = c.produto;
         m->vSequencialItemPedido = c.item;
         EXPECT_EQ(c.corpo(), QString::fromUtf8(c.esperado));
+    }
+}
+
+// A CNPJ with letters is a company's as one of digits is ("12ABC34501DE" gives check digits 3 and 5, each character
+// worth its code minus 48); the document goes as registered.
+TEST_F(PedidosRavex, TipoDePessoaDeUmCnpjComLetras)
+{
+    auto m = ravexJanela();
+    m->vSequencialPedido = 3001;
+    const struct
+    {
+        const char *cgc, *tipo;
+    } casos[] = {{"12.ABC.345/01DE-35", "J"}, {"12abc34501de35", "J"}, {"33.444.555/0001-81", "J"}, {"123.456.789-09", "F"}};
+    for (const auto &c : casos) {
+        exec(QStringLiteral("UPDATE KORVA_FIN.CLIENTE SET CGC = '%1' WHERE CODIGO_CLIENTE = 301").arg(QLatin1String(c.cgc)));
+        EXPECT_TRUE(m->corpoPontoReferencia().startsWith(QStringLiteral(R"({"codigo":"301","tipoPessoa":"%1","cnPjCpf":"%2",)")
+                                                             .arg(QLatin1String(c.tipo), QLatin1String(c.cgc))))
+            << c.cgc << ": " << m->corpoPontoReferencia().toStdString();
     }
 }
 

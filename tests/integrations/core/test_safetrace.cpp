@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace korva;
 using integrations::TIntegracaoSafeTrace;
 using standins::SafeTraceStandin;
@@ -110,6 +112,38 @@ protected:
     SafeTraceStandin servico;
 };
 
+// The service reads an order as its contract lists it: each change below of the golden document is refused.
+TEST(SafeTraceLeitura, AnOrderOutsideTheContractIsNotRead)
+{
+    ASSERT_TRUE(standins::SafeTraceStandin::le(kPedido8001));
+    const struct
+    {
+        const char *nome;
+        QString de, para;
+    } casos[] = {
+        {"a box field renamed", QStringLiteral("<idCaixa>900001</idCaixa>"), QStringLiteral("<idDaCaixa>900001</idDaCaixa>")},
+        {"two box fields swapped", QStringLiteral("<numeroNota>4521</numeroNota><palete>77</palete>"), QStringLiteral("<palete>77</palete><numeroNota>4521</numeroNota>")},
+        {"a box field left out", QStringLiteral("<palete>77</palete>"), QString()},
+        {"the file code as text", QStringLiteral("<codigoArquivo>2</codigoArquivo><numeroPedido>8001</numeroPedido><codigoProduto>789"),
+         QStringLiteral("<codigoArquivo>dois</codigoArquivo><numeroPedido>8001</numeroPedido><codigoProduto>789")},
+        {"the file code empty", QStringLiteral("<codigoArquivo>2</codigoArquivo><numeroPedido>8001</numeroPedido><codigoProduto>789"),
+         QStringLiteral("<codigoArquivo/><numeroPedido>8001</numeroPedido><codigoProduto>789")},
+        {"the product code as text", QStringLiteral("<codigoProduto>7890000000017</codigoProduto>"), QStringLiteral("<codigoProduto>EAN</codigoProduto>")},
+        {"the deboning batch without inter", QStringLiteral("<loteDesossa><inter>2026-03-02 UTC</inter></loteDesossa>"),
+         QStringLiteral("<loteDesossa>2026-03-02 UTC</loteDesossa>")},
+        {"a box outside its list", QStringLiteral("<caixas><caixa>"), QStringLiteral("<caixas><volume>")},
+        {"the order without number", QStringLiteral("<numeroPedido>8001</numeroPedido><emailRetorno>"), QStringLiteral("<numeroPedido/><emailRetorno>")},
+        {"another root", QStringLiteral("<pedido>"), QStringLiteral("<pedidos><pedido>")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(kPedido8001.contains(c.de));
+        QString xml = kPedido8001;
+        xml.replace(xml.indexOf(c.de), c.de.size(), c.para);
+        EXPECT_FALSE(standins::SafeTraceStandin::le(xml));
+    }
+}
+
 // The order's document is the golden one, sent with the configured (trimmed) user and password; the
 // shipping list holds the last order's document and is marked sent.
 TEST_F(SafeTraceTest, TheOrdersDocumentIsStoredAndSent)
@@ -117,6 +151,15 @@ TEST_F(SafeTraceTest, TheOrdersDocumentIsStoredAndSent)
     ASSERT_EQ(envia(), QString());
     ASSERT_EQ(servico.documentos().size(), 1);
     EXPECT_EQ(servico.documentos().at(0), kPedido8001);
+    // The service read its two boxes, field by field.
+    ASSERT_EQ(servico.lidos().size(), 1);
+    const standins::DocumentoSafeTrace lido = servico.lidos().at(0);
+    EXPECT_EQ(lido.numeroPedido, QStringLiteral("8001"));
+    EXPECT_TRUE(lido.entradas.isEmpty());
+    ASSERT_EQ(lido.caixas.size(), 2);
+    EXPECT_EQ(lido.caixas.at(0).value(QStringLiteral("idCaixa")), QStringLiteral("900001"));
+    EXPECT_EQ(lido.caixas.at(0).value(QStringLiteral("loteDesossa")), QStringLiteral("2026-03-02 UTC"));
+    EXPECT_EQ(lido.caixas.at(1).value(QStringLiteral("codigoProduto")), QString());
     EXPECT_EQ(valor(QStringLiteral("SELECT XML_REMESSA FROM KORVA_VEN.SAFETRACE_PEDIDO WHERE SEQUENCIAL_PEDIDO = 8001")).toString(), kPedido8001);
     const QString romaneio = valor(QStringLiteral("SELECT XML_REMESSA FROM KORVA_VEN.SAFETRACE WHERE SEQUENCIAL_ROMANEIO = 700")).toString();
     const QString semDeclaracao = kPedido8001.mid(kPedido8001.indexOf(QLatin1String("<pedido>")));
@@ -367,6 +410,15 @@ TEST_F(SafeTraceCarcacasTest, TheCarcassesOfBothLevelsGoBeforeTheBoxes)
     ASSERT_EQ(envia(), QString());
     ASSERT_EQ(servico.documentos().size(), 1);
     EXPECT_EQ(servico.documentos().at(0), comEntradas(kPedido8001, QStringLiteral("BUBALINO"), kEntradas8001));
+    // The service read both carcasses and the boxes; a carcass whose teeth are not a number is not read.
+    ASSERT_EQ(servico.lidos().size(), 1);
+    ASSERT_EQ(servico.lidos().at(0).entradas.size(), 2);
+    EXPECT_EQ(servico.lidos().at(0).entradas.at(0).value(QStringLiteral("loteAbate")), QStringLiteral("12"));
+    EXPECT_EQ(servico.lidos().at(0).caixas.size(), 2);
+    QString dentes = servico.documentos().at(0);
+    dentes.replace(QRegularExpression(QStringLiteral("<qtdeDentes>\\d+</qtdeDentes>")), QStringLiteral("<qtdeDentes>quatro</qtdeDentes>"));
+    ASSERT_NE(dentes, servico.documentos().at(0));
+    EXPECT_FALSE(standins::SafeTraceStandin::le(dentes));
 }
 
 // A farm with its own CNPJ is named by its description and sent with its CNPJ's digits; a farm whose postal
@@ -385,6 +437,31 @@ TEST_F(SafeTraceCarcacasTest, FarmWithCnpjAndFarmWithoutTown)
                                            "<longitudePropriedade/>")))
         << doc.toStdString();
     EXPECT_TRUE(doc.contains(QLatin1String("<numeroPedido>1</numeroPedido><dataAbate>")));
+}
+
+// The plant's and the farm's CNPJs: one with letters goes with them (upper case, without its mask; "12ABC34501DE"
+// gives check digits 3 and 5, "9XK2MPQR0001" 0 and 2, each character worth its code minus 48), one of digits as
+// the number it has always been, its leading zero dropped.
+TEST_F(SafeTraceCarcacasTest, CnpjsWithLettersGoWithThem)
+{
+    const struct
+    {
+        const char *planta, *fazenda, *cnpjPlanta, *cnpjFazenda;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "9x.k2m.pqr/0001-02", "12ABC34501DE35", "9XK2MPQR000102"},
+        {"11.222.333/0001-81", "04.555.666/0001-07", "11222333000181", "4555666000107"},
+    };
+    for (const auto &k : casos) {
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = :C WHERE CODIGO_EMPRESA = 61"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.planta)));
+        exec(QStringLiteral("UPDATE KORVA_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = :C"), db::Params{}.set(QStringLiteral("C"), QString::fromLatin1(k.fazenda)));
+        exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE_PEDIDO"));
+        exec(QStringLiteral("DELETE FROM KORVA_VEN.SAFETRACE"));
+        ASSERT_EQ(envia(), QString()) << k.planta;
+        ASSERT_FALSE(servico.documentos().isEmpty());
+        const QString doc = servico.documentos().last();
+        EXPECT_EQ(doc.count(QStringLiteral("<cnpjFrigorifico>%1</cnpjFrigorifico>").arg(QLatin1String(k.cnpjPlanta))), 2) << doc.toStdString();
+        EXPECT_EQ(doc.count(QStringLiteral("<cnpjPropriedade>%1</cnpjPropriedade>").arg(QLatin1String(k.cnpjFazenda))), 2) << doc.toStdString();
+    }
 }
 
 // A box's slaughter date and inspection number: with slaughter records, those of its batch; without any,

@@ -132,10 +132,12 @@ TEST(AvaliaSituacaoTributariaPisCofins, MessagesAndControlStates)
     EXPECT_EQ(r.checkHabilitado, false);
     EXPECT_FALSE(r.valorLiberado);
     EXPECT_FALSE(r.valorCofinsLiberado);
-    // Another kind, not zero-rated: False without a message and no change to the fields.
-    r = AvaliaSituacaoTributariaPisCofins({}, kind4);
+    // Another kind, not zero-rated: False with a message that names the field, and no change to the fields.
+    r = AvaliaSituacaoTributariaPisCofins({.situacaoTributaria = QStringLiteral("99")}, kind4);
     EXPECT_FALSE(r.resultado);
-    EXPECT_TRUE(r.mensagem.isEmpty());
+    EXPECT_EQ(r.mensagem, QStringLiteral("A Situação Tributária de PIS/Cofins 99 tem o Tipo de Tributação 4, que não é aceito no item. Escolha "
+                                         "outra situação no campo \"Situação Tributária\" da aba PIS/COFINS ou informe o Tipo de Tributação no "
+                                         "cadastro de Situação Tributária de PIS/Cofins."));
     EXPECT_FALSE(r.aliquotaUtilizavel.has_value());
     // An exit CST still applies the box rules; each box releases its own value.
     r = AvaliaSituacaoTributariaPisCofins({.checkPis = true, .checkCofins = false}, exit);

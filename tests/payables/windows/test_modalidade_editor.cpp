@@ -247,6 +247,53 @@ TEST_F(ModalidadeEditor, TheBankTabAndTheRulesOfTheForm)
     });
 }
 
+// The bank's purpose ("Finalidade DOC"), service type ("Tipo de Serviço") and TED purpose ("Finalidade TED") lists
+// are bound to FINALIDADE_DOC, COMP_TIPO_SERVICO and FINALIDADE_TED: each shows the stored row's code, and the entry
+// chosen is the row's code, which the save writes.
+TEST_F(ModalidadeEditor, TheBanksPurposeServiceAndTedListsShowAndSaveTheRowsCodes)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (637, 'Sofisa', 'PAGFOR'), (756, 'Sicoob', 'PAGFOR')"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR', REMESSA_PAGAMENTO_ELETRONICO = 'S' WHERE CODIGO_BANCO IN (41, 637, 756)"));
+    int id = 0;
+    for (const int banco : {41, 637, 756}) {
+        SCOPED_TRACE(banco);
+        linha(++id, banco, "01");
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET FINALIDADE_DOC = '3' WHERE ID_TITULO_PAGAR_MODALIDADE = :I"), {{QStringLiteral("I"), id}});
+        const auto lista = [&](const char *nome) { return editor->controle<QComboBox>(QString::fromLatin1(nome)); };
+        edita(id, [&] {
+            ASSERT_NE(lista("Q_FinalidadeDocPagto"), nullptr);
+            EXPECT_EQ(lista("Q_FinalidadeDocPagto")->currentText(), QStringLiteral("Pagamento de Títulos"));
+            EXPECT_EQ(lista("Q_CompTipoServicoPagto")->currentIndex(), -1);
+            EXPECT_EQ(lista("Q_FinalidadeTedPagto")->currentIndex(), -1);
+            for (const auto &[nome, texto] : {std::pair{"Q_FinalidadeDocPagto", "Pagamento a Fornecedores"}, std::pair{"Q_CompTipoServicoPagto", "Crédito em Conta"},
+                                              std::pair{"Q_FinalidadeTedPagto", "Pagamento a Fornecedores"}}) {
+                QComboBox *l = lista(nome);
+                const int i = l->findText(QString::fromUtf8(texto));
+                ASSERT_GE(i, 0) << nome;
+                l->setCurrentIndex(i);
+                Q_EMIT l->activated(i);
+            }
+            dataset::Query &m = *editor->MainTable;
+            EXPECT_EQ(m.FieldByName(QStringLiteral("FINALIDADE_DOC")).AsString(), QStringLiteral("20"));
+            EXPECT_EQ(m.FieldByName(QStringLiteral("COMP_TIPO_SERVICO")).AsString(), QStringLiteral("01"));
+            EXPECT_EQ(m.FieldByName(QStringLiteral("FINALIDADE_TED")).AsString(), QStringLiteral("5"));
+            // A code set by the page's rules shows in its list at once.
+            m.FieldByName(QStringLiteral("FINALIDADE_DOC")).SetValue(QStringLiteral("3"));
+            EXPECT_EQ(lista("Q_FinalidadeDocPagto")->currentText(), QStringLiteral("Pagamento de Títulos"));
+            m.FieldByName(QStringLiteral("FINALIDADE_DOC")).SetValue(QStringLiteral("20"));
+            clearMessages();
+            editor->B_Grava->click();
+            EXPECT_EQ(mostrados(), QStringList());
+            EXPECT_EQ(m.State(), dataset::dsBrowse);
+        });
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT FINALIDADE_DOC || '/' || COMP_TIPO_SERVICO || '/' || FINALIDADE_TED FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE "
+                                           "WHERE ID_TITULO_PAGAR_MODALIDADE = :I"),
+                            {{QStringLiteral("I"), id}})
+                      .toString(),
+                  QStringLiteral("20/01/5"));
+    }
+}
+
 TEST_F(ModalidadeEditor, BanrisulPixSaveChecksKeepTheRowInEdit)
 {
     linha(1, 41, "45");

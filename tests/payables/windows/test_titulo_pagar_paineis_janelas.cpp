@@ -501,4 +501,46 @@ TEST_F(PaineisJanelas, TheAdvanceFiguresShowTheBalanceAndWhatTheAdvancesPaid)
     });
 }
 
+// The "Modalidade Pagamento" buttons on a title with a stored instruction, opened (and opened again): a plain
+// title may change and delete it; a closed invoice's title may change it but not delete it; the tax line of an
+// open invoice may do both.
+TEST_F(PaineisJanelas, TheModalityButtonsOnAStoredInstruction)
+{
+    const struct
+    {
+        const char *caso;
+        int chave;
+        bool fechada, tributacao;
+        bool modifica, exclui;
+    } casos[] = {
+        {"plain title", 73, false, false, true, true},
+        {"title of a closed invoice", 74, true, false, true, false},
+        {"tax line of an open invoice", 75, false, true, true, true},
+    };
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (1, 'Banco do Brasil', 'CNAB 240', 1)"));
+    for (const auto &k : casos) {
+        titulo(k.chave, QStringLiteral("MP-%1").arg(k.chave), 500, test::kHoje.addDays(5));
+        if (k.tributacao)
+            exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_TRIBUTACAO_ENTRADA = 9 WHERE SEQUENCIAL_TITULO_PAGAR = :K"),
+                 {{QStringLiteral("K"), k.chave}});
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                            "MODALIDADE_PAGAMENTO, VALOR) VALUES (:I, :K, 1, '31', 200)"),
+             {{QStringLiteral("I"), k.chave + 100}, {QStringLiteral("K"), k.chave}});
+    }
+    for (const auto &k : casos) {
+        for (int abertura = 1; abertura <= 2; ++abertura) {
+            SCOPED_TRACE(std::string(k.caso) + (abertura == 1 ? ", opened" : ", opened again"));
+            detalhe->v_nota_entrada_fechado = k.fechada;
+            dataset::Query &q = abre(k.chave);
+            mostraDetalhe(q, [&](QWidget *) {
+                ASSERT_FALSE(detalhe->Q_Titulo_Modalidade->IsEmpty());
+                EXPECT_EQ(detalhe->SpeedButton2->isEnabled(), k.modifica) << "Modifica";
+                EXPECT_EQ(detalhe->SpeedButton3->isEnabled(), k.exclui) << "Exclui";
+            });
+            q.Close();
+        }
+    }
+    detalhe->v_nota_entrada_fechado = false;
+}
+
 } // namespace

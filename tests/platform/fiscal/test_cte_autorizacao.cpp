@@ -4,6 +4,7 @@
 #include "edoc/core/SituacaoDocumento.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal/Tx2CTe.h"
@@ -343,6 +344,37 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesABrokenSignatureAndABrokenSchema)
     }
     EXPECT_EQ(sefaz.requisicoes().size(), enviadas);
     EXPECT_TRUE(arquivo(outra + QStringLiteral("-cte.xml")).isEmpty());
+}
+
+// The synchronous reception takes the CT-e compressed with GZip and encoded in Base64 in its message area: the
+// module's is authorised; the same signed CT-e put in the area as it stands, or a text that is no Base64 of a
+// GZip stream, is rejected 244 by the authority, which then registers nothing.
+TEST_F(CTeAutorizacao, TheMessageAreaGoesCompressedAndAnUncompressedOneIsRefused)
+{
+    const QString chave = QStringLiteral("35261212345678000195570010000002071000002073");
+    const QString assinado = cte.AssinarCT(cte.GerarXMLporTX2(renumerar(rodoviario(), 207, chave)));
+    const auto pedido = [&](const QByteArray &area) {
+        ChamadaSefaz c;
+        c.endereco = sefaz.url(QStringLiteral("/CTe/SP/Autorizacao"));
+        c.acao = "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4/cteRecepcao";
+        c.envelope = EnvelopeSoap12("<cteDadosMsg xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4\">" + area + "</cteDadosMsg>");
+        c.timeoutMs = 5000;
+        c.certificadosConfiaveis = cte.CertificadosConfiaveis;
+        return MensagemDoRetorno(EnviarSoap(c, Certificate::load(cte.CaminhoCertificado, cte.SenhaCertificado)), QStringLiteral("retCTe"));
+    };
+    for (const auto &[nome, area] : {std::pair<const char *, QByteArray>{"the CT-e as it stands", assinado.toUtf8()},
+                                     {"Base64 of the text, not compressed", assinado.toUtf8().toBase64()},
+                                     {"no Base64", "isto nao e base64!"},
+                                     {"empty", QByteArray()}}) {
+        SCOPED_TRACE(nome);
+        const QByteArray ret = pedido(area);
+        EXPECT_TRUE(ret.contains("<cStat>244</cStat><xMotivo>Rejeicao: Falha na descompactacao da area de dados</xMotivo>")) << ret.toStdString();
+        EXPECT_FALSE(ret.contains("<protCTe"));
+    }
+    const edoc::TRetornoManager r = edoc::LerRetornoEnvioLote(cte.EnviarCTSincrono(assinado));
+    EXPECT_EQ(r.situacao, "100");
+    EXPECT_FALSE(sefaz.requisicoes().last().body.contains("<CTe"));
+    EXPECT_FALSE(arquivo(chave + QStringLiteral("-cte.xml")).isEmpty());
 }
 
 // In FS-DA nothing reaches the authority: the signed CT-e is written for the DACTE and the reply is the registration

@@ -1,4 +1,6 @@
 #include "platform/fiscal/IdentificacaoFiscal.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "platform/fiscal/SpdInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,50 @@ TEST(IdentificacaoFiscal, DocumentWithoutItsMask)
     };
     for (const auto &c : casos)
         EXPECT_EQ(documentoSemMascara(QString::fromLatin1(c.documento)), QString::fromLatin1(c.semMascara)) << c.documento;
+}
+
+// The modulo-11 digit of any text of letters and digits, as the DANFE's contingency data take it: "12ABC34501DE"
+// weighs 459 (remainder 8, digit 3, as above); "1234567890" weighs 231 = 21 x 11 (digit 0); "0" weighs 0 (digit 0);
+// "Z" weighs 42 x 2 = 84 = 7 x 11 + 7 (digit 4).
+TEST(IdentificacaoFiscal, ModuloElevenOfAnyText)
+{
+    const struct
+    {
+        const char *texto, *digito;
+    } casos[] = {{"12ABC34501DE", "3"}, {"12ABC34501DE3", "5"}, {"1234567890", "0"}, {"0", "0"}, {"Z", "4"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(digitoModulo11(QString::fromLatin1(c.texto)), QString::fromLatin1(c.digito)) << c.texto;
+}
+
+// The voiding range's CNPJ: 14 characters of the CNPJ's shape, letters in its first 12, and its Id carries it.
+TEST(IdentificacaoFiscal, VoidingRangeOfACnpjWithLetters)
+{
+    const struct
+    {
+        const char *cnpj;
+        bool aceito;
+        const char *id;
+    } casos[] = {
+        {"12ABC34501DE35", true, "ID352612ABC34501DE3555001000000030000000040"},
+        {" 12345678000195 ", true, "ID35261234567800019555001000000030000000040"},
+        {"12abc34501de35", false, ""},
+        {"12ABC34501DE3A", false, ""},
+        {"1234567800019", false, ""},
+        {"12.345.678/0001-95", false, ""},
+    };
+    for (const auto &c : casos) {
+        if (!c.aceito) {
+            EXPECT_THROW(internal::faixaInutilizacao(QStringLiteral("26"), QString::fromLatin1(c.cnpj), QStringLiteral("1"), QStringLiteral("30"),
+                                                     QStringLiteral("40")),
+                         OperacaoFiscalError)
+                << c.cnpj;
+            continue;
+        }
+        const internal::FaixaInutilizacao f = internal::faixaInutilizacao(QStringLiteral("26"), QString::fromLatin1(c.cnpj), QStringLiteral("1"),
+                                                                          QStringLiteral("30"), QStringLiteral("40"));
+        EXPECT_EQ(f.cnpj, QString::fromLatin1(c.cnpj).trimmed());
+        EXPECT_EQ(f.id(QStringLiteral("35"), QStringLiteral("55")), QString::fromLatin1(c.id)) << c.cnpj;
+    }
 }
 
 } // namespace

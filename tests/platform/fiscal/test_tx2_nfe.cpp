@@ -192,6 +192,50 @@ TEST_F(Tx2NFeAssinada, EveryDocumentOfABatchIsSignedOnItsOwn)
     EXPECT_EQ(signed_, nfe.NFeAssinada(kChaveInterna) + nfe.NFeAssinada(QStringLiteral("35261212345678000195550010000012351000012355")));
 }
 
+// xmlsec1 on the signature of the `n`-th NFe (from 1) of a text holding several.
+bool xmlsec1VerificaNFeDoLote(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, int n)
+{
+    const QString file = dir.filePath(QStringLiteral("lote.xml"));
+    if (!test::writeBytes(file, xml))
+        return false;
+    return test::run(QStringLiteral("xmlsec1"),
+                     {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem, QStringLiteral("--id-attr:Id"),
+                      QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), QStringLiteral("--node-xpath"),
+                      QStringLiteral("(//*[local-name()='NFe'])[%1]/*[local-name()='Signature']").arg(n), file}) == 0;
+}
+
+// Each document of a batch is signed as if it were alone: its signature is the one it gets signed on its own,
+// and every signature verifies with xmlsec1 inside the authorisation message that carries the batch.
+TEST_F(Tx2NFeAssinada, EachSignatureOfABatchVerifiesWithXmlsec1InsideTheMessage)
+{
+    const QString base = test::tx2Fixture("venda_interna.tx2");
+    const QStringList chaves{kChaveInterna, QStringLiteral("35261212345678000195550010000012351000012355"),
+                             QStringLiteral("35261212345678000195550010000012361000012360")};
+    QString lote;
+    for (const QString &chave : chaves)
+        lote += QString(base).replace(QStringLiteral("NFe") + kChaveInterna, QStringLiteral("NFe") + chave);
+    const QByteArray assinadas = nfe.AssinarNota(nfe.ConverterLoteParaXml(lote)).toUtf8();
+    const QByteArray envio = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc>" +
+                             assinadas + "</enviNFe>";
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(xmlsec1VerificaNFeDoLote(*folder, envio, pki.caPem, n)) << "NF-e " << n;
+
+    // The second document signed on its own has the same signature value as inside the batch.
+    const QString sozinha = nfe.AssinarNota(nfe.ConverterLoteParaXml(QString(base).replace(QStringLiteral("NFe") + kChaveInterna,
+                                                                                             QStringLiteral("NFe") + chaves[1])));
+    const auto valor = [](const QByteArray &x) { return x.mid(x.indexOf("<SignatureValue>"), x.indexOf("</SignatureValue>") - x.indexOf("<SignatureValue>")); };
+    EXPECT_EQ(valor(nfe.NFeAssinada(chaves[1])), valor(sozinha.toUtf8()));
+    EXPECT_FALSE(valor(sozinha.toUtf8()).isEmpty());
+
+    // One value of the second document changed: its signature fails, the others still verify.
+    QByteArray alterado = envio;
+    const qsizetype segunda = alterado.indexOf("<NFe", alterado.indexOf("</NFe>"));
+    alterado.replace(alterado.indexOf("<vNF>2850.00</vNF>", segunda), 18, "<vNF>2850.01</vNF>");
+    EXPECT_TRUE(xmlsec1VerificaNFeDoLote(*folder, alterado, pki.caPem, 1));
+    EXPECT_FALSE(xmlsec1VerificaNFeDoLote(*folder, alterado, pki.caPem, 2));
+    EXPECT_TRUE(xmlsec1VerificaNFeDoLote(*folder, alterado, pki.caPem, 3));
+}
+
 } // namespace tx2_nfe_test
 
 namespace tx2_nfe_esquema_test {

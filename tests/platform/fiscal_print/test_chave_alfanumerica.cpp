@@ -56,6 +56,34 @@ TEST(ChaveAlfanumerica, KeyInGroupsAndCnpjWithItsMask)
         EXPECT_EQ(documentoBr(d.documento), d.impresso) << d.documento.toStdString();
 }
 
+// The data of an FS-DA DANFE: state, issue form, the issuer's CNPJ or CPF in 14, the total in cents in 14, ICMS and
+// ST highlighted or not, the day and the modulo-11 digit with each character worth its code minus 48. By hand:
+// "35512345678000190000000001607951215" weighs 434, remainder 5, digit 6; "35512ABC34501DE35000000001607951215"
+// weighs 917 (A 17, B 18, C 19, D 20, E 21), remainder 4, digit 7; the CPF's 11 digits get three zeros before them.
+TEST(ChaveAlfanumerica, ContingencyDataKeepTheCnpjsLetters)
+{
+    const struct
+    {
+        const char *emitente, *icms, *st, *dados;
+    } casos[] = {
+        {"12345678000190", "288.00", "0.00", "355123456780001900000000016079512156"},
+        {"12ABC34501DE35", "288.00", "0.00", "35512ABC34501DE350000000016079512157"},
+        {"12ABC34501DE35", "0.00", "10.00", "35512ABC34501DE350000000016079521156"},
+        {"12345678909", "288.00", "0.00", "355000123456789090000000016079512156"},
+    };
+    for (const auto &c : casos) {
+        NotaImpressa nota;
+        nota.cUF = QStringLiteral("35");
+        nota.tpEmis = QStringLiteral("5");
+        nota.emitDocumento = QString::fromLatin1(c.emitente);
+        nota.vNF = QStringLiteral("1607.95");
+        nota.vICMS = QString::fromLatin1(c.icms);
+        nota.vST = QString::fromLatin1(c.st);
+        nota.dhEmi = QStringLiteral("2026-01-15T09:30:00-03:00");
+        EXPECT_EQ(dadosNFeContingencia(nota), QString::fromLatin1(c.dados)) << c.emitente << ' ' << c.icms;
+    }
+}
+
 class ChaveAlfanumericaImpressa : public test::TesteDocumentoImpresso
 {
 protected:

@@ -30,6 +30,9 @@ struct Gerenciador
     {
         EXPECT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("erp"), QStringLiteral("s3gr3d0"));
+        // The contract's tests send short TX2 of the fields the answers need; the checks of the content have
+        // their own tests, with whole documents.
+        standin.setConfereConteudo(false);
     }
 
     KitReply pede(const QByteArray &metodo, const QString &caminho, const QByteArray &corpo = {}, int espera = 3000) const

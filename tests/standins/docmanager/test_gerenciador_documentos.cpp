@@ -4,6 +4,7 @@
 #include "tests/standins/docmanager/GerenciadorFixture.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -844,3 +845,115 @@ TEST(GerenciadorDocumentosIntake, BasicAuthenticationRequestsKeepTheirAnswers)
 }
 
 } // namespace
+
+namespace {
+
+// The domestic sale of the fiscal kit's suites (two items, key 35261212345678000195550010000012341000012340) as a
+// batch of the manager, with `troca` applied to its lines.
+const QString kChaveVenda = QStringLiteral("35261212345678000195550010000012341000012340");
+
+QString vendaInterna(const std::function<void(QStringList &)> &troca = {})
+{
+    QFile f(QStringLiteral(KORVA_FISCAL_FIXTURES "/tx2/venda_interna.tx2"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (troca)
+        troca(linhas);
+    return QStringLiteral("NumLote=41\r\nFormato=tx2\r\n") + linhas.join(QStringLiteral("\r\n"));
+}
+
+// Replaces the value of the field `campo` of every line that has it.
+std::function<void(QStringList &)> campo(const char *nome, const QString &valor)
+{
+    return [nome, valor](QStringList &linhas) {
+        for (QString &l : linhas)
+            if (l.startsWith(QLatin1String(nome) + QLatin1Char('='), Qt::CaseInsensitive))
+                l = QLatin1String(nome) + QLatin1Char('=') + valor;
+    };
+}
+
+} // namespace
+
+// The NF-e of a batch as the real server takes it: converted by the fiscal kit, checked against the national
+// schema and against its key. A key that does not match its document is kept rejected with the authority's code and
+// reason, in the batch's answer line; what the converter refuses (a field, a missing group, the schema's element)
+// refuses the batch as an exception naming it.
+TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchemaAndItsKey)
+{
+    const QString aceita = QStringLiteral("41|%1|AUTORIZADA|100|Autorizado o uso da NF-e").arg(kChaveVenda);
+    const QString chaveErrada = QStringLiteral("41|%1|REJEITADA|502|Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao "
+                                               "dos campos correspondentes (%2)");
+    const struct
+    {
+        const char *nome;
+        std::function<void(QStringList &)> troca;
+        QString resposta; // the whole answer, or its start for the schema's refusal
+        bool inicio = false;
+    } casos[] = {
+        {"the document as it stands", {}, aceita},
+        {"the key written after another prefix", campo("ID_A03", QStringLiteral("NFE") + kChaveVenda), aceita},
+        {"no key: the manager makes it from the fields", [](QStringList &l) { l.removeIf([](const QString &x) { return x.startsWith(QLatin1String("ID_A03=")); }); },
+         aceita},
+        {"another issuer than the key's", campo("CNPJ_C02", QStringLiteral("11222333000181")), chaveErrada.arg(kChaveVenda, QStringLiteral("CNPJ do emitente"))},
+        {"another number", campo("NNF_B08", QStringLiteral("1235")), chaveErrada.arg(kChaveVenda, QStringLiteral("nNF"))},
+        {"another series", campo("SERIE_B07", QStringLiteral("2")), chaveErrada.arg(kChaveVenda, QStringLiteral("serie"))},
+        {"another model", campo("MOD_B06", QStringLiteral("65")), chaveErrada.arg(kChaveVenda, QStringLiteral("mod"))},
+        {"another check digit", campo("CDV_B23", QStringLiteral("7")), chaveErrada.arg(kChaveVenda, QStringLiteral("cDV"))},
+        {"no item",
+         [](QStringList &l) {
+             const qsizetype inicio = l.indexOf(QStringLiteral("INCLUIRITEM"));
+             const qsizetype fim = l.lastIndexOf(QStringLiteral("SALVARITEM"));
+             l.remove(inicio, fim - inicio + 1);
+         },
+         QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
+        {"a recipient without CNPJ, CPF or foreign id", [](QStringList &l) { l.removeIf([](const QString &x) { return x.startsWith(QLatin1String("CNPJ_E02=")); }); },
+         QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
+        {"a field the layout does not have", [](QStringList &l) { l.insert(3, QStringLiteral("XCAMPO_B99=1")); },
+         QStringLiteral("EXCEPTION|EspdManTx2Exception|"), true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        g.standin.setConfereConteudo(true);
+        const QString resposta = g.envia(QStringLiteral("nfe"), vendaInterna(c.troca));
+        if (c.inicio)
+            EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();
+        else
+            EXPECT_EQ(resposta, c.resposta);
+        const bool autorizada = c.resposta == aceita;
+        const auto d = g.standin.documento(kChaveVenda);
+        EXPECT_EQ(d.has_value() && d->situacao == QLatin1String("AUTORIZADA"), autorizada);
+    }
+    // The refusals name what is missing or unknown: the items, the schema's element, the field.
+    Gerenciador g;
+    g.standin.setConfereConteudo(true);
+    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[8].troca)).contains(QLatin1String("INCLUIRITEM")));
+    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("dest")));
+    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[10].troca)).contains(QLatin1String("XCAMPO_B99")));
+}
+
+// The batch comes as the form field "arquivo", URL-encoded; a body without it, or with the text as it is, is refused
+// as the server's exception, and nothing is kept.
+TEST(GerenciadorDocumentosConteudo, ABodyWithoutTheArquivoFieldOrItsEncodingIsRefused)
+{
+    const QString tx2 = vendaInterna();
+    const struct
+    {
+        const char *nome;
+        QByteArray corpo;
+        const char *resposta;
+    } casos[] = {
+        {"the text encoded without the field", QUrl::toPercentEncoding(tx2), "EXCEPTION|EspdManTx2Exception|O envio não tem o campo \"arquivo\" com o texto do lote."},
+        {"another field", "lote=" + QUrl::toPercentEncoding(tx2), "EXCEPTION|EspdManTx2Exception|O envio não tem o campo \"arquivo\" com o texto do lote."},
+        {"the field not encoded", "arquivo=" + tx2.toUtf8(), "EXCEPTION|EspdManTx2Exception|O campo \"arquivo\" do envio não está codificado (URL)."},
+        {"the field empty", "arquivo=", "EXCEPTION|EspdManTx2Exception|O campo \"arquivo\" do envio está vazio."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        g.standin.setConfereConteudo(true);
+        EXPECT_EQ(g.post(QStringLiteral("nfe/envia"), c.corpo), QString::fromUtf8(c.resposta));
+        EXPECT_TRUE(g.standin.documentos().isEmpty());
+    }
+}
+

@@ -202,6 +202,74 @@ TEST_F(GravacaoLegadaTest, UnitCostsRefreshedInTheSaveOnlyWhenATaxIsCredited)
     }
 }
 
+// The titles go against the document's total in whole units, halves to the even neighbour: 60.00 + 40.49 =
+// 100.49 is 100 and passes against 100.00 although 49 cents are missing; 100.50 is 100 too, 99.50 is 100.
+TEST_F(GravacaoLegadaTest, TitlesAreComparedWithTheTotalInWholeUnits)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::vector<double> titulos;
+    };
+    for (const Caso &c : {Caso{"49 cents short", {60.00, 40.49}}, Caso{"half a unit over", {60.00, 40.50}}, Caso{"half a unit short", {60.00, 39.50}}}) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        m->ValorTotal = QStringLiteral("100.00");
+        poeTitulos(c.titulos);
+        core::DialogScript d;
+        ASSERT_GT(grava().nota, 0);
+        EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 2);
+        TearDown();
+    }
+}
+
+// A tax code the situation tables do not hold, or an empty one (rows ticked "Agrupar Qtde" give their item
+// none), credits its tax, as the tables of the plant have it: the save goes through.
+TEST_F(GravacaoLegadaTest, AnUnknownOrEmptyTaxCodeCreditsItsTax)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(GravacaoLegadaTest &)> prepara;
+        QStringList creditos; // CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS
+    };
+    const std::vector<Caso> casos = {
+        // Where the known code says "not credited" (type 2), the unknown or empty one credits all the same.
+        {"known codes", [](GravacaoLegadaTest &) {}, {"1", "0", "1"}},
+        {"unknown ICMS", [](GravacaoLegadaTest &t) {
+             t.exec(QStringLiteral("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA SET CODIGO_TIPO_TRIBUTACAO = 2"));
+             t.poeLinhas("IcmsPara", QStringLiteral("090"));
+         },
+         {"1", "0", "1"}},
+        {"unknown IPI", [](GravacaoLegadaTest &t) { t.poeLinhas("IpiPara", QStringLiteral("99")); }, {"1", "1", "1"}},
+        {"unknown PIS/COFINS", [](GravacaoLegadaTest &t) {
+             t.exec(QStringLiteral("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET CODIGO_TIPO_TRIBUTACAO = 2"));
+             t.poeLinhas("CofinsPara", QStringLiteral("98"));
+         },
+         {"1", "0", "1"}},
+        {"empty codes of grouped rows",
+         [](GravacaoLegadaTest &t) {
+             t.exec(QStringLiteral("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA SET CODIGO_TIPO_TRIBUTACAO = 2"));
+             t.poeLinhas("IcmsPara", QString());
+             t.poeLinhas("IpiPara", QString());
+             t.poeLinhas("AgruparMaterial", QStringLiteral("True"));
+         },
+         // The empty ICMS code is read left-filled, "000", not credited here; the empty IPI code is none the
+         // table holds, and credits.
+         {"0", "1", "1"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        c.prepara(*this);
+        core::DialogScript d;
+        QString erro;
+        ASSERT_GT(grava(&erro).nota, 0) << erro.toStdString();
+        EXPECT_EQ(linhas(QStringLiteral("SELECT CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS FROM KORVA_MAT.ITEM_ENTRADA")), (std::vector<QStringList>{c.creditos}));
+        TearDown();
+    }
+}
+
 // Every refusal of the older window's save: the box the clerk sees (text and caption), the error the save
 // ends with and nothing of the invoice written. Worked out from the window's messages.
 struct RecusaLegada
@@ -226,32 +294,18 @@ std::vector<RecusaLegada> recusasLegada()
         {"NoCategory", [](GravacaoLegadaTest &t) { t.entrada.categoria = QStringLiteral("0"); },
          QStringLiteral(" - Operação não realizada! Categoria de Entrada deve ser informada."), QStringLiteral(".:: Informação ::."),
          QStringLiteral("<silencioso>")},
-        // 60.00 + 40.49 = 100.49 against 100.00: both are 100 in whole units, not in cents.
-        {"TitlesOffByCents",
+        // 60.00 + 40.51 = 100.51 against 100.00: 101 against 100 in whole units.
+        {"TitlesOffByMoreThanHalfAUnit",
          [](GravacaoLegadaTest &t) {
              auto &r = t;
              r.m->ValorTotal = QStringLiteral("100.00");
-             r.poeTitulos({60.00, 40.49});
+             r.poeTitulos({60.00, 40.51});
          },
          QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."), QStringLiteral("Informação"), kFalha + QStringLiteral("Operation aborted")},
         {"EmptyMaterial", [](GravacaoLegadaTest &t) { t.poeLinhas("ProdutoPara", QString()); },
          QStringLiteral(" - Existe campo Para do produto que deve ser informado."), QStringLiteral("Informação"), kFalha + QStringLiteral("Operation aborted")},
         {"CfopOfThreeDigits", [](GravacaoLegadaTest &t) { t.poeLinhas("CfopPara", QStringLiteral("210")); },
          QStringLiteral(" - O Campo CFOP Para 210 não pode ser menor que 4 dígitos."), QString(), kFalha + QStringLiteral("Operation aborted")},
-        // A code the situation table does not hold would be credited by default: refused instead.
-        {"UnknownIpiCode", [](GravacaoLegadaTest &t) { t.poeLinhas("IpiPara", QStringLiteral("99")); }, QString(), QString(),
-         kFalha + QStringLiteral(" - Situação Tributária de IPI \"99\" do material 1001 não cadastrada. Informe uma situação tributária cadastrada.")},
-        // Rows ticked "Agrupar Qtde" pass the row checks and give their item no codes: its empty IPI code (the
-        // first one read) is still refused.
-        {"EmptyCodesOfGroupedRows",
-         [](GravacaoLegadaTest &t) {
-             auto &r = t;
-             r.poeLinhas("IcmsPara", QString());
-             r.poeLinhas("AgruparMaterial", QStringLiteral("True"));
-         },
-         QString(), QString(), kFalha + QStringLiteral(" - Situação Tributária de IPI \"\" do material 1001 não cadastrada. Informe uma situação tributária cadastrada.")},
-        {"UnknownPisCofinsCode", [](GravacaoLegadaTest &t) { t.poeLinhas("CofinsPara", QStringLiteral("98")); }, QString(),
-         QString(), kFalha + QStringLiteral(" - Situação Tributária de PIS/Cofins \"98\" do material 1001 não cadastrada. Informe uma situação tributária cadastrada.")},
         {"IssuerNotASupplier",
          [](GravacaoLegadaTest &t) { t.conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.FORNECEDOR WHERE ID_ENTIDADE = 50")); },
          QString(), QString(), kFalha + QStringLiteral(" - Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor.")},

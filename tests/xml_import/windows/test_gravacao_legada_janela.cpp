@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <memory>
 
@@ -50,6 +51,35 @@ protected:
                                 "VALUES (:I, :N, :D, :T, 'E')"),
                  db::Params{}.set(QStringLiteral("I"), id).set(QStringLiteral("N"), QString::fromLatin1(natureza)).set(QStringLiteral("D"), QString::fromLatin1(nome))
                      .set(QStringLiteral("T"), QString::fromLatin1(tipo)));
+    }
+
+    // Category 5 "FRETES" as the multi-CT-e batch wants it: its parameters (the automatic entry-tax rules on
+    // from 01/03/2015), both price components of the CT-e (280.00 and 30.50) material 1001 with the parameters'
+    // situations, and the carrier's CFOP 6353 entered as 2353.
+    void categoriaFretes()
+    {
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2015, 3, 1).startOfDay()}});
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (700, 1, 'FRETES', 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, MULTICTE_CATEGORIA, MULTICTE_COMP_CATEGORIA, MULTICTE_CONTA_CONTABIL) VALUES (1, 5, 0, 700)"));
+        for (const auto &[id, componente] : {std::pair{101, "FRETE PESO"}, std::pair{102, "PEDÁGIO"}})
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                                "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (:I, 5, :D, '1001', 'UN', '000', 12, '003', '50')"),
+                 {{QStringLiteral("I"), id}, {QStringLiteral("D"), QString::fromUtf8(componente)}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_DE, "
+                            "CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 5, '6353', '2353')"));
+    }
+    // The carrier's rule on category 5: three instalments of 33.33 % at 30, 60 and 90 days, the approval
+    // criterion left empty ("T"), the carrier registered as "RIO NEGRO FROTA".
+    void regraTresParcelas()
+    {
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_FECHAMENTO_FIN_FRETE = 1"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_REGRAS (ID_TRANSP_PARAMETROS_REGRAS, DESCRICAO) VALUES (3, 'TRES VEZES')"));
+        for (int n : {1, 2, 3})
+            exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                                "PERCENTUAL, DIAS_VENCIMENTO) VALUES (:I, 3, :N, 33.33, :D)"),
+                 {{QStringLiteral("I"), 30 + n}, {QStringLiteral("N"), n}, {QStringLiteral("D"), 30 * n}});
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
+                            "VALUES (1, 60, 'RIO NEGRO FROTA', 3)"));
     }
 
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> janela(const QByteArray &xml, const char *especie)
@@ -118,18 +148,7 @@ TEST_F(GravacaoLegadaJanelaTest, TheBatchImportsACTeThroughTheRegisteredWindowAn
         entry_invoice::SetFabricaImportacaoXml({});
         entry_invoice::SetFabricaImportacaoXmlLegada({});
     });
-    // The batch's parameters (it wants the automatic entry-tax rules on from 01/03/2015). The window is shown
-    // before it gets its dates, so its grid goes by the category's memories: both price components (280.00
-    // and 30.50) are material 1001 with the parameters' situations, and the carrier's CFOP 6353 is entered as 2353.
-    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2015, 3, 1).startOfDay()}});
-    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (700, 1, 'FRETES', 0)"));
-    exec(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, MULTICTE_CATEGORIA, MULTICTE_COMP_CATEGORIA, MULTICTE_CONTA_CONTABIL) VALUES (1, 5, 0, 700)"));
-    for (const auto &[id, componente] : {std::pair{101, "FRETE PESO"}, std::pair{102, "PEDÁGIO"}})
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
-                            "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (:I, 5, :D, '1001', 'UN', '000', 12, '003', '50')"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("D"), QString::fromUtf8(componente)}});
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_DE, "
-                        "CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 5, '6353', '2353')"));
+    categoriaFretes();
     const QString chave = QStringLiteral("42150322333444000172570010000007771000007775");
     // The batch hands the older window every CT-e its intake accepts but of layout 3.00: this one declares 4.00
     // and is read through the 2.00 view.
@@ -161,6 +180,71 @@ TEST_F(GravacaoLegadaJanelaTest, TheBatchImportsACTeThroughTheRegisteredWindowAn
     EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
     EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 2);
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The carrier's rule as the category proposes it, in the window the clerk drives and in the batch with a CT-e
+// 4.00: 310.50 in three instalments of 33.33 % are 103.49 and 103.49 (310.5 x 33.33 / 100 = 103.48965), the last
+// taking the rest, 103.52, so that they come to the document whatever the carrier's approval criterion; the
+// first of the three is approved; each named after the carrier's own register; due 30, 60 and 90 days after
+// the issue on 06/03/2015.
+class RegraTransportadoraLegadaTest : public GravacaoLegadaJanelaTest
+{
+protected:
+    void SetUp() override
+    {
+        GravacaoLegadaJanelaTest::SetUp();
+        categoriaFretes();
+        regraTresParcelas();
+    }
+    std::vector<QStringList> titulos()
+    {
+        return linhas(QStringLiteral("SELECT NUMERO_TITULO, VALOR, CODIGO_FORNECEDOR, COALESCE(SITUACAO_APROVACAO, 'N') FROM KORVA_FIN.TITULO_PAGAR "
+                                     "ORDER BY DATA_VENCIMENTO"));
+    }
+    const QString chave = QStringLiteral("42150322333444000172570010000007771000007775");
+    const std::vector<QStringList> gravados = {{"777-1", "103.49", "702", "A"}, {"777-2", "103.49", "702", "N"}, {"777-3", "103.52", "702", "N"}};
+};
+
+TEST_F(RegraTransportadoraLegadaTest, ProposedByTheCategoryInTheWindowAndImported)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::IDOK, QStringLiteral("Documento 777 - Dados Importados com sucesso."));
+    auto j = janela(test::documentoImportacao("cte200_frete_documentos.xml"), "CTE");
+    j->SetChaveAcesso(chave);
+    j->servicosGravacao.abreNota = [](double) {};
+    j->FormShow();
+    j->SetDatas(QStringLiteral("06/03/2015"), QStringLiteral("06/03/2015"));
+    j->SetCategoria(QStringLiteral("5"));
+    j->edt_CategoriaEntradaExit();
+    EXPECT_EQ(test::linhasTabela(j->Modelo.RxMTitulos, {"Valor", "DataVencimento", "Aprovado", "RazaoSocial", "Sequencial", "NumeroDuplicata"}),
+              (std::vector<QStringList>{{"103.49", "05/04/2015", "1", "RIO NEGRO FROTA", "0", "777"},
+                                        {"103.49", "05/05/2015", "0", "RIO NEGRO FROTA", "1", "777"},
+                                        {"103.52", "04/06/2015", "0", "RIO NEGRO FROTA", "2", "777"}}));
+    EXPECT_FALSE(j->sbInserirTitulo->isEnabled());
+    j->B_GravaClick();
+    EXPECT_EQ(titulos(), gravados);
+}
+
+TEST_F(RegraTransportadoraLegadaTest, TheBatchImportsACTe400WithTheProposedTitles)
+{
+    registraImportacaoXml();
+    registraImportacaoXmlLegada();
+    const auto desfaz = qScopeGuard([] {
+        entry_invoice::SetFabricaImportacaoXml({});
+        entry_invoice::SetFabricaImportacaoXmlLegada({});
+    });
+    const QString xml =
+        QString::fromUtf8(test::documentoImportacao("cte200_frete_documentos.xml")).replace(QStringLiteral("versao=\"2.00\""), QStringLiteral("versao=\"4.00\""));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, CTE_XML, CTE_FINALIZADO) "
+                        "VALUES (1, 1, :K, :D, :X, 0)"),
+         {{QStringLiteral("K"), chave}, {QStringLiteral("D"), QDate(2015, 3, 6)}, {QStringLiteral("X"), xml}});
+    entry_invoice::ContextoDocumentos ctx;
+    ctx.codigoEmpresa = 1;
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << "a box in the batch: " << d.toStdString(); });
+    entry_invoice::ImportarMultiCte(conn(), ctx, entry_invoice::LinhaMultiCte{QStringLiteral("MultiCTe"), 1, chave, 777, QDate(2015, 3, 6), xml});
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CTE_LOG_ERROS FROM KORVA_VEN.ITEM_MULTICTE WHERE ID_ITEM_MULTICTE = 1")).toString(), QString());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NOTA_ENTRADA, ESPECIE, VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA")), (std::vector<QStringList>{{"777", "CTe", "310.5"}}));
+    EXPECT_EQ(titulos(), gravados);
 }
 
 } // namespace

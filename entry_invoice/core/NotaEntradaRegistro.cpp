@@ -514,7 +514,10 @@ double empresaAtual(db::Connection &c)
 
 } // namespace
 
-NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto)) {}
+NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto))
+{
+    registraMensagemNotaDuplicada();
+}
 
 void NotaEntradaRegistro::anexa(dataset::Query &query)
 {

@@ -879,10 +879,12 @@ TEST_F(NotaEntradaRegrasTest, TypedInvoiceSavedByFourClerksAtOnceIsSavedOnce)
 }
 
 // The database's own guard, for a writer that does not take the save's lock: a second live invoice of the
-// company's supplier, number, series, species, origin and property is refused; a cancelled one, another series
-// or another supplier's is not.
+// company's supplier, number, series, species, origin and property is refused with the record's duplicate
+// message, not the database's; a cancelled one, another series or another supplier's is not.
 TEST_F(NotaEntradaRegrasTest, TheDatabaseRefusesASecondLiveInvoiceOfOneSupplierNumberAndSeries)
 {
+    const NotaEntradaRegistro registro(contextoPadrao());
+    QString mensagem;
     const auto insere = [&](int seq, int fornecedor, const char *serie, const char *situacao) {
         try {
             exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
@@ -893,12 +895,14 @@ TEST_F(NotaEntradaRegrasTest, TheDatabaseRefusesASecondLiveInvoiceOfOneSupplierN
                      .set(QStringLiteral("SE"), QString::fromLatin1(serie))
                      .set(QStringLiteral("SI"), QString::fromLatin1(situacao)));
             return true;
-        } catch (const db::DatabaseError &) {
+        } catch (const db::DatabaseError &e) {
+            mensagem = e.message();
             return false;
         }
     };
     EXPECT_TRUE(insere(1, 701, "1", "A"));
     EXPECT_FALSE(insere(2, 701, "1", "F")) << "a second live one";
+    EXPECT_EQ(mensagem, MensagemNotaDuplicada());
     EXPECT_TRUE(insere(3, 701, "2", "A")) << "another series";
     EXPECT_TRUE(insere(4, 702, "1", "A")) << "another supplier";
     EXPECT_TRUE(insere(5, 701, "1", "C")) << "a cancelled one";

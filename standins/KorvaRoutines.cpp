@@ -613,7 +613,10 @@ namespace korva::standins {
 
 // KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA: one invoice item for each approved item of the order with an
 // open quantity (ordered less received), carrying that quantity, the order's unit price and their product
-// to the cent; an order item the invoice already carries is not generated again.
+// to the cent; an order item the invoice already carries is not generated again. Called with the invoice
+// key alone, it does so for every order delivered by the invoice, by year and number.
+static void geraItensDaOrdem(Connection &c, double nota, double ano, double ordem);
+
 void registerOrdemCompraRoutines(RoutineRegistry &r)
 {
     r.addRoutine(Routine{
@@ -621,47 +624,15 @@ void registerOrdemCompraRoutines(RoutineRegistry &r)
         {QStringLiteral("P_SEQUENCIAL_NOTA"), QStringLiteral("P_ANO"), QStringLiteral("P_ORDEM")},
         [](Connection &c, Params &p) {
             const double nota = p.value(QStringLiteral("P_SEQUENCIAL_NOTA")).toDouble();
-            Params k;
-            k.set(QStringLiteral("N"), nota, db::ParamType::Float);
-            k.set(QStringLiteral("A"), p.value(QStringLiteral("P_ANO")).toDouble(), db::ParamType::Float);
-            k.set(QStringLiteral("O"), p.value(QStringLiteral("P_ORDEM")).toDouble(), db::ParamType::Float);
-            const db::ResultSet itens = c.query(
-                QStringLiteral("SELECT I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL, COALESCE(I.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA), "
-                               "COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0), COALESCE(I.VALOR_UNITARIO, 0), "
-                               "M.SEQUENCIAL_MATERIAL, M.CODIGO_ALMOXARIFADO "
-                               "FROM KORVA_MAT.ITEM_COMPRA I "
-                               "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :N "
-                               "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-                               "WHERE I.ANO_ORDEM_COMPRA = :A AND I.NUMERO_ORDEM_COMPRA = :O AND I.APROVADO = 1 "
-                               "AND COALESCE(I.QUANTIDADE, 0) > COALESCE(I.QUANTIDADE_RECEBIDA, 0) "
-                               "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA E WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N "
-                               "AND E.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA) "
-                               "ORDER BY I.ID_ITEM_COMPRA"),
-                k);
-            for (int i = 0; i < itens.rowCount(); ++i) {
-                const double quantidade = valorItem(itens.value(i, 3));
-                const double unitario = valorItem(itens.value(i, 4));
-                const double mercadoria = centavos(quantidade * unitario);
-                Params w;
-                w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"))), db::ParamType::Float);
-                w.set(QStringLiteral("N"), nota, db::ParamType::Float);
-                w.set(QStringLiteral("IC"), itens.value(i, 0).toDouble(), db::ParamType::Float);
-                w.set(QStringLiteral("MAT"), itens.value(i, 1).toString(), db::ParamType::String);
-                w.set(QStringLiteral("UND"), itens.value(i, 2).toString(), db::ParamType::String);
-                w.set(QStringLiteral("Q"), quantidade, db::ParamType::Float);
-                w.set(QStringLiteral("U"), unitario, db::ParamType::Float);
-                w.set(QStringLiteral("V"), mercadoria, db::ParamType::Float);
-                w.set(QStringLiteral("SM"), itens.value(i, 5), db::ParamType::Float);
-                w.set(QStringLiteral("ALM"), itens.value(i, 6), db::ParamType::Float);
-                w.set(QStringLiteral("A"), k.value(QStringLiteral("A")), db::ParamType::Float);
-                w.set(QStringLiteral("O"), k.value(QStringLiteral("O")), db::ParamType::Float);
-                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_ITEM_COMPRA, "
-                                         "CODIGO_MATERIAL, SEQUENCIAL_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, "
-                                         "QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
-                                         "ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, UTILIZACAO) "
-                                         "VALUES (:K, :N, :IC, :MAT, :SM, :ALM, :UND, :UND, :Q, :Q, :Q, :U, :U, :V, :V, :A, :O, 'C')"),
-                          w);
+            if (!p.value(QStringLiteral("P_ANO")).isNull() || !p.value(QStringLiteral("P_ORDEM")).isNull()) {
+                geraItensDaOrdem(c, nota, p.value(QStringLiteral("P_ANO")).toDouble(), p.value(QStringLiteral("P_ORDEM")).toDouble());
+                return;
             }
+            const db::ResultSet ordens = c.query(QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE "
+                                                                "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA"),
+                                                 Params{}.set(QStringLiteral("N"), nota, db::ParamType::Float));
+            for (int i = 0; i < ordens.rowCount(); ++i)
+                geraItensDaOrdem(c, nota, ordens.value(i, 0).toDouble(), ordens.value(i, 1).toDouble());
         },
         {}});
     // What other titles already offset of an advance title: the sum paid with it, null when nothing.
@@ -707,6 +678,51 @@ void registerOrdemCompraRoutines(RoutineRegistry &r)
                        "SELECT COALESCE(string_agg(CAST(p.dias AS TEXT), '/' ORDER BY p.parcela), '') FROM korva_mat.parcela_ordem_compra p "
                        "WHERE p.numero_ordem_compra = p_numero AND p.ano_ordem_compra = p_ano $$"),
         false});
+}
+
+static void geraItensDaOrdem(Connection &c, double nota, double ano, double ordem)
+{
+    Params k;
+    k.set(QStringLiteral("N"), nota, db::ParamType::Float);
+    k.set(QStringLiteral("A"), ano, db::ParamType::Float);
+    k.set(QStringLiteral("O"), ordem, db::ParamType::Float);
+    const db::ResultSet itens = c.query(
+        QStringLiteral("SELECT I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL, COALESCE(I.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA), "
+                       "COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0), COALESCE(I.VALOR_UNITARIO, 0), "
+                       "M.SEQUENCIAL_MATERIAL, M.CODIGO_ALMOXARIFADO "
+                       "FROM KORVA_MAT.ITEM_COMPRA I "
+                       "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :N "
+                       "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                       "WHERE I.ANO_ORDEM_COMPRA = :A AND I.NUMERO_ORDEM_COMPRA = :O AND I.APROVADO = 1 "
+                       "AND COALESCE(I.QUANTIDADE, 0) > COALESCE(I.QUANTIDADE_RECEBIDA, 0) "
+                       "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA E WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N "
+                       "AND E.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA) "
+                       "ORDER BY I.ID_ITEM_COMPRA"),
+        k);
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const double quantidade = valorItem(itens.value(i, 3));
+        const double unitario = valorItem(itens.value(i, 4));
+        const double mercadoria = centavos(quantidade * unitario);
+        Params w;
+        w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"))), db::ParamType::Float);
+        w.set(QStringLiteral("N"), nota, db::ParamType::Float);
+        w.set(QStringLiteral("IC"), itens.value(i, 0).toDouble(), db::ParamType::Float);
+        w.set(QStringLiteral("MAT"), itens.value(i, 1).toString(), db::ParamType::String);
+        w.set(QStringLiteral("UND"), itens.value(i, 2).toString(), db::ParamType::String);
+        w.set(QStringLiteral("Q"), quantidade, db::ParamType::Float);
+        w.set(QStringLiteral("U"), unitario, db::ParamType::Float);
+        w.set(QStringLiteral("V"), mercadoria, db::ParamType::Float);
+        w.set(QStringLiteral("SM"), itens.value(i, 5), db::ParamType::Float);
+        w.set(QStringLiteral("ALM"), itens.value(i, 6), db::ParamType::Float);
+        w.set(QStringLiteral("A"), k.value(QStringLiteral("A")), db::ParamType::Float);
+        w.set(QStringLiteral("O"), k.value(QStringLiteral("O")), db::ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_ITEM_COMPRA, "
+                                 "CODIGO_MATERIAL, SEQUENCIAL_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, "
+                                 "QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
+                                 "ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, UTILIZACAO) "
+                                 "VALUES (:K, :N, :IC, :MAT, :SM, :ALM, :UND, :UND, :Q, :Q, :Q, :U, :U, :V, :V, :A, :O, 'C')"),
+                  w);
+    }
 }
 
 } // namespace korva::standins

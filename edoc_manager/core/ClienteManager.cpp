@@ -6,12 +6,15 @@
 #include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/soap/HttpExchange.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <algorithm>
 
@@ -38,6 +41,12 @@ QString texto(const QVariant &v)
 QByteArray codifica(const QString &valor)
 {
     return QUrl::toPercentEncoding(valor);
+}
+
+// Whether the host is this machine: the loopback addresses (127.0.0.0/8, ::1) or its name.
+bool estaMaquina(const QString &host)
+{
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 } // namespace
@@ -99,19 +108,37 @@ void ClienteManager::configura(const ParametrosClienteManager &p, const QVariant
         if (nulo(e.valor))
             throw Exception(QString::fromUtf8(e.mensagem));
 
-    const QString host = texto(p.host);
+    // The host may name its scheme ("https://manager.empresa"); without one it is plain http.
+    QString host = texto(p.host);
+    QString esquema = QStringLiteral("http");
+    for (const QString &prefixo : {QStringLiteral("https://"), QStringLiteral("http://")})
+        if (host.startsWith(prefixo, Qt::CaseInsensitive)) {
+            esquema = prefixo.chopped(3).toLower();
+            host = host.mid(prefixo.size());
+            break;
+        }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']'); // an IPv6 address
     const QString porta = texto(p.porta);
-    QUrl base(QStringLiteral("http://") + host + QLatin1Char(':') + porta, QUrl::StrictMode);
+    QUrl base(esquema + QStringLiteral("://") + host + QLatin1Char(':') + porta, QUrl::StrictMode);
     bool portaValida = false;
     const int numeroPorta = porta.toInt(&portaValida);
     if (!base.isValid() || base.host().isEmpty() || !base.path().isEmpty() || !portaValida || numeroPorta <= 0 || numeroPorta > 65535)
-        throw Exception(QStringLiteral("Atenção! O endereço %1:%2 do Manager eDoc não é válido!").arg(host, porta));
+        throw Exception(QStringLiteral("Atenção! O endereço %1:%2 do Manager eDoc não é válido!").arg(texto(p.host), porta));
+    // The password goes in every request: in clear text only to a manager of this machine.
+    if (esquema == QLatin1String("http") && !estaMaquina(base.host()))
+        throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1:%2 seria acessado por http, sem criptografia, e a senha vai em cada pedido: "
+                                       "informe no Host do eDoc (EDOC_HOST, nos parâmetros da NF-e) o endereço com https:// ou use um Manager eDoc "
+                                       "desta máquina.")
+                            .arg(base.host(), porta));
 
     const QString numero = cnpj.isNull() ? p.cnpj : fiscal::documentoSemMascara(cnpj.toString());
     // The senha is only ever kept in the cookie line, never in a text that is shown or logged.
     m_cookie = "ManagerAPIWeb=cnpj=" + codifica(numero) + "&grupo=" + codifica(texto(p.grupo)) + "&usuario=" + codifica(texto(p.usuario)) +
                "&senha=" + codifica(p.senha.toString()) + ";";
-    m_serverUrl = QStringLiteral("http://") + host + QLatin1Char(':') + porta;
+    m_serverUrl = esquema + QStringLiteral("://") + host + QLatin1Char(':') + porta;
     m_delimitador = p.delimitador.toString();
     m_cnpj = numero;
     m_configurado = true;
@@ -164,8 +191,9 @@ QByteArray ClienteManager::baixa(const QString &endereco, qsizetype tamanhoMaxim
         throw Exception(QStringLiteral("Atenção! Os parâmetros do eDoc não estão configurados: nenhum pedido é enviado ao Manager eDoc."));
     const QUrl alvo(endereco.trimmed(), QUrl::StrictMode);
     const QUrl base(m_serverUrl);
-    const bool mesmoServidor = alvo.isValid() && alvo.scheme() == QLatin1String("http") && alvo.userInfo().isEmpty() &&
-                               alvo.host().compare(base.host(), Qt::CaseInsensitive) == 0 && alvo.port(80) == base.port(80);
+    const int portaPadrao = base.scheme() == QLatin1String("https") ? 443 : 80;
+    const bool mesmoServidor = alvo.isValid() && alvo.scheme() == base.scheme() && alvo.userInfo().isEmpty() &&
+                               alvo.host().compare(base.host(), Qt::CaseInsensitive) == 0 && alvo.port(portaPadrao) == base.port(portaPadrao);
     if (!mesmoServidor)
         throw Exception(QStringLiteral("O Manager eDoc devolveu um endereço de outro servidor; o arquivo não foi baixado."));
     return executa(QStringLiteral("GET"), alvo, nullptr, tamanhoMaximo, true);
@@ -186,6 +214,13 @@ QByteArray ClienteManager::executa(const QString &metodo, const QUrl &url, const
     pedido.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (corpo)
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    if (url.scheme() == QLatin1String("https")) {
+        // The server's certificate is checked against the trusted authorities, as for the other services.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        pedido.setSslConfiguration(tls);
+    }
 
     const soap::HttpExchange resposta =
         soap::exchangeHttp(*m_rede, metodo.toLatin1(), pedido, corpo ? *corpo : QByteArray(), m_tempoLimiteMs, tamanhoMaximo);
@@ -202,6 +237,10 @@ QByteArray ClienteManager::executa(const QString &metodo, const QUrl &url, const
     if (status == 0) {
         if (resposta.networkError == QNetworkReply::ConnectionRefusedError)
             throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 recusou a conexão. Verifique se ele está ativo.").arg(servidor));
+        if (resposta.networkError == QNetworkReply::SslHandshakeFailedError)
+            throw Exception(QStringLiteral("Atenção! A conexão segura com o Manager eDoc em %1 foi recusada: o certificado do servidor não é "
+                                           "de uma autoridade confiável ou não é desse endereço. Nenhum dado foi enviado.")
+                                .arg(servidor));
         if (resposta.networkError == QNetworkReply::HostNotFoundError)
             throw Exception(QStringLiteral("Atenção! O servidor %1 do Manager eDoc não foi encontrado. Verifique o host configurado.").arg(servidor));
         throw Exception(QStringLiteral("Atenção! Não foi possível comunicar com o Manager eDoc em %1. Verifique se ele está ativo.").arg(servidor));

@@ -15,6 +15,8 @@
 #include "platform/db/Params.h"
 #include "platform/fiscal/IdentificacaoFiscal.h"
 
+#include <utility>
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -512,7 +514,10 @@ double empresaAtual(db::Connection &c)
 
 } // namespace
 
-NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto)) {}
+NotaEntradaRegistro::NotaEntradaRegistro(ContextoNotaEntrada contexto) : m_ctx(std::move(contexto))
+{
+    registraMensagemNotaDuplicada();
+}
 
 void NotaEntradaRegistro::anexa(dataset::Query &query)
 {
@@ -591,6 +596,10 @@ void NotaEntradaRegistro::AfterOpen(DataSet &ds)
             f->SetDisplayFormat(QStringLiteral(",0.00"));
     if (dataset::Field *f = ds.FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
         f->SetEditMask(QString::fromLatin1(fiscal::MascaraChaveAcesso));
+    // A refused date names the field as the header shows it.
+    for (const auto &[campo, legenda] : {std::pair{"DATA_ENTRADA", "Data Entrada"}, std::pair{"DATA_EMISSAO", "Data Emissão"}})
+        if (dataset::Field *f = ds.FindField(QString::fromLatin1(campo)))
+            f->SetDisplayLabel(QString::fromUtf8(legenda));
 }
 
 void NotaEntradaRegistro::AfterScroll(DataSet &ds)

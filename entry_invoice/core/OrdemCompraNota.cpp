@@ -239,18 +239,15 @@ void desvinculaOrdemAbastecimento(db::Connection &c, const QVariant &idViagemAba
 
 namespace korva::entry_invoice {
 
-int GeraItensDasOrdens(db::Connection &c, double sequencialNota)
+void GeraItensDasOrdens(db::Connection &c, double sequencialNota)
 {
-    db::Params p;
-    p.set(QStringLiteral("N"), sequencialNota, db::ParamType::Float);
-    const db::ResultSet ordens = c.query(QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE "
-                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA"),
-                                         p);
+    // The package walks the orders the invoice delivers; the block's own COMMIT is the transaction's, taken
+    // once by its owner, so that a failure leaves none of the orders' items.
+    db::Connection::DeferCommits semCommitNoBloco(c);
     db::Transaction t(c);
-    for (int i = 0; i < ordens.rowCount(); ++i)
-        items::geraItemEntrada(c, sequencialNota, ordens.value(i, 0).toInt(), ordens.value(i, 1).toInt());
+    c.execute(QStringLiteral("BEGIN\n  korva_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota);\n  COMMIT; \nEND;"),
+              db::Params{}.set(QStringLiteral("sequencial_nota"), sequencialNota, db::ParamType::Float));
     t.commit();
-    return ordens.rowCount();
 }
 
 } // namespace korva::entry_invoice

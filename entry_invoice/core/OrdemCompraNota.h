@@ -63,9 +63,9 @@ QString recusaNovaOrdemCompra(bool permiteVariasOrdens, bool temOrdem);
 // Whether the material is among the items of the invoice's linked purchase orders (the "Histórico OC"
 // button).
 // The items of the invoice `sequencialNota` generated from every purchase order linked to it (each order's
-// approved items with a quantity still open, once), in one transaction: all the orders' items or none.
-// The number of orders walked.
-int GeraItensDasOrdens(db::Connection &c, double sequencialNota);
+// approved items with a quantity still open, once) by the items package called with the invoice key, in
+// one transaction: all the orders' items or none.
+void GeraItensDasOrdens(db::Connection &c, double sequencialNota);
 
 bool materialNasOrdensDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoMaterial);
 

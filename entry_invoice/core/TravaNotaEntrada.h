@@ -18,4 +18,9 @@ void travaNaTransacao(korva::db::Connection &c, double codigoEmpresa, const QStr
 // The lock's text of a typed invoice: the partner (supplier, or client when there is none), number and series.
 QString ChaveTravaNotaDigitada(bool cliente, double parceiro, double numero, const QString &serie);
 
+// Makes the database's refusal of a second live invoice of one supplier, number and series (its unique index,
+// met by a writer that did not take the lock above) read as the record's duplicate message. Once per process;
+// the record and the lock call it.
+void registraMensagemNotaDuplicada();
+
 } // namespace korva::entry_invoice

@@ -155,6 +155,10 @@ void AbaDocumentosDestinados::criaAbaImportacao()
                                          {"ID_MDECONSULTARETORNO", "ID_MDECONSULTARETORNO", false},
                                          {"MDE", "MDE", false},
                                          {"CADASTRADO", "Cadastrado", false}});
+    // The document's amount as money ("380,00").
+    for (int c = 0; c < view_ImportacaoXml->ColumnCount(); ++c)
+        if (view_ImportacaoXml->Columns(c).FieldName == QLatin1String("VALORTOTAL"))
+            view_ImportacaoXml->Columns(c).DisplayFormat = QStringLiteral("###,###,##0.00");
     // The manifestation's description: the history button only on a document that has been manifested.
     ui::GridColumn &mde = view_ImportacaoXml->Columns(10);
     mde.ButtonStyle = true;

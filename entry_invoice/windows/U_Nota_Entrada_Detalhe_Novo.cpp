@@ -246,8 +246,16 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     btnPesquisaEmpresa = botao(pnTopoEsquerdo, "b_empresa", DBEdit_CODIGO_EMPRESA);
     DBText2 = texto(pnTopoEsquerdo, "DBText2", "RAZAO_SOCIAL_EMPRESA");
     row(0, 0, "Empresa", {DBEdit_CODIGO_EMPRESA, btnPesquisaEmpresa, DBText2});
-    DBEdit_DATA_ENTRADA = edit(pnTopoEsquerdo, "DBDateEdit1", "DATA_ENTRADA", 90);
-    DBEdit_DATA_EMISSAO = edit(pnTopoEsquerdo, "dbDataEmissao", "DATA_EMISSAO", 90);
+    // The two dates take the digits as typed into "dd/mm/aaaa", with the calendar beside them.
+    auto data = [&](const char *name, const char *field) {
+        auto *e = forms::control<ui::DBDateEdit>(pnTopoEsquerdo, name, ControlKind::TDBDateEdit);
+        e->SetDataSource(nota);
+        e->SetDataField(QString::fromLatin1(field));
+        e->setFixedWidth(110);
+        return e;
+    };
+    DBEdit_DATA_ENTRADA = data("DBDateEdit1", "DATA_ENTRADA");
+    DBEdit_DATA_EMISSAO = data("dbDataEmissao", "DATA_EMISSAO");
     row(0, 2, "Entrada", {DBEdit_DATA_ENTRADA, rotulo("Emissão"), DBEdit_DATA_EMISSAO});
     DBEdit1 = edit(pnTopoEsquerdo, "DBEdit1", "CODIGO_FORNECEDOR", 70);
     b_fornecedor = botao(pnTopoEsquerdo, "b_fornecedor", DBEdit1);

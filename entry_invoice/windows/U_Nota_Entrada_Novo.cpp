@@ -27,6 +27,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <array>
 #include <utility>
 
 #include <QAction>
@@ -82,6 +83,25 @@ QDate dataDoEdit(const QLineEdit *edit)
 void setDataDoEdit(QLineEdit *edit, const QDate &d)
 {
     edit->setText(d.toString(kFormatoDataEdit));
+}
+
+// No column of the grid narrower than its caption.
+void legendasInteiras(ui::DBGrid &grade)
+{
+    QHeaderView *cabecalho = grade.horizontalHeader();
+    for (int c = 0; c < grade.ColumnCount(); ++c) {
+        if (grade.isColumnHidden(c))
+            continue;
+        const int legenda = cabecalho->fontMetrics().horizontalAdvance(grade.Columns(c).Title) + 20;
+        if (grade.columnWidth(c) < legenda)
+            grade.setColumnWidth(c, legenda);
+    }
+}
+
+// A period edit takes the date as typed: the digits fill "dd/mm/aaaa" and the slashes are the mask's.
+void mascaraData(QLineEdit *edit)
+{
+    edit->setInputMask(QStringLiteral("00/00/0000;_"));
 }
 
 void informacao(const QString &texto)
@@ -446,8 +466,10 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
     DataInicialEd = forms::control<QLineEdit>(tsNotasEntrada, "DataInicialEd", ui::ControlKind::TcxDateEdit);
     DataFinalEd = forms::control<QLineEdit>(tsNotasEntrada, "DataFinalEd", ui::ControlKind::TcxDateEdit);
     lbPeriodoEntrada->setBuddy(DataInicialEd);
-    for (QLineEdit *e : {DataInicialEd, DataFinalEd})
+    for (QLineEdit *e : {DataInicialEd, DataFinalEd}) {
         e->setFixedWidth(90);
+        mascaraData(e);
+    }
     filtros->addWidget(DataInicialEd);
     filtros->addWidget(DataFinalEd);
     filtros->addStretch();
@@ -461,6 +483,10 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
         label->setText(QStringLiteral("Período Emissão"));
         inicio = forms::control<QLineEdit>(sheet, ini, ui::ControlKind::TcxDateEdit);
         final = forms::control<QLineEdit>(sheet, fim, ui::ControlKind::TcxDateEdit);
+        for (QLineEdit *e : {inicio, final}) {
+            e->setFixedWidth(90);
+            mascaraData(e);
+        }
         l->addWidget(label);
         l->addWidget(inicio);
         l->addWidget(final);
@@ -665,6 +691,20 @@ std::optional<CondicaoPesquisa> TF_Nota_Entrada_Novo::condicaoPesquisa(AbaPesqui
 
 void TF_Nota_Entrada_Novo::btnLocalizaClick()
 {
+    // A period that is not a whole date is told, instead of searching some other day.
+    const QWidget *aba = pgPrincipal->currentWidget();
+    const bool entrada = aba == tsNotasEntrada;
+    const std::array<QLineEdit *, 2> periodo = entrada                ? std::array<QLineEdit *, 2>{DataInicialEd, DataFinalEd}
+                                               : aba == tsImportacaoXML ? std::array<QLineEdit *, 2>{cxDataInicial, cxDataFinal}
+                                                                        : std::array<QLineEdit *, 2>{cxDataInicialMultiCTE, cxDataFinalMultiCTE};
+    for (QLineEdit *e : periodo) {
+        if (!e || !e->isEnabled() || QDate::fromString(e->text().trimmed(), kFormatoDataEdit).isValid())
+            continue;
+        informacao(QStringLiteral("'%1' não é uma data válida (campo %2). Informe a data como dd/mm/aaaa.")
+                       .arg(e->displayText(), entrada ? QStringLiteral("Período Entrada") : QStringLiteral("Período Emissão")));
+        e->setFocus();
+        Abort();
+    }
     if (pgPrincipal->currentWidget() == tsNotasEntrada)
         pesquisaNotas();
     else if (pgPrincipal->currentWidget() == tsImportacaoXML)
@@ -729,14 +769,7 @@ void TF_Nota_Entrada_Novo::ajustaColunas()
 {
     // The columns as wide as what they show, and never narrower than their captions.
     view_NotasEntrada->resizeColumnsToContents();
-    QHeaderView *cabecalho = view_NotasEntrada->horizontalHeader();
-    for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c) {
-        if (view_NotasEntrada->isColumnHidden(c))
-            continue;
-        const int legenda = cabecalho->fontMetrics().horizontalAdvance(view_NotasEntrada->Columns(c).Title) + 20;
-        if (view_NotasEntrada->columnWidth(c) < legenda)
-            view_NotasEntrada->setColumnWidth(c, legenda);
-    }
+    legendasInteiras(*view_NotasEntrada);
 }
 
 void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim)
@@ -756,6 +789,8 @@ void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, c
     PeriodoNotaEntradaLista(*query, dataDoEdit(inicio), dataDoEdit(fim),
                             condicao && CampoPesquisa(ComboCampo->currentIndex()) == CampoPesquisa::ChaveAcesso);
     query->Open();
+    if (aba == AbaPesquisa::ImportacaoXml && AbaDocumentos && AbaDocumentos->view_ImportacaoXml)
+        legendasInteiras(*AbaDocumentos->view_ImportacaoXml);
 }
 
 void TF_Nota_Entrada_Novo::Word_SearchChange()

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace korva::fiscal_services {
 
 namespace {
@@ -71,6 +73,7 @@ ElementoRelatorio leElemento(const QJsonObject &o, const QString &onde)
     if (e.fonte < 4 || e.fonte > 72)
         invalido(QStringLiteral("\"fonte\" de %1 deve ser de 4 a 72 pontos.").arg(onde));
     e.negrito = o.value(QLatin1String("negrito")).toBool();
+    e.multilinha = o.value(QLatin1String("multilinha")).toBool();
     e.alinhamento = alinhamento(o.value(QLatin1String("alinhamento")).toString(), onde);
     return e;
 }
@@ -219,7 +222,7 @@ private:
     void coloca(const BandaRelatorio &b)
     {
         // A band taller than a whole page is cut at its foot rather than pushed on for ever.
-        if (m_y + b.altura > limite() + 1e-9 && m_y > m_modelo.margens().top() + alturaCabecalhos() + 1e-9) {
+        if (m_y + altura(b) > limite() + 1e-9 && m_y > m_modelo.margens().top() + alturaCabecalhos() + 1e-9) {
             fechaPagina();
             novaPagina();
         }
@@ -231,6 +234,38 @@ private:
         double h = 0;
         for (const BandaRelatorio *b : m_cabecalhos)
             h += b->altura;
+        return h;
+    }
+
+    static QFont fonte(const ElementoRelatorio &e)
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(e.fonte);
+        f.setBold(e.negrito);
+        return f;
+    }
+
+    QString textoDe(const ElementoRelatorio &e, const BandaRelatorio &b) const
+    {
+        if (e.tipo == ElementoRelatorio::Texto)
+            return preenche(e.conteudo, b);
+        const dataset::Field *f = m_leitor.campo(e.conteudo, b.dados);
+        return f ? textoDoCampo(*f, e.formato) : QString();
+    }
+
+    // The height of a multi-line element with its text: its box, or the lines it needs when they are more.
+    static double alturaElemento(const ElementoRelatorio &e, const QString &texto)
+    {
+        return std::max(e.caixa.height(), reports::wrappedTextHeight(fonte(e), texto, e.caixa.width()));
+    }
+
+    // The band's height on the current record: its own, or more when a multi-line element needs it.
+    double altura(const BandaRelatorio &b) const
+    {
+        double h = b.altura;
+        for (const ElementoRelatorio &e : b.elementos)
+            if (e.multilinha && (e.tipo == ElementoRelatorio::Texto || e.tipo == ElementoRelatorio::Campo))
+                h = std::max(h, e.caixa.top() + alturaElemento(e, textoDe(e, b)));
         return h;
     }
 
@@ -258,6 +293,7 @@ private:
 
     void desenha(const BandaRelatorio &b)
     {
+        const double alturaBanda = altura(b);
         reports::Page &pagina = m_paginas.back();
         const QPointF origem(m_modelo.margens().left(), m_y);
         for (const ElementoRelatorio &e : b.elementos) {
@@ -267,16 +303,13 @@ private:
             case ElementoRelatorio::Texto:
             case ElementoRelatorio::Campo: {
                 op.kind = reports::DrawOp::Text;
-                if (e.tipo == ElementoRelatorio::Texto) {
-                    op.text = preenche(e.conteudo, b);
-                } else {
-                    const dataset::Field *f = m_leitor.campo(e.conteudo, b.dados);
-                    op.text = f ? textoDoCampo(*f, e.formato) : QString();
-                }
-                op.font = QFont(QStringLiteral("DejaVu Sans"));
-                op.font.setPointSizeF(e.fonte);
-                op.font.setBold(e.negrito);
+                op.text = textoDe(e, b);
+                op.font = fonte(e);
                 op.alignment = e.alinhamento;
+                if (e.multilinha) {
+                    op.wordWrap = true;
+                    op.rect.setHeight(alturaElemento(e, op.text));
+                }
                 break;
             }
             case ElementoRelatorio::LinhaHorizontal:
@@ -293,7 +326,7 @@ private:
             }
             pagina.ops.push_back(std::move(op));
         }
-        m_y += b.altura;
+        m_y += alturaBanda;
     }
 
     const ModeloRelatorio &m_modelo;

@@ -43,7 +43,9 @@ namespace korva::fiscal_services {
 // the order the bands are written), "resumo" (once, after the details) and "rodape" (bottom of every page).
 // Elements: "texto" (a text in which "<<FONTE.CAMPO>>" or "<<CAMPO>>" takes a field's text, "<<PAGINA>>"
 // and "<<PAGINAS>>" the page number and count), "campo" (one field, optionally through a FormatFloat or
-// FormatDateTime picture in "formato"), "linha" ("horizontal" or "vertical") and "retangulo". A field of
+// FormatDateTime picture in "formato"; with "multilinha": true a long text is broken into lines at word
+// ends and its band grows to hold them, instead of being cut at the element's edge), "linha" ("horizontal"
+// or "vertical") and "retangulo". A field of
 // the band's own data source reads its current record; a field of another source, that source's first
 // record; a name without a source, the band's source, then the first source that has it.
 struct ElementoRelatorio
@@ -54,6 +56,7 @@ struct ElementoRelatorio
     QRectF caixa;
     double fonte = 8;
     bool negrito = false;
+    bool multilinha = false; // texts and fields: broken into lines, the band growing with them
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
 };
 

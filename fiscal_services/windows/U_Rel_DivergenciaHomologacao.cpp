@@ -48,10 +48,11 @@ QJsonObject texto(const QString &t, double x, double y, double largura, double a
     return o;
 }
 
-QJsonObject campo(const QString &c, double x, double y, double largura, double altura)
+QJsonObject campo(const QString &c, double x, double y, double largura, double altura, bool multilinha = false)
 {
     return {{QStringLiteral("campo"), c}, {QStringLiteral("x"), x},          {QStringLiteral("y"), y},
-            {QStringLiteral("largura"), largura}, {QStringLiteral("altura"), altura}, {QStringLiteral("fonte"), 8}};
+            {QStringLiteral("largura"), largura}, {QStringLiteral("altura"), altura}, {QStringLiteral("fonte"), 8},
+            {QStringLiteral("multilinha"), multilinha}};
 }
 
 QJsonObject linha(double y, double largura)
@@ -95,8 +96,9 @@ QByteArray TF_Rel_DivergenciaHomologacao::ModeloDivergencias(const QString &emis
     cabecalho.append(texto(QStringLiteral("Valor Novo"), 134, y, largura - 134, 5, 8, true));
     cabecalho.append(linha(y + 5.5, largura));
 
-    const QJsonArray detalhe{campo(QStringLiteral("CAMPO_ALTERADO"), 0, 0, 60, 5), campo(QStringLiteral("VALOR_ANTIGO"), 62, 0, 70, 5),
-                             campo(QStringLiteral("VALOR_NOVO"), 134, 0, largura - 134, 5)};
+    // The old and new values are texts of any length: broken into lines, the line growing with them.
+    const QJsonArray detalhe{campo(QStringLiteral("CAMPO_ALTERADO"), 0, 0, 60, 5), campo(QStringLiteral("VALOR_ANTIGO"), 62, 0, 70, 5, true),
+                             campo(QStringLiteral("VALOR_NOVO"), 134, 0, largura - 134, 5, true)};
     const QJsonArray rodape{linha(0, largura), texto(QStringLiteral("BRENVIKA Software"), 0, 1, 40, 5),
                             texto(QStringLiteral("Usuário: ") + ppabl_USUARIO, 42, 1, 50, 5),
                             texto(QStringLiteral("Emissão: ") + emissao, 94, 1, 50, 5),

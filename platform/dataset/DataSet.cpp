@@ -181,6 +181,7 @@ void DataSet::setDataFields(const QVector<FieldDef> &defs)
             f->m_type = defs[i].type == ftUnknown ? f->m_type : defs[i].type;
             f->m_size = defs[i].size;
         }
+        f->m_maxLength = defs[i].maxLength;
         f->m_slot = i;
         m_fields.push_back(std::move(f));
     }

@@ -188,6 +188,7 @@ protected:
         QString name;
         TFieldType type = ftUnknown;
         int size = 0;
+        int maxLength = 0; // see Field::MaxLength
     };
     // Makes the data fields those given, reusing the field objects of the same name.
     void setDataFields(const QVector<FieldDef> &defs);

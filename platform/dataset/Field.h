@@ -31,6 +31,9 @@ public:
     TFieldKind FieldKind() const { return m_kind; }
     bool Calculated() const { return m_kind == fkCalculated; }
     int Size() const { return m_size; }
+    // The most characters the text column this field was read from takes; 0 when none is known. A record's
+    // write refuses a longer text naming the field, on every backend alike.
+    int MaxLength() const { return m_maxLength; }
     // The desktop class name of a field of this type ("TStringField", "TFloatField", "TDateTimeField"...),
     // for rules that act on the exact class.
     QString ClassName() const;
@@ -107,6 +110,7 @@ private:
     TFieldType m_type;
     TFieldKind m_kind;
     int m_size;
+    int m_maxLength = 0;
     int m_index = -1;
     int m_slot = -1; // position in the record's values (data) or calculated values
     QString m_displayLabel;

@@ -72,6 +72,24 @@ QString kindNoun(TUpdateKind kind)
     }
     return QStringLiteral("alteração");
 }
+
+// A text longer than its column is refused before the write, naming the field as the clerk sees it: one
+// backend would keep it whole and the other refuse it without the field's name.
+void checkLength(const Field &f, const QVariant &value)
+{
+    if (f.MaxLength() <= 0 || value.typeId() != QMetaType::QString)
+        return;
+    // Characters as the database counts them: one outside the basic plane is one, not two.
+    const QString text = value.toString();
+    if (text.size() <= f.MaxLength())
+        return;
+    const qsizetype characters = text.toUcs4().size();
+    if (characters > f.MaxLength())
+        throw DatasetError(QStringLiteral("O texto é longo demais para o campo '%1' (no máximo %2 caracteres, tem %3).")
+                               .arg(f.DisplayName())
+                               .arg(f.MaxLength())
+                               .arg(characters));
+}
 } // namespace
 
 Query::Query(QObject *parent) : DataSet(parent)
@@ -163,7 +181,7 @@ void Query::internalOpen()
     QVector<FieldDef> defs;
     defs.reserve(rs.columnCount());
     for (const db::Column &col : rs.columns())
-        defs.append({col.name, fieldTypeOfColumn(col.type), 0});
+        defs.append({col.name, fieldTypeOfColumn(col.type), 0, col.length});
     setDataFields(defs);
     appendRows(rs.takeRows());
     m_prepared = true;
@@ -216,7 +234,10 @@ void Query::write(db::Connection &c, TUpdateKind kind, const QVector<QVariant> &
         const int slot = f->Index();
         const QVector<QVariant> &values = old ? oldValues : newValues;
         // Data fields come first, so the field's position is its place in the record.
-        p.set(name, slot < values.size() ? values[slot] : QVariant(), paramTypeOf(f->DataType()));
+        const QVariant value = slot < values.size() ? values[slot] : QVariant();
+        if (!old)
+            checkLength(*f, value);
+        p.set(name, value, paramTypeOf(f->DataType()));
     }
     const int changed = c.execute(sql, p);
     if (changed == 0)

@@ -80,6 +80,21 @@ QDateTime parseLayerDateTime(const QString &s, bool strict)
     return QDateTime();
 }
 
+// The length of a declared text type ("VARCHAR(60)", "CHAR(2)", "CHARACTER VARYING(40)"); 0 for any other.
+int textLengthFromDecl(const char *decl)
+{
+    if (!decl)
+        return 0;
+    const QByteArray t = QByteArray(decl).toUpper().trimmed();
+    if (!t.startsWith("VARCHAR") && !t.startsWith("CHAR") && !t.startsWith("NVARCHAR") && !t.startsWith("NCHAR"))
+        return 0;
+    const qsizetype open = t.indexOf('('), close = t.indexOf(')');
+    if (open < 0 || close <= open + 1)
+        return 0;
+    bool ok = false;
+    const int n = t.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
 
 ColumnType columnTypeFromDecl(const char *decl)
 {
@@ -885,13 +900,18 @@ public:
     explicit SqliteRows(QSqlQuery &q) : m_q(q)
     {
         QVector<ColumnType> declared;
+        QVector<int> lengths;
         const QVariant hv = q.result()->handle();
         if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
             sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
             const int n = sqlite3_column_count(stmt);
             declared.resize(n);
-            for (int i = 0; i < n; ++i)
-                declared[i] = columnTypeFromDecl(sqlite3_column_decltype(stmt, i));
+            lengths.resize(n);
+            for (int i = 0; i < n; ++i) {
+                const char *decl = sqlite3_column_decltype(stmt, i);
+                declared[i] = columnTypeFromDecl(decl);
+                lengths[i] = textLengthFromDecl(decl);
+            }
         }
         const QSqlRecord rec = q.record();
         m_n = int(std::max<qsizetype>(0, rec.count()));
@@ -901,6 +921,7 @@ public:
         for (int i = 0; i < m_n; ++i) {
             m_cols[i].name = columnName(rec.fieldName(i), false);
             m_cols[i].type = m_types[i] = i < declared.size() ? declared[i] : ColumnType::Unknown;
+            m_cols[i].length = i < lengths.size() ? lengths[i] : 0;
             m_known[i] = m_types[i] != ColumnType::Unknown;
         }
     }

@@ -1,8 +1,48 @@
 #include "platform/db/Errors.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
+#include <mutex>
+
 namespace korva::db {
+
+namespace {
+
+struct MensagensUnicas
+{
+    std::mutex trava;
+    QHash<QString, QString> porIndice; // upper-case name -> text
+};
+
+MensagensUnicas &mensagensUnicas()
+{
+    static MensagensUnicas m;
+    return m;
+}
+
+// The text given for the unique index the message names; empty when it names none given.
+QString mensagemUnica(const QString &message)
+{
+    static const QRegularExpression indice(
+        QStringLiteral("duplicate key value violates unique constraint \"([^\"]+)\"|UNIQUE constraint failed: index '([^']+)'"));
+    const QRegularExpressionMatch achado = indice.match(message);
+    if (!achado.hasMatch())
+        return {};
+    const QString nome = (achado.captured(1).isEmpty() ? achado.captured(2) : achado.captured(1)).section(QLatin1Char('.'), -1).toUpper();
+    MensagensUnicas &m = mensagensUnicas();
+    const std::lock_guard guarda(m.trava);
+    return m.porIndice.value(nome);
+}
+
+} // namespace
+
+void setUniqueViolationMessage(const QString &indexName, const QString &message)
+{
+    MensagensUnicas &m = mensagensUnicas();
+    const std::lock_guard guarda(m.trava);
+    m.porIndice.insert(indexName.section(QLatin1Char('.'), -1).toUpper(), message);
+}
 
 QString portugueseDatabaseMessage(const QString &message)
 {
@@ -34,6 +74,8 @@ QString portugueseDatabaseMessage(const QString &message)
     };
     if (message.trimmed().isEmpty())
         return QStringLiteral("O banco de dados recusou a operação sem informar o motivo.");
+    if (const QString propria = mensagemUnica(message); !propria.isEmpty())
+        return propria;
     for (const Traducao &t : traducoes) {
         const QRegularExpressionMatch achado = t.padrao.match(message);
         if (!achado.hasMatch())

@@ -11,6 +11,11 @@ namespace korva::db {
 // in Portuguese; any other message unchanged.
 QString portugueseDatabaseMessage(const QString &message);
 
+// The text a refusal by that unique index or constraint is told with instead of the common one: the owner of
+// the index gives its duplicate rule's own words, so a writer that meets the index gets them too. The name is
+// compared without regard to case (PostgreSQL writes it in lower case, SQLite as created).
+void setUniqueViolationMessage(const QString &indexName, const QString &message);
+
 // A failure reported by the database or by the connection layer. message() and what() are the clerk's text
 // (portugueseDatabaseMessage); databaseText() is the backend's own.
 class DatabaseError : public core::Error

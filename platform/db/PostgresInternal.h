@@ -96,6 +96,8 @@ PGconn *postgresHandle(const QSqlDatabase &db);
 // The statements the server keeps prepared for the open connection of that Qt name; null when it is closed.
 PostgresStatements *postgresStatementsOf(const QSqlDatabase &db);
 ColumnType postgresColumnType(Oid oid);
+// The most characters of a bpchar(n) or varchar(n) column (its modifier less the header's four); 0 otherwise.
+int postgresTextLength(Oid oid, int modifier);
 QVariant postgresValue(const char *text, int length, ColumnType type);
 
 // The rows of a PostgreSQL result, one at a time, converted by their column's type.
@@ -109,6 +111,7 @@ public:
         for (int c = 0; c < m_columns; ++c) {
             m_cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
             m_cols[c].type = m_types[c] = postgresColumnType(PQftype(res, c));
+            m_cols[c].length = postgresTextLength(PQftype(res, c), PQfmod(res, c));
         }
     }
     int rowCount() const { return m_rows; }

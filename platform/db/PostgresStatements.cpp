@@ -206,6 +206,12 @@ ColumnType postgresColumnType(Oid oid)
     }
 }
 
+int postgresTextLength(Oid oid, int modifier)
+{
+    constexpr Oid kBpchar = 1042, kVarchar = 1043;
+    return (oid == kBpchar || oid == kVarchar) && modifier > 4 ? modifier - 4 : 0;
+}
+
 QVariant postgresValue(const char *text, int length, ColumnType type)
 {
     switch (type) {

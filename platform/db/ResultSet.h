@@ -16,6 +16,9 @@ struct Column
 {
     QString name; // upper case on every backend
     ColumnType type = ColumnType::Unknown;
+    // The most characters a text column of a table takes (VARCHAR(n), CHAR(n)); 0 when the backend does not
+    // tell one (an expression, an unbounded text).
+    int length = 0;
 };
 
 // All rows of one statement, read at once. Column names are upper case.

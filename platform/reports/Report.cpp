@@ -7,6 +7,7 @@
 #include "platform/formats/Numbers.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -65,6 +66,20 @@ QRectF Element::placedRect(double bandWidth) const
     else if (m_bandAlign == BandAlign::Left)
         r.moveLeft(0);
     return r;
+}
+
+double wrappedTextHeight(const QFont &font, const QString &text, double widthMm)
+{
+    if (text.isEmpty() || widthMm <= 0)
+        return 0;
+    // Measured as a page of 12 pixels to the mm paints it (1 pt = 25.4 / 72 mm).
+    constexpr double pixelsPerMm = 12.0;
+    QFont f = font;
+    const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 9.0;
+    f.setPixelSize(std::max(1, int(std::lround(pt * pixelsPerMm * 25.4 / 72.0))));
+    const QFontMetricsF metrics(f);
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, widthMm * pixelsPerMm, 1e7), Qt::TextWordWrap, text);
+    return needed.height() / pixelsPerMm;
 }
 
 DrawOp Element::textOp(const QRectF &box, const QString &text) const
@@ -613,6 +628,11 @@ void Report::PaintPage(QPainter &painter, int index, const QRectF &target)
             f.setPixelSize(std::max(1, int(std::lround(pt * pixelsPerPoint))));
             painter.setFont(f);
             painter.setPen(op.color);
+            if (op.wordWrap) {
+                const Qt::Alignment a = (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                painter.drawText(r, int(a) | Qt::TextWordWrap, op.text);
+                break;
+            }
             const QString text = painter.fontMetrics().elidedText(op.text, Qt::ElideNone, int(r.width()));
             painter.drawText(r, int(op.alignment) | Qt::TextSingleLine, text);
             break;

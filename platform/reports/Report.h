@@ -64,7 +64,12 @@ struct DrawOp
     QImage image;
     bool stretch = true;
     bool keepAspect = false;
+    // Text: broken into lines at word ends inside rect (from its top), never cut at its right edge.
+    bool wordWrap = false;
 };
+
+// The height in mm that a text broken into lines of widthMm takes in the font (as a page paints it).
+double wrappedTextHeight(const QFont &font, const QString &text, double widthMm);
 
 // One printed page.
 struct Page

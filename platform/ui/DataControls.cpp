@@ -619,7 +619,7 @@ void DBDateEdit::writeField(dataset::Field &f, const QString &shown)
     }
     QDate d;
     if (!formats::TryStrToDate(text(), d))
-        throw Exception(QStringLiteral("'%1' não é uma data válida").arg(text()));
+        throw Exception(QStringLiteral("'%1' não é uma data válida (campo %2)").arg(text(), f.DisplayName()));
     f.SetAsDateTime(d.startOfDay());
 }
 

@@ -1,6 +1,9 @@
 #include "standins/soap/ApisulStandin.h"
 
+#include "standins/soap/ContratoSoap.h"
+
 #include "platform/soap/Envelope.h"
+#include "platform/soap/Namespaces.h"
 #include "platform/soap/SoapErrors.h"
 #include "soap_interfaces/ApisulLogProd.h"
 
@@ -18,6 +21,55 @@ void mensagemSmp(soap::Contract &retorno, const QString &lista, qint32 codigo, c
     soap::Contract &m = retorno.list(lista).appendContract();
     m.setInt(QStringLiteral("Codigo"), codigo);
     m.setString(QStringLiteral("Mensagem"), texto);
+}
+
+// The service's contract for the three operations it answers here, as its description gives it (a WCF
+// service, document/literal wrapped): the operation element, token and the argument's element in the
+// service's namespace, the argument's elements in its data contract's namespace, each contract's elements
+// in the service's order (ordinal order of the names), all of them optional, list items named after their
+// type.
+const ContratoSoap &contratoSmp()
+{
+    static const ContratoSoap contrato = [] {
+        const QString porta = soap::ns::DotNetDefault;
+        const QString m = soap::ns::dataContract(QStringLiteral("ApisulLog.Integracao.Modelo"));
+        const QString chamada = soap::ns::dataContract(QStringLiteral("ApisulLog.Integracao.Modelo.Chamada"));
+        ContratoSoap c;
+        c.operacao(QStringLiteral("InsereSMP"), porta, {"token", "smp:SMPModeloIntegracao"});
+        c.operacao(QStringLiteral("BuscaSMP"), porta, {"token", "buscaSMPModeloIntegracao:BuscaSMPModeloIntegracao"});
+        c.operacao(QStringLiteral("CancelaSMP"), porta, {"token", "cancelaSMPModeloIntegracao:CancelaSMPModeloIntegracao"});
+        c.registro(QStringLiteral("BuscaSMPModeloIntegracao"), chamada, {"AnoSMP", "IdSMP", "NumeroSMP"});
+        c.registro(QStringLiteral("CancelaSMPModeloIntegracao"), chamada, {"AnoSMP", "NumeroSMP"});
+        c.registro(QStringLiteral("SMPModeloIntegracao"), m,
+            {"AnoSMP", "CNPJEmbarcador", "CNPJTransportadora", "DataInicioViagem", "DocumentoControle",
+                "IdEmitenteEmbarcador", "IdEmitenteTransportadora", "IdRota", "IdSMP", "IdTipoOperacao", "Manifesto",
+                "Motoristas[MotoristaModeloIntegracao]", "NomeRota", "NomeSolicitante", "NumeroSMP", "Observacao",
+                "Pontos[SMPPontoModeloIntegracao]", "Rastreadores[RastreadorModeloIntegracao]", "Status",
+                "Veiculos[VeiculoModeloIntegracao]"});
+        c.registro(QStringLiteral("SMPPontoModeloIntegracao"), m,
+            {"Apelido", "ApelidoRota", "CEP", "CNPJ", "Cargas[SMPPontoCargaModeloIntegracao]", "Cidade",
+                "CodigoIBGECidade", "Coordenadas[Coordenada]", "Documentos[SMPPontoDocumentoSMPModeloIntegracao]",
+                "Endereco", "Estado", "IdPontoGeografico", "IdSMPPonto", "IdTipoPontoSMP", "Identificador",
+                "JanelaFinal", "JanelaInicial", "NomeRota", "Pais", "PrevisaoChegada", "Raio", "Telefone",
+                "TempoPermanencia"});
+        c.registro(QStringLiteral("SMPPontoCargaModeloIntegracao"), m,
+            {"CNPJRemetente", "IdEmitente", "IdProjeto", "IdSMPPonto", "IdTipoCarga", "Projeto", "TipoCarga", "ValorCarga"});
+        c.registro(QStringLiteral("SMPPontoDocumentoSMPModeloIntegracao"), m,
+            {"Documento", "IdTipoDocumentoSMP", "ListDocumentoSMP[SMPPontoDocumentoSMPModeloIntegracao]", "Valor"});
+        c.registro(QStringLiteral("Coordenada"), m, {"Latitude", "Longitude"});
+        c.registro(QStringLiteral("VeiculoModeloIntegracao"), m,
+            {"ANTT", "Altura", "AnoFabricacao", "AnoModelo", "Autonomo", "Capacidade", "Chassi", "Emblemado",
+                "EmitenteCNPJ", "Frota", "IdCor", "IdPerfil", "IdTipoClassificacao", "IdTipoCombustivel",
+                "IdTipoFaturamento", "IdVeiculo", "Largura", "Marca", "Modelo", "Observacao", "Placa", "Profundidade",
+                "Rastreadores[RastreadorModeloIntegracao]", "Renavam", "TipoVeiculo", "VelocidadeMedia"});
+        c.registro(QStringLiteral("RastreadorModeloIntegracao"), m,
+            {"EmitenteCNPJ", "EquipamentoMovel", "IdFabricante", "IdRastreador", "IdTipoComunicacao", "Numero"});
+        c.registro(QStringLiteral("MotoristaModeloIntegracao"), m,
+            {"Ativo", "DataInclusao", "IdMotorista", "IdPais", "IdTipoDocumento", "IdTipoMotorista", "Nome",
+                "NumeroDocumento", "Sobrenome"});
+        return c;
+    }();
+    return contrato;
 }
 
 } // namespace
@@ -93,6 +145,8 @@ CannedResponse ApisulStandin::respond(const RecordedRequest &request)
     const QByteArray conteudo = request.header("content-type").toLower();
     if (!conteudo.startsWith("text/xml") || !conteudo.contains("charset=utf-8"))
         return fault(QStringLiteral("s:Client"), QStringLiteral("Content-Type não aceito: ") + QString::fromLatin1(conteudo));
+    if (const QString erro = contratoSmp().verifica(request.body); !erro.isEmpty())
+        return fault(QStringLiteral("s:Client"), erro);
     soap::DecodedRequest decoded;
     try {
         decoded = soap::Envelope::readRequest(*iface, request.body);
@@ -121,7 +175,7 @@ CannedResponse ApisulStandin::respond(const RecordedRequest &request)
     const QString tipo = insere ? QStringLiteral("RetornoInsereSMP2") : busca ? QStringLiteral("RetornoBuscaSMP2") : QStringLiteral("RetornoCancelaSMP2");
     soap::ContractPtr retorno = soap_interfaces::newApisulRecord(tipo);
     QStringList erros;
-    const QByteArray acaoEsperada = '"' + (iface->ns + QStringLiteral("ISMP/") + call.operation).toUtf8() + '"';
+    const QByteArray acaoEsperada = '"' + (soap::ns::DotNetDefault + QStringLiteral("ISMP/") + call.operation).toUtf8() + '"';
     if (m_mode == Mode::Refuse) {
         mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 99, m_text);
     } else if (call.token != m_token) {

@@ -41,8 +41,9 @@ struct ApisulCall
 //   gives SMPCancelada false; an unknown one is refused.
 // A wrong access code is refused (error code 401). A test can set an SMP's status, answer without success
 // messages, refuse every call with a message, answer with a SOAP fault, hang or close the connection.
-// Other operations get a client fault. The port type is registered with the others at load
-// (soap_interfaces/SoapDeclarations.h).
+// Other operations get a client fault. Each request is read first by the service's own contract
+// (ContratoSoap: element names, order and namespaces of the three operations and of the SMP with its points,
+// loads, documents, vehicles, trackers and drivers); a departure from it is a client fault naming the element.
 // Refused calls get TransacaoOk false with the refusal text as error code 99; url() is
 // "http://127.0.0.1:<port>/ApisulLog.Integracao.SMP.svc".
 class ApisulStandin : public RoteiroSoap

@@ -1,10 +1,54 @@
 #include "standins/soap/ViagemStandin.h"
 
+#include "standins/soap/ContratoSoap.h"
+
 #include "platform/soap/Envelope.h"
 #include "platform/soap/SoapErrors.h"
 #include "soap_interfaces/WSIntegracaoRavex.h"
 
 namespace korva::standins {
+
+namespace {
+
+// The service's contract for the two operations it answers here: each record's elements in the service's
+// order, all in the service's namespace; text elements may be left out, the others (numbers, dates,
+// decimals, booleans, nillable or not) are always written; list entries are named after their records.
+const ContratoSoap &contratoViagem()
+{
+    static const ContratoSoap contrato = [] {
+        const QString ns = QString::fromLatin1(ViagemStandin::Namespace);
+        ContratoSoap c;
+        c.operacao(QStringLiteral("ImportarViagem"), ns, {"Login", "Senha", "Viagem:Viagem"});
+        c.operacao(QStringLiteral("CancelarViagem"), ns, {"Login", "Senha", "IdViagem!", "Identificador", "Cnpj", "Anomalia"});
+        c.registro(QStringLiteral("Viagem"), ns,
+            {"Identificador", "EstimativaInicio!", "EstimativaFim!", "IdCliente!", "IdEmbarcador!", "IdUnidade!",
+                "CNPJUnidade", "IdCooperativa!", "IdTransportadora!", "CodigoOrigem", "Origem", "CodigoDestino",
+                "Destino", "TemperaturaMinima!", "TemperaturaMaxima!", "Produto", "Observacoes", "Motorista", "Placa",
+                "FoneMotorista", "Tipo", "Peso!", "Valor!", "Cubagem!", "ViagemPrioritaria!", "Entregas[Entrega]",
+                "NumeroOrdemCarregamento", "QtdCaixas!", "PossuiOrdemEspecial!", "InicioCarregamento!",
+                "FimCarregamento!", "InicioPreFrio!"});
+        c.registro(QStringLiteral("Entrega"), ns,
+            {"Sequencia!", "Codigo", "Referencia", "Latitude!", "Longitude!", "EstimativaInicio!", "EstimativaFim!",
+                "Peso!", "Cubagem!", "Valor!", "Endereco", "Bairro", "Cidade", "TipoCliente",
+                "NotasFiscais[NotaFiscal]", "QtdCaixas!", "TempoEntrega!", "IniRecebManha", "FimRecebManha",
+                "IniRecebTarde", "FimRecebTarde"});
+        c.registro(QStringLiteral("NotaFiscal"), ns,
+            {"Sequencia!", "Numero", "Serie!", "TipoOperacao", "Referencia", "EstimativaInicio!", "EstimativaFim!",
+                "Peso!", "PesoLiquido!", "Cubagem!", "Valor!", "Observacoes", "CodigoVendedor", "CodigoPromotor",
+                "CodigoSupervisor", "CodigoGerente", "IdVendedor", "NomeVendedor", "FoneVendedor", "EmailVendedor",
+                "NomeSupervisor", "FoneSupervisor", "EmailSupervisor", "IdPromotor", "NomePromotor", "FonePromotor",
+                "EmailPromotor", "IdGerente", "NomeGerente", "FoneGerente", "EmailGerente", "Itens[Item]",
+                "DivisaoEmpresarial!", "NumeroOrdem", "QtdCaixas!", "OrdemEspecial!", "NumeroPedido!"});
+        c.registro(QStringLiteral("Item"), ns,
+            {"Sequencia!", "Codigo", "Descricao", "Unidade", "Quantidade!", "ValorUnitario!", "PesoUnitario!",
+                "PesoTotalBruto!", "PesoTotalLiquido!", "PesoLiquidoUnitario!", "CubagemUnitaria!", "Lote",
+                "ValidoAte!", "FabricadoEm!", "DiasValidade!"});
+        return c;
+    }();
+    return contrato;
+}
+
+} // namespace
 
 ViagemStandin::ViagemStandin(const QString &login, const QString &senha, QObject *parent)
     : RoteiroSoap(Path, parent)
@@ -55,6 +99,8 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
     const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::siviraFullWebServiceSoapInfo();
     if (!iface)
         return fault(QStringLiteral("soap:Server"), QStringLiteral("SiviraFullWebServiceSoap não registrada"));
+    if (const QString erro = contratoViagem().verifica(request.body); !erro.isEmpty())
+        return fault(QStringLiteral("soap:Client"), erro);
     soap::DecodedRequest decoded;
     try {
         decoded = soap::Envelope::readRequest(*iface, request.body);
@@ -92,7 +138,7 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
     soap::ContractPtr retorno = soap::Contract::create(soap_interfaces::tripRecordType(QStringLiteral("Retorno2")));
     qint32 id = 0;
     QString mensagem;
-    const QByteArray expectedAction = '"' + (iface->ns + u'/' + call.operation).toUtf8() + '"';
+    const QByteArray expectedAction = '"' + QByteArray(Namespace) + '/' + call.operation.toUtf8() + '"';
     if (m_mode == Mode::Refuse) {
         mensagem = m_text;
     } else if (call.login != m_login || call.senha != m_senha) {

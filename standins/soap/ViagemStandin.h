@@ -40,14 +40,18 @@ struct ViagemCall
 // - CancelarViagem: accepts a trip it knows by IdViagem and Identificador when Anomalia is given, once; else
 //   refuses with Id 0.
 // A test can make it refuse everything with a message, answer with a SOAP fault, hang or close the
-// connection. Other operations get a client fault. The port type is registered with the others at load
-// (soap_interfaces/SoapDeclarations.h); the stand-in's namespace is the registered one.
+// connection. Other operations get a client fault. Each request is read first by the service's own
+// contract (ContratoSoap: element names, order and namespace of the operations and of Viagem, Entrega,
+// NotaFiscal, Item); a departure from it is a client fault naming the element.
 // Refused calls get Id 0 and the refusal text; url() is "http://127.0.0.1:<port>/sivirafull/Service.asmx".
 class ViagemStandin : public RoteiroSoap
 {
     Q_OBJECT
 public:
     static constexpr const char *Path = "/sivirafull/Service.asmx";
+    // The namespace the service declares for its operations and records (and, with "/" and the
+    // operation, its SOAPAction).
+    static constexpr const char *Namespace = "http://localhost/sivirafull/Service.asmx";
 
     explicit ViagemStandin(const QString &login, const QString &senha, QObject *parent = nullptr);
 

@@ -3,12 +3,19 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/kit/HttpStandin.h"
+#include "tests/support/Pkcs12.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslSocket>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using namespace korva;
 using korva::edoc_manager::ClienteManager;
@@ -134,6 +141,110 @@ TEST(ClienteManagerConfiguracao, BuildsTheAddressAndTheOneCookieLine)
     EXPECT_EQ(erroDe([&] { cliente.configura(parametros(QStringLiteral("porta"))); }),
               QStringLiteral("Atenção! O endereço 127.0.0.1:porta do Manager eDoc não é válido!"));
     EXPECT_FALSE(cliente.configurado());
+}
+
+// The scheme comes from the configured host; plain http, which carries the password in every request's
+// cookie, goes only to this machine (127.0.0.0/8, ::1, localhost); another address is refused naming the setting.
+TEST(ClienteManagerConfiguracao, PlainHttpOnlyToThisMachineAndHttpsWhereTheHostSaysSo)
+{
+    const auto recusa = [](const char *host) {
+        return QStringLiteral("Atenção! O Manager eDoc em %1:18080 seria acessado por http, sem criptografia, e a senha vai em cada pedido: "
+                              "informe no Host do eDoc (EDOC_HOST, nos parâmetros da NF-e) o endereço com https:// ou use um Manager eDoc "
+                              "desta máquina.")
+            .arg(QLatin1String(host));
+    };
+    const struct
+    {
+        const char *host;
+        QString endereco; // empty: refused
+        QString mensagem;
+    } casos[] = {
+        {"127.0.0.1", QStringLiteral("http://127.0.0.1:18080"), {}},
+        {"127.255.0.9", QStringLiteral("http://127.255.0.9:18080"), {}},
+        {"localhost", QStringLiteral("http://localhost:18080"), {}},
+        {"LOCALHOST", QStringLiteral("http://LOCALHOST:18080"), {}},
+        {"::1", QStringLiteral("http://[::1]:18080"), {}},
+        {"http://127.0.0.1", QStringLiteral("http://127.0.0.1:18080"), {}},
+        {"HTTP://127.0.0.1/", QStringLiteral("http://127.0.0.1:18080"), {}},
+        {"https://manager.empresa.com.br", QStringLiteral("https://manager.empresa.com.br:18080"), {}},
+        {"HTTPS://10.0.0.5", QStringLiteral("https://10.0.0.5:18080"), {}},
+        {"https://[2001:db8::1]", QStringLiteral("https://[2001:db8::1]:18080"), {}},
+        {"10.0.0.5", {}, recusa("10.0.0.5")},
+        {"http://manager.empresa.com.br", {}, recusa("manager.empresa.com.br")},
+        {"128.0.0.1", {}, recusa("128.0.0.1")},
+        {"localhost.empresa.com.br", {}, recusa("localhost.empresa.com.br")},
+        {"2001:db8::1", {}, recusa("2001:db8::1")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.host);
+        ClienteManager cliente;
+        ParametrosClienteManager p = parametros(QStringLiteral("18080"));
+        p.host = QString::fromLatin1(c.host);
+        EXPECT_EQ(erroDe([&] { cliente.configura(p); }), c.mensagem);
+        EXPECT_EQ(cliente.configurado(), !c.endereco.isEmpty());
+        EXPECT_EQ(cliente.serverUrl(), c.endereco);
+        EXPECT_FALSE(c.mensagem.contains(QStringLiteral("senha=")));
+    }
+}
+
+// While it lives, the clients of this process trust the given authority and nothing else.
+class ConfiancaDoTeste
+{
+public:
+    explicit ConfiancaDoTeste(const QString &acPem) : m_salva(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration c = m_salva;
+        c.setCaCertificates(QSslCertificate::fromPath(acPem));
+        QSslConfiguration::setDefaultConfiguration(c);
+    }
+    ~ConfiancaDoTeste() { QSslConfiguration::setDefaultConfiguration(m_salva); }
+
+private:
+    QSslConfiguration m_salva;
+};
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An https manager is reached over TLS with its certificate checked: the trusted one gets the request and its
+// cookie; one whose certificate is of no trusted authority gets nothing, and the clerk is told so in Portuguese.
+TEST(ClienteManagerTls, AnHttpsManagerIsReachedOnlyWithATrustedCertificate)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend in this Qt";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("a"))) && QDir().mkpath(pasta.filePath(QStringLiteral("b"))));
+    test::TestPki pki, estranha;
+    ASSERT_TRUE(test::writeTestPki(pasta.filePath(QStringLiteral("a")), QStringLiteral("x"), pki));
+    ASSERT_TRUE(test::writeTestPki(pasta.filePath(QStringLiteral("b")), QStringLiteral("x"), estranha));
+    const ConfiancaDoTeste confianca(pki.caPem);
+    const auto servidor = [](const test::TestPki &de, standins::HttpStandin &s) {
+        s.respondWith(standins::CannedResponse::text(200, "AMBIENTE=2"));
+        return s.listen(standins::serverTls(leArquivo(de.serverCertPem), leArquivo(de.serverKeyPem)));
+    };
+    standins::HttpStandin confiavel, estranho;
+    ASSERT_TRUE(servidor(pki, confiavel));
+    ASSERT_TRUE(servidor(estranha, estranho));
+
+    ClienteManager cliente;
+    ParametrosClienteManager p = parametros(QString::number(confiavel.port()), QStringLiteral("s3gr3d0"));
+    p.host = QStringLiteral("https://127.0.0.1");
+    cliente.configura(p);
+    EXPECT_EQ(cliente.get(QStringLiteral("nfe/status")), QStringLiteral("AMBIENTE=2"));
+    ASSERT_EQ(confiavel.requests().size(), 1);
+    EXPECT_EQ(confiavel.requests().at(0).header("Cookie"), QByteArray("ManagerAPIWeb=cnpj=12345678000199&grupo=G1&usuario=u&senha=s3gr3d0;"));
+
+    p.porta = QString::number(estranho.port());
+    cliente.configura(p);
+    const QString erro = erroDe([&] { cliente.get(QStringLiteral("nfe/status")); });
+    EXPECT_EQ(erro, QStringLiteral("Atenção! A conexão segura com o Manager eDoc em 127.0.0.1:%1 foi recusada: o certificado do servidor não é "
+                                   "de uma autoridade confiável ou não é desse endereço. Nenhum dado foi enviado.")
+                        .arg(estranho.port()));
+    EXPECT_TRUE(estranho.requests().isEmpty());
 }
 
 // The client against the document-manager stand-in.

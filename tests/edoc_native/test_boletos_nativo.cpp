@@ -3,6 +3,7 @@
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/ResultSet.h"
@@ -254,6 +255,28 @@ TEST_F(BoletosDoGerenciadorNoServico, TitlesGetNossoNumeroAreRegisteredInProduct
         EXPECT_EQ(chave(k), 0) << k;
     EXPECT_FALSE(boletos->Q_ParametrosPlugBoleto->Active());
     EXPECT_FALSE(boletos->Q_SolicitaPlugBoleto->Active());
+}
+
+// The service answers the registration with a text that is no JSON: the clerk is told so in Portuguese, with the
+// text received, and no title is taken as registered (nothing stored of an answer not read).
+TEST_F(BoletosDoGerenciadorNoServico, ARegistrationAnsweredWithBadJsonIsToldAndNothingIsTakenAsRegistered)
+{
+    servico.servico.http().route("POST", QStringLiteral("/producao/api/v1/boletos/lote"),
+                                 [](const standins::RecordedRequest &) { return standins::CannedResponse::text(200, "{\"_status\": \"sucesso\", \"_dados\": [{"); });
+    dataset::Query d;
+    notas(d, {{9000, "A", nullptr}, {9010, "A", nullptr}});
+    QString erro;
+    try {
+        boletos->gerenciarBoletos(d);
+    } catch (const core::Error &e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro, QString::fromUtf8("A resposta do serviço de boletos não é um JSON válido: {\"_status\": \"sucesso\", \"_dados\": [{"));
+    EXPECT_FALSE(servico.pedidos("POST", QStringLiteral("/producao/api/v1/boletos/lote")).isEmpty());
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")), 0);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER WHERE TIPO_REMESSA = 'PM'")), 0);
+    EXPECT_TRUE(servico.servico.boletos().isEmpty());
+    EXPECT_EQ(janela->abertos, QList<qint64>{});
 }
 
 // The server-mode console's rule for return invoices (ORIGEM "DE"): they take part only when the company gives

@@ -334,6 +334,37 @@ TEST_F(TransmissaoNFeJanela, TheAuthorityLostAfterThePostIsSettledByResolve)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// A console killed between its post and the answer: the authority authorised the NF-e, the console had recorded
+// only its intent (P, no receipt, no protocol) and stored nothing of the answer. A new console's "Resolve" finds
+// the authorisation by the key and records it; nothing is sent again and the NF-e keeps its one number.
+TEST_F(TransmissaoNFeJanela, AConsoleKilledBeforeTheAnswerIsSettledByANewConsolesResolve)
+{
+    nota(331, 1331);
+    sefaz.setInalcancavelAposEnvio(true);
+    {
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        naNFe(w, 331, [&] { w->btnEnvia->click(); });
+    }
+    ASSERT_EQ(requisicoes("enviNFe"), 1);
+    // The process died before it stored the batch's answer: what is left is the intent the send recorded.
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_RECIBO = NULL WHERE ID_NOTA_FISCAL = 331"));
+    ASSERT_EQ(campo(331, "SITUACAO"), QStringLiteral("P"));
+    ASSERT_TRUE(campo(331, "NUMERO_PROTOCOLO").isEmpty());
+    ref = {};
+    sefaz.setInalcancavelAposEnvio(false);
+
+    TF_eDoc_Nativo *nova = janela();
+    ASSERT_NE(nova, nullptr);
+    naNFe(nova, 331, [&] { nova->btnResolve->click(); });
+    EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO").size(), 15);
+    EXPECT_EQ(requisicoes("enviNFe"), 1) << "sent again";
+    EXPECT_EQ(campo(331, "NUMERO_DOCUMENTO"), QStringLiteral("1331"));
+    EXPECT_EQ(campo(331, "CHAVE_ACESSO"), chave(1331));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL")).toInt(), 1);
+}
+
 // More than 50 NF-e are refused before anything is touched; a send of an NF-e not in typing points to "Resolve".
 TEST_F(TransmissaoNFeJanela, TheSendCheckRefusesBeforeAnythingIsTouched)
 {

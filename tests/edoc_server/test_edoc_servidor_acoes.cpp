@@ -807,16 +807,19 @@ TEST_F(EdocServidor, TheReceiptsButtonPrintsWhatTheDialogTicksAndNamesTheRefused
         int saidas;
         bool impressa;
         const char *texto;
-        bool outrosImpressos;
+        bool outrosImpressos, seleciona = true;
     } casos[] = {{"receipt printed", true, false, "B_Imprime", 1, true, "1a. Via", true},
                  {"stub list previewed", false, true, "B_Visualiza", 1, false, "No. 701", true},
-                 {"dialog left", true, true, "B_Sair", 0, false, "", false}};
+                 {"dialog left", true, true, "B_Sair", 0, false, "", false},
+                 {"nothing selected", true, false, "B_Imprime", 0, false, "", false, false}};
     for (const auto &k : casos) {
         SCOPED_TRACE(k.nome);
         if (linhasListaRomaneios(*host) == 0)
             host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
                           {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
-        dialogos->answer(core::mrOk, k.outrosImpressos ? recusada + QStringLiteral("\nOS outros Documentos Selecionados foram impressos!") : recusada);
+        dialogos->answer(core::mrOk, !k.seleciona         ? QString::fromUtf8("Nenhum Documento Selecionado para Impressão do Comprovante!")
+                                     : k.outrosImpressos ? recusada + QStringLiteral("\nOS outros Documentos Selecionados foram impressos!")
+                                                         : recusada);
         std::vector<std::pair<QStringList, bool>> saidas;
         int dialogosVistos = 0;
         edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
@@ -825,6 +828,11 @@ TEST_F(EdocServidor, TheReceiptsButtonPrintsWhatTheDialogTicksAndNamesTheRefused
         onModal([&](QWidget *) {
             quandoPreparado(janela, [&](TF_eDoc *w) {
                 w->saidaRelatorioViagem = [&](const fiscalprint::FolhaDocumento &f, bool imprimir) { saidas.emplace_back(f.textos(0), imprimir); };
+                if (!k.seleciona) {
+                    w->btnDesmarcarTodos->click();
+                    w->btnComprovantes->click();
+                    return;
+                }
                 w->btnSelecionarTodos->click();
                 test::quandoAbrir<fiscal_services::TF_eDoc_Impressao_Comprovantes>([&](fiscal_services::TF_eDoc_Impressao_Comprovantes *d) {
                     ++dialogosVistos;
@@ -838,11 +846,16 @@ TEST_F(EdocServidor, TheReceiptsButtonPrintsWhatTheDialogTicksAndNamesTheRefused
         });
         janela->gerenciarRomaneio();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(dialogosVistos, 1);
+        EXPECT_EQ(dialogosVistos, k.seleciona ? 1 : 0);
         ASSERT_EQ(int(saidas.size()), k.saidas);
         if (k.saidas > 0) {
             EXPECT_EQ(saidas[0].second, k.impressa);
             EXPECT_TRUE(saidas[0].first.contains(QString::fromLatin1(k.texto))) << saidas[0].first.join(QLatin1Char('|')).toStdString();
+        }
+        // The receipt comes back signed: what the customer and the carrier sign under.
+        if (k.saidas > 0 && k.comprovante) {
+            for (const char *t : {"Recebi (emos) a Mercadoria em Perfeito Estado", "Cliente Assinatura e Carimbo", "Transportadora/Entregador"})
+                EXPECT_TRUE(saidas[0].first.contains(QString::fromLatin1(t))) << t;
         }
         EXPECT_EQ(dialogos->pending(), 0);
     }

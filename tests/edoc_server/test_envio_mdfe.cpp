@@ -429,3 +429,120 @@ TEST_F(EnvioMDFeServidor, TheStepsOfTheLogAndTheAnswersKeptInTheReturnLog)
         EXPECT_EQ(e.message(), QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!EspdManException falhou"));
     }
 }
+
+namespace {
+
+// The database refusing each store of an answer: the store's own first line, CR, the database's text; through
+// the send, a line that fails is logged in red and the next one is still handled; a refused emission form ends
+// the send before anything is posted.
+TEST_F(EnvioMDFeServidor, EachStoreOfAnAnswerThatTheDatabaseRefusesSaysWhichOne)
+{
+    envio().enviarLoteMDFe(seleciona({501}));
+    ASSERT_EQ(situacao(501), QStringLiteral("A"));
+    const struct
+    {
+        const char *situacao, *coluna, *primeiraLinha;
+        bool comXml;
+    } casos[] = {
+        {"A", "ARQUIVO_MDFE", "Problemas ao setar o XML no MDFe!", true},
+        {"P", "USUARIO_TRANSMISSAO", "Problemas ao setar a MDFe em processamento", false},
+        {"A", "NUMERO_PROTOCOLO", "Problemas ao setar a MDFe para Autorizada", false},
+        {"E", "NUMERO_PROTOCOLO_ENCERRAMENTO", "Problemas ao setar a MDFe para Encerrada", false},
+        {"D", "FORMA_EMISSAO", "Problemas ao setar a MDFe em digitação", false},
+        {"C", "XML_CANCELAMENTO", "Problemas ao setar a MDFe Cancelado", false},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.coluna);
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 502"));
+        c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN %1 TO COLUNA_AUSENTE").arg(QLatin1String(k.coluna)));
+        edoc::TRetornoManager r;
+        r.id_documento = 502;
+        r.chaveAcesso = kChave501;
+        r.situacao = QString::fromLatin1(k.situacao);
+        r.protocolo = QStringLiteral("958260000000502");
+        r.dataAutorizacao = r.dataEncerramento = QStringLiteral("15/12/2026 10:00:00");
+        r.protocoloEncerramento = QStringLiteral("958260000000777");
+        if (k.comXml)
+            r.xmlDestinatario = QStringLiteral("<mdfeProc>x</mdfeProc>");
+        try {
+            envio().tratarRetornoMDFe(r, true);
+            ADD_FAILURE() << "no error";
+        } catch (const core::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(k.primeiraLinha) + QLatin1Char('\r'))) << e.message().toStdString();
+            EXPECT_GT(e.message().size(), QString::fromUtf8(k.primeiraLinha).size() + 1) << "the database's text follows";
+        }
+        EXPECT_FALSE(c().inTransaction());
+        c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN COLUNA_AUSENTE TO %1").arg(QLatin1String(k.coluna)));
+        EXPECT_EQ(situacao(502), QStringLiteral("P")) << "nothing half written";
+    }
+    EXPECT_TRUE(standin.documento(kChave501).has_value()) << "a typing store that failed withdraws nothing";
+
+    // Through the send: both answers fail to store their XML, each in red, the second handled after the first.
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE IN (502, 503)"));
+    c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN ARQUIVO_MDFE TO COLUNA_AUSENTE"));
+    log.clear();
+    envio().enviarLoteMDFe(seleciona({502, 503}));
+    c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN COLUNA_AUSENTE TO ARQUIVO_MDFE"));
+    int vermelhas = 0;
+    for (const LinhaMDFe &l : std::as_const(log))
+        if (l.texto.startsWith(QStringLiteral("Problemas ao setar o XML no MDFe!\r"))) {
+            EXPECT_EQ(l.cor, QColor(Qt::red));
+            ++vermelhas;
+        }
+    EXPECT_EQ(vermelhas, 2);
+    EXPECT_EQ(situacao(502), QStringLiteral("P")) << "the answer not stored: the next resolve settles it";
+    EXPECT_EQ(situacao(503), QStringLiteral("P"));
+
+    // The emission form refused: the send ends with the store's text, nothing posted.
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D' WHERE ID_MDFE = 502"));
+    c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN CONTINGENCIA_JUSTIFICATIVA TO COLUNA_AUSENTE"));
+    const int lotes = int(lotesRecebidos().size());
+    try {
+        envio().enviarLoteMDFe(seleciona({502}));
+        ADD_FAILURE() << "sent";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Problemas ao setar a forma de Emissão do MDFe! "))) << e.message().toStdString();
+    }
+    c().execute(QStringLiteral("ALTER TABLE KORVA_FIS.MDFE RENAME COLUMN COLUNA_AUSENTE TO CONTINGENCIA_JUSTIFICATIVA"));
+    EXPECT_EQ(lotesRecebidos().size(), lotes);
+}
+
+// A manifest cancelled at the server while it waited here in processing: the resolve stores the cancellation
+// event's XML as the server keeps it, out of its CDATA and cut at its closing tag.
+TEST_F(EnvioMDFeServidor, AResolveFindingTheManifestCancelledStoresTheCancellationXml)
+{
+    envio().enviarLoteMDFe(seleciona({501}));
+    ASSERT_EQ(situacao(501), QStringLiteral("A"));
+    const QString resposta = cliente.post(QStringLiteral("mdfe/cancela"),
+                                          {QStringLiteral("ChaveNota=") + kChave501 + QStringLiteral("&Justificativa=") +
+                                           QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Carga devolvida ao embarcador"))) +
+                                           QStringLiteral("&DHEvento=") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("2026-12-14T10:00:00-03:00")))});
+    ASSERT_TRUE(resposta.contains(QStringLiteral("135"))) << resposta.toStdString();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 501"));
+    envio().resolverMDFes(seleciona({501}));
+    EXPECT_EQ(situacao(501), QStringLiteral("C"));
+    EXPECT_EQ(pedidos("mdfe/resolve"), 0) << "a cancelled manifest is not resolved";
+    const QString xml = campo(501, "XML_CANCELAMENTO").toString();
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<"))) << xml.left(40).toStdString();
+    EXPECT_FALSE(xml.startsWith(QStringLiteral("<![CDATA[")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancMDFe>"))) << xml.right(40).toStdString();
+    EXPECT_TRUE(xml.contains(kChave501));
+    EXPECT_FALSE(campo(501, "DATA_CANCELAMENTO").isNull());
+    EXPECT_EQ(cor(QStringLiteral("MDFe: 501 : Resultado: ") + standin.documento(kChave501)->motivo), VerdeLog);
+}
+
+// What the clerk reads when the server numbers the manifests, and when a resolve finds the manifest settled
+// without a text of its own.
+TEST_F(EnvioMDFeServidor, TheNumberingRefusalAndTheSettledResolveTexts)
+{
+    standin.setNumeroAutomatico(standins::FamiliaDocumento::MDFe, true);
+    try {
+        envio().enviarLoteMDFe(seleciona({501}));
+        ADD_FAILURE() << "sent";
+    } catch (const RecusaOperacao &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Atenção! Operação não permitida!\r    O ducumento MDF-e está com numeração\r      automática ativa no "
+                                                 "ManagerEdoc."));
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "shell/KorvaCompras.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
@@ -13,6 +14,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QTextBlock>
@@ -45,6 +48,15 @@ TEST(LerRetornoNFCe, FieldsSituationWordsAndProcessingTexts)
         {"|K|105|Aguardando|PENDENTE|0||||1|1|", "PENDENTE", "PENDENTE"},
         {"|K|||CANCELADA|0||||1|1|", "C", "Cancelada"},
         {"|K|302|Uso denegado|DENEGADA|0||||1|1|", "G", "Denegada"},
+        {"|K|301|Uso Indevido|REJEITADA|0||||1|1|", "P", "Processamento"},
+        {"|K||Existe NFe ja autorizado com esse numero|REJEITADA|0||||1|1|", "P", "Processamento"},
+        {"|K||invalidContentType|REJEITADA|0||||1|1|", "P", "Processamento"},
+        {"|K||Operation timed out after 30000 milliseconds|REJEITADA|0||||1|1|", "P", "Processamento"},
+        {"|K|217|Rejeicao: NF-e nao consta na base de dados da SEFAZ|REJEITADA|0||||1|1|", "P", "Processamento"},
+        {"|K|217|NÃO CONSTA NA BASE DE DADOS DA SEFAZ|INUTILIZADA|0||||1|1|", "P", "Processamento"},
+        // Only the letters a to z change case: a small "ã" is not the list's "Ã".
+        {"|K|217|Rejeicao: NFC-e não consta na base de dados da SEFAZ|REJEITADA|0||||1|1|", "D", "Em Digitação"},
+        {"|K||Lote enviado|RECEBIDA|0||||1|1|", "P", "Processamento"},
         // "null" in the text and no word: in processing.
         {"|K||null||0||||1|1|", "P", "Processamento"},
         {"", "", ""},
@@ -311,11 +323,11 @@ TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
     c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = 'P' WHERE ID_CUPOM = 6"));
     standin.programaCaminho(QStringLiteral("nfce/resolve"),
                             DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QString::fromUtf8("O ManagerEdoc está em modo de contingência")), 1);
-    envio().ResolverNFCe(6, chave(106), &fita, TTipoEnvioNFCe::teNFCE);
+    envio().ResolverNFCe(6, chave(106, 9), &fita, TTipoEnvioNFCe::teNFCE);
     EXPECT_FALSE(envio().exceptionStandBy);
     EXPECT_EQ(situacao(6), QStringLiteral("D"));
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
-    EXPECT_TRUE(standin.documento(chave(106)).has_value());
+    EXPECT_TRUE(standin.documento(chave(106, 9)).has_value());
     EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      EspdManException O ManagerEdoc está em modo de contingência")));
 }
 
@@ -565,6 +577,64 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
         LibExit();
     }
     shell::unload();
+}
+
+} // namespace
+
+namespace {
+
+// The database refusing the coupon's store of an answer: each store's own text before the database's; through
+// the send, the failure is the send's, in red on the tape, and the coupon waits in processing.
+TEST_F(EnvioNFCeServidor, EachStoreOfAnAnswerThatTheDatabaseRefusesSaysWhichOne)
+{
+    const struct
+    {
+        const char *situacao, *coluna, *abertura;
+    } casos[] = {
+        {"A", "NUMERO_PROTOCOLO", "Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "},
+        {"G", "DATA_AUTORIZACAO", "Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "},
+        {"P", "SITUACAO", "Problemas ao setar a situação da NFCe para Em Processamento!\r"},
+        {"R", "SITUACAO", "Problemas ao setar a situação da NFCe para Digitação\r"},
+        {"", "SITUACAO", "Problemas ao setar a situação da NFCe para Digitação\r"},
+    };
+    cupomEmDinheiro(50, 150, "P");
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.situacao);
+        c().execute(QStringLiteral("ALTER TABLE KORVA_PDV.CUPOM RENAME COLUMN %1 TO COLUNA_AUSENTE").arg(QLatin1String(k.coluna)));
+        edoc::TRetornoManager r;
+        r.id_documento = 50;
+        r.situacao = QString::fromLatin1(k.situacao);
+        r.protocolo = QStringLiteral("150260000000050");
+        r.chaveAcesso = chave(150);
+        try {
+            envio().tratarRetornoNFCe(r, nullptr, TTipoEnvioNFCe::teNFCE);
+            ADD_FAILURE() << "no error";
+        } catch (const core::Error &e) {
+            const QString abertura = QString::fromUtf8(k.abertura);
+            EXPECT_TRUE(e.message().startsWith(abertura)) << e.message().toStdString();
+            EXPECT_GT(e.message().size(), abertura.size()) << "the database's text follows";
+        }
+        EXPECT_FALSE(c().inTransaction());
+        c().execute(QStringLiteral("ALTER TABLE KORVA_PDV.CUPOM RENAME COLUMN COLUNA_AUSENTE TO %1").arg(QLatin1String(k.coluna)));
+        EXPECT_EQ(situacao(50), QStringLiteral("P"));
+        EXPECT_TRUE(campo(50, "NUMERO_PROTOCOLO").isNull());
+    }
+
+    // Authorised at the server, refused by the database: not sent as far as the point of sale knows.
+    cupomEmDinheiro(51, 151);
+    c().execute(QStringLiteral("ALTER TABLE KORVA_PDV.CUPOM RENAME COLUMN NUMERO_PROTOCOLO TO COLUNA_AUSENTE"));
+    const bool enviado = envio().EnviarNFCe(51, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE);
+    c().execute(QStringLiteral("ALTER TABLE KORVA_PDV.CUPOM RENAME COLUMN COLUNA_AUSENTE TO NUMERO_PROTOCOLO"));
+    EXPECT_FALSE(enviado);
+    EXPECT_EQ(situacao(51), QStringLiteral("P")) << "the next resolve finds it authorised";
+    EXPECT_EQ(standin.documento(chave(151))->situacao, QStringLiteral("AUTORIZADA"));
+    const auto linhas = fita.linhas();
+    const auto falha = std::find_if(linhas.cbegin(), linhas.cend(), [](const auto &l) {
+        return l.texto.trimmed().startsWith(QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "));
+    });
+    ASSERT_NE(falha, linhas.cend()) << fita.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(falha->cor, QColor(Qt::red));
+    EXPECT_FALSE(std::any_of(linhas.cbegin(), linhas.cend(), [](const auto &l) { return l.texto.contains(QStringLiteral("Autorizado o uso")); }));
 }
 
 } // namespace

@@ -39,21 +39,22 @@ bool decimalDoTipo(QStringView texto, const TipoDecimal &tipo)
     return i == texto.size() && decimais > 0 && decimais <= tipo.decimais;
 }
 
-// The decimal fields' paths as a tree of names: node 0 stands above the document element, each node's
-// children by the name of the element they stand for, a node of a field with its type. A walk down the
-// document follows it along without building each element's path.
+// The checked fields' paths as a tree of names: node 0 stands above the document element, each node's
+// children by the name of the element they stand for, a node of a decimal field with its type, a node of a text
+// field with its maximum. A walk down the document follows it along without building each element's path.
 struct NoCampos
 {
     std::unordered_map<std::string_view, int> filhos;
     int tipo = -1;
+    int maximo = 0;
 };
 
 const std::vector<NoCampos> &arvoreCampos()
 {
     static const std::vector<NoCampos> arvore = [] {
         std::vector<NoCampos> a(1);
-        for (std::size_t i = 0; i < QuantidadeCamposDecimais; ++i) {
-            const std::string_view caminho(CamposDecimais[i].caminho);
+        // The node of the path, made along with the nodes above it.
+        const auto noDe = [&a](const std::string_view caminho) {
             int no = 0;
             for (std::size_t inicio = 0; inicio <= caminho.size();) {
                 const std::size_t barra = std::min(caminho.find('/', inicio), caminho.size());
@@ -69,8 +70,12 @@ const std::vector<NoCampos> &arvoreCampos()
                 }
                 inicio = barra + 1;
             }
-            a[std::size_t(no)].tipo = CamposDecimais[i].tipo;
-        }
+            return std::size_t(no);
+        };
+        for (std::size_t i = 0; i < QuantidadeCamposDecimais; ++i)
+            a[noDe(CamposDecimais[i].caminho)].tipo = CamposDecimais[i].tipo;
+        for (std::size_t i = 0; i < QuantidadeCamposTextos; ++i)
+            a[noDe(CamposTextos[i].caminho)].maximo = CamposTextos[i].maximo;
         return a;
     }();
     return arvore;
@@ -93,13 +98,30 @@ const TipoDecimal *tipoDoNo(int no)
     return tipo < 0 ? nullptr : &TiposDecimais[tipo];
 }
 
-const TipoDecimal *tipoDoCampo(const QString &caminho)
+// The most characters of the text field the tree's node `no` stands for; 0 for the nodes of no such field.
+int maximoDoNo(int no)
+{
+    return no < 0 ? 0 : arvoreCampos()[std::size_t(no)].maximo;
+}
+
+int noDoCaminho(const QString &caminho)
 {
     int no = 0;
     for (const QStringView nome : QStringView(caminho).split(u'/'))
         no = filhoCampo(no, QByteArrayView(nome.toUtf8()));
-    return tipoDoNo(no);
+    return no;
 }
+
+const TipoDecimal *tipoDoCampo(const QString &caminho)
+{
+    return tipoDoNo(noDoCaminho(caminho));
+}
+
+int maximoDoCampo(const QString &caminho)
+{
+    return maximoDoNo(noDoCaminho(caminho));
+}
+
 
 } // namespace internal
 
@@ -147,6 +169,27 @@ struct Caminho
     }
 };
 
+// A text field longer than the layout takes. Blanks a collapsing type would drop are not counted against it, so
+// a document the schema takes is never refused; an element that holds elements is left to the reading.
+void verificaTamanho(const xml::Node &campo, QByteArrayView nome, const Caminho &caminho, int maximo)
+{
+    QString texto;
+    try {
+        texto = campo.text();
+    } catch (const xml::EXMLDocError &) {
+        return;
+    }
+    // Characters as the layouts count them: one outside the basic plane is one.
+    if (texto.size() <= maximo || texto.toUcs4().size() <= maximo)
+        return;
+    const qsizetype tamanho = texto.simplified().toUcs4().size();
+    if (tamanho > maximo)
+        throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem %3 caracteres, e o leiaute pede no máximo %4.")
+                                   .arg(QString::fromUtf8(nome), caminho.texto())
+                                   .arg(tamanho)
+                                   .arg(maximo));
+}
+
 // `no` is the tree's node of the element whose children are checked (-1 off the tree).
 void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
 {
@@ -181,6 +224,8 @@ void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
                 throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem o valor \"%3\", e o leiaute pede %4.")
                                            .arg(QString::fromUtf8(nome), caminho.texto(), simples ? texto.left(40) : QStringLiteral("<elementos>"),
                                                 descricaoTipo(tipo)));
+        } else if (const int maximo = internal::maximoDoNo(noFilho)) {
+            verificaTamanho(filho, nome, caminho, maximo);
         }
         verificaNo(filho, caminho, noFilho);
         caminho.nomes.pop_back();

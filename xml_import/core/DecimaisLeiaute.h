@@ -11,8 +11,9 @@ namespace korva::xml_import {
 // What the import accepts of a received document before it reads anything of it: no document type (and so
 // no entity of one), no entity reference, no XInclude mark, and every decimal field of the NF-e or CT-e
 // written as its layout's decimal type allows (digits, at most the type's integer and decimal places, a
-// point only before decimals, no sign: "NaN", "1e308" or "-5" are no amounts). `documento` is the NFe or
-// CTe element (the processed document's or the root). Raises ErroDocumentoXml naming the field.
+// point only before decimals, no sign: "NaN", "1e308" or "-5" are no amounts), and no text field longer than its
+// layout's maximum (an infCpl of 6,000 characters where the layout takes 5,000). `documento` is the NFe or CTe
+// element (the processed document's or the root). Raises ErroDocumentoXml naming the field.
 void verificaDocumentoRecebido(const xml::Node &documento);
 
 namespace internal {
@@ -34,11 +35,21 @@ struct CampoDecimal
 extern const TipoDecimal TiposDecimais[];
 extern const CampoDecimal CamposDecimais[];
 extern const std::size_t QuantidadeCamposDecimais;
+// A text field of the layout with the most characters its type takes.
+struct CampoTexto
+{
+    const char *caminho;
+    int maximo;
+};
+extern const CampoTexto CamposTextos[];
+extern const std::size_t QuantidadeCamposTextos;
 
 // Whether the text is a number of the type (surrounding blanks allowed).
 bool decimalDoTipo(QStringView texto, const TipoDecimal &tipo);
 // The type of the field at that path, nullptr for a path that is no decimal field.
 const TipoDecimal *tipoDoCampo(const QString &caminho);
+// The most characters of the text field at that path; 0 for a path that is no text field with a maximum.
+int maximoDoCampo(const QString &caminho);
 
 } // namespace internal
 

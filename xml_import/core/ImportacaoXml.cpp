@@ -883,13 +883,10 @@ void ImportacaoXml::geraTitulosAutomaticos()
     QString razaoSocial;
     if (propoeTitulosRegraTransportadora(razaoSocial))
         return;
-    // The billing group's invoice gives the one title, for its original amount, due on the issue date. The
-    // dup elements after it are the same amount in instalments: they give no titles of their own, which
-    // would count the amount twice.
-    const xml::Node fat = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().Get_cobr().child("fat");
-    if (!fat.exists())
-        return;
-    novoTitulo(numeroXml(fat.childText("vOrig")), NumeroNota, dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi()), false, razaoSocial);
+    // Without the carrier's rule the billing group gives the titles as the load gives them (its instalments,
+    // else the invoice), named after the carrier; an invoice without its original amount leaves the amount
+    // for the clerk to type.
+    carregaCobrancaCTe(0, razaoSocial, false);
 }
 
 void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
@@ -904,6 +901,12 @@ void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
             novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado);
         return;
     }
+    carregaCobrancaCTe(adiantamentos, std::nullopt, true);
+}
+
+void ImportacaoXml::carregaCobrancaCTe(double adiantamentos, const std::optional<QString> &razaoSocial, bool componenteSemOriginal)
+{
+    const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
     const auto inf = DocXMLCTe().Get_CTe().Get_infCte();
     const xml::Node cobr = inf.Get_infCTeNorm().Get_cobr();
     if (!cobr.hasChild("fat") && !cobr.hasChild("dup"))
@@ -923,7 +926,8 @@ void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
         if (valor <= 0)
             continue;
         const QString dVenc = dup.childText("dVenc");
-        novoTitulo(valor, dup.childText("nDup").isEmpty() ? NumeroNota : dup.childText("nDup"), dVenc.isEmpty() ? emissao : dataXml(dVenc), false);
+        novoTitulo(valor, dup.childText("nDup").isEmpty() ? NumeroNota : dup.childText("nDup"), dVenc.isEmpty() ? emissao : dataXml(dVenc), false,
+                   razaoSocial);
     }
     if (algumaDup)
         return;
@@ -932,9 +936,10 @@ void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
     // Without an original amount the first service component's; a document without components leaves the
     // amount empty for the clerk to type.
     const auto componentes = inf.Get_vPrest().Get_Comp();
-    if (!valor && componentes.count() > 0)
+    if (!valor && componenteSemOriginal && componentes.count() > 0)
         valor = numeroXml(componentes.Get_Item(0).Get_vComp());
-    novoTitulo(valor ? std::optional<double>(formats::RoundHalfEven(*valor - adiantamentos, 2)) : std::nullopt, NumeroNota, emissao, false);
+    novoTitulo(valor ? std::optional<double>(formats::RoundHalfEven(*valor - adiantamentos, 2)) : std::nullopt, NumeroNota, emissao, false,
+               razaoSocial);
 }
 
 void ImportacaoXml::carregaDocumentosReferenciados()

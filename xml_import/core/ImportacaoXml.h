@@ -249,6 +249,9 @@ private:
     void carregaAdiantamentos(const DialogosCarga &dialogos);
     void carregaParcelasNFe(double adiantamentos);
     void carregaParcelasCTe(double adiantamentos);
+    // The CT-e's billing group less the advances: one title per dup (its number, due date and value), else
+    // one of fat (its original value; without it the first service component's when asked, else empty).
+    void carregaCobrancaCTe(double adiantamentos, const std::optional<QString> &razaoSocial, bool componenteSemOriginal);
     void carregaDocumentosReferenciados();
     // The carrier's instalment rule for the document's supplier and the chosen category.
     struct RegraTransportadora

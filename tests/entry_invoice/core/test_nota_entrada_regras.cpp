@@ -317,7 +317,7 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
              set(q, "SERIE_COMPLEMENTO", QStringLiteral("1"));
          },
          QString(), false}, // text checked below, it carries the number
-        {"15 purchase order issued after the invoice",
+        {"15 purchase order issued the next day at midnight",
          [](T &t, C &c, D &q) {
              c.validarEmissaoOrdemCompra = true;
              t.exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO) "
@@ -326,6 +326,15 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
                      {QStringLiteral("D"), QDateTime(QDate(2026, 3, 11), QTime())}});
          },
          u("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"), false},
+        {"15 purchase order issued the day of the invoice, at its hour",
+         [](T &t, C &c, D &q) {
+             c.validarEmissaoOrdemCompra = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO) "
+                                   "VALUES (2, :S, :D)"),
+                    {{QStringLiteral("S"), q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                     {QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime())}});
+         },
+         {}, true},
         {"17.1 a reception for a category that does not update stock",
          [](T &t, C &c, D &q) {
              c.vFluxoEntrada = QStringLiteral("EN");
@@ -870,10 +879,12 @@ TEST_F(NotaEntradaRegrasTest, TypedInvoiceSavedByFourClerksAtOnceIsSavedOnce)
 }
 
 // The database's own guard, for a writer that does not take the save's lock: a second live invoice of the
-// company's supplier, number, series, species, origin and property is refused; a cancelled one, another series
-// or another supplier's is not.
+// company's supplier, number, series, species, origin and property is refused with the record's duplicate
+// message, not the database's; a cancelled one, another series or another supplier's is not.
 TEST_F(NotaEntradaRegrasTest, TheDatabaseRefusesASecondLiveInvoiceOfOneSupplierNumberAndSeries)
 {
+    const NotaEntradaRegistro registro(contextoPadrao());
+    QString mensagem;
     const auto insere = [&](int seq, int fornecedor, const char *serie, const char *situacao) {
         try {
             exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
@@ -884,12 +895,14 @@ TEST_F(NotaEntradaRegrasTest, TheDatabaseRefusesASecondLiveInvoiceOfOneSupplierN
                      .set(QStringLiteral("SE"), QString::fromLatin1(serie))
                      .set(QStringLiteral("SI"), QString::fromLatin1(situacao)));
             return true;
-        } catch (const db::DatabaseError &) {
+        } catch (const db::DatabaseError &e) {
+            mensagem = e.message();
             return false;
         }
     };
     EXPECT_TRUE(insere(1, 701, "1", "A"));
     EXPECT_FALSE(insere(2, 701, "1", "F")) << "a second live one";
+    EXPECT_EQ(mensagem, MensagemNotaDuplicada());
     EXPECT_TRUE(insere(3, 701, "2", "A")) << "another series";
     EXPECT_TRUE(insere(4, 702, "1", "A")) << "another supplier";
     EXPECT_TRUE(insere(5, 701, "1", "C")) << "a cancelled one";

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QColor>
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -260,6 +262,41 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
         }
     }
     EXPECT_EQ(vistos, 2);
+}
+
+// The documents' amounts read as money: whole values with their two decimals, thousands grouped; and no
+// caption is cut ("Valor Total", "Documento").
+TEST_F(DocumentosDestinadosJanelaTest, TheDocumentsAmountsReadAsMoney)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 380 WHERE ID_MDECONSULTARETORNO = 1"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET VALOR_TOTAL = 2320.5 WHERE ID_MDECONSULTARETORNO = 2"));
+    abreAbaXml();
+    QAbstractItemModel *m = aba->view_ImportacaoXml->model();
+    const int chaveCol = coluna(m, "Chave");
+    const int valorCol = coluna(m, "Valor Total");
+    ASSERT_GE(chaveCol, 0);
+    ASSERT_GE(valorCol, 0);
+    int vistos = 0;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString k = m->index(r, chaveCol).data().toString();
+        const QString valor = m->index(r, valorCol).data().toString();
+        if (k == chave("55", 1)) {
+            ++vistos;
+            EXPECT_EQ(valor, QStringLiteral("380,00"));
+        } else if (k == chave("55", 2)) {
+            ++vistos;
+            EXPECT_EQ(valor, QStringLiteral("2.320,50"));
+        }
+    }
+    EXPECT_EQ(vistos, 2);
+    // No caption cut: each shown column at least as wide as its caption.
+    ui::DBGrid *grade = aba->view_ImportacaoXml;
+    const QFontMetrics fm = grade->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < grade->ColumnCount(); ++c) {
+        if (!grade->isColumnHidden(c)) {
+            EXPECT_GE(grade->columnWidth(c), fm.horizontalAdvance(grade->Columns(c).Title)) << grade->Columns(c).Title.toStdString();
+        }
+    }
 }
 
 // The export window's amounts read with the thousands mask and the key with its edit mask.

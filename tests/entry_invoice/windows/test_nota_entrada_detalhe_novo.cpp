@@ -245,6 +245,58 @@ TEST_F(DetalheNotaTest, ItemsTabSavesFirstAndARefusedSaveStaysWithNothingLost)
     EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("5"));
 }
 
+// "Itens" on an invoice without items that delivers two purchase orders: the items package, called with the
+// invoice key, generates every open approved item of both orders (6 of 10 at 2.50 = 15.00 from 2026/7, the
+// 3 at 15.00 = 45.00 of 2026/8; the unapproved one and the one fully received give none); the tab shows them.
+TEST_F(DetalheNotaTest, ItemsTabGeneratesTheItemsOfTheDeliveredOrders)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (GERAR_ITEM_ENTRADA) VALUES (1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (91, 'CENTRAL', 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL, "
+                                 "CODIGO_ALMOXARIFADO) VALUES (9101, '9100', 'SAL GROSSO', 'KG', 'M', 91), (9102, '9200', 'BARBANTE', 'UN', 'M', 91)"));
+    struct ItemOrdem
+    {
+        int id, ordem;
+        const char *material;
+        double quantidade, recebida, unitario;
+        int aprovado;
+    } itensOrdens[] = {{71, 7, "9100", 10, 4, 2.5, 1}, {72, 7, "9200", 2, 2, 9, 1}, {81, 8, "9200", 3, 0, 15, 1}, {82, 8, "9100", 5, 0, 1, 0}};
+    for (const ItemOrdem &i : itensOrdens)
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, APROVADO, "
+                                     "QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_TOTAL) VALUES (:I, 2026, :O, :M, :A, :Q, :R, :U, :T)"),
+                      {{QStringLiteral("I"), i.id}, {QStringLiteral("O"), i.ordem}, {QStringLiteral("M"), QString::fromLatin1(i.material)},
+                       {QStringLiteral("A"), i.aprovado}, {QStringLiteral("Q"), i.quantidade}, {QStringLiteral("R"), i.recebida},
+                       {QStringLiteral("U"), i.unitario}, {QStringLiteral("T"), i.quantidade * i.unitario}});
+    for (int ordem : {7, 8})
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
+                                     "NUMERO_ORDEM_COMPRA) VALUES (:I, 101, 2026, :O)"),
+                      {{QStringLiteral("I"), ordem}, {QStringLiteral("O"), ordem}});
+    ASSERT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toInt(), 0);
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->tabAnexos);
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        EXPECT_EQ(d->PageControl1->currentWidget(), d->TabSheetItens);
+        EXPECT_EQ(d->Q_Item_Entrada->RecordCount(), 2) << "the tab shows the generated items";
+    });
+    const QString itens = QStringLiteral("SELECT ANO_ORDEM_COMPRA * 100 + NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL "
+                                         "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101 ORDER BY ID_ITEM_COMPRA");
+    const struct
+    {
+        int ordem;
+        const char *material;
+        double quantidade, unitario, total;
+    } esperados[] = {{202607, "9100", 6, 2.5, 15.00}, {202608, "9200", 3, 15, 45.00}};
+    const db::ResultSet rs = host->query(itens);
+    ASSERT_EQ(rs.rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rs.value(i, 0).toInt(), esperados[i].ordem);
+        EXPECT_EQ(rs.value(i, 1).toString(), QString::fromLatin1(esperados[i].material));
+        EXPECT_DOUBLE_EQ(rs.value(i, 2).toDouble(), esperados[i].quantidade);
+        EXPECT_DOUBLE_EQ(rs.value(i, 3).toDouble(), esperados[i].unitario);
+        EXPECT_DOUBLE_EQ(rs.value(i, 4).toDouble(), esperados[i].total);
+    }
+}
+
 // A CNPJ two suppliers share: the user is asked which one; a cancelled choice leaves the supplier empty
 // with the CNPJ typed, a choice puts the chosen supplier's code, name and state on the invoice.
 TEST_F(DetalheNotaTest, SharedCnpjAsksWhichSupplier)

@@ -123,6 +123,18 @@ protected:
         return false;
     }
     QVariant valor(const QString &sql) { return host->scalar(sql); }
+    // Types the characters one key at a time into a focused edit, as a keyboard does, over what it holds.
+    static void teclas(QLineEdit *edit, const QString &texto)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        edit->del();
+        edit->home(false);
+        for (QChar c : texto) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
     // Types into a data edit as the user does and leaves it.
     static void digita(ui::DBEdit *edit, const QString &texto)
     {
@@ -393,6 +405,54 @@ TEST_F(NotaEntradaNovoTest, NewChangeAndDeleteGoThroughTheRecordProtocol)
     EXPECT_FALSE(vaiPara(w, 1008));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 108")).toInt(), 0);
     EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The header's dates take the digits as typed into dd/mm/yyyy; a date that does not exist is refused with
+// the field named as the header shows it.
+TEST_F(NotaEntradaNovoTest, TheHeaderDatesTakeTheDigitsAsTypedAndARefusalNamesTheField)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    TF_Nota_Entrada_Detalhe_Novo *detalhe = F_Nota_Entrada_Detalhe_Novo;
+    ASSERT_NE(detalhe, nullptr);
+    int seen = 0;
+    onModal(
+        [&](QWidget *) {
+            dataset::Query &q = *w->Q_Nota_Entrada;
+            const std::pair<const char *, QVariant> valores[] = {
+                {"SEQUENCIAL_NOTA_ENTRADA", 201}, {"CODIGO_EMPRESA", 1}, {"CODIGO_FORNECEDOR", 701}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 1},
+                {"CODIGO_INDICE", 1},            {"SITUACAO", "A"},     {"ORIGEM", "M"},
+                {"ID_MODELO_DOCUMENTO_EFD", 9},  {"CODIGO_MODELO_DOCUMENTO", "01"}, {"SERIE", "1"}, {"ESPECIE", "NF"},
+                {"TOTAL_PRODUTOS", 100.0},       {"VALOR_TOTAL", 100.0},
+            };
+            for (const auto &[campo, v] : valores)
+                q.FieldByName(QString::fromLatin1(campo)).SetValue(v);
+            digita(detalhe->DBEdit_NOTA_ENTRADA, QStringLiteral("3001"));
+            teclas(detalhe->DBEdit_DATA_EMISSAO, QStringLiteral("32132026"));
+            EXPECT_EQ(detalhe->DBEdit_DATA_EMISSAO->text(), QStringLiteral("32/13/2026"));
+            try {
+                detalhe->DBEdit_DATA_EMISSAO->UpdateRecord();
+                ADD_FAILURE() << "a date that does not exist was taken";
+            } catch (const core::Exception &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("'32/13/2026' não é uma data válida (campo Data Emissão)"));
+            }
+            teclas(detalhe->DBEdit_DATA_EMISSAO, QStringLiteral("18032026"));
+            detalhe->DBEdit_DATA_EMISSAO->UpdateRecord();
+            teclas(detalhe->DBEdit_DATA_ENTRADA, QStringLiteral("19032026"));
+            detalhe->DBEdit_DATA_ENTRADA->UpdateRecord();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime(), QDateTime(QDate(2026, 3, 18), QTime(0, 0)));
+            novoAceitaDivergencias(*dialogs);
+            detalhe->B_Grava->click();
+            EXPECT_EQ(dialogs->pending(), 0);
+            detalhe->B_Sair->click();
+        },
+        &seen);
+    w->B_Novo->click();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_EMISSAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 201")).toDateTime(),
+              QDateTime(QDate(2026, 3, 18), QTime(0, 0)));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 201")).toDateTime(),
+              QDateTime(QDate(2026, 3, 19), QTime(0, 0)));
 }
 
 // The customer routine named by the configuration reaches the module's table of print exports (through
@@ -698,6 +758,39 @@ TEST_F(NotaEntradaNovoTest, TheDefaultPeriodHoldsTodaysInvoicesAtAnyHour)
     w->btnLocaliza->click();
     EXPECT_FALSE(numeros(w).count(1011));
     EXPECT_TRUE(numeros(w).count(1008)); // entered 17/03
+}
+
+// The six period edits take the digits as typed into dd/mm/yyyy; a date left incomplete is told, naming the
+// field, and the list stays as it was instead of being read for another day.
+TEST_F(NotaEntradaNovoTest, ThePeriodEditsTakeTheDigitsAsTypedAndAnIncompleteDateIsTold)
+{
+    notaDeHojeAsQuatorze(*host);
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    for (QLineEdit *e : {w->DataInicialEd, w->DataFinalEd, w->cxDataInicial, w->cxDataFinal, w->cxDataInicialMultiCTE, w->cxDataFinalMultiCTE}) {
+        teclas(e, QStringLiteral("11122026"));
+        EXPECT_EQ(e->text(), QStringLiteral("11/12/2026")) << e->objectName().toStdString();
+    }
+    w->pgPrincipal->setCurrentWidget(w->tsNotasEntrada);
+    teclas(w->DataInicialEd, QStringLiteral("17032026"));
+    teclas(w->DataFinalEd, QStringLiteral("19032026"));
+    w->btnLocaliza->click();
+    EXPECT_FALSE(numeros(w).count(1011)); // entered today, 20/03
+    EXPECT_TRUE(numeros(w).count(1008));  // entered 17/03, the first day
+    const std::set<qint64> antes = numeros(w);
+
+    teclas(w->DataFinalEd, QStringLiteral("1903"));
+    dialogs->answer(core::mrOk, QStringLiteral("'19/03/____' não é uma data válida (campo Período Entrada). Informe a data como dd/mm/aaaa."));
+    EXPECT_THROW(w->btnLocalizaClick(), core::EAbort);
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(numeros(w), antes);
+
+    w->pgPrincipal->setCurrentWidget(w->tsImportacaoXML);
+    teclas(w->cxDataInicial, QStringLiteral("31022026"));
+    dialogs->answer(core::mrOk, QStringLiteral("'31/02/2026' não é uma data válida (campo Período Emissão). Informe a data como dd/mm/aaaa."));
+    EXPECT_THROW(w->btnLocalizaClick(), core::EAbort);
+    EXPECT_EQ(dialogs->pending(), 0);
 }
 
 // Enter in the search text searches (the window's Enter rule would otherwise move the focus on).

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace korva;
 using namespace korva::fiscal_services;
 using namespace korva::test;
@@ -172,21 +174,33 @@ TEST_F(Homologacao, APairWithoutControlLeavesNoDivergenceOfThisUser)
     EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.HOMOLOGACAO_BOLETO")), 0);
 }
 
-// The report lists this user's differences ordered by the field's name, under the account's descriptions.
+// The report lists this user's differences ordered by the field's name, under the account's descriptions;
+// a long value is broken into lines and the next difference starts below it.
 TEST_F(Homologacao, DivergenceReport)
 {
+    const QString longo = QStringLiteral("NAO RECEBER APOS O VENCIMENTO. APOS 5 DIAS CORRIDOS DO VENCIMENTO O TITULO SERA ENVIADO "
+                                         "A PROTESTO. COBRAR MULTA DE 2% E JUROS DE 1% AO MES SOBRE O VALOR DO TITULO.");
     exec(QStringLiteral("INSERT INTO KORVA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, "
                         "CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO, USUARIO) VALUES "
-                        "(50, 3, 201, 'Nome Cedente', 'FRIGORIFICO', 'Frigorifico', :U), (50, 3, 201, 'Multa', '2,5', '3', :U)"),
-         db::Params{{QStringLiteral("U"), usuario()}});
+                        "(50, 3, 201, 'Nome Cedente', 'FRIGORIFICO', 'Frigorifico', :U), (50, 3, 201, 'Multa', '2,5', '3', :U), "
+                        "(50, 3, 201, 'Instrucoes', 'NAO RECEBER APOS O VENCIMENTO', :L, :U)"),
+         db::Params{{QStringLiteral("U"), usuario()}, {QStringLiteral("L"), longo}});
     TF_Rel_DivergenciaHomologacao r;
     QStringList textos;
+    std::optional<reports::DrawOp> valorLongo;
+    std::optional<reports::DrawOp> multa;
     int previas = 0;
     onModal(
         [&](QWidget *w) {
             auto *preview = qobject_cast<forms::TF_Preview *>(w);
             ASSERT_NE(preview, nullptr);
             textos = preview->ppViewer1->report()->PageTexts(0);
+            for (const reports::DrawOp &op : preview->ppViewer1->report()->PageAt(0).ops) {
+                if (op.text == longo)
+                    valorLongo = op;
+                else if (op.text == u"Multa")
+                    multa = op;
+            }
             preview->resize(1366, 768);
             korva::test::keepShot(preview, QStringLiteral("divergencia-homologacao.png"));
             preview->close();
@@ -201,6 +215,11 @@ TEST_F(Homologacao, DivergenceReport)
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_LT(t.indexOf(QStringLiteral("Multa")), t.indexOf(QStringLiteral("Nome Cedente")));
     EXPECT_TRUE(t.contains(QStringLiteral("Usuário: ") + usuario()));
+    // Some 170 characters in a column of about 69 mm at 8 pt: three lines or more, none cut.
+    ASSERT_TRUE(valorLongo && multa);
+    EXPECT_TRUE(valorLongo->wordWrap);
+    EXPECT_GT(valorLongo->rect.height(), 10);
+    EXPECT_GE(multa->rect.top(), valorLongo->rect.bottom() - 1e-6);
 }
 
 // The run over a homologated account whose settings changed: the title gets no boleto, the clerk is told

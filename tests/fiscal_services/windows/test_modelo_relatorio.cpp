@@ -2,10 +2,15 @@
 // sources of a seeded invoice and written as PDF, read back as a reader of the PDF sees it.
 
 #include "fiscal_services/windows/ModeloRelatorio.h"
+#include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/reports/Report.h"
 #include "tests/fiscal_services/ServicosFixture.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+
+#include <QImage>
+
+#include <cmath>
 
 using namespace korva;
 using namespace korva::fiscal_services;
@@ -130,4 +135,66 @@ TEST(ModeloRelatorioLeitura, ModeloInvalidoDizOQueEstaErrado)
             EXPECT_EQ(std::string(e.what()), std::string(c.mensagem)) << c.nome;
         }
     }
+}
+
+// A multi-line field takes the lines its text needs and its band grows with them, so that the next record
+// starts below it; a short text keeps the element's own height; a field not marked multi-line keeps its
+// box (and is cut at its edge when painted).
+TEST(ModeloRelatorioMultilinha, UmTextoLongoQuebraEmLinhasEABandaCresce)
+{
+    const QByteArray modelo = R"({
+      "formato": "korva-relatorio", "versao": 1,
+      "pagina": {"largura": 210, "altura": 297, "margens": [10, 10, 10, 10]},
+      "bandas": [
+        {"tipo": "detalhe", "dados": "D", "altura": 5, "elementos": [
+          {"campo": "CAMPO", "x": 0, "y": 0, "largura": 40, "altura": 5},
+          {"campo": "VALOR", "x": 50, "y": 0, "largura": 60, "altura": 5, "multilinha": true},
+          {"campo": "VALOR", "x": 120, "y": 0, "largura": 60, "altura": 5}]}
+      ]
+    })";
+    dataset::MemoryDataSet d;
+    d.AddFieldDef(QStringLiteral("CAMPO"), dataset::ftString, 40);
+    d.AddFieldDef(QStringLiteral("VALOR"), dataset::ftString, 2000);
+    d.Open();
+    QStringList palavras;
+    for (int i = 1; i <= 60; ++i)
+        palavras << QStringLiteral("instrucao%1").arg(i);
+    const QString longo = palavras.join(u' ');
+    d.AppendRow({QStringLiteral("Instruções"), longo});
+    d.AppendRow({QStringLiteral("Carteira"), QStringLiteral("17")});
+    const auto report = ModeloRelatorio::ler(modelo).monta({{QStringLiteral("D"), &d}});
+    ASSERT_EQ(report->PageCount(), 1);
+    const reports::Page &p = report->PageAt(0);
+    const auto op = [&p](const QString &texto, double x) -> const reports::DrawOp * {
+        for (const reports::DrawOp &o : p.ops)
+            if (o.kind == reports::DrawOp::Text && o.text == texto && std::abs(o.rect.left() - (10 + x)) < 1e-6)
+                return &o;
+        return nullptr;
+    };
+    const reports::DrawOp *quebrado = op(longo, 50);
+    const reports::DrawOp *cortado = op(longo, 120);
+    const reports::DrawOp *seguinte = op(QStringLiteral("Carteira"), 0);
+    const reports::DrawOp *curto = op(QStringLiteral("17"), 50);
+    ASSERT_TRUE(quebrado && cortado && seguinte && curto);
+    // Sixty words of some ten characters in 60 mm at 8 pt: well over five lines of about 3.5 mm.
+    EXPECT_TRUE(quebrado->wordWrap);
+    EXPECT_GT(quebrado->rect.height(), 5 * 3.0);
+    EXPECT_FALSE(cortado->wordWrap);
+    EXPECT_DOUBLE_EQ(cortado->rect.height(), 5);
+    // The next record starts where the long text ends; its short text keeps the element's height.
+    EXPECT_NEAR(seguinte->rect.top(), quebrado->rect.bottom(), 1e-6);
+    EXPECT_DOUBLE_EQ(curto->rect.height(), 5);
+    EXPECT_TRUE(curto->wordWrap);
+    // Painted, the multi-line element shows ink on its lower lines; the single-line one only on its first.
+    const QImage imagem = report->RenderPage(0, 150);
+    const double pxPorMm = 150 / 25.4;
+    const auto tinta = [&](double xMm, double yMm, double larguraMm, double alturaMm) {
+        int n = 0;
+        for (int y = int(yMm * pxPorMm); y < int((yMm + alturaMm) * pxPorMm); ++y)
+            for (int x = int(xMm * pxPorMm); x < int((xMm + larguraMm) * pxPorMm); ++x)
+                n += qGray(imagem.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(tinta(60, 20, 60, 5), 0);
+    EXPECT_EQ(tinta(130, 20, 60, 5), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/ResultSet.h"
 #include "tests/integrations/core/ApisulFixture.h"
+#include "tests/standins/kit/KitClient.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace korva;
 using standins::ApisulStandin;
@@ -87,6 +89,60 @@ const QString SmpEsperada = QStringLiteral(
     "</ns2:RastreadorModeloIntegracao></ns2:Rastreadores><ns2:TipoVeiculo>TRUCK</ns2:TipoVeiculo>"
     "</ns2:VeiculoModeloIntegracao></ns2:Veiculos>"
     "</ns1:smp></ns1:InsereSMP></soap:Body></soap:Envelope>");
+
+// The service reads a request by its own contract, not by the module's declarations: the window's real
+// InsereSMP is taken as it is; the same request with one element renamed, out of order, in the wrong
+// namespace, a list entry misnamed or the operation in the data contract's namespace is refused with a
+// client fault naming it, and nothing of it is kept.
+TEST_F(MonitoramentoApisul, OServicoLeOPedidoPeloSeuProprioContrato)
+{
+    auto m = janelaApisul();
+    m->btn_EnviaClick();
+    ASSERT_EQ(apisul.calls().size(), 1);
+    const QByteArray real = apisul.calls().at(0).body;
+    const QByteArray observacao = "<ns2:Observacao>CARGA REFRIGERADA</ns2:Observacao>";
+    ASSERT_TRUE(real.contains(observacao) && real.contains("<ns2:Motoristas>")) << real.toStdString();
+    const QString porta = QStringLiteral("http://tempuri.org/");
+    const QString modelo = QStringLiteral("http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo");
+    struct Caso
+    {
+        const char *nome;
+        std::function<QByteArray(QByteArray)> muda;
+        QString recusa; // empty: accepted
+    };
+    const std::vector<Caso> casos = {
+        {"as the window sends it", [](QByteArray b) { return b; }, QString()},
+        {"an element renamed", [](QByteArray b) { return b.replace("ns2:IdTipoOperacao>", "ns2:IdTipoOperacaoSMP>"); },
+            QStringLiteral("Elemento não previsto em InsereSMP/smp: IdTipoOperacaoSMP.")},
+        {"an element out of order",
+            [&](QByteArray b) { return b.replace(observacao, QByteArray()).replace("<ns2:Motoristas>", QByteArray(observacao + "<ns2:Motoristas>")); },
+            QStringLiteral("Elemento fora de ordem em InsereSMP/smp: Motoristas.")},
+        {"a field in the service's namespace",
+            [](QByteArray b) { return b.replace("ns2:CNPJEmbarcador>", "ns1:CNPJEmbarcador>"); },
+            QStringLiteral("Elemento InsereSMP/smp/CNPJEmbarcador no espaço de nomes \"%1\"; o serviço o espera em \"%2\".").arg(porta, modelo)},
+        {"a list entry misnamed", [](QByteArray b) { return b.replace("ns2:MotoristaModeloIntegracao>", "ns2:Motorista>"); },
+            QStringLiteral("Item 1 de InsereSMP/smp/Motoristas é {%1}Motorista; o serviço espera {%1}MotoristaModeloIntegracao.").arg(modelo)},
+        {"the argument in its contract's namespace", [](QByteArray b) { return b.replace("ns1:smp>", "ns2:smp>"); },
+            QStringLiteral("Elemento InsereSMP/smp no espaço de nomes \"%1\"; o serviço o espera em \"%2\".").arg(modelo, porta)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray corpo = c.muda(real);
+        ASSERT_NE(corpo, c.recusa.isEmpty() ? QByteArray() : real);
+        const qsizetype antes = apisul.calls().size();
+        const test::KitReply r = test::kitPostSoap(apisul.url(), "\"http://tempuri.org/ISMP/InsereSMP\"", corpo);
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(r.status, 200) << r.body.toStdString();
+            EXPECT_TRUE(r.body.contains("TransacaoOk>true<")) << r.body.toStdString();
+            EXPECT_EQ(apisul.calls().size(), antes + 1);
+        } else {
+            EXPECT_EQ(r.status, 500);
+            EXPECT_TRUE(r.body.contains("s:Client")) << r.body.toStdString();
+            EXPECT_TRUE(r.body.contains(c.recusa.toUtf8())) << r.body.toStdString();
+            EXPECT_EQ(apisul.calls().size(), antes);
+        }
+    }
+}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "soap_interfaces/SoapDeclarations.h"
 #include "soap_interfaces/WSIntegracaoRavex.h"
 #include "standins/soap/ViagemStandin.h"
+#include "tests/standins/kit/KitClient.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace korva;
 using integrations::RetornoMonitoramento;
@@ -671,6 +675,64 @@ TEST_F(MonitoramentoViagensTest, WireFormOfATrip)
     EXPECT_TRUE(body.contains("<ns1:IdCliente>0</ns1:IdCliente>")) << body.toStdString();
     EXPECT_TRUE(body.contains("<ns1:ViagemPrioritaria>0</ns1:ViagemPrioritaria>")) << body.toStdString();
     EXPECT_TRUE(body.contains("InicioCarregamento xsi:nil=\"true\"")) << body.toStdString();
+}
+
+// The service reads a request by its own contract, not by the module's declarations: the module's real
+// request is taken as it is; the same request with one element renamed, out of order, in another namespace,
+// a list entry misnamed or an always-written element left out is refused with a client fault naming it,
+// and nothing of it is kept.
+TEST_F(MonitoramentoViagensTest, TheServiceReadsTheRequestByItsOwnContract)
+{
+    TIntegracaoMonitoramento m(conn());
+    ASSERT_EQ(m.EnviarViagemMonitoramento(true, 700, 61).status, 1001);
+    ASSERT_EQ(servico.calls().size(), 1);
+    const QByteArray real = servico.calls().at(0).body;
+    const QByteArray placa = "<ns1:Placa>ABC1D23</ns1:Placa>";
+    const QByteArray motorista = "<ns1:Motorista>JOAO MOTORISTA</ns1:Motorista>";
+    ASSERT_TRUE(real.contains(placa) && real.contains(motorista)) << real.toStdString();
+    const QString ns = QStringLiteral("http://localhost/sivirafull/Service.asmx");
+    struct Caso
+    {
+        const char *nome;
+        std::function<QByteArray(QByteArray)> muda;
+        QString recusa; // empty: accepted
+    };
+    const std::vector<Caso> casos = {
+        {"as the module sends it", [](QByteArray b) { return b; }, QString()},
+        {"an element renamed", [](QByteArray b) { return b.replace("ns1:Placa>", "ns1:PlacaVeiculo>"); },
+            QStringLiteral("Elemento não previsto em ImportarViagem/Viagem: PlacaVeiculo.")},
+        {"two elements swapped",
+            [&](QByteArray b) { return b.replace(motorista, QByteArray()).replace(placa, QByteArray(placa + motorista)); },
+            QStringLiteral("Elemento fora de ordem em ImportarViagem/Viagem: Motorista.")},
+        {"an element outside the namespace",
+            [](QByteArray b) { return b.replace("<ns1:Identificador>700</ns1:Identificador>", "<Identificador>700</Identificador>"); },
+            QStringLiteral("Elemento ImportarViagem/Viagem/Identificador no espaço de nomes \"\"; o serviço o espera em \"%1\".").arg(ns)},
+        {"a list entry misnamed", [](QByteArray b) { return b.replace("ns1:Entrega>", "ns1:EntregaViagem>"); },
+            QStringLiteral("Item 1 de ImportarViagem/Viagem/Entregas é {%1}EntregaViagem; o serviço espera {%1}Entrega.").arg(ns)},
+        {"an always-written element left out",
+            [](QByteArray b) { return b.replace("<ns1:ViagemPrioritaria>0</ns1:ViagemPrioritaria>", QByteArray()); },
+            QStringLiteral("Elemento obrigatório ausente em ImportarViagem/Viagem: ViagemPrioritaria.")},
+        {"the operation in another namespace", [](QByteArray b) { return b.replace("xmlns:ns1=\"http://localhost/", "xmlns:ns1=\"http://127.0.0.1/"); },
+            QStringLiteral("Operação ImportarViagem no espaço de nomes \"http://127.0.0.1/sivirafull/Service.asmx\"; o serviço a espera em \"%1\".").arg(ns)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray corpo = c.muda(real);
+        ASSERT_NE(corpo, c.recusa.isEmpty() ? QByteArray() : real);
+        const qsizetype antes = servico.calls().size();
+        const test::KitReply r = test::kitPostSoap(servico.url(), "\"" + ns.toUtf8() + "/ImportarViagem\"", corpo);
+        if (c.recusa.isEmpty()) {
+            EXPECT_EQ(r.status, 200) << r.body.toStdString();
+            EXPECT_TRUE(r.body.contains("<ns1:Id>1001</ns1:Id>")) << r.body.toStdString();
+            EXPECT_EQ(servico.calls().size(), antes + 1);
+        } else {
+            EXPECT_EQ(r.status, 500);
+            EXPECT_TRUE(r.body.contains("soap:Client")) << r.body.toStdString();
+            EXPECT_TRUE(r.body.contains(c.recusa.toUtf8())) << r.body.toStdString();
+            EXPECT_EQ(servico.calls().size(), antes);
+        }
+    }
+    EXPECT_EQ(servico.viagens().size(), 1);
 }
 
 } // namespace

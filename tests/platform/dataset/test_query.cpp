@@ -124,6 +124,73 @@ TEST_F(QueryTest, ANumberThatIsNotFiniteIsRefusedInANumericField)
     q->Cancel();
 }
 
+// A text longer than its column is refused before the write on both backends alike (one would keep it, the other
+// refuse it without the field's name), naming the field by its label; exactly the column's length is written, and
+// characters are counted as the database counts them (an accented letter or one outside the basic plane is one).
+TEST_F(QueryTest, ATextLongerThanItsColumnIsRefusedNamingTheField)
+{
+    conn().executeScript(QStringLiteral("CREATE TABLE DS_CURTO (ID INTEGER NOT NULL PRIMARY KEY, SIGLA CHAR(2), NOME VARCHAR(6))"));
+    UpdateSQL upd;
+    upd.InsertSQL().Add(QStringLiteral("INSERT INTO DS_CURTO (ID, SIGLA, NOME) VALUES (:ID, :SIGLA, :NOME)"));
+    upd.ModifySQL().Add(QStringLiteral("UPDATE DS_CURTO SET SIGLA = :SIGLA, NOME = :NOME WHERE ID = :OLD_ID"));
+    Query q;
+    q.setObjectName(QStringLiteral("Q_Curto"));
+    q.SQL().Add(QStringLiteral("SELECT ID, SIGLA, NOME, NOME || 'x' NOME_CALCULADO FROM DS_CURTO"));
+    q.SetUpdateObject(&upd);
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("SIGLA")).MaxLength(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).MaxLength(), 6);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME_CALCULADO")).MaxLength(), 0) << "an expression has no declared length";
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).MaxLength(), 0);
+    q.FieldByName(QStringLiteral("NOME")).SetDisplayLabel(QStringLiteral("Nome curto"));
+    struct Caso
+    {
+        const char *sigla;
+        QString nome;
+        QString recusa; // empty: written
+    };
+    const Caso casos[] = {
+        {"SP", QStringLiteral("ABCDEF"), {}},
+        {"SP", QStringLiteral("ABCDEFG"), QStringLiteral("O texto é longo demais para o campo 'Nome curto' (no máximo 6 caracteres, tem 7).")},
+        {"SP", QStringLiteral("Ação É"), {}},
+        {"SP", QString::fromUtf8("\xF0\x9F\x90\x82\xF0\x9F\x90\x82\xF0\x9F\x90\x82\xF0\x9F\x90\x82\xF0\x9F\x90\x82\xF0\x9F\x90\x82"), {}},
+        {"SPX", QStringLiteral("A"), QStringLiteral("O texto é longo demais para o campo 'SIGLA' (no máximo 2 caracteres, tem 3).")},
+        {"", QString(), {}},
+    };
+    int id = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome.toStdString() + " / " + c.sigla);
+        ++id;
+        q.Append();
+        q.FieldByName(QStringLiteral("ID")).SetValue(id);
+        q.FieldByName(QStringLiteral("SIGLA")).SetValue(QString::fromUtf8(c.sigla));
+        q.FieldByName(QStringLiteral("NOME")).SetValue(c.nome);
+        if (c.recusa.isEmpty()) {
+            EXPECT_NO_THROW(q.Post());
+        } else {
+            try {
+                q.Post();
+                ADD_FAILURE() << "written";
+            } catch (const DatasetError &e) {
+                EXPECT_EQ(e.message(), c.recusa);
+            }
+            q.Cancel();
+        }
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT NOME FROM DS_CURTO WHERE ID = :ID"), db::Params{{QStringLiteral("ID"), id}});
+        EXPECT_EQ(r.rowCount(), c.recusa.isEmpty() ? 1 : 0);
+        if (c.recusa.isEmpty() && !c.nome.isEmpty()) {
+            EXPECT_EQ(r.value(0, 0).toString(), c.nome);
+        }
+    }
+    // A change is checked as an insert is, and the row keeps what it had.
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetValue(QStringLiteral("1234567"));
+    EXPECT_THROW(q.Post(), DatasetError);
+    q.Cancel();
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT NOME FROM DS_CURTO WHERE ID = 1")).value(0, 0).toString(), QStringLiteral("ABCDEF"));
+}
+
 TEST_F(QueryTest, AnIntegerBeyondSixtyFourBitsIsRefusedInsteadOfWrapped)
 {
     UpdateSQL upd;

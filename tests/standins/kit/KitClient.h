@@ -50,4 +50,15 @@ inline KitReply kitSend(const KitCall &call)
     return out;
 }
 
+// A SOAP 1.1 request as a client posts it: the body as given, UTF-8 XML, the SOAPAction header (quotes included).
+inline KitReply kitPostSoap(const QString &url, const QByteArray &soapAction, const QByteArray &body)
+{
+    KitCall call;
+    call.method = "POST";
+    call.url = QUrl(url);
+    call.body = body;
+    call.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", soapAction}};
+    return kitSend(call);
+}
+
 } // namespace korva::test

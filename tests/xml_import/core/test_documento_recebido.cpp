@@ -130,6 +130,70 @@ TEST(DocumentoRecebido, NumbersThatTheLayoutDoesNotAllowRefuseTheDocumentNamingT
     EXPECT_EQ(recusa(cte, "CTE"), QString());
 }
 
+// The most characters of a few text fields, read by hand from the national schemas: infCpl 5,000, xProd 120,
+// the issuer's name 60 in both layouts, the CT-e's observations 2,000; a decimal or an element that holds others
+// has none.
+TEST(DecimaisLeiaute, EachTextFieldHasTheMaximumOfItsSchemaType)
+{
+    const struct
+    {
+        const char *caminho;
+        int maximo;
+    } campos[] = {
+        {"NFe/infNFe/infAdic/infCpl", 5000},   {"NFe/infNFe/det/prod/xProd", 120}, {"NFe/infNFe/emit/xNome", 60},
+        {"CTe/infCte/emit/xNome", 60},         {"CTe/infCte/compl/xObs", 2000},    {"NFe/infNFe/total/ICMSTot/vNF", 0},
+        {"NFe/infNFe/emit", 0},                {"NFe/infNFe/xNome", 0},
+    };
+    for (const auto &c : campos)
+        EXPECT_EQ(internal::maximoDoCampo(QString::fromLatin1(c.caminho)), c.maximo) << c.caminho;
+}
+
+// A text longer than the layout takes refuses the document naming the field; exactly the maximum is taken, and
+// characters are counted as the layout counts them (an accented letter or one outside the basic plane is one).
+TEST(DocumentoRecebido, ATextLongerThanTheLayoutTakesRefusesTheDocumentNamingTheField)
+{
+    const QByteArray nfe = fixture("nfe_tres_itens.xml");
+    const QByteArray cte = fixture("cte_toma4_icms20.xml");
+    const auto comInfCpl = [&](const QString &texto) {
+        return QByteArray(nfe).replace("</pag>\n  </infNFe>", QByteArray("</pag><infAdic><infCpl>" + texto.toUtf8() + "</infCpl></infAdic>\n  </infNFe>"));
+    };
+    const auto longo = [](const char *campo, const char *caminho, int tem, int maximo) {
+        return QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem %3 caracteres, e o leiaute pede no máximo %4.")
+            .arg(QLatin1String(campo), QLatin1String(caminho))
+            .arg(tem)
+            .arg(maximo);
+    };
+    const QString boi = QString::fromUtf8("\xF0\x9F\x90\x82");
+    const struct
+    {
+        const char *titulo;
+        QByteArray texto;
+        const char *especie;
+        QString mensagem; // empty: accepted
+    } casos[] = {
+        {"infCpl of 5,000", comInfCpl(QString(5000, u'A')), "NFE", {}},
+        {"infCpl of 5,001", comInfCpl(QString(5001, u'A')), "NFE", longo("infCpl", "NFe/infNFe/infAdic/infCpl", 5001, 5000)},
+        {"infCpl of 6,000", comInfCpl(QString(6000, u'B')), "NFE", longo("infCpl", "NFe/infNFe/infAdic/infCpl", 6000, 5000)},
+        {"infCpl of 5,000 accented letters", comInfCpl(QString(5000, u'Ç')), "NFE", {}},
+        {"infCpl of 5,000 letters outside the basic plane", comInfCpl(boi.repeated(5000)), "NFE", {}},
+        {"infCpl of 5,000 with an entity", comInfCpl(QStringLiteral("&amp;") + QString(4999, u'A')), "NFE", {}},
+        {"xProd of 121", QByteArray(nfe).replace("<xProd>FITA ADESIVA 48MM</xProd>", QByteArray("<xProd>" + QByteArray(121, 'F') + "</xProd>")), "NFE",
+         longo("xProd", "NFe/infNFe/det/prod/xProd", 121, 120)},
+        {"issuer's name of 61", QByteArray(nfe).replace("<xNome>EMBALAGENS SERRA AZUL LTDA</xNome>", QByteArray("<xNome>" + QByteArray(61, 'E') + "</xNome>")),
+         "NFE", longo("xNome", "NFe/infNFe/emit/xNome", 61, 60)},
+        {"issuer's name of 60", QByteArray(nfe).replace("<xNome>EMBALAGENS SERRA AZUL LTDA</xNome>", QByteArray("<xNome>" + QByteArray(60, 'E') + "</xNome>")),
+         "NFE", {}},
+        {"CT-e issuer's name of 61",
+         QByteArray(cte).replace("<xNome>TRANSPORTES RIO NEGRO LTDA</xNome>", QByteArray("<xNome>" + QByteArray(61, 'T') + "</xNome>")), "CTE",
+         longo("xNome", "CTe/infCte/emit/xNome", 61, 60)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        ASSERT_NE(c.texto, c.especie[0] == 'N' ? nfe : cte) << "the fixture changed";
+        EXPECT_EQ(recusa(c.texto, c.especie), c.mensagem);
+    }
+}
+
 TEST(DocumentoRecebido, TheAccessKeyIsFortyFourDigitsWithItsCheckDigitAndTheOneAskedFor)
 {
     const QByteArray nfe = fixture("nfe_tres_itens.xml");

@@ -369,8 +369,9 @@ TEST_F(CargaImportacaoTest, ConfirmedCategoryAppliesTheCarrierRuleWhateverItsCri
                                         {"33.34", "881", "05/06/2026", "702.00", "RIO NEGRO FROTA", "2", "0", "0", ""}}));
 }
 
-// Without the carrier's rule the billing group's invoice gives the one title: its original amount (empty
-// without one, never a service component's), due on the issue date, whatever dup elements follow it.
+// Without the carrier's rule the billing group gives the titles as the load does: one per dup (its value and
+// due date), else the invoice's one title for its original amount (empty without one, never a service
+// component's), due on the issue date.
 TEST_F(CargaImportacaoTest, ConfirmedCategoryWithoutRuleTakesTheBillingInvoice)
 {
     const QByteArray original = fixture("cte_toma4_icms20.xml");
@@ -388,13 +389,14 @@ TEST_F(CargaImportacaoTest, ConfirmedCategoryWithoutRuleTakesTheBillingInvoice)
     {
         const char *titulo;
         QByteArray texto;
-        QStringList carga;     // the title the load gives (Valor, DataVencimento)
-        QStringList categoria; // the one after the category is confirmed
+        QStringList carga;                 // the first title the load gives (Valor, DataVencimento)
+        std::vector<QStringList> categoria; // the titles after the category is confirmed (with Sequencial)
     } casos[] = {
-        {"vOrig", original, {"100.00", "07/03/2026"}, {"100.00", "07/03/2026"}},
-        {"no vOrig: the load takes the first component", semValor, {"90.00", "07/03/2026"}, {"", "07/03/2026"}},
-        {"no vOrig and no component: the amount stays empty", semComponentes, {"", "07/03/2026"}, {"", "07/03/2026"}},
-        {"dup after fat", comDup, {"60.00", "07/04/2026"}, {"100.00", "07/03/2026"}},
+        {"vOrig", original, {"100.00", "07/03/2026"}, {{"100.00", "07/03/2026", "0"}}},
+        {"no vOrig: the load takes the first component", semValor, {"90.00", "07/03/2026"}, {{"", "07/03/2026", "0"}}},
+        {"no vOrig and no component: the amount stays empty", semComponentes, {"", "07/03/2026"}, {{"", "07/03/2026", "0"}}},
+        {"dup after fat: the instalments, not the invoice", comDup, {"60.00", "07/04/2026"},
+         {{"60.00", "07/04/2026", "0"}, {"40.00", "07/05/2026", "1"}}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.titulo);
@@ -407,8 +409,46 @@ TEST_F(CargaImportacaoTest, ConfirmedCategoryWithoutRuleTakesTheBillingInvoice)
         m->SeqCategoriaEntrada = 5;
         ASSERT_NO_THROW(m->geraTitulosAutomaticos());
         EXPECT_TRUE(m->titulosEditaveis);
-        EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("DataVencimento"), QStringLiteral("Sequencial")}),
-                  (std::vector<QStringList>{c.categoria + QStringList{QStringLiteral("0")}}));
+        EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("DataVencimento"), QStringLiteral("Sequencial")}), c.categoria);
+    }
+}
+
+// A public CT-e (the complementary CT-e 5327 of layout 3.00, published unsigned with the national examples:
+// fat 0.60 and its one dup "005327" of 0.60 due 30/07/2019): the load and the confirmed category give the
+// same title, the dup's, by its number, value and due date.
+TEST_F(CargaImportacaoTest, PublicCTeKeepTheirInstalmentsWhenTheCategoryIsConfirmed)
+{
+    struct Caso
+    {
+        const char *arquivo;
+        const char *versao;
+        const char *chave;
+        std::vector<QStringList> titulos; // Valor, NumeroDuplicata, DataVencimento
+    } casos[] = {
+        {"cte300_publico_uma_dup.xml", "3.00", "31190727918066000111570000000053271570053276", {{"0.60", "005327", "30/07/2019"}}},
+    };
+    const QStringList campos{QStringLiteral("Valor"), QStringLiteral("NumeroDuplicata"), QStringLiteral("DataVencimento")};
+    // The 3.00 CT-e's carrier is the carrier registered (supplier 702), its sender (the taker) the company.
+    exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = '27918066000111' WHERE ID_ENTIDADE = 60"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CGC = '27918066000111' WHERE CODIGO_FORNECEDOR = 702"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = '02988023000181', UF = 'MG' WHERE CODIGO_EMPRESA = 1"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        // The published CT-e as received: in its processing envelope.
+        QByteArray cte = fixture(c.arquivo);
+        cte = cte.mid(cte.indexOf("<CTe"));
+        const QByteArray chave(c.chave);
+        const QByteArray texto = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"") +
+                                 c.versao + "\">" + cte.trimmed() + "<protCTe versao=\"" + c.versao + "\"><infProt><tpAmb>2</tpAmb><chCTe>" + chave +
+                                 "</chCTe><cStat>100</cStat></infProt></protCTe></cteProc>";
+        auto m = importaTexto(texto, "CTE");
+        core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        ASSERT_NO_THROW(m->CarregaDadosNotaFiscal());
+        EXPECT_EQ(linhas(m->RxMTitulos, campos), c.titulos) << "load";
+        m->SeqCategoriaEntrada = 5;
+        ASSERT_NO_THROW(m->geraTitulosAutomaticos());
+        EXPECT_TRUE(m->titulosEditaveis);
+        EXPECT_EQ(linhas(m->RxMTitulos, campos), c.titulos) << "category";
     }
 }
 

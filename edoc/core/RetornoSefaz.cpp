@@ -453,4 +453,15 @@ QString ExtrairDocZip(const QString &retorno)
     return doc;
 }
 
+void marcarRegistradoEmContingencia(TRetornoManager &r, const QString &modo)
+{
+    const bool fsda = modo == QLatin1String("FS-DA") || modo == QLatin1String("CONTINGENCIA");
+    r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
+    r.situacao = QStringLiteral("P");
+    r.descricaoSituacao = QStringLiteral("Processamento");
+    r.descricaoRetorno = modo == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
+                                                              : QString::fromUtf8("NFe emitida em Contingência ") + modo;
+    r.descricaoFormaEmissao = modo;
+}
+
 } // namespace korva::edoc

@@ -89,4 +89,10 @@ QString RetornaValorTag(const QString &xml, const QString &abertura, const QStri
 // The Base64 text of the docZip of a distribution reply, empty when there is none.
 QString ExtrairDocZip(const QString &retorno);
 
+// The answer of a document registered in the contingency of `modo`, whatever its family and console: in
+// processing (P, "Processamento"), code 999 (FS-DA, CONTINGENCIA) or 124 (DPEC, EPEC), the contingency's text
+// ("NFe emitida em Contingência " + the mode; for CONTINGENCIA "MDFe emitido em Contingência") and the mode as its
+// emission form.
+void marcarRegistradoEmContingencia(TRetornoManager &r, const QString &modo);
+
 } // namespace korva::edoc

@@ -379,15 +379,8 @@ TRetornoManager TransmissaoNFe::processarRetornoManager(int idNota, const TRetor
             r.situacao = QStringLiteral("P");
             r.descricaoSituacao = descricaoSituacaoNFe(m_c, r.situacao);
         }
-        if (registro) {
-            const bool fsda = modo == QLatin1String("FS-DA") || modo == QLatin1String("CONTINGENCIA");
-            r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
-            r.situacao = QStringLiteral("P");
-            r.descricaoSituacao = QStringLiteral("Processamento");
-            r.descricaoRetorno = modo == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
-                                                                       : QString::fromUtf8("NFe emitida em Contingência ") + modo;
-            r.descricaoFormaEmissao = modo;
-        }
+        if (registro)
+            edoc::marcarRegistradoEmContingencia(r, modo);
         return r;
     } catch (const core::Error &e) {
         throw ErroRotina(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! ") + QLatin1Char('\n') + e.message());

@@ -97,17 +97,6 @@ bool registradoEmContingencia(const QString &modo, const QString &linha)
     return false;
 }
 
-void marcarRegistradoEmContingencia(edoc::TRetornoManager &r, const QString &modo)
-{
-    const bool fsda = modo == QLatin1String("FS-DA") || modo == QLatin1String("CONTINGENCIA");
-    r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
-    r.situacao = QStringLiteral("P");
-    r.descricaoSituacao = QStringLiteral("Processamento");
-    r.descricaoRetorno = modo == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
-                                                              : QString::fromUtf8("NFe emitida em Contingência ") + modo;
-    r.descricaoFormaEmissao = modo;
-}
-
 edoc::TRetornoManager lerRetornoManager(const QString &linha, double idDocumento, const QString &delimitador, const QString &aba,
                                         const std::function<QString(const QString &)> &descricao)
 {

@@ -67,10 +67,7 @@ using korva::edoc_manager::gravaNaNota;
 QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorno, bool epec, const QString &aba);
 // Whether the answer line says the document was registered in the contingency of `modo`.
 bool registradoEmContingencia(const QString &modo, const QString &linha);
-// The answer of a document so registered, whatever its family: in processing (P, "Processamento"), code 999 (FS-DA,
-// CONTINGENCIA) or 124 (DPEC, EPEC), the contingency's text ("NFe emitida em Contingência " + the mode; for
-// CONTINGENCIA "MDFe emitido em Contingência") and the mode as its emission form.
-void marcarRegistradoEmContingencia(edoc::TRetornoManager &r, const QString &modo);
+// (The answer of a document so registered: edoc::marcarRegistradoEmContingencia.)
 // The answer line of a consultation, in the order of its fields (protocol, key, code, text, situation, e-mail
 // sent, addresses, cancellation date, authorisation date, number, series, cancellation protocol, on the MDF-e
 // tab the closing date and protocol, then the processed XML). `descricao` gives a letter's description.

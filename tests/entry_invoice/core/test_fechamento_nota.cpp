@@ -567,6 +567,50 @@ TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
     }
 }
 
+// Reopening compares otherwise than closing: with the stock base date the entry (10/03 at midnight) counts up to
+// and including that instant; with the end of counting the entry day before that day, or an invoice created on
+// its entry day no later than the end of counting.
+TEST_F(FechamentoNotaTest, InventoryDatesOfAReopenAtTheirEdges)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO) VALUES (41, 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
+                        "VALUES (1, 41, 202, 5)"));
+    const auto em = [](int dia, int hora, int minuto) { return QDateTime(QDate(2026, 3, dia), QTime(hora, minuto)); };
+    const struct
+    {
+        int dataBase; // UTILIZA_DATA_BASE_INVENTARIO
+        QDateTime inventario, criacao;
+        bool impede;
+    } casos[] = {
+        {1, em(10, 0, 0), em(9, 8, 0), true},     // the base date equal to the entry
+        {1, em(9, 23, 59), em(9, 8, 0), false},   // a minute before it
+        {1, em(11, 0, 0), em(9, 8, 0), true},     // the next day at midnight
+        {0, em(11, 0, 0), em(9, 8, 0), true},     // counting ended on the next day
+        {0, em(10, 23, 59), em(9, 8, 0), false},  // on the entry day, the invoice created the day before
+        {0, em(10, 14, 0), em(10, 14, 0), true},  // created on the entry day exactly at the end of counting
+        {0, em(10, 13, 59), em(10, 14, 0), false}, // created a minute after it
+        {0, em(10, 23, 59), em(11, 8, 0), false}, // created the day after the entry
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.inventario.toString(Qt::ISODate).toStdString() + " created " + c.criacao.toString(Qt::ISODate).toStdString() + " base " +
+                     std::to_string(c.dataBase));
+        exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = :B"), db::Params{}.set(QStringLiteral("B"), c.dataBase));
+        exec(QStringLiteral("UPDATE KORVA_PCP.INVENTARIO SET DATA_BASE_ESTOQUE = :D, DATA_FIM_CONTAGEM = :D"),
+             db::Params{}.set(QStringLiteral("D"), c.inventario, db::ParamType::DateTime));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_CRIACAO = :D"), db::Params{}.set(QStringLiteral("D"), c.criacao, db::ParamType::DateTime));
+        abre();
+        FechamentoNota f(contexto());
+        if (c.impede)
+            dialogos->answer(core::mrOk, QStringLiteral("Atenção! Não é possível Reabrir a Nota pois existe o Inventário 41 finalizado com data posterior a "
+                                                        "data de Entrada da Nota."));
+        EXPECT_EQ(f.existeInventarioFinalizado(AcaoNota::Reabrir), c.impede);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // A weight-loss return's close against the reception computed from its rows: MAT1 invoiced 1,000 kg, its
 // reception of 1001/1 weighed; the company allows 1 % (10 kg) either way; MAT2 (no unit of weight, no
 // pieces) is never a difference. Out of it the close is refused and nothing changes; within it, or with

@@ -335,6 +335,49 @@ TEST_F(RateioNotaTest, ResidueGoesToTheLargestItemAndTheSharesAddUpToTheCent)
     EXPECT_DOUBLE_EQ(totais.old_despesas_acessorias, 5.00);
 }
 
+// The spread at the edges of its conditions, one case after the other on the same three items (A 100.00,
+// B 100.01, C 100.00 of 300.01). Shares by hand: 10.00 x 100 / 300.01 = 3.3332 and x 100.01 / 300.01 = 3.3336,
+// both 3.33, B taking the residue 0.01; 5.00 gives 1.6666 and 1.6668, both 1.67, B giving back 0.01.
+TEST_F(RateioNotaTest, WhatIsSpreadWithAndWithoutDiscountAndExpenses)
+{
+    core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    const struct
+    {
+        const char *caso;
+        double descontos, despesas; // the header as saved
+        TotaisCabecalho totais;     // products, discount and expenses after and before the change
+        double descontoItemA;       // the item's own discount
+        bool reprocessa;
+        double desconto[3], despesa[3];
+    } casos[] = {
+        {"expenses without a discount", 0, 5.00, {300.01, 300.01, 0, 0, 5.00, 0}, 0, true, {0, 0, 0}, {1.67, 1.66, 1.67}},
+        {"a discount, the expenses taken away", 10.00, 0, {300.01, 300.01, 10.00, 0, 0, 5.00}, 0, true, {3.33, 3.34, 3.33}, {0, 0, 0}},
+        {"the discount taken away", 0, 0, {300.01, 300.01, 0, 10.00, 0, 0}, 0, true, {0, 0, 0}, {0, 0, 0}},
+        // An item with its own discount: the header's is not spread again, and no residue lands on B.
+        {"a header discount beside an item's own", 10.00, 5.00, {300.01, 300.01, 10.00, 0, 5.00, 0}, 1.00, true, {0, 0, 0}, {1.67, 1.66, 1.67}},
+        {"nothing changed", 10.00, 5.00, {300.01, 300.01, 10.00, 10.00, 5.00, 5.00}, 0, false, {0, 0, 0}, {1.67, 1.66, 1.67}},
+        // Expenses of exactly 0 with no products is no error: there is just nothing to spread.
+        {"no products and expenses of 0", 0, 0, {0, 300.01, 0, 0, 0, 0}, 0, false, {0, 0, 0}, {1.67, 1.66, 1.67}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DESCONTOS = :D, DESPESAS_ACESSORIAS = :E"),
+             {{QStringLiteral("D"), c.descontos}, {QStringLiteral("E"), c.despesas}});
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_DESCONTO_ITEM = CASE WHEN SEQUENCIAL_ITEM_ENTRADA = :K THEN :V ELSE 0 END"),
+             {{QStringLiteral("K"), chaves[0]}, {QStringLiteral("V"), c.descontoItemA}});
+        const QString antes = estado();
+        TotaisCabecalho t = c.totais;
+        EXPECT_EQ(RecalculaImpostoItens(conn(), nota(), t, rateio), c.reprocessa);
+        if (!c.reprocessa) {
+            EXPECT_EQ(estado(), antes);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(coluna("SELECT DESCONTO_NOTA FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K", chaves[i]), c.desconto[i]) << i;
+            EXPECT_DOUBLE_EQ(coluna("SELECT ACRESCIMO_NOTA FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K", chaves[i]), c.despesa[i]) << i;
+        }
+    }
+}
+
 // Many calls of the cost-distribution routine at once write what the calls one after the other write: each
 // share in proportion to the rows' values to the cent, the last row taking the rest, a later call of the same
 // item spreading over what the earlier one left, an item without difference untouched.

@@ -4,6 +4,7 @@
 #include "items/core/RecalculoItem.h"
 #include "tests/globals/GlobalsFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace korva;
@@ -293,6 +294,72 @@ TEST(AplicaRegrasImposto, TheFuelElementsAreStoredWhenAboveZero)
         EXPECT_EQ(finais[i].coluna, esperados[i].coluna) << i;
         EXPECT_EQ(finais[i].modo, esperados[i].modo) << i;
         EXPECT_EQ(finais[i].valor.toString(), esperados[i].valor.toString()) << i;
+    }
+}
+
+// Each numeric element of a rule at its edge: a cent above 0 takes its field, exactly 0 and a cent below leave
+// the edit enabled, or, for the elements that leave the field unchanged, give no step at all.
+TEST(AplicaRegrasImposto, EachElementAboveZeroAndAtZero)
+{
+    using M = ModoRegra;
+    enum Imposto { Icms, Ipi, Pis };
+    const struct
+    {
+        Imposto imposto;
+        int elemento;
+        const char *coluna;
+        M acima;
+        bool habilitaSenao;
+    } casos[] = {
+        {Icms, icmsCfop, "CODIGO_NATUREZA_OPERACAO", M::PeloCampo, true},
+        {Icms, icmsAliquota, "ICMS", M::PeloCampo, true},
+        {Icms, icmsAliquotaReducao, "REDUCAO_ICMS", M::PeloCampo, true},
+        {Icms, icmsAliquotaDiferimento, "ICMS_DIFERIDO", M::ValorSaida, true},
+        {Icms, icmsAliquotaDiferencial, "DIFERENCIAL_ALIQUOTA", M::ValorSaida, false},
+        {Icms, icmsPercStReducao, "ALIQUOTA_REDUCAO_ICMS_ST", M::Valor, true},
+        {Icms, icmsPercStMva, "ALIQUOTA_ICMS_ST", M::Valor, true},
+        {Icms, icmsAliquotaOrigem, "ALIQUOTA_ESTADO_ORIGEM", M::Valor, false},
+        {Icms, icmsAliquotaIcmsInterno, "ALIQUOTA_ICMS_INTERNO", M::Valor, false},
+        {Icms, icmsMotRedAdRem, "MOTREDADREM", M::Grava, false},
+        {Icms, icmsAdRemIcmsReten, "ADREMICMSRETEN", M::Grava, false},
+        {Icms, icmsAdRemIcmsRet, "ADREMICMSRET", M::Grava, false},
+        {Icms, icmsPercentualDestino, "PERCENTUAL_DESTINO", M::Grava, false},
+        {Ipi, ipiAliquota, "IPI", M::PeloCampo, true},
+        {Pis, pisBaseCredito, "CODIGO_BASE_CREDITO", M::ValorSaida, true},
+        {Pis, pisTipoCredito, "CODIGO_TIPO_CREDITO", M::ValorSaida, true},
+        {Pis, pisAliquotaPis, "ALIQUOTA_PERCENTUAL_PIS", M::PeloCampo, true},
+        {Pis, pisAliquotaCofins, "ALIQUOTA_PERCENTUAL_COFINS", M::PeloCampo, true},
+    };
+    for (const auto &c : casos) {
+        for (const double valor : {0.01, 0.0, -0.01}) {
+            SCOPED_TRACE(std::string(c.coluna) + " " + std::to_string(valor));
+            TRetornaRegra icms = regra(icmsColunas, {{icmsIdParametro, 1}});
+            TRetornaRegra ipi = regra(ipiColunas, {{ipiIdParametro, 2}});
+            TRetornaRegra pis = regra(pisColunas, {{pisIdParametro, 3}});
+            TRetornaRegra &alvo = c.imposto == Icms ? icms : c.imposto == Ipi ? ipi : pis;
+            alvo[c.elemento] = valor;
+            const AplicacaoRegras r = AplicaRegrasImposto(icms, ipi, pis);
+            ASSERT_FALSE(r.falta());
+            const auto passo = std::find_if(r.passos.begin(), r.passos.end(), [&](const PassoRegra &p) { return p.coluna == QLatin1String(c.coluna); });
+            if (valor > 0) {
+                ASSERT_NE(passo, r.passos.end());
+                EXPECT_EQ(passo->modo, c.acima);
+                EXPECT_EQ(passo->valor.toDouble(), valor);
+            } else if (c.habilitaSenao) {
+                ASSERT_NE(passo, r.passos.end());
+                EXPECT_EQ(passo->modo, M::Habilita);
+            } else {
+                EXPECT_EQ(passo, r.passos.end());
+            }
+        }
+    }
+    // The rule's own key: 1 is a rule, 0 and below are none (its tax missing).
+    for (const int chave : {1, 0, -1}) {
+        const AplicacaoRegras r = AplicaRegrasImposto(regra(icmsColunas, {{icmsIdParametro, chave}}), regra(ipiColunas, {{ipiIdParametro, chave}}),
+                                                      regra(pisColunas, {{pisIdParametro, chave}}));
+        EXPECT_EQ(r.faltaIcms, chave <= 0) << chave;
+        EXPECT_EQ(r.faltaIpi, chave <= 0) << chave;
+        EXPECT_EQ(r.faltaPisCofins, chave <= 0) << chave;
     }
 }
 

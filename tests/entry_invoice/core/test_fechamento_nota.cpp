@@ -758,6 +758,44 @@ TEST_F(FechamentoNotaTest, CostDistributionCheckListsTheItemsThatDiffer)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The item's cost that its distribution must match, with the header discount present and absent: MAT1 (direct
+// application) 100.00, its discount share 10.00, freight 5.00 and expenses 2.00 costs 97.00 while the header
+// has a discount and products or services, else 107.00; MAT2 is not checked.
+TEST_F(FechamentoNotaTest, CostDistributionCheckWithAndWithoutTheHeaderDiscount)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET APLICACAO_DIRETA = 1, DESCONTO_NOTA = 10.00, VALOR_FRETE = 5.00, DESPESAS_ACESSORIAS = 2.00 "
+                        "WHERE SEQUENCIAL_ITEM_ENTRADA = 11"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                        "CODIGO_ALMOXARIFADO, VALOR) VALUES (1, 1, 'MAT1', 5, 0)"));
+    const struct
+    {
+        double descontos, produtos, servicos, distribuido;
+        bool divergente;
+    } casos[] = {
+        {10.00, 300.00, 0, 97.00, false}, {10.00, 300.00, 0, 107.00, true}, // a header discount
+        {0, 300.00, 0, 107.00, false},    {0, 300.00, 0, 97.00, true},      // none
+        {0.01, 300.00, 0, 97.00, false},                                    // a cent of discount
+        {10.00, 0, 0, 107.00, false},                                       // a discount with nothing to spread it over
+        {10.00, 0, 300.00, 97.00, false},                                   // services only
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.descontos) + " " + std::to_string(c.produtos) + " " + std::to_string(c.servicos) + " " + std::to_string(c.distribuido));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DESCONTOS = :D, TOTAL_PRODUTOS = :P, VALOR_SERVICO = :S"),
+             db::Params{}.set(QStringLiteral("D"), c.descontos).set(QStringLiteral("P"), c.produtos).set(QStringLiteral("S"), c.servicos));
+        exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = :V"), db::Params{}.set(QStringLiteral("V"), c.distribuido));
+        abre();
+        FechamentoNota f(contexto());
+        if (c.divergente) {
+            dialogos->answer(core::mrOk, QStringLiteral("Existem os itens (MAT1) com divergência de rateio de custo. Necessário ajustar antes de adicionar "
+                                                        "os títulos a pagar!"));
+            EXPECT_THROW(f.verificaDivergenciaRateioItem(), core::EAbort);
+        } else {
+            EXPECT_NO_THROW(f.verificaDivergenciaRateioItem());
+        }
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // --- The tax authority's answers ------------------------------------------------------------------------------------
 
 class FechamentoNotaAutoridadeTest : public FechamentoNotaTest

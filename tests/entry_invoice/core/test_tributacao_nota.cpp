@@ -378,6 +378,35 @@ TEST_F(RateioNotaTest, WhatIsSpreadWithAndWithoutDiscountAndExpenses)
     }
 }
 
+// The residue item B's cost row after the spread, with its withheld ICMS-ST present and absent. The spread
+// takes the row from 100.01 to 100.01 + 1.67 - 3.33 = 98.35 and the residue B to 3.34 and 1.66, so B is worth
+// 100.01 + 1.66 - 3.34 = 98.33: the row takes that plus the ST, but only while it differs from B without ST.
+TEST_F(RateioNotaTest, TheResidueItemsCostRowWithAndWithoutItsIcmsSt)
+{
+    core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    const struct
+    {
+        double st, linhaAntes, linhaDepois;
+    } casos[] = {
+        {0, 100.01, 98.33},    // no ST: the row made equal to the item
+        {2.00, 100.01, 100.33}, // ST 2.00: 98.33 + 2.00
+        {2.00, 99.99, 98.33},   // the row already equal to the item without ST (99.99 + 1.67 - 3.33): left
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.st) + " " + std::to_string(c.linhaAntes));
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESCONTO_NOTA = 0, ACRESCIMO_NOTA = 0, DESPESAS_ACESSORIAS = 0, "
+                            "VALOR_ICMS_ST_RETIDO = CASE WHEN SEQUENCIAL_ITEM_ENTRADA = :K THEN :S ELSE 0 END"),
+             {{QStringLiteral("K"), chaves[1]}, {QStringLiteral("S"), c.st}});
+        exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = CASE WHEN SEQUENCIAL_ITEM_ENTRADA = :K THEN :V ELSE 100.00 END"),
+             {{QStringLiteral("K"), chaves[1]}, {QStringLiteral("V"), c.linhaAntes}});
+        TotaisCabecalho t = totais;
+        ASSERT_TRUE(RecalculaImpostoItens(conn(), nota(), t, rateio));
+        EXPECT_DOUBLE_EQ(coluna("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K", chaves[1]), c.linhaDepois);
+        // A and C are no residue item: their rows follow their shares only, 100.00 + 1.67 - 3.33.
+        EXPECT_DOUBLE_EQ(coluna("SELECT VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K", chaves[0]), 98.34);
+    }
+}
+
 // Many calls of the cost-distribution routine at once write what the calls one after the other write: each
 // share in proportion to the rows' values to the cent, the last row taking the rest, a later call of the same
 // item spreading over what the earlier one left, an item without difference untouched.

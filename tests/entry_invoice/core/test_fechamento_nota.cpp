@@ -567,6 +567,35 @@ TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
     }
 }
 
+// A closed ICMS period of March stops the reopen of an item entered on its first and on its last day, not one
+// entered the next day at midnight or the day before it; an open period stops nothing.
+TEST_F(FechamentoNotaTest, ClosedTaxPeriodAtItsFirstAndLastDay)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.V_NOTA_ENTRADA_ICMS (ID_ITEM_NOTA, SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA) VALUES (11, 1, NULL)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL) VALUES (1, 1, :I, :F)"),
+         db::Params{}.set(QStringLiteral("I"), QDate(2026, 3, 1)).set(QStringLiteral("F"), QDate(2026, 3, 31)));
+    const struct
+    {
+        QDate entrada;
+        bool fechada, impede;
+    } casos[] = {
+        {QDate(2026, 3, 1), true, true},   {QDate(2026, 3, 31), true, true},   {QDate(2026, 4, 1), true, false},
+        {QDate(2026, 2, 28), true, false}, {QDate(2026, 3, 15), false, false},
+    };
+    abre();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.entrada.toString(Qt::ISODate).toStdString() + (c.fechada ? " closed" : " open"));
+        exec(QStringLiteral("UPDATE KORVA_FIS.V_NOTA_ENTRADA_ICMS SET DATA_ENTRADA = :D"), db::Params{}.set(QStringLiteral("D"), c.entrada));
+        exec(QStringLiteral("UPDATE KORVA_FIS.APURACAO_ICMS SET DATA_FECHAMENTO = :D"),
+             db::Params{}.set(QStringLiteral("D"), c.fechada ? QVariant(QDateTime(QDate(2026, 4, 5), QTime(0, 0))) : QVariant(), db::ParamType::DateTime));
+        FechamentoNota f(contexto());
+        if (c.impede)
+            dialogos->answer(core::mrOk, mensagemApuracaoFechada(1, 0));
+        EXPECT_EQ(f.verificaApuracaoFechada(1), c.impede);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // Reopening compares otherwise than closing: with the stock base date the entry (10/03 at midnight) counts up to
 // and including that instant; with the end of counting the entry day before that day, or an invoice created on
 // its entry day no later than the end of counting.

@@ -93,6 +93,17 @@ protected:
         ASSERT_TRUE(query->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 1));
     }
 
+    // Inventory 41, finished, counted MAT2 in warehouse 5, for a category that does not move stock itself.
+    void inventarioFinalizadoDeMat2()
+    {
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO) VALUES (41, 2)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
+                            "VALUES (1, 41, 202, 5)"));
+    }
+
     ContextoFechamento contexto()
     {
         if (!query)
@@ -536,12 +547,7 @@ TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
 // stop the close; one of the next day does. With the stock base date the same holds.
 TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
 {
-    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
-    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO) VALUES (41, 2)"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
-                        "VALUES (1, 41, 202, 5)"));
+    inventarioFinalizadoDeMat2();
     const struct
     {
         int dataBase; // UTILIZA_DATA_BASE_INVENTARIO
@@ -601,12 +607,7 @@ TEST_F(FechamentoNotaTest, ClosedTaxPeriodAtItsFirstAndLastDay)
 // its entry day no later than the end of counting.
 TEST_F(FechamentoNotaTest, InventoryDatesOfAReopenAtTheirEdges)
 {
-    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
-    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO) VALUES (41, 2)"));
-    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
-                        "VALUES (1, 41, 202, 5)"));
+    inventarioFinalizadoDeMat2();
     const auto em = [](int dia, int hora, int minuto) { return QDateTime(QDate(2026, 3, dia), QTime(hora, minuto)); };
     const struct
     {

@@ -55,6 +55,21 @@ TEST(DatasImportacao, AgainstTheWorkstationDate)
             EXPECT_EQ(f->naEmissao, c.naEmissao);
         }
     }
+    // The next day at midnight: that day is today and passes, the day after it does not.
+    core::ScopedClock meiaNoite([] { return QDateTime(QDate(2026, 3, 21), QTime(0, 0)); });
+    const Caso depois[] = {
+        {"21/03/2026", "21/03/2026", QString(), false},
+        {"22/03/2026", "21/03/2026", futura, false},
+        {"21/03/2026", "22/03/2026", emissao, true},
+    };
+    for (const Caso &c : depois) {
+        SCOPED_TRACE(std::string("midnight ") + c.entrada + " / " + c.emissao);
+        const auto f = verificaDatas(QString::fromLatin1(c.entrada), QString::fromLatin1(c.emissao));
+        EXPECT_EQ(f ? f->mensagem : QString(), c.mensagem);
+        if (f) {
+            EXPECT_EQ(f->naEmissao, c.naEmissao);
+        }
+    }
 }
 
 TEST_F(CategoriaImportacaoTest, CategoryFlagsAndPanels)

@@ -327,6 +327,13 @@ void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
     executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID"), p);
 }
 
+// The NF-e kept as sent leaves a row the authority did not authorise: only an authorised document is kept.
+void descartarXmlEnviado(db::Connection &c, double idNota)
+{
+    executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = :ID"),
+            id(idNota));
+}
+
 // --- The console's work -----------------------------------------------------------------------------------
 
 TransmissaoNFe::TransmissaoNFe(db::Connection &c, fiscal::TspdNFe &nfe) : m_c(c), m_nfe(nfe)
@@ -402,6 +409,7 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
     } else if (s == QLatin1String("G")) {
         if (mantida(setarSituacaoNFeDenegada(m_c, r.id_documento)))
             return;
+        descartarXmlEnviado(m_c, r.id_documento);
         // The denial has a protocol of its own: kept as an authorisation's is.
         if (!r.protocolo.isEmpty()) {
             db::Params p = id(r.id_documento);
@@ -421,6 +429,7 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
     } else if (s == QLatin1String("D")) {
         if (mantida(setarSituacaoNFeDigitacao(m_c, r.id_documento)))
             return;
+        descartarXmlEnviado(m_c, r.id_documento);
         edoc_native::setarFormaEmissaoNFe(m_c, r.id_documento, 1, motivoContingencia);
     }
 }

@@ -320,7 +320,8 @@ TEST_F(TransmissaoNFeJanela, TheAuthorityLostAfterThePostIsSettledByResolve)
     for (int id : {321, 322}) {
         EXPECT_EQ(campo(id, "SITUACAO"), QStringLiteral("P"));
         EXPECT_TRUE(campo(id, "NUMERO_PROTOCOLO").isEmpty());
-        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").isEmpty());
+        // Only the NF-e as sent, kept for the resolve: nothing processed.
+        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").startsWith(QStringLiteral("<NFe"))) << campo(id, "ARQUIVO_NFE").left(100).toStdString();
         EXPECT_EQ(campo(id, "NUMERO_RECIBO").size(), 15);
     }
     EXPECT_TRUE(log.contains(QString::fromUtf8("Não foi possível consultar o recibo"))) << log.toStdString();

@@ -327,6 +327,13 @@ void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
     executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID"), p);
 }
 
+// The NF-e kept as sent leaves a row the authority did not authorise: only an authorised document is kept.
+void descartarXmlEnviado(db::Connection &c, double idNota)
+{
+    executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = :ID"),
+            id(idNota));
+}
+
 // --- The console's work -----------------------------------------------------------------------------------
 
 TransmissaoNFe::TransmissaoNFe(db::Connection &c, fiscal::TspdNFe &nfe) : m_c(c), m_nfe(nfe)
@@ -402,6 +409,7 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
     } else if (s == QLatin1String("G")) {
         if (mantida(setarSituacaoNFeDenegada(m_c, r.id_documento)))
             return;
+        descartarXmlEnviado(m_c, r.id_documento);
         // The denial has a protocol of its own: kept as an authorisation's is.
         if (!r.protocolo.isEmpty()) {
             db::Params p = id(r.id_documento);
@@ -421,6 +429,7 @@ void TransmissaoNFe::setarSituacaoNFePorRetorno(const TRetornoManager &r, bool e
     } else if (s == QLatin1String("D")) {
         if (mantida(setarSituacaoNFeDigitacao(m_c, r.id_documento)))
             return;
+        descartarXmlEnviado(m_c, r.id_documento);
         edoc_native::setarFormaEmissaoNFe(m_c, r.id_documento, 1, motivoContingencia);
     }
 }
@@ -495,6 +504,10 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
     TRetornoManager envio;
     try {
         const QString assinado = m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(lote.join(QLatin1Char('\n'))));
+        // Each NF-e as it goes out is kept on its row before the call: a console that dies before the answer
+        // leaves it for the "Resolve" that settles the NF-e by its key.
+        for (const NFeSelecionada &n : notas)
+            setarXmlNFe(m_c, n.id_nota_fiscal, QString::fromUtf8(m_nfe.NFeAssinada(n.chave_acesso)));
         // The EPEC events the send may register are dated by the database server's clock in the state's zone.
         m_nfe.RelogioEventos = [&c = m_c] { return c.serverDateTime(); };
         m_nfe.FusoHorario = fusoDaEmpresa(m_c);
@@ -539,7 +552,9 @@ TRetornoManager TransmissaoNFe::enviarNFeIndividual(int idNota)
         QStringList texto = nfe.NFe;
         texto << QStringLiteral("ignorarmodo=true");
         registra(QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
-        const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(texto.join(QLatin1Char('\n')))), false);
+        const QString assinada = m_nfe.AssinarNota(m_nfe.ConverterLoteParaXml(texto.join(QLatin1Char('\n'))));
+        setarXmlNFe(m_c, idNota, QString::fromUtf8(m_nfe.NFeAssinada(nfe.chave_acesso)));
+        const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), assinada, false);
         const TRetornoManager envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
         registra(QStringLiteral("Processando retorno..."));
@@ -629,8 +644,9 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
             aviso(QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
         return;
     }
+    // The processed document replaces the NF-e kept as sent.
     const auto guardaXml = [this](const NFeSelecionada &n) {
-        if (n.arquivo_nfe.isEmpty())
+        if (!n.arquivo_nfe.contains(QLatin1String("<nfeProc")))
             setarXmlNFe(m_c, n.id_nota_fiscal, lerArquivo(n.chave_acesso, "-nfe.xml"));
     };
     // The whole batch, when the current NF-e shares its receipt with others still in processing.
@@ -671,6 +687,10 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         try {
             if (!n.chave_acesso.isEmpty()) {
                 registra(QStringLiteral("Consultando NFe ..."));
+                // The NF-e kept as sent, so that the consultation's protocol makes its processed document even
+                // when this console did not sign it.
+                if (!n.arquivo_nfe.contains(QLatin1String("<nfeProc")))
+                    m_nfe.ConhecerNFe(n.arquivo_nfe);
                 resolverNFe(n.id_nota_fiscal, n.chave_acesso, consultarNFe(n.chave_acesso, n.id_nota_fiscal));
                 guardaXml(n);
             } else {

@@ -516,6 +516,13 @@ void TspdNFe::gravarProcessado(const QByteArray &protNFe) const
     guardarProcessado(chave + QStringLiteral("-nfe.xml"), proc);
 }
 
+void TspdNFe::ConhecerNFe(const QString &xml)
+{
+    for (const QByteArray &n : notasDoTexto(xml.toUtf8()))
+        if (const QString chave = chaveDaNFe(n); !chave.isEmpty())
+            m_assinadas[chave] = n;
+}
+
 QString TspdNFe::EnviarNF(const QString &lote, const QString &xml, bool)
 {
     const QString idLote = numeroDoLote(lote);

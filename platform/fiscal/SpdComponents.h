@@ -225,6 +225,9 @@ public:
     QString AssinarNota(const QString &xml);
     // The signed NFe of that key this component signed or sent, empty when it knows none.
     QByteArray NFeAssinada(const QString &chave) const;
+    // Makes the signed NFe of a text (one kept from an earlier session) known by their keys, so that a later
+    // consultation of the key writes their processed document; an NFe without a key in its Id is left out.
+    void ConhecerNFe(const QString &xml);
 
     // Asynchronous authorisation of a batch (enviNFe) of at most 50 signed NFe (the text of AssinarNota, or stored
     // NFe texts joined), at the state's server in the operation mode (moNormal, moSVCAN, moSVCRS); the reply is

@@ -320,7 +320,8 @@ TEST_F(TransmissaoNFeJanela, TheAuthorityLostAfterThePostIsSettledByResolve)
     for (int id : {321, 322}) {
         EXPECT_EQ(campo(id, "SITUACAO"), QStringLiteral("P"));
         EXPECT_TRUE(campo(id, "NUMERO_PROTOCOLO").isEmpty());
-        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").isEmpty());
+        // Only the NF-e as sent, kept for the resolve: nothing processed.
+        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").startsWith(QStringLiteral("<NFe"))) << campo(id, "ARQUIVO_NFE").left(100).toStdString();
         EXPECT_EQ(campo(id, "NUMERO_RECIBO").size(), 15);
     }
     EXPECT_TRUE(log.contains(QString::fromUtf8("Não foi possível consultar o recibo"))) << log.toStdString();
@@ -359,6 +360,11 @@ TEST_F(TransmissaoNFeJanela, AConsoleKilledBeforeTheAnswerIsSettledByANewConsole
     naNFe(nova, 331, [&] { nova->btnResolve->click(); });
     EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("A"));
     EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO").size(), 15);
+    // The processed document of the consultation: the NF-e as sent with the protocol the authority gave.
+    const QString arquivo = campo(331, "ARQUIVO_NFE");
+    EXPECT_TRUE(arquivo.contains(QStringLiteral("<nfeProc"))) << arquivo.left(200).toStdString();
+    EXPECT_TRUE(arquivo.contains(QStringLiteral("Id=\"NFe") + chave(1331) + QLatin1Char('"')));
+    EXPECT_TRUE(arquivo.contains(QStringLiteral("<nProt>") + campo(331, "NUMERO_PROTOCOLO") + QStringLiteral("</nProt>")));
     EXPECT_EQ(requisicoes("enviNFe"), 1) << "sent again";
     EXPECT_EQ(campo(331, "NUMERO_DOCUMENTO"), QStringLiteral("1331"));
     EXPECT_EQ(campo(331, "CHAVE_ACESSO"), chave(1331));

@@ -456,6 +456,88 @@ TEST(CalculaDifalPartilha, RatesReaching100AreRefused)
     EXPECT_DOUBLE_EQ(s.valorDestino, 7650);
 }
 
+// Each comparison of the split at its edge: a share of exactly 0 and exactly 100, a poverty rate and a destination
+// reduction of exactly 0 and just above it, the destination rate plus the fund at exactly 100 %, each rate and the goods at
+// exactly 0. Interstate 12 % of a base of 1,000.00 throughout: w = 120.00.
+TEST(CalculaDifalPartilha, AtTheEdgesOfEachRule)
+{
+    struct Case
+    {
+        const char *name;
+        DifalPartilha in;
+        bool calculado, alteraValores, aviso;
+        double baseDestino, inicio, destino, pobreza, partilha;
+    };
+    const auto d = [](double dest, double partilha, double pobreza, double red) {
+        // The database's figures of the plain double base are a cent off the formula's 1,073.17 / 73.17, so that the
+        // case shows which of the two was taken.
+        return DifalPartilha{.forma = QStringLiteral("D"), .aliquotaDestino = dest, .aliquotaInterestadual = 12, .percentualPartilha = partilha,
+                             .percentualPobreza = pobreza, .aliquotaReducaoDestino = red, .baseIcms = 1000, .valorMercadoria = 1000,
+                             .baseFuncao = 1073.18, .valorFuncao = 73.18};
+    };
+    DifalPartilha semMercadoria = d(18, 100, 0, 0);
+    semMercadoria.valorMercadoria = 0;
+    DifalPartilha umCentavo = d(18, 100, 0, 0);
+    umCentavo.valorMercadoria = 0.01;
+    const Case cases[] = {
+        // Share exactly 100: all of the database's value to the destination, 0 to the origin.
+        {"share 100", d(18, 100, 0, 0), true, true, false, 1073.18, 0, 73.18, 0, 100},
+        // Share 0 (not typed) counts as 100.
+        {"share 0", d(18, 0, 0, 0), true, true, false, 1073.18, 0, 73.18, 0, 100},
+        // Share 1: 0.7318 -> 0.73 to the destination, 73.18 - 0.73 = 72.45 to the origin.
+        {"share 1", d(18, 1, 0, 0), true, true, false, 1073.18, 72.45, 0.73, 0, 1},
+        // Fund and reduction exactly 0: the database's base and value, as they come.
+        {"fund 0, reduction 0", d(18, 100, 0, 0), true, true, false, 1073.18, 0, 73.18, 0, 100},
+        // A negative fund counts as 0.
+        {"fund below 0", d(18, 100, -2, 0), true, true, false, 1073.18, 0, 73.18, 0, 100},
+        // Fund 1, no reduction: g = 880.00; j = 0.19; L = 880 / 0.81 = 1,086.4197.. -> 1,086.42;
+        // D = 0.19 x 1,086.42 = 206.4198 -> 206.42 - 120 = 86.42; fund 1 % of 1,000 = 10.00; destination 76.42.
+        {"fund 1", d(18, 100, 1, 0), true, true, false, 1086.42, 0, 76.42, 10, 100},
+        // Reduction 1, no fund: g = 880 - 8.80 = 871.20; j = 0.18; L = 871.20 / 0.82 = 1,062.439.. -> 1,062.44;
+        // D = 0.18 x 1,062.44 = 191.2392 -> 191.24 - 120 = 71.24.
+        {"reduction 1", d(18, 100, 0, 1), true, true, false, 1062.44, 0, 71.24, 0, 100},
+        // Destination 90 + fund 10 = exactly 100 %: j = 1 falls back to 0.90; L = 880 / 0.10 = 8,800.00;
+        // D = 7,920 - 120 = 7,800; fund 100.00; destination 7,700.00.
+        {"destination + fund exactly 100", d(90, 100, 10, 0), true, true, false, 8800, 0, 7700, 100, 100},
+        // Destination 89 + fund 10 = 99 %: j = 0.99 stays; L = 880 / 0.01 = 88,000.00; D = 87,120 - 120 = 87,000;
+        // fund 100.00; destination 86,900.00.
+        {"destination + fund 99", d(89, 100, 10, 0), true, true, false, 88000, 0, 86900, 100, 100},
+        // Destination exactly 100 with a reduction: j = 1 has no fallback, 1 - j = 0: refused, zeros.
+        {"destination 100", d(100, 100, 0, 10), false, true, true, 0, 0, 0, 0, 100},
+        // Destination rate exactly 0: zeros and the warning.
+        {"destination 0", d(0, 100, 0, 0), false, true, true, 0, 0, 0, 0, 100},
+        // Interstate rate exactly 0: zeros, no warning.
+        {"interstate 0",
+         {.forma = QStringLiteral("D"), .aliquotaDestino = 18, .baseIcms = 1000, .valorMercadoria = 1000, .baseFuncao = 1073.18, .valorFuncao = 73.18},
+         false, true, false, 0, 0, 0, 0, 100},
+        // Goods exactly 0: nothing changes; one cent of goods: the split is made.
+        {"goods 0", semMercadoria, false, false, false, 0, 0, 0, 0, 100},
+        {"goods 0.01", umCentavo, true, true, false, 1073.18, 0, 73.18, 0, 100},
+        // Single base, share exactly 100 and fund 2 with no reduction: the database's figures; fund 2 % of 1,000.
+        {"U share 100, fund 2",
+         {.forma = QStringLiteral("U"), .aliquotaDestino = 18, .aliquotaInterestadual = 12, .percentualPartilha = 100, .percentualPobreza = 2,
+          .baseIcms = 1000, .valorMercadoria = 1000, .baseFuncao = 1000, .valorFuncao = 60},
+         true, true, false, 1000, 0, 60, 20, 100},
+        // Single base, share 1: 0.60 to the destination, 60 x 99 / 100 = 59.40 to the origin.
+        {"U share 1",
+         {.forma = QStringLiteral("U"), .aliquotaDestino = 18, .aliquotaInterestadual = 12, .percentualPartilha = 1, .baseIcms = 1000,
+          .valorMercadoria = 1000, .baseFuncao = 1000, .valorFuncao = 60},
+         true, true, false, 1000, 59.40, 0.60, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DifalPartilhaResultado r = CalculaDifalPartilha(c.in);
+        EXPECT_EQ(r.calculado, c.calculado);
+        EXPECT_EQ(r.alteraValores, c.alteraValores);
+        EXPECT_EQ(!r.aviso.isEmpty(), c.aviso);
+        EXPECT_DOUBLE_EQ(r.baseDestino, c.baseDestino);
+        EXPECT_DOUBLE_EQ(r.valorInicio, c.inicio);
+        EXPECT_DOUBLE_EQ(r.valorDestino, c.destino);
+        EXPECT_DOUBLE_EQ(r.valorCombatePobreza, c.pobreza);
+        EXPECT_DOUBLE_EQ(r.percentualPartilha, c.partilha);
+    }
+}
+
 // --- Retention ---------------------------------------------------------------------------------------------------------
 
 TEST(CalculaTotaisPrevidencia, PrincipalAdditionalAndTotal)

@@ -47,13 +47,26 @@ TEST(DatasImportacao, AgainstTheWorkstationDate)
         {"20/03/2026", "21/03/2026", emissao, true},
         {"19/03/2026", "", emissao, true},
     };
-    for (const Caso &c : casos) {
+    const auto confere = [](const Caso &c) {
         SCOPED_TRACE(std::string(c.entrada) + " / " + c.emissao);
         const auto f = verificaDatas(QString::fromLatin1(c.entrada), QString::fromLatin1(c.emissao));
         EXPECT_EQ(f ? f->mensagem : QString(), c.mensagem);
         if (f) {
             EXPECT_EQ(f->naEmissao, c.naEmissao);
         }
+    };
+    for (const Caso &c : casos)
+        confere(c);
+    // The next day at midnight: that day is today and passes, the day after it does not.
+    core::ScopedClock meiaNoite([] { return QDateTime(QDate(2026, 3, 21), QTime(0, 0)); });
+    const Caso depois[] = {
+        {"21/03/2026", "21/03/2026", QString(), false},
+        {"22/03/2026", "21/03/2026", futura, false},
+        {"21/03/2026", "22/03/2026", emissao, true},
+    };
+    for (const Caso &c : depois) {
+        SCOPED_TRACE("the next day at midnight");
+        confere(c);
     }
 }
 

@@ -302,7 +302,7 @@ struct RecusaGravacao
     QString erro;          // "<silencioso>" or the save's error text
 };
 
-class RecusasGravacaoTest : public GravacaoTest, public ::testing::WithParamInterface<RecusaGravacao>
+class GravacaoPreparadaTest : public GravacaoTest
 {
 public:
     ImportacaoXml &modelo() { return *m; }
@@ -317,6 +317,12 @@ public:
         t.Post();
     }
     void umTitulo(double valor, double fornecedor) { titulo(valor, QDate(2026, 4, 10), fornecedor); }
+    int linhas(const char *tabela) { return conta(tabela); }
+    db::Connection &banco() { return conn(); }
+};
+
+class RecusasGravacaoTest : public GravacaoPreparadaTest, public ::testing::WithParamInterface<RecusaGravacao>
+{
 };
 
 const QString kAbortada = QStringLiteral("Erro ao importar nota 4567 - Operation aborted");
@@ -406,6 +412,111 @@ TEST_P(RecusasGravacaoTest, IsRefusedWithItsMessageAndNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Todas, RecusasGravacaoTest, ::testing::ValuesIn(recusas()), [](const ::testing::TestParamInfo<RecusaGravacao> &i) {
+    std::string n;
+    for (const char *p = i.param.nome; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
+
+// The checks of the save at their edges, worked out from the rule and today (20/03/2026, clock at 10:00): what
+// passes saves the invoice, the first step past the edge is refused before anything is written. The fixture's
+// document totals 160.00; its entry date is 10/03/2026.
+struct FronteiraGravacao
+{
+    const char *nome;
+    std::function<void(GravacaoPreparadaTest &)> prepara;
+    QString recusa; // the refusal shown, empty when the invoice is saved
+    QString erro;   // the save's end when refused: "<silencioso>" or its error
+    std::function<void(GravacaoPreparadaTest &)> confere = {};
+};
+
+class FronteirasGravacaoTest : public GravacaoPreparadaTest, public ::testing::WithParamInterface<FronteiraGravacao>
+{
+};
+
+std::vector<FronteiraGravacao> fronteiras()
+{
+    using G = GravacaoPreparadaTest;
+    const QString contrato = QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na Categoria Informada é Obrigatório.");
+    const QString parcela =
+        QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato");
+    const auto comContrato = [](const char *numero, const char *vencimento) {
+        return [numero, vencimento](G &g) {
+            g.modelo().contrato_despesa = 1;
+            g.tela().contrato = QString::fromLatin1(numero);
+            g.tela().vencimentoParcela = QString::fromLatin1(vencimento);
+        };
+    };
+    const auto doisTitulos = [](double segundo) {
+        return [segundo](G &g) {
+            g.umTitulo(80.00, 701);
+            g.umTitulo(segundo, 701);
+        };
+    };
+    const auto semContrato = [](G &g) {
+        const db::ResultSet r = g.banco().query(QStringLiteral("SELECT ID_CONTRATO, VENCIMENTO_PARCELA FROM KORVA_MAT.NOTA_ENTRADA"));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_TRUE(r.value(0, 0).isNull());
+        EXPECT_TRUE(r.value(0, 1).isNull());
+    };
+    return {
+        {"entry date today", [](G &g) { g.tela().dataEntrada = QStringLiteral("20/03/2026"); }, {}, {},
+         [](G &g) { EXPECT_EQ(g.banco().scalar(QStringLiteral("SELECT DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA")).toDate(), QDate(2026, 3, 20)); }},
+        {"issue date today", [](G &g) { g.tela().dataEmissao = QStringLiteral("20/03/2026"); }, {}, {},
+         [](G &g) { EXPECT_EQ(g.banco().scalar(QStringLiteral("SELECT DATA_EMISSAO FROM KORVA_MAT.NOTA_ENTRADA")).toDate(), QDate(2026, 3, 20)); }},
+        // The contract's instalment due on the entry date itself passes; the day before is refused.
+        {"instalment due on the entry date", comContrato("12", "10/03/2026"), {}, {},
+         [](G &g) {
+             const db::ResultSet r = g.banco().query(QStringLiteral("SELECT ID_CONTRATO, VENCIMENTO_PARCELA FROM KORVA_MAT.NOTA_ENTRADA"));
+             ASSERT_EQ(r.rowCount(), 1);
+             EXPECT_EQ(r.value(0, 0).toInt(), 12);
+             EXPECT_EQ(r.value(0, 1).toDate(), QDate(2026, 3, 10));
+         }},
+        {"instalment due the day before the entry", comContrato("12", "09/03/2026"), parcela, QStringLiteral("<silencioso>")},
+        // The contract present and absent: 0 or a text that is no integer is no contract.
+        {"contract 0", comContrato("0", "10/03/2026"), contrato, QStringLiteral("<silencioso>")},
+        {"contract not an integer", comContrato("12a", "10/03/2026"), contrato, QStringLiteral("<silencioso>")},
+        {"contract 1", comContrato("1", "10/03/2026"), {}, {}},
+        // A category without an expense contract neither checks nor stores what the edits hold.
+        {"no contract asked", [](G &g) {
+             g.tela().contrato = QStringLiteral("0");
+             g.tela().vencimentoParcela = QStringLiteral("01/01/2020");
+         }, {}, {}, semContrato},
+        // Titles: 80.00 + 79.996 = 159.996 rounds to the total's 160.00 and passes; 80.00 + 80.006 = 160.006 rounds to
+        // 160.01 and is refused; no titles skip the check.
+        {"titles rounding to the total", doisTitulos(79.996), {}, {}},
+        {"titles rounding a cent over", doisTitulos(80.006), QStringLiteral("Valor dos Títulos não confere com os itens da nota."), kAbortada},
+        {"no titles", [](G &g) { EXPECT_EQ(g.modelo().RxMTitulos.RecordCount(), 0); }, {}, {}, semContrato},
+    };
+}
+
+TEST_P(FronteirasGravacaoTest, PassesUpToTheEdgeAndIsRefusedPastIt)
+{
+    const FronteiraGravacao &c = GetParam();
+    // The recipient's confirmation is already recorded: the save sends nothing.
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    c.prepara(*this);
+    core::DialogScript d;
+    d.answer(core::IDOK);
+    QString erro;
+    const ResultadoGravacao r = grava(&erro);
+    if (c.recusa.isEmpty()) {
+        EXPECT_EQ(d.texts(), QStringList{QStringLiteral("Documento 4567 - Dados Importados com sucesso.")});
+        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        EXPECT_GT(r.nota, 0);
+        EXPECT_EQ(linhas("KORVA_MAT.NOTA_ENTRADA"), 1);
+        if (c.confere)
+            c.confere(*this);
+    } else {
+        EXPECT_EQ(d.texts(), QStringList{c.recusa});
+        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(linhas("KORVA_MAT.NOTA_ENTRADA"), 0);
+        EXPECT_EQ(linhas("KORVA_FIN.TITULO_PAGAR"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Todas, FronteirasGravacaoTest, ::testing::ValuesIn(fronteiras()), [](const ::testing::TestParamInfo<FronteiraGravacao> &i) {
     std::string n;
     for (const char *p = i.param.nome; *p; ++p)
         n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -29,18 +29,27 @@ case "$cmd" in
     # The cluster's owner enters without a password; every other role proves its password.
     printf 'local all all trust\nhost all %s 127.0.0.1/32 trust\nhost all all 127.0.0.1/32 scram-sha-256\n' "$owner" \
       | $run_as tee "$dir/data/pg_hba.conf" >/dev/null
-    # A free loopback port.
-    port=""
-    for _ in $(seq 1 50); do
-      candidate=$(( 20000 + RANDOM % 40000 ))
-      if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port=$candidate; break; fi
-    done
-    [ -n "$port" ] || { echo "Nenhuma porta livre encontrada" >&2; exit 1; }
     fast="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     [ "$durable" -eq 1 ] && fast=""
-    $run_as "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir $fast -c max_connections=200" \
-      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    # A free loopback port, below the kernel's range of ephemeral ports (where an outgoing connection of the
+    # moment may hold the port without listening on it); a port taken between the check and the start is
+    # given up for another.
+    low=20000
+    high=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+    [ "$high" -gt $(( low + 1000 )) ] || high=60000
+    port=""
+    for _ in $(seq 1 20); do
+      candidate=$(( low + RANDOM % (high - low) ))
+      if (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then continue; fi
+      if $run_as "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-c listen_addresses=127.0.0.1 -p $candidate -k $dir $fast -c max_connections=200" start >/dev/null; then
+        port=$candidate
+        break
+      fi
+      grep -q "could not bind\|Address already in use" "$dir/server.log" 2>/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+      $run_as truncate -s 0 "$dir/server.log" 2>/dev/null || true
+    done
+    [ -n "$port" ] || { echo "Nenhuma porta livre encontrada" >&2; cat "$dir/server.log" >&2; exit 1; }
     echo "host=127.0.0.1 port=$port dbname=postgres user=$owner"
     ;;
   stop)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// What the native console's NF-e suites share: the test plant's keys and the cancellation's justification.
+namespace transmissao_nfe {
+
+// The access key of the test plant's NF-e of that number (series 1, emission type `tpEmis`).
+inline QString chave(int numero, char tpEmis = '1')
+{
+    return QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QLatin1Char(tpEmis) +
+           QStringLiteral("000012340");
+}
+
+inline const QString kJustificativa = QStringLiteral("Cliente desistiu da compra antes da saida");
+
+} // namespace transmissao_nfe

@@ -8,16 +8,6 @@
 
 namespace korva::edoc_manager::tx2nfe {
 
-QVariant nulo()
-{
-    return QVariant();
-}
-
-QVariant texto(const QString &s)
-{
-    return QVariant(s);
-}
-
 QString decimais(double v, int casas)
 {
     // Values are read from texts of at most four decimals: rounding the difference to `casas` is exact.
@@ -27,22 +17,12 @@ QString decimais(double v, int casas)
     return s;
 }
 
-bool em(const QString &s, std::initializer_list<const char *> lista)
-{
-    for (const char *x : lista)
-        if (s == QLatin1String(x))
-            return true;
-    return false;
-}
-
 void parte(QStringList &tx2, const char *nome, const LinhaConsulta &campos)
 {
     tx2 << Tx2::IncluirParte(QString::fromLatin1(nome));
     escreverCamposTx2(tx2, campos);
     tx2 << Tx2::SalvarParte(QString::fromLatin1(nome));
 }
-
-
 
 const char *const kSql[] = {
     // the document row with the company's layout, environment, hash switch, person type, regime and sales parameter
@@ -106,7 +86,6 @@ const char *const kSql[] = {
     // the taxpayer's observation
     "SELECT CAMPO, TEXTO FROM KORVA_NFE.VW_OBS_CONT2 WHERE ID_NOTA = :ID_NOTA"
 };
-
 
 std::span<const char *const> consultas()
 {

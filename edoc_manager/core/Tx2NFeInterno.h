@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -44,16 +45,9 @@ public:
     }
     int linhas() const { return m_rs.rowCount(); }
     QVariant valor(int linha, const QString &coluna) const { return m_rs.row(linha).at(indice(coluna)); }
-    // The same by a column name the builder spells as a literal: found once, then by the literal's address.
-    const QVariant &valor(int linha, const char *coluna) const
-    {
-        int i = m_porLiteral.value(coluna, -1);
-        if (i < 0) {
-            i = indice(QString::fromLatin1(coluna));
-            m_porLiteral.insert(coluna, i);
-        }
-        return m_rs.row(linha).at(i);
-    }
+    // The same by a column name the builder spells as a literal: found once, then by the literal's address (a
+    // field rule reads a few columns of every row, so the look-up is a probe of a small table of addresses).
+    const QVariant &valor(int linha, const char *coluna) const { return m_rs.row(linha).at(indiceLiteral(coluna)); }
 
 private:
     int indice(const QString &coluna) const
@@ -63,10 +57,38 @@ private:
             throw globals::ErroRotina(QStringLiteral("Coluna %1 ausente na consulta da NF-e.").arg(coluna));
         return i;
     }
+    int indiceLiteral(const char *coluna) const
+    {
+        if (m_literais.empty())
+            m_literais.resize(kEnderecos);
+        std::size_t h = (reinterpret_cast<std::uintptr_t>(coluna) >> 3) & (kEnderecos - 1);
+        for (std::size_t tentativas = 0; tentativas < kEnderecos; ++tentativas, h = (h + 1) & (kEnderecos - 1)) {
+            Literal &e = m_literais[h];
+            if (e.nome == coluna)
+                return e.indice;
+            if (!e.nome) {
+                if (2 * m_ocupados >= kEnderecos)
+                    break; // more literals than the table is meant for: found by name
+                e.indice = indice(QString::fromLatin1(coluna));
+                e.nome = coluna;
+                ++m_ocupados;
+                return e.indice;
+            }
+        }
+        return indice(QString::fromLatin1(coluna));
+    }
+
+    struct Literal
+    {
+        const char *nome = nullptr;
+        int indice = 0;
+    };
+    static constexpr std::size_t kEnderecos = 1024; // a power of two, at least twice the literals of a table
 
     db::ResultSet m_rs;
     QHash<QString, int> m_indice;
-    mutable QHash<const char *, int> m_porLiteral;
+    mutable std::vector<Literal> m_literais;
+    mutable std::size_t m_ocupados = 0;
 };
 
 // One row of a table.
@@ -80,9 +102,14 @@ struct Linha
     QString t(const char *coluna) const
     {
         const QVariant &x = v(coluna);
+        if (x.typeId() == QMetaType::QString) {
+            // Most values are texts already trimmed: those are shared, not copied.
+            const QString &s = *static_cast<const QString *>(x.constData());
+            return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
+        }
         if (x.isNull())
             return QString();
-        return x.typeId() == QMetaType::QString ? x.toString().trimmed() : TextoCampoTx2(x).trimmed();
+        return TextoCampoTx2(x).trimmed();
     }
     bool vazio(const char *coluna) const { return t(coluna).isEmpty(); }
     // The value as a number (0 for null or a text that is not one).
@@ -103,11 +130,37 @@ struct Linha
 };
 
 
-QVariant nulo();
-QVariant texto(const QString &s);
+inline QVariant nulo()
+{
+    return QVariant();
+}
+
+inline QVariant texto(const QString &s)
+{
+    return QVariant(s);
+}
+
 // The value with `casas` decimals ("-0.00" written "0.00").
 QString decimais(double v, int casas);
-bool em(const QString &s, std::initializer_list<const char *> lista);
+
+// Whether `s` is the ASCII text `x` (the rules' codes), compared character by character.
+inline bool igual(const QString &s, const char *x)
+{
+    const QChar *c = s.constData();
+    qsizetype k = 0;
+    for (; k < s.size(); ++k)
+        if (x[k] == 0 || c[k].unicode() != static_cast<unsigned char>(x[k]))
+            return false;
+    return x[k] == 0;
+}
+
+inline bool em(const QString &s, std::initializer_list<const char *> lista)
+{
+    for (const char *x : lista)
+        if (igual(s, x))
+            return true;
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // What the fields of a document decide on.

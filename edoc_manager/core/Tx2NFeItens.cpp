@@ -27,25 +27,26 @@ void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
     const PorItem diItem = agruparPorItem(di), adiItem = agruparPorItem(adi), credItem = agruparPorItem(cred), expItem = agruparPorItem(exp),
                   indItem = agruparPorItem(ind), combItem = agruparPorItem(comb);
 
+    // Only the fields of the layout are evaluated, each written as its name in the writer's case, "=" and its
+    // value (escreverCamposTx2's lines, the name's part made once).
     const Leiaute l = m_n.v400 ? L400 : L310;
-    LinhaConsulta linha;
-    linha.reserve(int(kItem.size()) + 1);
+    std::vector<const CampoItem *> doLeiaute;
+    QStringList prefixos;
     for (const CampoItem &f : kItem)
-        linha.append({QString::fromLatin1(f.nome).toUpper(), QVariant()}); // the writer's case, so that it copies no name
-    // Only the fields of the layout are evaluated.
-    std::vector<int> doLeiaute;
-    for (int f = 0; f < int(kItem.size()); ++f)
-        if (kItem[f].leiautes & l)
-            doLeiaute.push_back(f);
-    linha.append({QStringLiteral("ID_ITEM_NOTA"), QVariant()});
+        if (f.leiautes & l) {
+            doLeiaute.push_back(&f);
+            prefixos << QString::fromLatin1(f.nome).toUpper() + QLatin1Char('=');
+        }
 
     for (int k = 0; k < itens.linhas(); ++k) {
         const Item item(&m_n, Linha{&itens, k}, k + 1);
         const qlonglong chave = item.r.v("ID_ITEM_NOTA").toLongLong();
         tx2 << Tx2::IncluirItem;
-        for (int f : doLeiaute)
-            linha[f].second = kItem[f].valor(item);
-        escreverCamposTx2(tx2, linha);
+        for (std::size_t f = 0; f < doLeiaute.size(); ++f) {
+            const QVariant valor = doLeiaute[f]->valor(item);
+            if (!valor.isNull())
+                tx2.append(prefixos.at(qsizetype(f)) + TextoValorTx2(valor));
+        }
 
         // the import declaration and its additions
         for (int d : linhasDoItem(diItem, chave)) {

@@ -52,11 +52,6 @@ QStringList MontadorTx2NFe::montar(QString &chave)
     return tx2;
 }
 
-bool MontadorTx2NFe::vigente(const char *codigo, double versao)
-{
-    return notaTecnicaEmVigor(m_c, QString::fromLatin1(codigo), m_modelo, m_n.ambiente, versao, m_n.h.n("CODIGO_EMPRESA"));
-}
-
 void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
 {
     const QString versao = m_n.h.t("VERSAO_XML");
@@ -71,14 +66,23 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
         m_n.existeMonofasica |= em(cst, {"002", "015", "053"});
     }
     m_modelo = buscarModeloDocumentoNFe(m_c, m_id);
-    m_n.nt2020006v110 = vigente("2020.006", 1.10);
-    m_n.nt2020006v100 = !m_n.v400 && vigente("2020.006", 1.00);
-    m_n.nt2020006v120 = vigente("2020.006", 1.20);
-    m_n.nt2020005v100 = vigente("2020.005", 1.00);
-    m_n.nt2020005v120 = vigente("2020.005", 1.20);
-    m_n.nt2023004v111 = vigente("2023.004", 1.11);
-    m_n.nt2019001v162 = vigente("2019.001", 1.62);
-    m_n.vigencia2020006 = dataVigenciaNotaTecnica(m_c, QStringLiteral("2020.006"), m_modelo, m_n.ambiente, 1, m_n.h.n("CODIGO_EMPRESA"));
+    // The notes in force, their dates read together; a note is in force from its day on (notaTecnicaEmVigor).
+    const std::vector<QDateTime> datas =
+        datasVigenciaNotasTecnicas(m_c,
+                                   {{QStringLiteral("2020.006"), 1.10}, {QStringLiteral("2020.006"), 1.00}, {QStringLiteral("2020.006"), 1.20},
+                                    {QStringLiteral("2020.005"), 1.00}, {QStringLiteral("2020.005"), 1.20}, {QStringLiteral("2023.004"), 1.11},
+                                    {QStringLiteral("2019.001"), 1.62}},
+                                   m_modelo, m_n.ambiente, m_n.h.n("CODIGO_EMPRESA"));
+    const QDate hoje = m_c.serverDateTime().date();
+    const auto emVigor = [&](std::size_t k) { return datas[k].isValid() && hoje >= datas[k].date(); };
+    m_n.nt2020006v110 = emVigor(0);
+    m_n.nt2020006v100 = !m_n.v400 && emVigor(1);
+    m_n.nt2020006v120 = emVigor(2);
+    m_n.nt2020005v100 = emVigor(3);
+    m_n.nt2020005v120 = emVigor(4);
+    m_n.nt2023004v111 = emVigor(5);
+    m_n.nt2019001v162 = emVigor(6);
+    m_n.vigencia2020006 = datas[1];
     m_n.instalacaoCaixas = m_c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.PARAMETERS WHERE NAME = 'LOMWICK'")).toInt() > 0;
     if (m_n.v400 && m_n.h.i("ENVIA_HASH_RESP_TECNICO") == 1 && m_n.nt2020005v120)
         m_n.hashCSRT = HashCSRTDocumento(1, chave, m_ctx.codigoCsrt);

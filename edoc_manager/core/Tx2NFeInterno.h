@@ -321,7 +321,6 @@ public:
     QStringList montar(QString &chave);
 
 private:
-    bool vigente(const char *codigo, double versao);
     void prepararNota(const Tabela &itens, const QString &chave);
     void log(const QString &texto, bool erro = false);
     void validarCategoriaEntrada();

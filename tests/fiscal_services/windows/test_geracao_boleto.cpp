@@ -167,6 +167,25 @@ TEST_F(GeracaoBoleto, AFailureAtTheThirdTitleLeavesTheFirstTwoCompleteAndTheRest
     EXPECT_EQ(PdfExterno(saidas[0].conteudo).paginas(), 3);
 }
 
+// A title whose nosso número is 0 stops the run with the message naming it: no boleto of zeros is stored
+// or e-mailed; the title before it is complete.
+TEST_F(GeracaoBoleto, ANossoNumeroOfZeroIsRefusedNamingTheTitle)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '0' WHERE SEQUENCIAL_TITULO_RECEBER = 202"));
+    auto w = janela();
+    try {
+        w->GerenciarGeracaoBoleto(opEnviar, true, false);
+        ADD_FAILURE() << "no error";
+    } catch (const BoletoError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nosso Número em branco ou Inválido (0) no título 2002-1: o boleto não pode ser gerado."));
+    }
+    EXPECT_EQ(boletos(201), 1);
+    EXPECT_EQ(boletos(202), 0);
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 202")).isNull());
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO WHERE CHAVE = '202'")), 0);
+    EXPECT_TRUE(saidas.empty());
+}
+
 // Rendering again: every title gets a new stored boleto, except from the first title with an
 // authorization code on, which keep the boleto they have; the nosso número stays the title's.
 TEST_F(GeracaoBoleto, RenderingAgainStopsAtTheFirstTitleWithAnAuthorizationCode)

@@ -8,12 +8,15 @@
 #include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
 #include "forms/reports/U_Preview.h"
 #include "globals/U_Controles.h"
+#include "globals/U_Datamodule_Library.h"
 #include "platform/dataset/Query.h"
 #include "platform/core/Clock.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/WindowCheck.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 
@@ -220,6 +223,58 @@ TEST_F(Homologacao, DivergenceReport)
     EXPECT_TRUE(valorLongo->wordWrap);
     EXPECT_GT(valorLongo->rect.height(), 10);
     EXPECT_GE(multa->rect.top(), valorLongo->rect.bottom() - 1e-6);
+}
+
+// The report's header carries the current company's logo, read once per window: a second print after the
+// logo changed keeps the first; a company without a logo, or with one that is no picture, prints the report
+// without it.
+TEST_F(Homologacao, DivergenceReportCarriesTheCompanysLogo)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, "
+                        "CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO, USUARIO) VALUES (50, 3, 201, 'Multa', '2,5', '3', :U)"),
+         db::Params{{QStringLiteral("U"), usuario()}});
+    globals::DataModule_Library->SetEmpresa(1);
+    const auto png = [](Qt::GlobalColor cor) {
+        QImage imagem(4, 3, QImage::Format_RGB32);
+        imagem.fill(cor);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        imagem.save(&buffer, "PNG");
+        return bytes;
+    };
+    const auto logotipo = [this](const QVariant &l) {
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"), db::Params{}.set(QStringLiteral("L"), l, db::ParamType::Blob));
+    };
+    // The logo's box: 55 by 11 mm at the top left of the header (margins 6.35 mm), the picture centred in it.
+    const auto centro = [](TF_Rel_DivergenciaHomologacao &r) {
+        QColor cor;
+        QStringList textos;
+        onModal([&](QWidget *w) {
+            auto *preview = qobject_cast<forms::TF_Preview *>(w);
+            ASSERT_NE(preview, nullptr);
+            const QImage pagina = preview->ppViewer1->report()->RenderPage(0, 100);
+            cor = pagina.pixelColor(int((6.35 + 27.5) / 25.4 * 100), int((6.35 + 5.5) / 25.4 * 100));
+            textos = preview->ppViewer1->report()->PageTexts(0);
+            preview->close();
+        });
+        r.Pr_ImprimeDivergenciaHomologacao();
+        EXPECT_TRUE(textos.contains(QStringLiteral("Divergências Homologação Boleto")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("Multa")));
+        return cor;
+    };
+    logotipo(png(Qt::red));
+    TF_Rel_DivergenciaHomologacao r;
+    EXPECT_EQ(centro(r), QColor(Qt::red));
+    logotipo(png(Qt::blue));
+    EXPECT_EQ(centro(r), QColor(Qt::red));
+    TF_Rel_DivergenciaHomologacao outra;
+    EXPECT_EQ(centro(outra), QColor(Qt::blue));
+    for (const QVariant &sem : {QVariant(), QVariant(QByteArray("logo"))}) {
+        logotipo(sem);
+        TF_Rel_DivergenciaHomologacao semLogo;
+        EXPECT_EQ(centro(semLogo), QColor(Qt::white));
+    }
 }
 
 // The run over a homologated account whose settings changed: the title gets no boleto, the clerk is told

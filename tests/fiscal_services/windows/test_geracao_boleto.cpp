@@ -13,8 +13,10 @@
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/WindowCheck.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace korva;
 using namespace korva::fiscal_services;
@@ -436,6 +438,59 @@ TEST_F(GeracaoBoleto, StandardDuplicateOfTheNotesChargedByDuplicate)
         EXPECT_TRUE(t.contains(QStringLiteral("CAMPO GRANDE-MS             Fone (67) 3333-4444")));
         EXPECT_TRUE(t.contains(QStringLiteral("Insc. CNPJ: 98.765.432/0001-10             Insc. Est.: 28.123.456-7")));
         EXPECT_TRUE(t.contains(QStringLiteral("que pagarei à FRIGORIFICO BOA CARNE LTDA., ou à sua ordem")));
+    }
+}
+
+// Each half of the duplicate is headed by the logo of the note's company (its LOGOTIPO), painted in the box
+// left of the company's name; a company without a logo, or with one that is no picture, gets the page
+// without it.
+TEST_F(GeracaoBoleto, TheStandardDuplicateCarriesTheCompanysLogo)
+{
+    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 901)"));
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'PADRAO'"));
+    exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+         db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+    QImage vermelho(4, 3, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    vermelho.save(&buffer, "PNG");
+    const struct
+    {
+        const char *nome;
+        QVariant logotipo;
+        bool desenhado;
+    } casos[] = {{"a logo", png, true}, {"no logo", QVariant(), false}, {"not a picture", QByteArray("logo"), false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"),
+             db::Params{}.set(QStringLiteral("L"), k.logotipo, db::ParamType::Blob));
+        int imagens = -1;
+        QImage pagina;
+        QStringList textos;
+        onModal([&](QWidget *p) {
+            auto *preview = qobject_cast<forms::TF_Preview *>(p);
+            ASSERT_NE(preview, nullptr);
+            reports::Report *r = preview->ppViewer1->report();
+            imagens = 0;
+            for (const reports::DrawOp &op : r->PageAt(0).ops)
+                imagens += op.kind == reports::DrawOp::Image;
+            pagina = r->RenderPage(0, 100);
+            textos = r->PageTexts(0);
+            preview->close();
+        });
+        EXPECT_TRUE(janela()->ImprimeDuplicataPadrao());
+        EXPECT_EQ(imagens, k.desenhado ? 2 : 0);
+        // The logo's box: 38 by 24 mm at the top left of each half (page margins 6.35 mm; the second half from
+        // 143 mm); the 4 x 3 picture fills its height, 32 mm wide, centred.
+        const auto pixel = [&](double xMm, double yMm) { return pagina.pixelColor(int(xMm / 25.4 * 100), int(yMm / 25.4 * 100)); };
+        const QColor esperado = k.desenhado ? QColor(Qt::red) : QColor(Qt::white);
+        EXPECT_EQ(pixel(6.35 + 19, 6.35 + 12), esperado);
+        EXPECT_EQ(pixel(6.35 + 19, 143 + 6.35 + 12), esperado);
+        EXPECT_EQ(pixel(6.35 + 1, 6.35 + 12), QColor(Qt::white));
+        EXPECT_TRUE(textos.contains(QStringLiteral("FRIGORIFICO BOA CARNE LTDA")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("1235/1")));
     }
 }
 

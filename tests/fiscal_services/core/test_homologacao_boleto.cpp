@@ -161,6 +161,116 @@ TEST_F(Homologacao, RefreshWhileBeingHomologatedThenDivergencesFieldByField)
     }
 }
 
+// Each of the 58 positions changed alone is one divergence named by its label, as the clerk reads it in the
+// report, with the homologated and the current value. The labels and their order are the key's layout's.
+TEST_F(Homologacao, EachPositionChangedAloneIsNamedByItsLabel)
+{
+    enum Fonte { Titulo, Financeiro, Parametros, Observacao, Posto, Agencia };
+    const struct
+    {
+        Fonte fonte;
+        const char *coluna; // the column; for the agency values, their index
+        const char *rotulo;
+    } posicoes[] = {
+        {Titulo, "NUMERO_DOCUMENTO_BOLETO", "Número Documento"},
+        {Titulo, "IMPRESSAO_VENCIMENTO_FAT", "Impressão Vencimento"},
+        {Titulo, "COMPLEMENTO_CEDENTE", "Complemento Cedente"},
+        {Titulo, "VALOR_MINIMO_BOLETO", "Valor Mínimo Boleto"},
+        {Titulo, "NAO_EMITE_BOLETO_FATURAMENTO", "Não Imprimir/Enviar Boleto no Faturamento"},
+        {Titulo, "TAXA_ADICIONAL", "Taxa Adicional"},
+        {Titulo, "PERCENTUAL_MORA_DIARIA", "Mora Diária"},
+        {Titulo, "LOCAL_PAGAMENTO", "Local Pagamento"},
+        {Titulo, "CARTEIRA", "Carteira"},
+        {Titulo, "CARTEIRA_IMPRESSAO", "Carteira Boleto"},
+        {Titulo, "ESPECIE_BOLETO", "Espécie Boleto"},
+        {Titulo, "NOME_CEDENTE", "Nome Cedente"},
+        {Titulo, "IMPRIME_ENDERECO_CEDENTE", "Imprime Endereço Cedente"},
+        {Titulo, "ENDERECO_CEDENTE", "Endereço Cedente"},
+        {Titulo, "IMPRIME_SACADOR_AVALISTA", "Imprime Sacador Avalista"},
+        {Titulo, "USO_BANCO_COBRANCA", "Uso Banco"},
+        {Titulo, "IMPRIME_DIGITO_VERIFICADOR", "Imprime Dígito Verificador"},
+        {Titulo, "NOSSO_NUMERO_REGRA_PADRAO", "Seguir Regra Padrão para o Nosso Número"},
+        {Titulo, "ACEITE_COBRANCA", "Aceite"},
+        {Titulo, "CODIGO_CEDENTE_FORMATADO", "Código Cedente Formatado"},
+        {Titulo, "CODIGO_CEDENTE", "Código Cedente"},
+        {Titulo, "DIGITO_CEDENTE", "Dígito Cedente"},
+        {Titulo, "CODIGO_EMPRESA_BANCO", "Código Empresa Banco"},
+        {Titulo, "IDENTIFICACAO_EMPRESA_COBRANCA", "Identificação Empresa"},
+        {Titulo, "SEQ_CONTA_CORRENTE_DEFAULT", "Sequencial Conta Corrente Default"},
+        {Titulo, "CONTA_CORRENTE_DEFAULT", "Conta Corrente Default"},
+        {Titulo, "DIGITO_CONTA_CORRENTE_DEFAULT", "Dígito Conta Corrente Default"},
+        {Titulo, "TIPO_CONTA", "Tipo Conta"},
+        {Titulo, "MULTA", "Multa"},
+        {Titulo, "TIPO_IDENTIFICADOR_BOLETO", "Tipo Identificador Boleto"},
+        {Titulo, "COBRANCA_REGISTRADA", "Cobrança Registrada"},
+        {Titulo, "TIPO_COBRANCA_CARTEIRA", "Tipo Cobrança"},
+        {Titulo, "CIP", "CIP"},
+        {Titulo, "BOLETO_RESPONSABILIDADE", "Responsabilidade Boleto"},
+        {Titulo, "DIAS_PROTESTO", "Dias Protesto"},
+        {Titulo, "CODIGO_CONVENIO_PAGAMENTO", "Convênio Pagamento"},
+        {Titulo, "LINHA_DIGITAVEL_RECIB_PAGADOR", "Imprime Linha Digitável no Recibo do Pagador"},
+        {Titulo, "OPERACAO_DAYCOVAL", "Operação DAYCOVAL"},
+        {Titulo, "CODIGO_CEDENTE_DAYCOVAL", "Código Cedente DAYCOVAL"},
+        {Titulo, "DIGITO_CEDENTE_DAYCOVAL", "Dígito Cedente DAYCOVAL"},
+        {Titulo, "NOME_BENEFICIARIO", "Nome Beneficiário"},
+        {Financeiro, "IMPRIME_COMPROVANTE_ENTREGA", "Imprime Comprovante Entrega"},
+        {Observacao, "", "Observação"},
+        {Posto, "", "Posto Agência"},
+        {Titulo, "SEQ_CONTA_CORRESPONDENTE", "Conta Correspondente"},
+        {Titulo, "BANCO_CORRESPONDENTE", "Banco Correspondente"},
+        {Agencia, "0", "Agencia Default"},
+        {Agencia, "1", "Dígito Agência Default"},
+        {Agencia, "2", "Agência Correspondente"},
+        {Agencia, "3", "Dígito Agência Correspondente"},
+        {Agencia, "4", "Conta Correspondente"},
+        {Agencia, "5", "Dígito Conta Correspondente"},
+        {Parametros, "DESCONTO_ABATIMENTO_BOLETO", "Desconto Abatimento Boleto"},
+        {Titulo, "NOSSO_NUMERO_INI", "Início Faixa"},
+        {Titulo, "NOSSO_NUMERO_FIM", "Fim Faixa"},
+        {Titulo, "PREFIXO_BOLETO", "Prefixo/Código Convenio"},
+        {Titulo, "QUANTIDADE_RESTA_MSG", "Quantidade para Aviso"},
+        {Titulo, "FLAG_MENSAGEM", "Exibir Aviso de Término da Faixa"},
+    };
+    ASSERT_EQ(std::size(posicoes), 58u);
+    // Accounts 50 and 51 homologated with the key of dados(), so that a change of the default account is
+    // compared too.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE) VALUES "
+                        "(1, 3, 50), (2, 3, 51)"));
+    VerificaChaveHomologacaoBoleto(*c, dados());
+    const QVariant guardada = c->scalar(QStringLiteral("SELECT CHAVE_BOLETO FROM KORVA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET CHAVE_BOLETO = :K, HOMOLOGADO = '1'"), db::Params{{QStringLiteral("K"), guardada}});
+    const QStringList antigos = chaveEsperada().split(QLatin1Char('|'));
+    for (int i = 0; i < 58; ++i) {
+        const auto &k = posicoes[i];
+        SCOPED_TRACE(k.rotulo);
+        DadosHomologacao d = dados();
+        const QString coluna = QString::fromLatin1(k.coluna);
+        // The accounts are the pair's: the default one moved to 51, a correspondent one of 50 (the pair's then).
+        const QString novo = coluna == u"SEQ_CONTA_CORRENTE_DEFAULT" ? QStringLiteral("51")
+                             : coluna == u"SEQ_CONTA_CORRESPONDENTE" ? QStringLiteral("50")
+                                                                      : QStringLiteral("novo");
+        switch (k.fonte) {
+        case Titulo: d.titulo[coluna] = novo; break;
+        case Financeiro: d.parametrosFinanceiro[coluna] = novo; break;
+        case Parametros: d.parametros[coluna] = novo; break;
+        case Observacao: d.V_ObservacaoBoleto = novo; break;
+        case Posto: d.V_PostoAgencia = novo; break;
+        case Agencia: {
+            QStringList v = d.V_DadosAgenciaBoleto.split(QLatin1Char('|'));
+            v[coluna.toInt()] = novo;
+            d.V_DadosAgenciaBoleto = v.join(QLatin1Char('|'));
+            break;
+        }
+        }
+        VerificaChaveHomologacaoBoleto(*c, d);
+        const db::ResultSet r = c->query(QStringLiteral("SELECT CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO FROM KORVA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(r.value(0, 0).toString(), QString::fromUtf8(k.rotulo));
+        EXPECT_EQ(r.value(0, 1).toString(), antigos.at(i));
+        EXPECT_EQ(r.value(0, 2).toString(), novo);
+    }
+}
+
 // A pair without homologation row clears this user's earlier differences and records none; another
 // user's rows stay.
 TEST_F(Homologacao, APairWithoutControlLeavesNoDivergenceOfThisUser)

@@ -2,6 +2,7 @@
 // template printed without the window, a word-processor model previewed through the desktop; the
 // refusals of a model the user does not see and of an output without a model.
 
+#include "fiscal_services/core/DocumentoOffice.h"
 #include "fiscal_services/windows/U_ImprimeDocumento.h"
 #include "forms/reports/U_Exportar.h"
 #include "forms/reports/U_Preview.h"
@@ -255,4 +256,47 @@ TEST_F(ImprimeDocumentoTeste, JanelaCresceComOPainelAteAAlturaDaTelaMenos70)
     // The lines beyond scroll inside it: the last is there, the window's buttons stay on the screen.
     EXPECT_NE(janela.gbParametros->findChild<QLineEdit *>(QStringLiteral("P60")), nullptr);
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
+}
+
+// Refused outputs: a model whose row is gone by the time of the output, and a word-processor model printed
+// where no office suite can turn it into PDF; nothing goes out and the clerk is told why.
+TEST_F(ImprimeDocumentoTeste, SaidasRecusadasDizemPorque)
+{
+    {
+        SCOPED_TRACE("the model's row is gone");
+        TF_ImprimeDocumento janela;
+        janela.show();
+        digita(janela, QStringLiteral("7"));
+        conn().execute(QStringLiteral("DELETE FROM KORVA.MODELO_DOCUMENTO WHERE ID_MODELO_DOCUMENTO = 7"));
+        dialogs->answer(core::mrOk, QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"));
+        int previas = 0;
+        korva::test::onModal([](QWidget *w) { w->close(); }, &previas);
+        janela.B_Visualiza->click();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(previas, 0);
+        ASSERT_FALSE(dialogs->shown().empty());
+        EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral(".:: Advertência ::."));
+    }
+    if (!conversorPdf().isEmpty())
+        GTEST_SKIP() << "an office suite is installed here";
+    {
+        SCOPED_TRACE("no office suite");
+        QStringList impressos;
+        const reports::PrinterChooser anterior = reports::SetPrinterChooser([&impressos](QPrinter &, QWidget *) {
+            impressos << QStringLiteral("escolhida");
+            return true;
+        });
+        TF_ImprimeDocumento janela;
+        dataset::ParamList parametros;
+        parametros.CreateParam(QStringLiteral("NOTA")).SetAsString(QStringLiteral("4471"));
+        dialogs->answer(core::mrOk, QStringLiteral("Não existe nenhum Software necessário para visualizar o documento!\r"
+                                                   "Verifique a instalação do Microsoft Office ou OpenOffice"));
+        janela.ImprimeDocumentoSemTela(8, parametros, janela.B_Imprime);
+        reports::SetPrinterChooser(anterior);
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_TRUE(impressos.isEmpty()) << "no printer asked for";
+        ASSERT_FALSE(dialogs->shown().empty());
+        EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral(".:: Advertência ::."));
+    }
 }

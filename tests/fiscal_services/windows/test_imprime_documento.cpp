@@ -278,6 +278,24 @@ TEST_F(ImprimeDocumentoTeste, SaidasRecusadasDizemPorque)
         ASSERT_FALSE(dialogs->shown().empty());
         EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral(".:: Advertência ::."));
     }
+    {
+        SCOPED_TRACE("a template that is no document");
+        insereModelo(14, QStringLiteral("CARTA QUEBRADA"), QStringLiteral("D"), QStringLiteral("carta.docx"), "isto não é um documento");
+        insereConsulta(141, 14, QStringLiteral("NOTA"), sqlCabecalhoNota());
+        insereParametro(14, QStringLiteral("NOTA"), QStringLiteral("Numérico"), QStringLiteral("4471"), 1);
+        QStringList abertos;
+        const exportar::AbridorArquivo anterior = exportar::SetAbridorArquivo([&abertos](const QString &c) {
+            abertos << c;
+            return true;
+        });
+        TF_ImprimeDocumento janela;
+        dialogs->answer(core::mrOk, QStringLiteral("Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado "
+                                                   "ou se o mesmo não está sendo visualizado!"));
+        janela.VisualizaDocumentoSemTela(14, dataset::ParamList(), janela.B_Visualiza);
+        exportar::SetAbridorArquivo(anterior);
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_TRUE(abertos.isEmpty());
+    }
     if (!conversorPdf().isEmpty())
         GTEST_SKIP() << "an office suite is installed here";
     {

@@ -367,6 +367,22 @@ TEST(Tx2NFeEsquema, TheConverterTakesWhatTheSchemaTakesAndNothingElse)
     }
 }
 
+// Layout 3.10's group of CST 60 holds the retained values alone (it has no consumer's rate), and its item query
+// writes the destination's values as zeros: the item's own group, the zeros left out.
+TEST(Tx2NFeEsquema, ACST60OfLayout310StaysInItsOwnGroup)
+{
+    QString tx2 = test::tx2Fixture("leiaute310.tx2");
+    const QString de = QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n"
+                                      "VBCSTRET_N26=0.00\nVBCSTDEST_N31=0.00\n");
+    ASSERT_TRUE(tx2.contains(de));
+    tx2.replace(de, QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nVICMSSTRET_N27=6.00\nVBCSTDEST_N31=0.00\nVICMSSTDEST_N32=0.00\n"));
+    const LoteNFeConvertido lote = ConverterTx2NFe(tx2);
+    ASSERT_EQ(lote.notas.size(), 1u);
+    EXPECT_TRUE(lote.notas[0].xml.contains("<ICMS><ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><vICMSSTRet>6.00</vICMSSTRet>"
+                                           "</ICMS60></ICMS>"))
+        << lote.notas[0].xml.toStdString();
+}
+
 // The schemas' folder is the one given; one without the schemas refuses to convert rather than let an unchecked
 // document through to the signature.
 TEST(Tx2NFeEsquema, AFolderWithoutTheSchemasRefusesToConvert)

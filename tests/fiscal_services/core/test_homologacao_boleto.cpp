@@ -1,4 +1,5 @@
 #include "tests/fiscal_services/GeracaoBoletoFixture.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/support/OnModal.h"
 
 #include "fiscal_services/core/FaixaNossoNumero.h"
@@ -15,7 +16,6 @@
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/WindowCheck.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QToolButton>
@@ -344,15 +344,7 @@ TEST_F(Homologacao, DivergenceReportCarriesTheCompanysLogo)
                         "CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO, USUARIO) VALUES (50, 3, 201, 'Multa', '2,5', '3', :U)"),
          db::Params{{QStringLiteral("U"), usuario()}});
     globals::DataModule_Library->SetEmpresa(1);
-    const auto png = [](Qt::GlobalColor cor) {
-        QImage imagem(4, 3, QImage::Format_RGB32);
-        imagem.fill(cor);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        imagem.save(&buffer, "PNG");
-        return bytes;
-    };
+    const auto png = [](Qt::GlobalColor cor) { return pngDeUmaCor(4, 3, cor); };
     const auto logotipo = [this](const QVariant &l) {
         exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"), db::Params{}.set(QStringLiteral("L"), l, db::ParamType::Blob));
     };

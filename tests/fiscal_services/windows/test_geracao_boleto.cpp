@@ -1,4 +1,5 @@
 #include "tests/fiscal_services/GeracaoBoletoFixture.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/OnModal.h"
 
@@ -13,7 +14,6 @@
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/WindowCheck.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -509,12 +509,7 @@ TEST_F(GeracaoBoleto, TheStandardDuplicateCarriesTheCompanysLogo)
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'PADRAO'"));
     exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
          db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
-    QImage vermelho(4, 3, QImage::Format_RGB32);
-    vermelho.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    vermelho.save(&buffer, "PNG");
+    const QByteArray png = pngDeUmaCor(4, 3, Qt::red);
     const struct
     {
         const char *nome;

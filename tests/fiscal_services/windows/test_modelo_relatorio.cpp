@@ -5,10 +5,10 @@
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/reports/Report.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/fiscal_services/ServicosFixture.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <cmath>
@@ -202,21 +202,6 @@ TEST(ModeloRelatorioMultilinha, UmTextoLongoQuebraEmLinhasEABandaCresce)
     EXPECT_EQ(tinta(130, 20, 60, 5), 0);
 }
 
-namespace {
-
-QByteArray png(int largura, int altura, Qt::GlobalColor cor)
-{
-    QImage imagem(largura, altura, QImage::Format_RGB32);
-    imagem.fill(cor);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
-
 // A picture held by a field is drawn whole in its box, centred and keeping its proportions; a record whose
 // field is empty or holds no picture draws nothing there and the report goes on.
 TEST(ModeloRelatorioImagem, UmaImagemDoCampoCentradaNaSuaCaixa)
@@ -234,10 +219,10 @@ TEST(ModeloRelatorioImagem, UmaImagemDoCampoCentradaNaSuaCaixa)
     d.AddFieldDef(QStringLiteral("NOME"), dataset::ftString, 20);
     d.AddFieldDef(QStringLiteral("LOGOTIPO"), dataset::ftBlob);
     d.Open();
-    d.AppendRow({QStringLiteral("com logo"), png(4, 3, Qt::red)});
+    d.AppendRow({QStringLiteral("com logo"), test::pngDeUmaCor(4, 3, Qt::red)});
     d.AppendRow({QStringLiteral("sem logo"), QVariant()});
     d.AppendRow({QStringLiteral("logo ilegível"), QByteArray("não é imagem")});
-    d.AppendRow({QStringLiteral("logo alto"), png(1, 4, Qt::blue)});
+    d.AppendRow({QStringLiteral("logo alto"), test::pngDeUmaCor(1, 4, Qt::blue)});
     const std::unique_ptr<reports::Report> report = ModeloRelatorio::ler(modelo).monta({{QStringLiteral("D"), &d}});
     ASSERT_EQ(report->PageCount(), 1);
     std::vector<reports::DrawOp> imagens;

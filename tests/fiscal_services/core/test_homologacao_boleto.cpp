@@ -379,6 +379,29 @@ TEST_F(Homologacao, DivergenceReportCarriesTheCompanysLogo)
     }
 }
 
+// With no divergence of this user the report still prints: its captions and column headings, the account's
+// descriptions empty, no line of detail.
+TEST_F(Homologacao, AnEmptyDivergenceTablePrintsTheHeaderAlone)
+{
+    TF_Rel_DivergenciaHomologacao r;
+    QStringList textos;
+    int paginas = 0;
+    onModal([&](QWidget *w) {
+        auto *preview = qobject_cast<forms::TF_Preview *>(w);
+        ASSERT_NE(preview, nullptr);
+        paginas = preview->ppViewer1->report()->PageCount();
+        textos = preview->ppViewer1->report()->PageTexts(0);
+        preview->close();
+    });
+    r.Pr_ImprimeDivergenciaHomologacao();
+    EXPECT_EQ(paginas, 1);
+    for (const char *s : {"Divergências Homologação Boleto", "Empresa:", "Banco:", "Agência:", "Conta Corrente:", "Espécie Cobrança:", "Campo Alterado",
+                          "Valor Antigo", "Valor Novo", "BRENVIKA Software", "Página 1 de 1"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(s))) << s;
+    // The descriptions print nothing: only the title, the five captions, the three headings and the footer's four.
+    EXPECT_EQ(textos.size(), 1 + 5 + 3 + 4) << textos.join(QLatin1Char('|')).toStdString();
+}
+
 // The run over a homologated account whose settings changed: the title gets no boleto, the clerk is told
 // and sees the report. While being homologated, each rendered boleto warns.
 TEST_F(Homologacao, TheRunRefusesATitleWhoseHomologatedSettingsChanged)

@@ -116,6 +116,9 @@ void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, cons
     try {
         db::Transaction tx(c);
         chama(c, "cancelarfaturamento", idNotaFiscal);
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_PENDENTE = 0 "
+                                 "WHERE ID_NOTA_FISCAL = :p_id_nota_fiscal AND SUPPLIER_PAY_PENDENTE = 1"),
+                  paramsSupplier(idNotaFiscal));
         tx.commit();
     } catch (...) {
         const QString erro = mensagemSupplier();

@@ -684,6 +684,9 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         return;
     }
     for (const NFeSelecionada &n : selecao) {
+        // Out of processing, only its pending Supplier Pay step brought it here: the hooks after the resolve repeat it.
+        if (n.situacao.trimmed() != QLatin1String("P"))
+            continue;
         try {
             if (!n.chave_acesso.isEmpty()) {
                 registra(QStringLiteral("Consultando NFe ..."));

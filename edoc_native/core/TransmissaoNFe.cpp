@@ -637,12 +637,12 @@ TRetornoManager TransmissaoNFe::resolverNFe(int idNota, const QString &chave, co
     return origem;
 }
 
-void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &selecao)
+bool TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &selecao)
 {
     if (forma.codigo != 1) {
         if (aviso)
             aviso(QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
-        return;
+        return false;
     }
     // The processed document replaces the NF-e kept as sent.
     const auto guardaXml = [this](const NFeSelecionada &n) {
@@ -671,7 +671,7 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
                         registra(e.message(), Qt::red);
                     }
                 }
-                return;
+                return true;
             }
         }
     }
@@ -681,7 +681,7 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         if (aviso)
             for (const QString &a : avisos)
                 aviso(a);
-        return;
+        return false;
     }
     for (const NFeSelecionada &n : selecao) {
         // Out of processing, only its pending Supplier Pay step brought it here: the hooks after the resolve repeat it.
@@ -706,6 +706,7 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         }
         registra(QString());
     }
+    return true;
 }
 
 // --- Cancellation -----------------------------------------------------------------------------------------

@@ -1241,6 +1241,27 @@ TEST_F(CartaoNFeJanela, AResolveCapturesTheTransactionOfTheInvoiceItAuthorises)
     EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Transação OK"))) << log.toStdString();
 }
 
+// A resolve the selection check refuses runs none of the steps that follow a resolve: NF-e 1381, authorised and
+// billed, paid by card, of a Supplier Pay client, ticked alone: the warning, and neither a billing nor a boleto
+// request at the service nor a capture of its card transaction.
+TEST_F(CartaoNFeJanela, ARefusedResolveRunsNoneOfTheStepsAfterIt)
+{
+    vendaCartao(381, 285000, "AUTHORIZED");
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)"));
+    c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 77 WHERE SEQUENCIAL_PEDIDO = 5381"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000001381' WHERE ID_NOTA_FISCAL = 381"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe "
+                                                   "em Digitação."));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    naNFe(w, 381, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.SUPPLIER_PAY_REQUISICAO")).toInt(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Supplier Pay"))) << log.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-381")), 0);
+    EXPECT_EQ(campo(381, "SITUACAO"), QStringLiteral("A"));
+}
+
 // A Supplier Pay step a refusal left pending is repeated by the next "Resolve" on the shipping list. NF-e 1371,
 // authorised at the authority while the console lost the answer: the first resolve authorises it, its billing is
 // refused, and it goes back to processing with its transmitting user; the second resolve finds it authorised again

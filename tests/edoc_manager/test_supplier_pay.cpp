@@ -121,6 +121,11 @@ TEST_F(SupplierPayTest, EachStepHandlesItsRefusal)
     EXPECT_EQ(log.mid(2), (QStringList{"P:Supplier Pay - Enviando Faturamento ...NFe 102", "V:Supplier Pay - Faturamento OK"}));
     EXPECT_EQ(chamadas(), QStringList{"enviarfaturamento:2"});
 
+    // The species the invoice has names it.
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = 'NF-e' WHERE ID_NOTA_FISCAL = 2"));
+    EXPECT_EQ(notasSupplierPay(*c, true).back().documento, QStringLiteral("NF-e 102"));
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = NULL WHERE ID_NOTA_FISCAL = 2"));
+
     log.clear();
     recusa(2, "solicitarboletos", "Boleto indisponivel");
     solicitarBoletosSupplierPay(*c, registra);

@@ -160,6 +160,30 @@ protected:
         naJanela(w, acao, [w] { w->gerenciarRomaneio(); });
     }
 
+    // The company's SMTP server: `smtp` on TLS with the test authority's certificate, without login.
+    bool servidorSmtp(SmtpSink &smtp)
+    {
+        if (!smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))))
+            return false;
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
+                    {{QStringLiteral("P"), int(smtp.port())}});
+        return true;
+    }
+    // "Reenvia Email" of every invoice of the shipping list, answered Yes; the log kept.
+    void reenviaNoRomaneio()
+    {
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
+        w->spdNFe->TimeoutSegundos = 10;
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+        noRomaneio(w, [w] {
+            w->b_SelecionarTodos->click();
+            w->btnReenvia->click();
+        });
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+
     // "Imprime" of every invoice of the shipping list, the closing information answered; the files handed to the
     // printer, by name, and their contents.
     struct Impressos
@@ -288,9 +312,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShip
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS in this Qt";
     SmtpSink smtp;
-    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
-                {{QStringLiteral("P"), int(smtp.port())}});
+    ASSERT_TRUE(servidorSmtp(smtp));
     nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     endereco(1, "FA", "fiscal@mercado.example");
     for (const char *sql :
@@ -309,16 +331,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShip
           "INSERT INTO KORVA_VEN.EXPEDICAO_LEITORA_NOTA (ID_EXPEDICAO_LEITORA_NOTA, ID_NOTA_FISCAL, NUMERO_NOTA, PLACA_VEICULO) VALUES (1, 71, 1371, 'ABC1D23')"})
         c().execute(QString::fromUtf8(sql));
 
-    TF_eDoc_Nativo *w = janela();
-    ASSERT_NE(w, nullptr);
-    w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
-    w->spdNFe->TimeoutSegundos = 10;
-    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
-    noRomaneio(w, [w] {
-        w->b_SelecionarTodos->click();
-        w->btnReenvia->click();
-    });
-    EXPECT_EQ(dialogos->pending(), 0);
+    reenviaNoRomaneio();
     ASSERT_EQ(smtp.messages().size(), 1) << log.toStdString();
     EXPECT_EQ(smtp.messages().first().recipients, QList<QByteArray>{"fiscal@mercado.example"});
     const db::ResultSet r = c().query(QStringLiteral("SELECT N.DESTINATARIO, N.ID_PROCESSO_NOTIFICACAO, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N "
@@ -343,9 +356,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListRecordsTheCarriersMess
     if (!PdfExterno::ferramentas(falta))
         GTEST_SKIP() << falta.toStdString() << " not installed";
     SmtpSink smtp;
-    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
-                {{QStringLiteral("P"), int(smtp.port())}});
+    ASSERT_TRUE(servidorSmtp(smtp));
     nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     endereco(1, "FA", "fiscal@mercado.example");
     for (const char *sql :
@@ -361,16 +372,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListRecordsTheCarriersMess
           "WHERE ID_NOTA_FISCAL = 71"})
         c().execute(QString::fromUtf8(sql));
 
-    TF_eDoc_Nativo *w = janela();
-    ASSERT_NE(w, nullptr);
-    w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
-    w->spdNFe->TimeoutSegundos = 10;
-    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
-    noRomaneio(w, [w] {
-        w->b_SelecionarTodos->click();
-        w->btnReenvia->click();
-    });
-    EXPECT_EQ(dialogos->pending(), 0);
+    reenviaNoRomaneio();
     EXPECT_TRUE(log.contains(QStringLiteral("E-mail do Romaneio (500) enviado para Transportadora (70)."))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Envio de email para Transportadora finalizado."))) << log.toStdString();
 

@@ -293,9 +293,9 @@ QStringList verificaSelecaoEnvioNFe(db::Connection &c, int quantidadeSelecionada
                                                   "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
                                                   "AND COALESCE(N.SITUACAO, ' ') <> :SITUACAO%2")
                                        .arg(ChaveSelecao)
-                                       // A resolve also takes an invoice whose Supplier Pay step a refusal left
-                                       // pending: the resolve repeats the step, its fiscal situation as it is.
-                                       .arg(envio ? QString() : QStringLiteral(" AND COALESCE(N.SUPPLIER_PAY_PENDENTE, 0) = 0")),
+                                       // A pending Supplier Pay step: repeated by the resolve, its fiscal situation as it is.
+                                       .arg(!envio && contexto.supplierPayPendente ? QStringLiteral(" AND COALESCE(N.SUPPLIER_PAY_PENDENTE, 0) = 0")
+                                                                                   : QString()),
                                    db::Params{}.set(QStringLiteral("SITUACAO"), envio ? QStringLiteral("D") : QStringLiteral("P")));
     if (fora.toInt() > 0)
         avisos << (envio ? QString::fromUtf8("Atenção! Somente é permitido enviar NFe em Digitação!") + CR +

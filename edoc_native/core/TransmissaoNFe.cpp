@@ -676,7 +676,7 @@ bool TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         }
     }
     const QStringList avisos = edoc_manager::verificaSelecaoEnvioNFe(m_c, edoc_manager::contaNFeSelecionadas(m_c), edoc_manager::OperacaoEnvio::Resolve,
-                                                                     {forma.codigo, motivoContingencia});
+                                                                     {forma.codigo, motivoContingencia, true});
     if (!avisos.isEmpty()) {
         if (aviso)
             for (const QString &a : avisos)

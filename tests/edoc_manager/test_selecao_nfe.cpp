@@ -190,12 +190,12 @@ protected:
                                    {QStringLiteral("D"), QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(id)}});
     }
     db::Connection &c() { return *banco.connection; }
-    QStringList verifica(const QList<qint64> &ids, OperacaoEnvio op, int modo = 1, const QString &motivo = QString())
+    QStringList verifica(const QList<qint64> &ids, OperacaoEnvio op, int modo = 1, const QString &motivo = QString(), bool supplierPay = true)
     {
         Selecao s;
         s.notas = ids;
         gravaSelecao(c(), s);
-        return verificaSelecaoEnvioNFe(c(), int(leNFeSelecionadas(c()).size()), op, {modo, motivo});
+        return verificaSelecaoEnvioNFe(c(), int(leNFeSelecionadas(c()).size()), op, {modo, motivo, supplierPay});
     }
     test::FreshDatabase banco;
 };
@@ -248,6 +248,8 @@ TEST_F(SelecaoNFeEnvio, RulesOfTheSendAndTheResolve)
                     db::Params{{QStringLiteral("I"), id}, {QStringLiteral("S"), QString::fromLatin1(situacao)}, {QStringLiteral("M"), pendente}});
     for (const auto &caso : casos)
         EXPECT_EQ(verifica(caso.ids, caso.op, caso.modo, QString::fromUtf8(caso.motivo)), caso.avisos) << caso.nome;
+    // The NFS-e resolve takes no invoice out of processing, a pending Supplier Pay step or not.
+    EXPECT_EQ(verifica({51, 53}, OperacaoEnvio::Resolve, 1, QString(), false), QStringList{processamento});
 }
 
 TEST_F(SelecaoNFeEnvio, SelectedInvoicesInTheirOrderOfCreation)

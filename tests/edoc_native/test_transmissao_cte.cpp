@@ -180,7 +180,8 @@ TEST_F(TransmissaoCTeBanco, ResolveBringsARejectedCTeBackToTypingAndOnlyRunsInNo
 
 // A CT-e whose own key column is empty (null or blank) while its data view composes the key: the selection
 // carries the view's key, so the send stores the processed document and a CT-e left in P is resolved by that
-// key, authorised at the authority (its answer lost) back to A with the protocol, rejected back to typing.
+// key, authorised at the authority (its answer lost) back to A with the protocol, rejected back to typing; the
+// authorised one is then cancelled by the same key.
 TEST_F(TransmissaoCTeBanco, ACTeWhoseKeyIsOnlyInTheDataViewIsSentAndResolvedByIt)
 {
     const QString kChave104 = QStringLiteral("35261212345678000195570010000001041000001044");
@@ -222,12 +223,17 @@ TEST_F(TransmissaoCTeBanco, ACTeWhoseKeyIsOnlyInTheDataViewIsSentAndResolvedByIt
         const auto antes = sefaz.requisicoes().size();
         transmissao->resolverCTeFacade(selecao());
         EXPECT_EQ(campo(k.id, "SITUACAO"), QLatin1String(k.situacaoAposResolve));
-        if (QLatin1String(k.situacaoAposResolve) == QLatin1String("A")) {
-            EXPECT_EQ(campo(k.id, "NUMERO_PROTOCOLO").size(), 15);
-        }
         const auto pedidos = sefaz.requisicoes().mid(antes);
         ASSERT_EQ(pedidos.size(), 1);
         EXPECT_TRUE(pedidos.front().body.contains(("<chCTe>" + k.chave + "</chCTe>").toUtf8())) << pedidos.front().body.toStdString();
+        if (QLatin1String(k.situacaoAposResolve) == QLatin1String("A")) {
+            EXPECT_EQ(campo(k.id, "NUMERO_PROTOCOLO").size(), 15);
+            // And its cancellation's event names the same key.
+            transmissao->cancelarCTe(k.id, QStringLiteral("Carga devolvida antes do embarque no patio"));
+            EXPECT_EQ(campo(k.id, "SITUACAO"), QStringLiteral("C")) << erros.join(QLatin1Char('|')).toStdString();
+            ASSERT_FALSE(sefaz.eventos().empty());
+            EXPECT_TRUE(sefaz.eventos().back().evento.contains(k.chave.toUtf8()));
+        }
     }
 }
 

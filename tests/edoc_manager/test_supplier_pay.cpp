@@ -151,9 +151,9 @@ TEST_F(SupplierPayTest, TheCancellationIsToldOnce)
     EXPECT_FALSE(c->inTransaction());
 }
 
-// The native console's refusal: the credit service refuses the billing of an authorised invoice and the cancellation
-// of a cancelled one; both keep their fiscal situation (A, C) with the pending mark, and a later billing that goes
-// through clears it.
+// A refusal handed the pending mark (the consoles' step for a refused cancellation at the service): the credit
+// service refuses the billing of an authorised invoice and the cancellation of a cancelled one; both keep their
+// fiscal situation (A, C) with the mark, and a later billing that goes through clears it.
 TEST_F(SupplierPayTest, ARefusalLeavesTheFiscalSituationAndMarksTheStepPending)
 {
     nota(1, 1, "A", 1);

@@ -134,19 +134,19 @@ void MontadorTx2NFe::escreverCobranca(QStringList &tx2)
     if (fat.isEmpty() || (m_ctx.opcoes.cobrancaSoComParcelas && dup.isEmpty()))
         return;
     tx2 << Tx2::IncluirCobranca;
-    const QString desconto = fat.value(0, QStringLiteral("VALOR_DESCONTO")).toString().trimmed();
-    escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nFat_Y03"), fat.value(0, QStringLiteral("NUMERO_FATURA"))},
-                                         {QStringLiteral("vOrig_Y04"), fat.value(0, QStringLiteral("VALOR_ORIGINAL"))},
+    const QString desconto = fat.value(0, QStringLiteral("VDESC")).toString().trimmed();
+    escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nFat_Y03"), fat.value(0, QStringLiteral("NFAT"))},
+                                         {QStringLiteral("vOrig_Y04"), fat.value(0, QStringLiteral("VORIG"))},
                                          // Written in the test environment, from 03/09/2018 on or when there is one: always today.
                                          {QStringLiteral("vDesc_Y05"), desconto.isEmpty() ? QStringLiteral("0.00") : desconto},
-                                         {QStringLiteral("vLiq_Y06"), fat.value(0, QStringLiteral("VALOR_LIQUIDO"))},
+                                         {QStringLiteral("vLiq_Y06"), fat.value(0, QStringLiteral("VLIQ"))},
                                          {QStringLiteral("ID_NOTA"), m_id}});
     tx2 << Tx2::SalvarCobranca;
     for (int k = 0; k < dup.rowCount(); ++k) {
         tx2 << Tx2::IncluirCobranca;
         escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nDup_Y08"), QString::number(k + 1).rightJustified(3, QLatin1Char('0'))},
-                                             {QStringLiteral("dVenc_Y09"), dup.value(k, QStringLiteral("DATA_VENCIMENTO"))},
-                                             {QStringLiteral("vDup_Y10"), decimais(dup.value(k, QStringLiteral("VALOR_PARCELA")).toDouble(), 2)},
+                                             {QStringLiteral("dVenc_Y09"), dup.value(k, QStringLiteral("DVENC"))},
+                                             {QStringLiteral("vDup_Y10"), decimais(dup.value(k, QStringLiteral("VDUP")).toDouble(), 2)},
                                              {QStringLiteral("ID_NOTA"), m_id}});
         tx2 << Tx2::SalvarCobranca;
     }

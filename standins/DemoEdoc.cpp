@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -119,14 +120,15 @@ QChar digitoChave(const QString &chave43)
     return QChar(u'0' + (resto < 2 ? 0 : 11 - resto));
 }
 
-QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero)
+// The access key of a document issued in the form `tpEmis` (1 normal, 4 EPEC contingency).
+QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero, int tpEmis = 1)
 {
     const QString base = QStringLiteral("%1%2%3%4%5%6%7%8")
                              .arg(uf, 2, 10, QLatin1Char('0'))
                              .arg(emissao.toString(QStringLiteral("yyMM")), cnpj, QLatin1String(modelo))
                              .arg(serie, 3, 10, QLatin1Char('0'))
                              .arg(numero, 9, 10, QLatin1Char('0'))
-                             .arg(1)
+                             .arg(tpEmis)
                              .arg(numero * 7 + 12345678 % 100000000, 8, 10, QLatin1Char('0'));
     return base + digitoChave(base);
 }
@@ -164,6 +166,9 @@ struct NotaPropria
     QString chave;
     QDateTime emissao;
     double valor;
+    // The form it is issued in and, in a contingency, the reason (its entry into contingency is its issue).
+    int forma = 1;
+    QString justificativa;
 };
 
 QString decimal(double v, int casas = 2)
@@ -174,6 +179,13 @@ QString decimal(double v, int casas = 2)
 double centavos(double v)
 {
     return double(qRound64(v * 100)) / 100;
+}
+
+// The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
+QStringList motivosContingencia()
+{
+    return {QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora"), QString::fromUtf8("Serviço de autorização da SEFAZ paralisado"),
+            QString::fromUtf8("Problema técnico no servidor de emissão da empresa")};
 }
 
 void visoesNFe(db::Connection &c, const NotaPropria &n)
@@ -230,7 +242,9 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("TIPO_DOCUMENTO"), 1},
            {QStringLiteral("ORIGEM"), QStringLiteral("F")},
            {QStringLiteral("CMUN_FG"), municipio},
-           {QStringLiteral("FORMA_EMISSAO"), QStringLiteral("1")},
+           {QStringLiteral("FORMA_EMISSAO"), QString::number(n.forma)},
+           {QStringLiteral("DATA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hora)},
+           {QStringLiteral("JUSTIFICATIVA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(n.justificativa)},
            {QStringLiteral("DIGITO_CHAVE"), n.chave.right(1)},
            {QStringLiteral("FINALIDADE_EMISSAO"), 1},
            {QStringLiteral("CONSUMIDOR_FINAL"), 0},
@@ -402,9 +416,7 @@ void installDemoEdoc(db::Connection &c)
                   Params{{QStringLiteral("E"), e.codigo}});
         // The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
         c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00', EDOC_MOTIVOS_CONTINGENCIA = :M WHERE CODIGO_EMPRESA = :E"),
-                  Params{{QStringLiteral("E"), e.codigo},
-                         {QStringLiteral("M"), QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora;Serviço de autorização da SEFAZ "
-                                                                 "paralisado;Problema técnico no servidor de emissão da empresa")}});
+                  Params{{QStringLiteral("E"), e.codigo}, {QStringLiteral("M"), motivosContingencia().join(QLatin1Char(';'))}});
         for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
             Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("E"), e.codigo},
                      {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
@@ -440,7 +452,7 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), chaveNfe}});
-            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor});
+            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
                                      "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},
@@ -449,6 +461,25 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("D"), QDateTime(emissao, QTime(10, 0))},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "57", 1, numero)) : QVariant()}});
+        }
+        // The branch, which issues in process, keeps one NF-e in typing for the day the authority is out: its key
+        // made in the EPEC form, as the sales side makes it when the invoice is written in contingency.
+        if (e.codigo != 1) {
+            const int epec = 1000 * e.codigo + 6;
+            const QDate emissao = hoje;
+            const QString chaveEpec = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, epec, 4);
+            const double valor = 1250.0 * (epec % 7 + 1);
+            const int idDesta = idNfe;
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, "
+                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO) "
+                                     "VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 1, :K)"),
+                      Params{{QStringLiteral("I"), idNfe++},
+                             {QStringLiteral("E"), e.codigo},
+                             {QStringLiteral("N"), epec},
+                             {QStringLiteral("D"), QDateTime(emissao, QTime(9, 0))},
+                             {QStringLiteral("V"), valor},
+                             {QStringLiteral("K"), chaveEpec}});
+            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
         }
         numero = 1000 * e.codigo;
         for (const char *sit : {"D", "P", "A", "C", "E"}) {

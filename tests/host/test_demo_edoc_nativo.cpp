@@ -9,6 +9,7 @@
 #include "host/DemoServicos.h"
 #include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
+#include "platform/fiscal/SpdComponents.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -215,6 +216,132 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         if (e.chave == chave && e.tipo == QLatin1String("110111"))
             ++cancelamentos;
     EXPECT_EQ(cancelamentos, 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+
+// The NF-e the branch keeps for a contingency (its key made in form 4, EPEC) sent from the console in the EPEC
+// form with one of the demo's contingency reasons: the authority registers its EPEC event (110140), and the
+// console, finding the registration shared, completes it at once by the NF-e's own authorisation; the console
+// then goes back to the normal form.
+TEST_F(DemoEdocNativo, TheBranchsContingencyNfeIsSentInEpecAndCompleted)
+{
+    const db::ResultSet nfe = conn().query(QStringLiteral(
+        "SELECT ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'D' ORDER BY ID_NOTA_FISCAL"));
+    int id = 0;
+    QString chave;
+    for (int i = 0; i < nfe.rowCount(); ++i)
+        if (nfe.value(i, 1).toString().mid(34, 1) == QLatin1String("4")) {
+            id = nfe.value(i, 0).toInt();
+            chave = nfe.value(i, 1).toString();
+        }
+    ASSERT_NE(id, 0) << "the demo has no NF-e of the branch keyed for the EPEC contingency";
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log, modoEpec, modoDepois, motivo;
+    QStringList motivos;
+    bool exibida = false;
+    const auto escolheModo = [&](const QString &nome) {
+        const int i = w->comboModo->findText(nome);
+        ASSERT_GE(i, 0) << nome.toStdString();
+        w->comboModo->setCurrentIndex(i);
+        Q_EMIT w->comboModo->activated(i);
+    };
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência EPEC\rInforme o Motivo da Contingência."));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal"));
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        escolheModo(QStringLiteral("EPEC"));
+        modoEpec = w->spdNFe->ModoOperacao;
+        for (int i = 0; i < w->ComboBoxMotivoContingencia->count(); ++i)
+            motivos << w->ComboBoxMotivoContingencia->itemText(i);
+        w->ComboBoxMotivoContingencia->setCurrentIndex(0);
+        motivo = w->ComboBoxMotivoContingencia->currentText();
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        escolheModo(QStringLiteral("Normal"));
+        modoDepois = w->spdNFe->ModoOperacao;
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    EXPECT_EQ(modoEpec, QStringLiteral("moEPEC"));
+    EXPECT_EQ(modoDepois, QStringLiteral("moNormal"));
+    // The demo's three reasons, the first one chosen.
+    EXPECT_EQ(motivos.size(), 3) << motivos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(motivo, QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
+    // The EPEC event registered at the authority for the NF-e's key, once.
+    int epec = 0;
+    for (const standins::EventoRegistrado &e : servicos.sefaz().eventos())
+        if (e.chave == chave && e.tipo == QLatin1String("110140"))
+            ++epec;
+    EXPECT_EQ(epec, 1);
+    // Completed: authorised in form 4 with the reason kept, its processed XML the NF-e of form 4 with its protocol.
+    EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    const db::ResultSet nota = conn().query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA, NUMERO_PROTOCOLO, ARQUIVO_NFE "
+                                                           "FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
+                                            db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(nota.rowCount(), 1);
+    EXPECT_EQ(nota.value(0, 0).toInt(), 4);
+    EXPECT_EQ(nota.value(0, 1).toString(), motivo);
+    EXPECT_EQ(nota.value(0, 2).toString().size(), 15);
+    const QString xml = nota.value(0, 3).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>4</tpEmis>"))) << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + chave + QStringLiteral("</chNFe>")));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The NF-e the branch sent before the day began and whose answer the console never read (it stayed in
+// processing): "Resolve" consults it at the authority by its key and records the authorisation the authority
+// holds with its protocol.
+TEST_F(DemoEdocNativo, TheBranchsNfeLeftInProcessingIsConsultedAndSettled)
+{
+    const db::ResultSet nfe = conn().query(QStringLiteral(
+        "SELECT ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'P' ORDER BY ID_NOTA_FISCAL"));
+    ASSERT_EQ(nfe.rowCount(), 1);
+    const int id = nfe.value(0, 0).toInt();
+    const QString chave = nfe.value(0, 1).toString();
+    // What the authority holds for it.
+    QString protocoloNaAutoridade;
+    for (const standins::DocumentoAutoridade &d : servicos.sefaz().documentos())
+        if (d.chave == chave)
+            protocoloNaAutoridade = d.protocolo;
+    ASSERT_EQ(protocoloNaAutoridade.size(), 15) << "the authority does not know the branch's NF-e in processing";
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log, situacaoNoPainel;
+    bool exibida = false;
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        EXPECT_EQ(w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text(), QStringLiteral("Processamento"));
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+        situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    EXPECT_TRUE(log.contains(QStringLiteral("Consultando NFe"))) << log.toStdString();
+    EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(situacaoNoPainel.toStdString(), "Autorizada");
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
+                  .toString(),
+              protocoloNaAutoridade);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

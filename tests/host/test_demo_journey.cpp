@@ -943,7 +943,9 @@ TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndT
         s);
     ASSERT_EQ(baixa.rowCount(), 1);
     EXPECT_EQ(baixa.value(0, 0).toString(), justificativa);
-    EXPECT_FALSE(baixa.value(0, 1).toString().isEmpty());
+    // Discharged by the supervisor who logged in for it, not by the clerk whose session it is.
+    EXPECT_EQ(baixa.value(0, 1).toString(), QStringLiteral("SUPERVISOR"));
+    EXPECT_NE(valor(QStringLiteral("SELECT USER FROM DUAL")).toString(), QStringLiteral("SUPERVISOR"));
     EXPECT_EQ(baixa.value(0, 2).toDate(), conn().serverDateTime().date());
     EXPECT_EQ(dialogos->pending(), 0);
 }

@@ -352,6 +352,152 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
                   Params{{QStringLiteral("K"), k.value(0, 0)}, {QStringLiteral("M"), email}});
 }
 
+void gravaLinha(db::Connection &c, const QString &tabela, const QList<std::pair<QString, QVariant>> &colunas)
+{
+    QStringList nomes, marcas;
+    Params p;
+    for (const auto &[nome, valor] : colunas) {
+        nomes << nome;
+        marcas << QLatin1Char(':') + nome;
+        p.set(nome, valor);
+    }
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))), p);
+}
+
+// What the freight side's data view holds for the branch's CT-e in typing: its own truck takes the load of its
+// authorised NF-e from the plant to the client of its state, in the next town; the client pays the freight
+// (it is the taker, with its invoice e-mail); ICMS 00 at 12 % on the service; one service component, the
+// cargo's weight, the truck and its driver.
+void visoesCTe(db::Connection &c, int idCte, int empresa, const QString &chave, int numero, const QDateTime &emissao)
+{
+    const db::ResultSet e = c.query(QStringLiteral(
+        "SELECT E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO, COALESCE(ES.FUSO_HORARIO, '-03:00') "
+        "FROM KORVA_FIS.EMPRESA E JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF "
+        "WHERE E.CODIGO_EMPRESA = :E"),
+        Params{{QStringLiteral("E"), empresa}});
+    const db::ResultSet nfe = c.query(QStringLiteral("SELECT N.CHAVE_ACESSO, N.ID_ENTIDADE_DEST, V.DEST_DOCUMENTO, V.DEST_NOME, V.DEST_IE, V.VALOR_NOTA, "
+                                                     "V.PESO_BRUTO FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
+                                                     "WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO = 'A' ORDER BY N.ID_NOTA_FISCAL"),
+                                      Params{{QStringLiteral("E"), empresa}});
+    if (e.isEmpty() || nfe.isEmpty())
+        return;
+    const QString uf = e.value(0, 2).toString(), municipio = e.value(0, 3).toString(), cidade = e.value(0, 4).toString().toUpper();
+    // The next town the load goes to: Anápolis for the branch in Goiás, Dourados for a plant in Mato Grosso do Sul.
+    const bool go = uf == QLatin1String("GO");
+    const QString municipioFim = go ? QStringLiteral("5201108") : QStringLiteral("5003702");
+    const QString cidadeFim = go ? QStringLiteral("ANAPOLIS") : QStringLiteral("DOURADOS");
+    const double frete = 480.00, icms = centavos(frete * 0.12);
+    const QString cfop = QStringLiteral("5353");
+    gravaLinha(c, QStringLiteral("KORVA_FIS.V_CTE"),
+               {{QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                {QStringLiteral("VERSAO_MODAL"), QStringLiteral("4.00")},
+                {QStringLiteral("CHAVE_ACESSO"), chave},
+                {QStringLiteral("FUSO_HORARIO"), e.value(0, 5).toString()},
+                {QStringLiteral("TIPO_CTE"), 0},
+                {QStringLiteral("TIPO_SERVICO"), 0},
+                {QStringLiteral("TOMADOR_PAPEL"), 3},
+                {QStringLiteral("TOMADOR_ID_ENTIDADE"), nfe.value(0, 1)},
+                {QStringLiteral("TIPO_AMBIENTE"), 2},
+                {QStringLiteral("ICMS_SIMPLES_NACIONAL"), 0},
+                {QStringLiteral("CST_ICMS"), QStringLiteral("00")},
+                {QStringLiteral("VBC_ICMS"), decimal(frete)},
+                {QStringLiteral("PICMS"), QStringLiteral("12.00")},
+                {QStringLiteral("VICMS"), decimal(icms)},
+                {QStringLiteral("REM_NAOCONTRIBUINTE_ICMS"), 0},
+                {QStringLiteral("DEST_NAOCONTRIBUINTE_ICMS"), 0},
+                {QStringLiteral("REGIME_TRIBUTARIO"), 3},
+                {QStringLiteral("DHEMI_13"), emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
+                {QStringLiteral("CUF_5"), chave.left(2)},
+                {QStringLiteral("CCT_6"), chave.mid(35, 8)},
+                {QStringLiteral("CFOP_7"), cfop},
+                {QStringLiteral("NATOP_8"), QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE")},
+                {QStringLiteral("MOD_10"), QStringLiteral("57")},
+                {QStringLiteral("SERIE_11"), QStringLiteral("1")},
+                {QStringLiteral("NCT_12"), QString::number(numero)},
+                {QStringLiteral("TPIMP_14"), QStringLiteral("1")},
+                {QStringLiteral("TPEMIS_15"), QStringLiteral("1")},
+                {QStringLiteral("CDV_16"), chave.right(1)},
+                {QStringLiteral("TPAMB_17"), QStringLiteral("2")},
+                {QStringLiteral("TPCTE_18"), QStringLiteral("0")},
+                {QStringLiteral("PROCEMI_19"), QStringLiteral("0")},
+                {QStringLiteral("VERPROC_20"), QStringLiteral("KORVA 1.0")},
+                {QStringLiteral("CMUNENV_672"), municipio},
+                {QStringLiteral("XMUNENV_673"), cidade},
+                {QStringLiteral("UFENV_674"), uf},
+                {QStringLiteral("MODAL_25"), QStringLiteral("01")},
+                {QStringLiteral("TPSERV_26"), QStringLiteral("0")},
+                {QStringLiteral("CMUNINI_27"), municipio},
+                {QStringLiteral("XMUNINI_28"), cidade},
+                {QStringLiteral("UFINI_29"), uf},
+                {QStringLiteral("CMUNFIM_30"), municipioFim},
+                {QStringLiteral("XMUNFIM_31"), cidadeFim},
+                {QStringLiteral("UFFIM_32"), uf},
+                {QStringLiteral("RETIRA_33"), QStringLiteral("1")},
+                {QStringLiteral("XOBS_87"), QStringLiteral("FRETE DE CARNE RESFRIADA EM VEICULO REFRIGERADO")},
+                {QStringLiteral("CNPJ_95"), e.value(0, 0).toString()},
+                {QStringLiteral("IE_96"), e.value(0, 1).toString()},
+                {QStringLiteral("XNOME_97"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+                {QStringLiteral("XFANT_98"), QStringLiteral("SERRA ALTA")},
+                {QStringLiteral("XLGR_100"), QStringLiteral("RODOVIA BR 153")},
+                {QStringLiteral("NRO_101"), QStringLiteral("KM 5")},
+                {QStringLiteral("XBAIRRO_103"), QStringLiteral("DISTRITO INDUSTRIAL")},
+                {QStringLiteral("CMUN_104"), municipio},
+                {QStringLiteral("XMUN_105"), cidade},
+                {QStringLiteral("CEP_106"), go ? QStringLiteral("74675090") : QStringLiteral("79108560")},
+                {QStringLiteral("UF_107"), uf},
+                {QStringLiteral("FONE_110"), QStringLiteral("6233334444")},
+                {QStringLiteral("CNPJ_112"), e.value(0, 0).toString()},
+                {QStringLiteral("IE_114"), e.value(0, 1).toString()},
+                {QStringLiteral("XNOME_115"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+                {QStringLiteral("XLGR_119"), QStringLiteral("RODOVIA BR 153")},
+                {QStringLiteral("NRO_120"), QStringLiteral("KM 5")},
+                {QStringLiteral("XBAIRRO_122"), QStringLiteral("DISTRITO INDUSTRIAL")},
+                {QStringLiteral("CMUN_123"), municipio},
+                {QStringLiteral("XMUN_124"), cidade},
+                {QStringLiteral("CEP_125"), go ? QStringLiteral("74675090") : QStringLiteral("79108560")},
+                {QStringLiteral("UF_126"), uf},
+                {QStringLiteral("CPAIS_127"), QStringLiteral("1058")},
+                {QStringLiteral("XPAIS_128"), QStringLiteral("BRASIL")},
+                {QStringLiteral("CNPJ_199"), nfe.value(0, 2).toString()},
+                {QStringLiteral("IE_201"), nfe.value(0, 4).toString()},
+                {QStringLiteral("XNOME_202"), nfe.value(0, 3).toString()},
+                {QStringLiteral("XLGR_206"), QStringLiteral("AVENIDA BRASIL")},
+                {QStringLiteral("NRO_207"), QStringLiteral("2000")},
+                {QStringLiteral("XBAIRRO_209"), QStringLiteral("CENTRO")},
+                {QStringLiteral("CMUN_210"), municipioFim},
+                {QStringLiteral("XMUN_211"), cidadeFim},
+                {QStringLiteral("CEP_212"), go ? QStringLiteral("75020010") : QStringLiteral("79800000")},
+                {QStringLiteral("UF_213"), uf},
+                {QStringLiteral("VTPREST_228"), decimal(frete)},
+                {QStringLiteral("VREC_229"), decimal(frete)},
+                {QStringLiteral("VCARGA_671"), decimal(nfe.value(0, 5).toString().toDouble())},
+                {QStringLiteral("PROPRED_271"), QStringLiteral("CARNE BOVINA RESFRIADA")},
+                {QStringLiteral("RNTRC_305"), QStringLiteral("45871236")},
+                {QStringLiteral("XNOME_354"), QStringLiteral("JOSE APARECIDO DE SOUZA")},
+                {QStringLiteral("CPF_355"), QStringLiteral("52998224725")}});
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET FECHADO = 1, VERSAO_MODAL = '4.00', TIPO_CTE = 0, TOMADOR_PAPEL = 3, FORMA_EMISSAO = 1, "
+                             "DESTINATARIO_ID_ENTIDADE = :K, TOMADOR_ID_ENTIDADE = :K WHERE ID_CTE = :I"),
+              Params{{QStringLiteral("K"), nfe.value(0, 1)}, {QStringLiteral("I"), idCte}});
+    const int base = idCte * 100;
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_DOCUMENTO"),
+               {{QStringLiteral("ID_CTE_DOCUMENTO"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("MODELO"), 55},
+                {QStringLiteral("CHAVE_ACESSO"), nfe.value(0, 0).toString()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_SERVICO_COMPONENTE"),
+               {{QStringLiteral("ID_CTE_SERVICO_COMPONENTE"), base + 1}, {QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("NOME_MATERIAL"), QStringLiteral("FRETE PESO")}, {QStringLiteral("VALOR"), frete}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_CARGA"),
+               {{QStringLiteral("ID_CTE_CARGA"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("CODIGO_UNIDADE"), QStringLiteral("01")},
+                {QStringLiteral("TIPO_MEDIDA"), QStringLiteral("PESO BRUTO")}, {QStringLiteral("QUANTIDADE"), nfe.value(0, 6).toString().toDouble()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_VEICULO"),
+               {{QStringLiteral("ID_CTE_VEICULO"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("PLACA"), QStringLiteral("KGO4B21")},
+                {QStringLiteral("CAPACIDADE_KG"), QStringLiteral("14000")}, {QStringLiteral("UF_PLACA"), uf},
+                {QStringLiteral("TIPO_PROPRIEDADE_VEICULO"), QStringLiteral("P")}, {QStringLiteral("TIPO_RODADO"), QStringLiteral("03")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_MOTORISTA"),
+               {{QStringLiteral("ID_CTE_MOTORISTA"), base + 1}, {QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("NOME"), QStringLiteral("JOSE APARECIDO DE SOUZA")}, {QStringLiteral("CPF"), QStringLiteral("529.982.247-25")}});
+}
+
 } // namespace
 
 void installDemoEdoc(db::Connection &c)
@@ -417,6 +563,10 @@ void installDemoEdoc(db::Connection &c)
         // The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
         c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00', EDOC_MOTIVOS_CONTINGENCIA = :M WHERE CODIGO_EMPRESA = :E"),
                   Params{{QStringLiteral("E"), e.codigo}, {QStringLiteral("M"), motivosContingencia().join(QLatin1Char(';'))}});
+        // The CT-e layout it sends, and its own fiscal department as the technician the documents name.
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '4.00', CNPJ_RESP_TECNICO = :C, NOME_RESP_TECNICO = 'SETOR FISCAL', "
+                                 "EMAIL_RESP_TECNICO = 'fiscal@serraalta.com.br', FONE_RESP_TECNICO = '6733334444' WHERE CODIGO_EMPRESA = :E"),
+                  Params{{QStringLiteral("E"), e.codigo}, {QStringLiteral("C"), e.cnpj}});
         for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
             Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("E"), e.codigo},
                      {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
@@ -434,9 +584,12 @@ void installDemoEdoc(db::Connection &c)
     int idMdfe = proximoId(c, QStringLiteral("KORVA_FIS.MDFE"), QStringLiteral("ID_MDFE"));
     for (const Empresa &e : empresas) {
         int numero = 1000 * e.codigo;
+        int idCteDigitacao = 0;
         for (const char *sit : {"D", "P", "A", "G", "C"}) {
             ++numero;
             const QDate emissao = hoje.addDays(-numero % 20);
+            if (QLatin1String(sit) == QLatin1String("D"))
+                idCteDigitacao = idCte;
             // The NF-e in typing has its key too: the sales side makes it when the invoice is written.
             const QString chaveNfe = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, numero);
             const double valor = 1250.0 * (numero % 7 + 1);
@@ -480,6 +633,18 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("K"), chaveEpec}});
             visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
+            // Its CT-e in typing carries the load of its authorised NF-e: the key the freight side made when it
+            // was written, and the freight view's rows the text is built from.
+            const db::ResultSet cte = c.query(QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, DATA_EMISSAO FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
+                                              Params{{QStringLiteral("I"), idCteDigitacao}});
+            if (!cte.isEmpty()) {
+                const QDateTime quando = cte.value(0, 2).toDateTime();
+                const int numeroCte = cte.value(0, 1).toInt();
+                const QString chaveCte = chaveAcesso(e.uf, quando.date(), e.cnpj, "57", 1, numeroCte);
+                c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET CHAVE_ACESSO = :K WHERE ID_CTE = :I"),
+                          Params{{QStringLiteral("K"), chaveCte}, {QStringLiteral("I"), cte.value(0, 0)}});
+                visoesCTe(c, cte.value(0, 0).toInt(), e.codigo, chaveCte, numeroCte, quando);
+            }
         }
         numero = 1000 * e.codigo;
         for (const char *sit : {"D", "P", "A", "C", "E"}) {

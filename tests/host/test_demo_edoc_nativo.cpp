@@ -3,6 +3,8 @@
 // run's authority, the XML folder and the mail server come from the launcher alone. Nothing is written by the
 // test but the session rows the host writes.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
@@ -342,6 +344,55 @@ TEST_F(DemoEdocNativo, TheBranchsNfeLeftInProcessingIsConsultedAndSettled)
                   .scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
                   .toString(),
               protocoloNaAutoridade);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The branch's CT-e in typing (its own truck carrying its authorised NF-e to the client, who pays the freight),
+// ticked in the freight screen and sent from the console's CT-e tab: the authority authorises it (the message
+// checked against the national schemas, the signature against the run's authority) and the processed CT-e is
+// stored with its protocol.
+TEST_F(DemoEdocNativo, TheBranchsCteInTypingIsSentAndAuthorised)
+{
+    const db::ResultSet cte = conn().query(
+        QStringLiteral("SELECT ID_CTE, CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'D' ORDER BY ID_CTE"));
+    ASSERT_EQ(cte.rowCount(), 1);
+    const int id = cte.value(0, 0).toInt();
+    const QString chave = cte.value(0, 1).toString();
+    ASSERT_EQ(chave.size(), 44) << "the branch's CT-e in typing has no key";
+    // The freight screen's selection, as it hands the CT-e to the console.
+    edoc_manager::GravaSelecao(conn(), edoc_manager::ChaveCTeGerenciar, {id});
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log;
+    bool exibida = false;
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        w->resize(1362, 764);
+        korva::test::keepShot(w, QStringLiteral("edoc-nativo-cte-demo.png"));
+        w->B_Sair->click();
+    });
+    w->gerenciarCTe();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO, NUMERO_PROTOCOLO, ARQUIVO_CTE FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
+                                         db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(r.value(0, 1).toString().size(), 15) << log.toStdString();
+    const QString xml = r.value(0, 2).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cteProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chCTe>") + chave + QStringLiteral("</chCTe>"))) << xml.left(200).toStdString();
+    // It carries the branch's authorised NF-e.
+    const QString nfe = conn()
+                            .scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'A'"))
+                            .toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chave>") + nfe + QStringLiteral("</chave>"))) << xml.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

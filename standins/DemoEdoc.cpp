@@ -498,6 +498,119 @@ void visoesCTe(db::Connection &c, int idCte, int empresa, const QString &chave, 
                 {QStringLiteral("NOME"), QStringLiteral("JOSE APARECIDO DE SOUZA")}, {QStringLiteral("CPF"), QStringLiteral("529.982.247-25")}});
 }
 
+// The id of the town `ibge` in the register, added when the register lacks it.
+int cidade(db::Connection &c, int ibge, const QString &nome, const QString &uf)
+{
+    const QVariant id = c.scalar(QStringLiteral("SELECT MIN(ID_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :M"), Params{{QStringLiteral("M"), ibge}});
+    if (!id.isNull())
+        return id.toInt();
+    const int novo = proximoId(c, QStringLiteral("KORVA_FIN.CIDADE"), QStringLiteral("ID_CIDADE"));
+    gravaLinha(c, QStringLiteral("KORVA_FIN.CIDADE"),
+               {{QStringLiteral("ID_CIDADE"), novo}, {QStringLiteral("DESCRICAO"), nome}, {QStringLiteral("UF"), uf}, {QStringLiteral("CODIGO_MUNICIPIO_IBGE"), ibge}});
+    return novo;
+}
+
+// What the shipping side writes on the branch's MDF-e in typing: its own truck (own cargo) takes the load of its
+// authorised NF-e from the plant to the client in the next town of the state; the chilled beef's NCM, the
+// truck's seal, its driver and the issuer's own insurance of the cargo.
+void visoesMDFe(db::Connection &c, int idMdfe, int empresa, const QString &chave, int numero, const QDateTime &emissao)
+{
+    const db::ResultSet e = c.query(QStringLiteral(
+        "SELECT E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO FROM KORVA_FIS.EMPRESA E "
+        "JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE WHERE E.CODIGO_EMPRESA = :E"),
+        Params{{QStringLiteral("E"), empresa}});
+    const db::ResultSet nfe = c.query(QStringLiteral("SELECT N.ID_NOTA_FISCAL, V.VALOR_NOTA, V.PESO_BRUTO FROM KORVA_NFE.NOTA_FISCAL N "
+                                                     "JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
+                                                     "WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO = 'A' ORDER BY N.ID_NOTA_FISCAL"),
+                                      Params{{QStringLiteral("E"), empresa}});
+    if (e.isEmpty() || nfe.isEmpty())
+        return;
+    const QString uf = e.value(0, 2).toString();
+    const bool go = uf == QLatin1String("GO");
+    const int destino = go ? cidade(c, 5201108, QStringLiteral("Anápolis"), uf) : cidade(c, 5003702, QStringLiteral("Dourados"), uf);
+    const int ncm = proximoId(c, QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"), QStringLiteral("ID_CLASSIFICACAO_FISCAL"));
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"),
+               {{QStringLiteral("ID_CLASSIFICACAO_FISCAL"), ncm}, {QStringLiteral("CODIGO_NCM"), QStringLiteral("0201.30.00")},
+                {QStringLiteral("UNIDADE_TRIBUTAVEL"), QStringLiteral("KG")}});
+    const QList<std::pair<QString, QVariant>> colunas = {
+        {QStringLiteral("CHAVE_ACESSO"), chave},
+        {QStringLiteral("SITUACAO_FECHAMENTO"), QStringLiteral("F")},
+        {QStringLiteral("MODELO_CODIGO_DOCUMENTO"), QStringLiteral("58")},
+        {QStringLiteral("TIPO_AMBIENTE"), 2},
+        {QStringLiteral("TIPO_EMITENTE"), 2},
+        {QStringLiteral("DIGITO_CHAVE"), chave.right(1).toInt()},
+        {QStringLiteral("MODAL"), 1},
+        {QStringLiteral("DATA_HORA_EMISSAO"), emissao},
+        {QStringLiteral("FORMA_EMISSAO"), 1},
+        {QStringLiteral("PROCESSO_EMISSAO"), 0},
+        {QStringLiteral("VERSAO_PROCESSO"), QStringLiteral("3.00")},
+        {QStringLiteral("UF_INICIO"), uf},
+        {QStringLiteral("UF_FIM"), uf},
+        {QStringLiteral("EMITENTE_CNPJ"), e.value(0, 0).toString()},
+        {QStringLiteral("EMITENTE_IE"), e.value(0, 1).toString()},
+        {QStringLiteral("EMITENTE_NOME"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+        {QStringLiteral("EMITENTE_FANTASIA"), QStringLiteral("SERRA ALTA")},
+        {QStringLiteral("EMITENTE_LOGRADOURO"), QStringLiteral("RODOVIA BR 153")},
+        {QStringLiteral("EMITENTE_NUMERO"), QStringLiteral("KM 5")},
+        {QStringLiteral("EMITENTE_BAIRRO"), QStringLiteral("DISTRITO INDUSTRIAL")},
+        {QStringLiteral("EMITENTE_MUNICIPIO_CODIGO"), e.value(0, 3).toInt()},
+        {QStringLiteral("EMITENTE_MUNICIPIO"), e.value(0, 4).toString().toUpper()},
+        {QStringLiteral("EMITENTE_CEP"), go ? QStringLiteral("74675-090") : QStringLiteral("79108-560")},
+        {QStringLiteral("EMITENTE_UF"), uf},
+        {QStringLiteral("EMITENTE_UF_CODIGO_IBGE"), chave.left(2).toInt()},
+        {QStringLiteral("EMITENTE_FONE"), QStringLiteral("6233334444")},
+        {QStringLiteral("EMITENTE_EMAIL"), QStringLiteral("expedicao@serraalta.com.br")},
+        {QStringLiteral("TOTAL_QUANTIDADE_CTE"), 0},
+        {QStringLiteral("TOTAL_QUANTIDADE_CT"), 0},
+        {QStringLiteral("TOTAL_QUANTIDADE_NFE"), 1},
+        {QStringLiteral("TOTAL_QUANTIDADE_NF"), 0},
+        {QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"), nfe.value(0, 1).toString().toDouble()},
+        {QStringLiteral("CODIGO_UNIDADE_PESO"), QStringLiteral("01")},
+        {QStringLiteral("TOTAL_PESO_BRUTO"), nfe.value(0, 2).toString().toDouble()},
+        {QStringLiteral("INFORMACOES_COMPLEMENTARES"), QStringLiteral("CARGA REFRIGERADA")},
+        {QStringLiteral("TIPO_CARGA"), 5},
+        {QStringLiteral("PRODUTO_PREDOMINANTE"), QStringLiteral("CARNE BOVINA RESFRIADA")},
+        {QStringLiteral("ID_CLASSIFICACAO_FISCAL"), ncm},
+        {QStringLiteral("CEP_CARREGAMENTO"), go ? QStringLiteral("74675-090") : QStringLiteral("79108-560")},
+        {QStringLiteral("CEP_DESCARREGAMENTO"), go ? QStringLiteral("75020-010") : QStringLiteral("79800-000")},
+        {QStringLiteral("VEICULO1_CODIGO"), QStringLiteral("T01")},
+        {QStringLiteral("VEICULO1_PLACA"), QStringLiteral("KGO4B21")},
+        {QStringLiteral("VEICULO1_TARA"), 7200},
+        {QStringLiteral("VEICULO1_CAPACIDADE_KG"), 14000},
+        {QStringLiteral("VEICULO1_CAPACIDADE_M3"), 60},
+        {QStringLiteral("VEICULO1_OUTRO_PROPRIETARIO"), 0},
+        {QStringLiteral("VEICULO1_TIPO_RODADO"), 3},
+        {QStringLiteral("VEICULO1_TIPO_CARROCERIA"), 2},
+        {QStringLiteral("VEICULO1_UF"), uf},
+        {QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("EXPEDICAO")}};
+    QStringList sets;
+    Params p{{QStringLiteral("ID_MDFE"), idMdfe}};
+    for (const auto &[nome, valor] : colunas) {
+        sets << nome + QStringLiteral(" = :") + nome;
+        p.set(nome, valor);
+    }
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET %1 WHERE ID_MDFE = :ID_MDFE").arg(sets.join(QLatin1String(", "))), p);
+    const int base = idMdfe * 100;
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
+               {{QStringLiteral("ID_MDFE_LOCAL_CARREGAMENTO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe},
+                {QStringLiteral("CODIGO_MUNICIPIO"), e.value(0, 3).toInt()}, {QStringLiteral("NOME_MUNICIPIO"), e.value(0, 4).toString().toUpper()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
+               {{QStringLiteral("ID_MDFE_DOCUMENTO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("MODELO_TIPO"), 3},
+                {QStringLiteral("ID_NOTA_FISCAL"), nfe.value(0, 0)}, {QStringLiteral("MUNICIPIO_DESCARREGAMENTO_ID"), destino}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_LACRE"),
+               {{QStringLiteral("ID_MDFE_LACRE"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("NUMERO_LACRE"), QStringLiteral("SA-%1").arg(numero)}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"),
+               {{QStringLiteral("ID_MDFE_MOTORISTA"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe},
+                {QStringLiteral("NOME"), QStringLiteral("JOSE APARECIDO DE SOUZA")}, {QStringLiteral("CPF"), QStringLiteral("52998224725")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_SEGURO"),
+               {{QStringLiteral("ID_MDFE_SEGURO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("RESPONSAVEL_SEGURO"), 4},
+                {QStringLiteral("CNPJ_RESPONSAVEL"), e.value(0, 0).toString()}, {QStringLiteral("NOME_SEGURADORA"), QStringLiteral("SEGURADORA CERRADO")},
+                {QStringLiteral("CNPJ_SEGURADORA"), QStringLiteral("55666777000188")}, {QStringLiteral("NUMERO_APOLICE"), QStringLiteral("AP-2026-31")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_SEGURO_AVERBACAO"),
+               {{QStringLiteral("ID_MDFE_SEGURO_AVERBACAO"), base + 1}, {QStringLiteral("ID_MDFE_SEGURO"), base + 1},
+                {QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("AV-%1").arg(numero)}});
+}
+
 } // namespace
 
 void installDemoEdoc(db::Connection &c)
@@ -647,9 +760,12 @@ void installDemoEdoc(db::Connection &c)
             }
         }
         numero = 1000 * e.codigo;
+        int idMdfeDigitacao = 0;
         for (const char *sit : {"D", "P", "A", "C", "E"}) {
             ++numero;
             const QDate emissao = hoje.addDays(-numero % 10);
+            if (QLatin1String(sit) == QLatin1String("D"))
+                idMdfeDigitacao = idMdfe;
             const bool comChave = QLatin1String(sit) != QLatin1String("D");
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, NUMERO_MDFE, SERIE, DATA_EMISSAO, SITUACAO_MDFE, "
                                      "CHAVE_ACESSO) VALUES (:I, :E, :N, '1', :D, :S, :K)"),
@@ -659,6 +775,14 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("D"), QDateTime(emissao, QTime(11, 0))},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "58", 1, numero)) : QVariant()}});
+        }
+        // The branch's MDF-e in typing, with the key the shipping side made when it was written and its load.
+        if (e.codigo != 1 && idMdfeDigitacao) {
+            const db::ResultSet m = c.query(QStringLiteral("SELECT NUMERO_MDFE, DATA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
+                                            Params{{QStringLiteral("I"), idMdfeDigitacao}});
+            const int numeroMdfe = m.value(0, 0).toInt();
+            const QDateTime quando = m.value(0, 1).toDateTime();
+            visoesMDFe(c, idMdfeDigitacao, e.codigo, chaveAcesso(e.uf, quando.date(), e.cnpj, "58", 1, numeroMdfe), numeroMdfe, quando);
         }
     }
 

@@ -396,4 +396,51 @@ TEST_F(DemoEdocNativo, TheBranchsCteInTypingIsSentAndAuthorised)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The branch's MDF-e in typing (its own truck with the load of its authorised NF-e), ticked in the shipping
+// screen and sent from the console's MDF-e tab: authorised by the authority stand-in, its processed document
+// stored with the protocol.
+TEST_F(DemoEdocNativo, TheBranchsMdfeInTypingIsSentAndAuthorised)
+{
+    const db::ResultSet mdfe = conn().query(QStringLiteral(
+        "SELECT ID_MDFE, CHAVE_ACESSO FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 2 AND SITUACAO_MDFE = 'D' ORDER BY ID_MDFE"));
+    ASSERT_EQ(mdfe.rowCount(), 1);
+    const int id = mdfe.value(0, 0).toInt();
+    const QString chave = mdfe.value(0, 1).toString();
+    ASSERT_EQ(chave.size(), 44) << "the branch's MDF-e in typing has no key";
+    // The shipping screen's selection, as it hands the MDF-e to the console.
+    edoc_manager::GravaSelecao(conn(), 16, {id});
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log;
+    bool exibida = false;
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        w->resize(1362, 764);
+        korva::test::keepShot(w, QStringLiteral("edoc-nativo-mdfe-demo.png"));
+        w->B_Sair->click();
+    });
+    w->gerenciarMDFe();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO_MDFE, NUMERO_PROTOCOLO, ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
+                                         db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(r.value(0, 1).toString().size(), 15) << log.toStdString();
+    const QString xml = r.value(0, 2).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mdfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chMDFe>") + chave + QStringLiteral("</chMDFe>"))) << xml.left(300).toStdString();
+    const QString nfe = conn()
+                            .scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'A'"))
+                            .toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + nfe + QStringLiteral("</chNFe>"))) << xml.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace

@@ -446,7 +446,7 @@ void visoesCTe(db::Connection &c, int idCte, int empresa, const QString &chave, 
                 {QStringLiteral("XMUN_105"), cidade},
                 {QStringLiteral("CEP_106"), go ? QStringLiteral("74675090") : QStringLiteral("79108560")},
                 {QStringLiteral("UF_107"), uf},
-                {QStringLiteral("FONE_110"), QStringLiteral("6233334444")},
+                {QStringLiteral("FONE_110"), go ? QStringLiteral("6233334444") : QStringLiteral("6733334444")},
                 {QStringLiteral("CNPJ_112"), e.value(0, 0).toString()},
                 {QStringLiteral("IE_114"), e.value(0, 1).toString()},
                 {QStringLiteral("XNOME_115"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
@@ -558,7 +558,7 @@ void visoesMDFe(db::Connection &c, int idMdfe, int empresa, const QString &chave
         {QStringLiteral("EMITENTE_CEP"), go ? QStringLiteral("74675-090") : QStringLiteral("79108-560")},
         {QStringLiteral("EMITENTE_UF"), uf},
         {QStringLiteral("EMITENTE_UF_CODIGO_IBGE"), chave.left(2).toInt()},
-        {QStringLiteral("EMITENTE_FONE"), QStringLiteral("6233334444")},
+        {QStringLiteral("EMITENTE_FONE"), go ? QStringLiteral("6233334444") : QStringLiteral("6733334444")},
         {QStringLiteral("EMITENTE_EMAIL"), QStringLiteral("expedicao@serraalta.com.br")},
         {QStringLiteral("TOTAL_QUANTIDADE_CTE"), 0},
         {QStringLiteral("TOTAL_QUANTIDADE_CT"), 0},
@@ -746,8 +746,10 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("K"), chaveEpec}});
             visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
-            // Its CT-e in typing carries the load of its authorised NF-e: the key the freight side made when it
-            // was written, and the freight view's rows the text is built from.
+        }
+        // Each company's CT-e in typing carries the load of its authorised NF-e: the key the freight side made
+        // when it was written, and the freight view's rows the text is built from.
+        {
             const db::ResultSet cte = c.query(QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, DATA_EMISSAO FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
                                               Params{{QStringLiteral("I"), idCteDigitacao}});
             if (!cte.isEmpty()) {
@@ -776,8 +778,8 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "58", 1, numero)) : QVariant()}});
         }
-        // The branch's MDF-e in typing, with the key the shipping side made when it was written and its load.
-        if (e.codigo != 1 && idMdfeDigitacao) {
+        // Each company's MDF-e in typing, with the key the shipping side made when it was written and its load.
+        if (idMdfeDigitacao) {
             const db::ResultSet m = c.query(QStringLiteral("SELECT NUMERO_MDFE, DATA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
                                             Params{{QStringLiteral("I"), idMdfeDigitacao}});
             const int numeroMdfe = m.value(0, 0).toInt();

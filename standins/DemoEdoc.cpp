@@ -791,6 +791,39 @@ void installDemoEdoc(db::Connection &c)
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
     // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
     // e-Doc button of the list opens them).
+    // The branch, which issues in process, bought cattle of the rural producer too (today, open): its own NF-e
+    // of the purchase is the branch's NF-e still in typing, so that its e-Doc button opens the native console.
+    for (const Empresa &e : empresas) {
+        if (e.codigo == 1)
+            continue;
+        const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND SITUACAO = 'D'"),
+                                      Params{{QStringLiteral("E"), e.codigo}});
+        const Params porNota{{QStringLiteral("E"), e.codigo}};
+        if (nfe.isNull() ||
+            !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = 91"), porNota)
+                 .isEmpty())
+            continue;
+        const QDateTime emissao(hoje, QTime(7, 30));
+        gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
+                    {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
+                    {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
+                    {QStringLiteral("CODIGO_FORNECEDOR"), 104},
+                    {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
+                    {QStringLiteral("NOTA_ENTRADA"), 91},
+                    {QStringLiteral("SERIE"), QStringLiteral("1")},
+                    {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
+                    {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
+                    {QStringLiteral("DATA_EMISSAO"), emissao},
+                    {QStringLiteral("DATA_ENTRADA"), emissao},
+                    {QStringLiteral("DATA_CRIACAO"), emissao},
+                    {QStringLiteral("ORIGEM"), QStringLiteral("M")},
+                    {QStringLiteral("SITUACAO"), QStringLiteral("A")},
+                    {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
+                    {QStringLiteral("VALOR_TOTAL"), 28750.00},
+                    {QStringLiteral("CODIGO_INDICE"), 1},
+                    {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+    }
     for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "
                                  "WHERE CODIGO_EMPRESA = 1 AND SITUACAO = :S) WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = :F"),

@@ -6,11 +6,14 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "host/DemoServicos.h"
 #include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
@@ -440,6 +443,46 @@ TEST_F(DemoEdocNativo, TheBranchsMdfeInTypingIsSentAndAuthorised)
                             .scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'A'"))
                             .toString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + nfe + QStringLiteral("</chNFe>"))) << xml.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The branch's own purchase of cattle from the rural producer, in its entry-invoice list: its e-Doc button
+// opens the native console on the branch's NF-e of the purchase, in typing.
+TEST_F(DemoEdocNativo, TheBranchsProducerInvoiceOpensTheNativeConsoleOnItsNfe)
+{
+    ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    ASSERT_NE(lista, nullptr);
+    const QDate hoje = conn().serverDateTime().date();
+    for (QLineEdit *e : {lista->DataInicialEd, lista->cxDataInicial})
+        e->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+    for (QLineEdit *e : {lista->DataFinalEd, lista->cxDataFinal})
+        e->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    lista->btnLocalizaClick();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("NOTA_ENTRADA"), 91)) << "the branch's producer invoice is not in its list";
+    const int esperada = conn()
+                             .scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = (SELECT ID_NOTA_FISCAL FROM "
+                                                    "KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 2 AND NOTA_ENTRADA = 91)"))
+                             .toInt();
+    EXPECT_EQ(esperada, 2001);
+    QString situacaoNoPainel, numeroNoPainel;
+    bool nativa = false;
+    test::onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TF_eDoc_Nativo *>(janela);
+        nativa = w != nullptr;
+        if (w) {
+            situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+            numeroNoPainel = w->Q_NFe->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+            w->B_Sair->click();
+        } else {
+            janela->close();
+        }
+    });
+    lista->BtneDoc->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(nativa);
+    EXPECT_EQ(situacaoNoPainel, QStringLiteral("Digitação"));
+    EXPECT_EQ(numeroNoPainel, QString::number(esperada));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

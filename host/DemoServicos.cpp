@@ -114,6 +114,16 @@ DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_uniqu
 
 DemoServicos::~DemoServicos() = default;
 
+quint16 DemoServicos::portaConfigurada(db::Connection &c)
+{
+    bool ok = false;
+    const int porta = c.scalar(QStringLiteral("SELECT MAX(EDOC_PORTA) FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"))
+                          .toString()
+                          .trimmed()
+                          .toInt(&ok);
+    return ok && porta > 0 && porta < 65536 ? quint16(porta) : quint16(18080);
+}
+
 quint16 DemoServicos::portaGerenciador() const
 {
     return m->gerenciador.porta();

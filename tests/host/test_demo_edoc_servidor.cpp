@@ -133,4 +133,24 @@ TEST_F(DemoEdocServidor, ThePlantsMdfeInTypingIsSentThroughTheManager)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The launcher's document manager listens on the port the plant's parameters name (so that a port another
+// program holds is changed there): the demo's own 18080, one changed by the user, and 18080 for a blank, a
+// zero or a port out of range.
+TEST(DemoEdocServidorPorta, TheManagerListensOnThePortTheParametersName)
+{
+    test::FreshDatabase banco = test::freshDatabase(true);
+    db::Connection &c = *banco.connection;
+    EXPECT_EQ(host::DemoServicos::portaConfigurada(c), 18080);
+    const struct
+    {
+        QVariant porta;
+        int esperada;
+    } casos[] = {{18187, 18187}, {65535, 65535}, {QVariant(QMetaType(QMetaType::Int)), 18080}, {0, 18080}, {65536, 18080}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.porta.toString().toStdString());
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("P"), caso.porta}});
+        EXPECT_EQ(host::DemoServicos::portaConfigurada(c), caso.esperada);
+    }
+}
+
 } // namespace

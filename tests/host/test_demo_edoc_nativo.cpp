@@ -41,45 +41,48 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace korva;
 using korva::edoc_native::TF_eDoc_Nativo;
 
 namespace {
 
-class DemoEdocNativo : public ::testing::Test
+// The branch (company 2) is the one that issues in process.
+class DemoEdocNativo : public test::DemoNaEmpresa<2>
 {
 protected:
-    void SetUp() override
-    {
-        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        banco = test::freshDatabase(true);
-        ASSERT_TRUE(pasta.isValid());
-        // The branch (company 2) is the one that issues in process.
-        const QString erro = test::iniciaDemo(conn(), servicos, pasta.path(), 2);
-        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-        conn().session().setEmpresa(2);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ::LibExit();
-        shell::unload();
-        core::ModuleSettings::setHostFolder(QString());
-        dialogos.reset();
-        banco = {};
-    }
-    db::Connection &conn() { return *banco.connection; }
     QString situacao(int id)
     {
         return conn()
             .scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
             .toString();
     }
-
-    std::unique_ptr<core::DialogScript> dialogos;
-    test::FreshDatabase banco;
-    QTemporaryDir pasta;
-    host::DemoServicos servicos;
+    // The console of the branch opened by `abre` on the selection the calling screen handed it; "Envia", its
+    // window kept as `foto`; the progress log.
+    QString enviaNaConsole(const std::function<void(TF_eDoc_Nativo *)> &abre, const QString &foto)
+    {
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+        auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return QString();
+        w->aguardarConsulta = [](int) {};
+        QString log;
+        bool exibida = false;
+        test::onModal([&](QWidget *) {
+            exibida = true;
+            w->btnEnvia->click();
+            log = w->RichProgresso->toPlainText();
+            w->resize(1362, 764);
+            korva::test::keepShot(w, foto);
+            w->B_Sair->click();
+        });
+        abre(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(exibida);
+        return log;
+    }
 };
 
 // The branch's NF-e in typing sent from its console: the service's status first, then "Envia"; the authority
@@ -364,24 +367,7 @@ TEST_F(DemoEdocNativo, TheBranchsCteInTypingIsSentAndAuthorised)
     ASSERT_EQ(chave.size(), 44) << "the branch's CT-e in typing has no key";
     // The freight screen's selection, as it hands the CT-e to the console.
     edoc_manager::GravaSelecao(conn(), edoc_manager::ChaveCTeGerenciar, {id});
-
-    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
-    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
-    ASSERT_NE(w, nullptr);
-    w->aguardarConsulta = [](int) {};
-    QString log;
-    bool exibida = false;
-    test::onModal([&](QWidget *) {
-        exibida = true;
-        w->btnEnvia->click();
-        log = w->RichProgresso->toPlainText();
-        w->resize(1362, 764);
-        korva::test::keepShot(w, QStringLiteral("edoc-nativo-cte-demo.png"));
-        w->B_Sair->click();
-    });
-    w->gerenciarCTe();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(exibida);
+    const QString log = enviaNaConsole([](TF_eDoc_Nativo *w) { w->gerenciarCTe(); }, QStringLiteral("edoc-nativo-cte-demo.png"));
 
     const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO, NUMERO_PROTOCOLO, ARQUIVO_CTE FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
                                          db::Params{{QStringLiteral("I"), id}});
@@ -412,24 +398,7 @@ TEST_F(DemoEdocNativo, TheBranchsMdfeInTypingIsSentAndAuthorised)
     ASSERT_EQ(chave.size(), 44) << "the branch's MDF-e in typing has no key";
     // The shipping screen's selection, as it hands the MDF-e to the console.
     edoc_manager::GravaSelecao(conn(), 16, {id});
-
-    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
-    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
-    ASSERT_NE(w, nullptr);
-    w->aguardarConsulta = [](int) {};
-    QString log;
-    bool exibida = false;
-    test::onModal([&](QWidget *) {
-        exibida = true;
-        w->btnEnvia->click();
-        log = w->RichProgresso->toPlainText();
-        w->resize(1362, 764);
-        korva::test::keepShot(w, QStringLiteral("edoc-nativo-mdfe-demo.png"));
-        w->B_Sair->click();
-    });
-    w->gerenciarMDFe();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(exibida);
+    const QString log = enviaNaConsole([](TF_eDoc_Nativo *w) { w->gerenciarMDFe(); }, QStringLiteral("edoc-nativo-mdfe-demo.png"));
 
     const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO_MDFE, NUMERO_PROTOCOLO, ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
                                          db::Params{{QStringLiteral("I"), id}});

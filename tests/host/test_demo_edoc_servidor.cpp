@@ -33,28 +33,9 @@ using korva::edoc_server::TF_eDoc;
 
 namespace {
 
-class DemoEdocServidor : public ::testing::Test
+class DemoEdocServidor : public test::DemoNaEmpresa<1>
 {
 protected:
-    void SetUp() override
-    {
-        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        banco = test::freshDatabase(true);
-        ASSERT_TRUE(pasta.isValid());
-        const QString erro = test::iniciaDemo(conn(), servicos, pasta.path(), 1);
-        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ::LibExit();
-        shell::unload();
-        core::ModuleSettings::setHostFolder(QString());
-        dialogos.reset();
-        banco = {};
-    }
-    db::Connection &conn() { return *banco.connection; }
-
     // The console opened by `abre` for the selection; `passo` runs once it has done what it does when shown.
     void naConsole(const std::function<void(TF_eDoc *)> &abre, const std::function<void(TF_eDoc *)> &passo)
     {
@@ -77,11 +58,6 @@ protected:
     {
         return conn().scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND SITUACAO = 'A'")).toString();
     }
-
-    std::unique_ptr<core::DialogScript> dialogos;
-    test::FreshDatabase banco;
-    QTemporaryDir pasta;
-    host::DemoServicos servicos;
 };
 
 // The plant's CT-e in typing, handed over by the freight screen and sent: the manager authorises it.

@@ -134,8 +134,8 @@ public:
     // A user of the cookie; an empty `cnpj` admits every company of the group.
     void adicionaUsuario(const QString &grupo, const QString &usuario, const QString &senha, const QString &cnpj = QString());
     void setDelimitador(const QString &delimitador);
-    // Whether the NF-e and NFC-e received are converted by the fiscal kit and checked against the national schema
-    // and their keys, as the real server does before it passes them on (the default); off, a batch that only
+    // Whether the NF-e, NFC-e, CT-e and MDF-e received are converted by the fiscal kit and checked against the
+    // national schema and their keys, as the real server does before it passes them on (the default); off, a batch that only
     // seeds documents of a test is taken as its TX2 reads.
     void setConfereConteudo(bool confere);
     // 1 production, 2 homologation (the default).
@@ -286,7 +286,7 @@ private:
     Papel m_papel = Papel::Servidor;
     QList<Usuario> m_usuarios;
     QString m_delimitador = QStringLiteral("|");
-    // The national schemas the NF-e received are checked against (standins/xsd).
+    // The national schemas the documents received are checked against (standins/xsd).
     std::unique_ptr<EsquemasNacionais> m_esquemas;
     int m_ambiente = 2;
     QString m_uf = QStringLiteral("35");

@@ -120,8 +120,9 @@ QChar digitoChave(const QString &chave43)
     return QChar(u'0' + (resto < 2 ? 0 : 11 - resto));
 }
 
-// The access key of a document issued in the form `tpEmis` (1 normal, 4 EPEC contingency).
-QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero, int tpEmis = 1)
+// The access key of a document issued in the form `tpEmis` (1 normal, 4 EPEC contingency), its numeric code
+// `codigo` when the document's text gives one (an MDF-e's is its id), else one made from the number.
+QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero, int tpEmis = 1, int codigo = -1)
 {
     const QString base = QStringLiteral("%1%2%3%4%5%6%7%8")
                              .arg(uf, 2, 10, QLatin1Char('0'))
@@ -129,7 +130,7 @@ QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const cha
                              .arg(serie, 3, 10, QLatin1Char('0'))
                              .arg(numero, 9, 10, QLatin1Char('0'))
                              .arg(tpEmis)
-                             .arg(numero * 7 + 12345678 % 100000000, 8, 10, QLatin1Char('0'));
+                             .arg(codigo >= 0 ? codigo % 100000000 : numero * 7 + 12345678 % 100000000, 8, 10, QLatin1Char('0'));
     return base + digitoChave(base);
 }
 
@@ -782,7 +783,8 @@ void installDemoEdoc(db::Connection &c)
                                             Params{{QStringLiteral("I"), idMdfeDigitacao}});
             const int numeroMdfe = m.value(0, 0).toInt();
             const QDateTime quando = m.value(0, 1).toDateTime();
-            visoesMDFe(c, idMdfeDigitacao, e.codigo, chaveAcesso(e.uf, quando.date(), e.cnpj, "58", 1, numeroMdfe), numeroMdfe, quando);
+            visoesMDFe(c, idMdfeDigitacao, e.codigo, chaveAcesso(e.uf, quando.date(), e.cnpj, "58", 1, numeroMdfe, 1, idMdfeDigitacao), numeroMdfe,
+                       quando);
         }
     }
 

@@ -124,6 +124,13 @@ TEST(DemoEdoc, DocumentsInEverySituation)
         }
     }
     EXPECT_EQ(contingencia, 1);
+    // An MDF-e's text gives its id as the key's numeric code (positions 36 to 43): so does the key of each
+    // company's MDF-e in typing.
+    const db::ResultSet manifestos = c.query(QStringLiteral("SELECT ID_MDFE, CHAVE_ACESSO FROM KORVA_FIS.MDFE WHERE SITUACAO_MDFE = 'D' ORDER BY ID_MDFE"));
+    ASSERT_EQ(manifestos.rowCount(), 2);
+    for (int i = 0; i < manifestos.rowCount(); ++i)
+        EXPECT_EQ(manifestos.value(i, 1).toString().mid(35, 8), QString::number(manifestos.value(i, 0).toInt()).rightJustified(8, QLatin1Char('0')))
+            << manifestos.value(i, 1).toString().toStdString();
 }
 
 // The entry road's registers a clerk meets on the first invoice typed by hand: every entry CFOP of the

@@ -693,6 +693,10 @@ void GerenciadorDocumentosStandin::aplica(DocumentoGerenciador &d, const Desfech
         break;
     default:
         autoriza(d);
+        if (!desfecho.codigo.isEmpty()) {
+            d.cstat = desfecho.codigo;
+            d.motivo = desfecho.motivo;
+        }
         break;
     }
 }

@@ -64,6 +64,11 @@ struct DesfechoGerenciador
     int consultas = 0;
 
     static DesfechoGerenciador autoriza() { return {}; }
+    // Authorised with the authority's 150: an authorisation given after the deadline.
+    static DesfechoGerenciador autorizaForaDoPrazo()
+    {
+        return {Tipo::Autoriza, QStringLiteral("150"), QStringLiteral("Autorizado o uso da NF-e, autorizacao fora de prazo"), 0};
+    }
     static DesfechoGerenciador rejeita(const QString &codigo, const QString &motivo) { return {Tipo::Rejeita, codigo, motivo, 0}; }
     static DesfechoGerenciador denega() { return {Tipo::Denega, {}, {}, 0}; }
     // The late-emission rejection the point of sale's resolve recognises.

@@ -880,6 +880,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
     }
     if (altersSessionTable(sql))
         m_cache->sessionTablesReady = false;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);
@@ -1092,6 +1093,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
     }
     Params copy = params;
     ResultSet::Row row;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         SqliteRun run{*m_cache, execSqlite(*m_cache, t, copy)};
         QSqlQuery &q = *run.entry->query;
@@ -1252,6 +1254,7 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
 
 void Connection::rawExec(const QString &sql)
 {
+    noteCommand(sql);
     if (m_backend == Backend::PostgreSQL) {
         PGconn *pg = postgresHandle(qtDatabase());
         if (!pg)

@@ -128,6 +128,17 @@ public:
     // Translates a statement written in the module's SQL into this backend's SQL (cached).
     QString translate(const QString &sql) const;
 
+    // Every command the connection sends to its database, given to `observer` as it goes: each statement
+    // (those of anonymous blocks and routine stand-ins too), each batch once, the transaction's commands and
+    // the layer's savepoints; an empty observer stops it. For tests and measurements.
+    using CommandObserver = std::function<void(const QString &command)>;
+    void observeCommands(CommandObserver observer) { m_observer = std::move(observer); }
+    void noteCommand(const QString &command) const
+    {
+        if (m_observer)
+            m_observer(command);
+    }
+
     // The underlying Qt connection (for the layer's own use and benchmarks).
     QSqlDatabase qtDatabase() const;
     QString qtConnectionName() const { return m_qtName; }
@@ -170,6 +181,7 @@ private:
     void runAfterTransaction();
     int m_functionsGeneration = -1;
     bool m_pgStatementSavepoint = false; // PostgreSQL: the last statement's savepoint is still set
+    CommandObserver m_observer;
     Session m_session;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<class StatementCache> m_cache;

@@ -1077,7 +1077,8 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         return;
     std::optional<double> descontos;
     {
-        OperacaoNota operacao(c);
+        // Every failure of the writes leaves the save.
+        OperacaoNota operacao(c, true);
         ComandosNota cmd(c, ctx.gancho);
         bool regenera = false;
         // The new items one after another go together, in one batch each run of them.

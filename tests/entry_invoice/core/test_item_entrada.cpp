@@ -521,21 +521,38 @@ namespace {
 class ComandosItensTest : public ItemEntradaTest
 {
 protected:
+    // New items of invoice 1, one of each material and unit given, each 10 units of 10.00 with ICMS 12 %, IPI
+    // 10 %, PIS and COFINS.
+    std::vector<GravacaoItem> novos(const std::vector<std::pair<const char *, const char *>> &materiais)
+    {
+        std::vector<GravacaoItem> gravar;
+        std::size_t i = 0;
+        for (Registro &novo : NovosItens(conn(), int(materiais.size()), nota(), categoria(), ctx)) {
+            GravacaoItem g{std::move(novo), {}, true};
+            preenche(g.item, {materiais[i].first, 10, 10.00, "000", 12, 10, 0, 0, 0, 12.00, 10.00, 1.65, 7.60});
+            g.item.insert(QStringLiteral("UNIDADE_ENTRADA"), QString::fromLatin1(materiais[i].second));
+            gravar.push_back(std::move(g));
+            ++i;
+        }
+        return gravar;
+    }
     // The statements a save of `quantos` new items of invoice 1 sends, by text (how many times each).
     std::map<QString, int> comandosAoGravar(int quantos)
     {
+        const char *materiais[] = {"101", "102", "103"};
+        std::vector<std::pair<const char *, const char *>> m;
+        for (int i = 0; i < quantos; ++i)
+            m.emplace_back(materiais[i % 3], "UN");
+        std::vector<GravacaoItem> gravar = novos(m);
         const NotaItens n = nota();
         const CategoriaItens cat = categoria();
-        std::vector<GravacaoItem> gravar;
-        const char *materiais[] = {"101", "102", "103"};
-        int i = 0;
-        for (Registro &novo : NovosItens(conn(), quantos, n, cat, ctx)) {
-            GravacaoItem g{std::move(novo), {}, true};
-            preenche(g.item, {materiais[i++ % 3], 10, 10.00, "000", 12, 10, 0, 0, 0, 12.00, 10.00, 1.65, 7.60});
-            gravar.push_back(std::move(g));
-        }
         std::map<QString, int> vistos;
-        conn().observeCommands([&](const QString &sql) { ++vistos[sql.simplified()]; });
+        // The layer's statement savepoints (PostgreSQL: a statement prepared in a transaction takes one) are not the
+        // rules' statements.
+        conn().observeCommands([&](const QString &sql) {
+            if (!sql.contains(QLatin1String("korva_stmt")))
+                ++vistos[sql.simplified()];
+        });
         core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
         GravaItens(conn(), gravar, n, cat, ctx);
         conn().observeCommands({});
@@ -591,21 +608,8 @@ TEST_F(ComandosItensTest, ItemsSavedTogetherTakeTheirOwnConversionAndWarehouse)
     exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (4, '104', 'Luva', 'UN')"));
     const NotaItens n = nota();
     const CategoriaItens cat = categoria();
-    const auto itens = [&](std::initializer_list<std::pair<const char *, const char *>> materiais) {
-        std::vector<GravacaoItem> gravar;
-        auto novos = NovosItens(conn(), int(materiais.size()), n, cat, ctx);
-        auto m = materiais.begin();
-        for (Registro &novo : novos) {
-            GravacaoItem g{std::move(novo), {}, true};
-            preenche(g.item, {m->first, 10, 10.00, "000", 12, 10, 0, 0, 0, 12.00, 10.00, 1.65, 7.60});
-            g.item.insert(QStringLiteral("UNIDADE_ENTRADA"), QString::fromLatin1(m->second));
-            gravar.push_back(std::move(g));
-            ++m;
-        }
-        return gravar;
-    };
     {
-        std::vector<GravacaoItem> gravar = itens({{"101", "CX"}, {"102", "UN"}, {"103", "CX"}});
+        std::vector<GravacaoItem> gravar = novos({{"101", "CX"}, {"102", "UN"}, {"103", "CX"}});
         core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
         GravaItens(conn(), gravar, n, cat, ctx);
         const db::ResultSet r = conn().query(QStringLiteral("SELECT CODIGO_MATERIAL, QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1 "
@@ -619,7 +623,7 @@ TEST_F(ComandosItensTest, ItemsSavedTogetherTakeTheirOwnConversionAndWarehouse)
     // The second of two items is of a material the warehouse does not stock: refused by its message, and
     // neither is written.
     const QString antes = estado();
-    std::vector<GravacaoItem> gravar = itens({{"102", "UN"}, {"104", "UN"}});
+    std::vector<GravacaoItem> gravar = novos({{"102", "UN"}, {"104", "UN"}});
     core::DialogScript script;
     EXPECT_THROW(GravaItens(conn(), gravar, n, cat, ctx), core::EAbort);
     EXPECT_EQ(script.texts(),

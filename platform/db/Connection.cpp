@@ -750,7 +750,7 @@ void Connection::mirrorSession(const Session &s)
     PGresult *res = execBound(postgresHandle(qtDatabase()), QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
                                                    "set_config('korva.no_update', $3, false), set_config('korva.no_delete', $4, false), "
                                                    "set_config('korva.sysdate', $5, false)"),
-                          values, &m_cache->postgres, false, noSavepoint, QStringLiteral("set_config"));
+                          values, &m_cache->postgres, false, false, noSavepoint, QStringLiteral("set_config"));
     PQclear(res);
 }
 
@@ -1075,8 +1075,8 @@ PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
     PGconn *pg = postgresHandle(qtDatabase());
     if (pg && m_inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR)
         throw DatabaseError(failedTransactionMessage(), t.sql, QStringLiteral("25P02"));
-    return execBound(pg, text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction && m_statementSavepoints, m_pgStatementSavepoint, t.sql,
-                     &m_observer);
+    return execBound(pg, text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_inTransaction && m_statementSavepoints,
+                     m_pgStatementSavepoint, t.sql, &m_observer);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)

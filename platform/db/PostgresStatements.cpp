@@ -311,8 +311,8 @@ void endPipeline(PGconn *pg)
 
 
 
-PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
-                    const QString &shownSql, const std::function<void(const QString &)> *sent)
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool ownTransaction, bool guard,
+                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent)
 {
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
@@ -337,10 +337,13 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         // A statement prepared inside a transaction goes behind a savepoint whatever the caller asked: a
         // preparation the server refuses (a parameter it cannot type) is prepared again, in a transaction the
         // refusal has not failed.
-        const bool inTransaction = PQtransactionStatus(pg) == PQTRANS_INTRANS;
+        const bool inTransaction = ownTransaction && PQtransactionStatus(pg) == PQTRANS_INTRANS;
         const bool protect = guard || (inTransaction && preparing);
-        // The previous statement's savepoint is released before anything else runs.
-        const bool release = savepoint;
+        // The previous statement's savepoint is released before anything else runs; a transaction that ended
+        // since (committed or rolled back past this layer, through the Qt connection) took it with it.
+        if (PQtransactionStatus(pg) != PQTRANS_INTRANS)
+            savepoint = false;
+        const bool release = inTransaction && savepoint;
         const char *const *values = binding.pointers.data();
         const int *lengths = binding.lengths.data();
         const int *formats = binding.formats.data();

@@ -119,18 +119,21 @@ ParamType tipoParametro(const QString &coluna)
 // the record has no copy) and the old key.
 Params parametrosItem(const Registro &item, const Registro &antigo)
 {
+    // The columns' names, their copies' ("...1") and the old key's differ from one another: each is added without
+    // searching those before it (a save of many items builds this list for each).
     Params p;
+    p.reserve(int(ColunasItemEntrada().size()) + 8);
     for (const QString &coluna : ColunasItemEntrada())
-        p.set(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
+        p.add(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
     for (auto it = colunasDeCopia().constBegin(); it != colunasDeCopia().constEnd(); ++it) {
         if (!it.value().endsWith(QLatin1Char('1')))
             continue;
         const QVariant v = item.contains(it.value()) ? item.value(it.value()) : item.value(it.key());
-        p.set(it.value(), valorParametro(it.key(), v), ParamType::Float);
+        p.add(it.value(), valorParametro(it.key(), v), ParamType::Float);
     }
     const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
                                                                                     : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
-    p.set(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
+    p.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
     return p;
 }
 
@@ -596,12 +599,16 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
         for (std::size_t i = inicio; i < fim; ++i) {
             const Params q = parametrosQuantidade(itens[i]->item);
             const QString k = QString::number(i - inicio);
-            partes << QStringLiteral("SELECT %1 K, KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:M%1,:Q%1,:U%1) QTDE FROM DUAL").arg(k);
+            partes << QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
             p.add(QStringLiteral("M") + k, q.at(0).value, ParamType::String);
             p.add(QStringLiteral("Q") + k, q.at(1).value, ParamType::Float);
             p.add(QStringLiteral("U") + k, q.at(2).value, ParamType::String);
         }
-        const ResultSet r = c.query(partes.join(QStringLiteral(" UNION ALL ")), p);
+        // One plan for all of them (a union of as many selects would be planned branch by branch).
+        const ResultSet r = c.query(QStringLiteral("SELECT V.column1 K, KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(V.column2, V.column3, V.column4) "
+                                                   "QTDE FROM (VALUES ") +
+                                        partes.join(QStringLiteral(", ")) + QStringLiteral(") V"),
+                                    p);
         for (int l = 0; l < r.rowCount(); ++l) {
             ResultSet uma;
             uma.setColumns({db::Column{QStringLiteral("QTDE")}});

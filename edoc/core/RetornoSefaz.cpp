@@ -1,6 +1,7 @@
 #include "edoc/core/RetornoSefaz.h"
 
 #include "edoc/core/SituacaoDocumento.h"
+#include "platform/fiscal/SpdComponents.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
@@ -420,6 +421,16 @@ QString ConverteDataHoraSefaz(const QString &dataHora)
     QString s = dataHora.left(19);
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     return s.mid(8, 2) + QLatin1Char('/') + s.mid(5, 2) + QLatin1Char('/') + s.mid(0, 4) + QLatin1Char(' ') + s.mid(11, 8);
+}
+
+QDateTime HoraNoFusoDoEstado(const QDateTime &instante, const QString &fuso)
+{
+    try {
+        return QDateTime::fromString(ConverteDataHoraSefaz(korva::fiscal::TspdComponent::DataHoraNoFuso(instante, fuso)),
+                                     QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    } catch (const korva::fiscal::OperacaoFiscalError &) {
+        return QDateTime(instante.date(), instante.time());
+    }
 }
 
 QString FormataDataHoraTZD(const QDateTime &dataHora, const QString &tzd)

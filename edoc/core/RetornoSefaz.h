@@ -82,6 +82,9 @@ TRetornoManager LerRetornoConsultaSituacao(const QString &retorno);
 QString RetornaSituacaoPorStatus(int status);
 // "yyyy-mm-ddThh:nn:ss[zone]" as "dd/mm/yyyy hh:nn:ss".
 QString ConverteDataHoraSefaz(const QString &dataHora);
+// The moment `instante` as the wall time of a state's zone `fuso` ("-04:00"), the form a document's dates are
+// kept in; the moment's own wall time when the zone is empty or unreadable.
+QDateTime HoraNoFusoDoEstado(const QDateTime &instante, const QString &fuso);
 // "yyyy-mm-ddThh:nn:ss" followed by the zone designator when given ("-03:00").
 QString FormataDataHoraTZD(const QDateTime &dataHora, const QString &tzd);
 // The text between an opening-tag prefix ("<cStat") and a closing-tag prefix ("</cStat"), by plain search.

@@ -24,6 +24,21 @@ db::Params paramsSituacaoNFe(double idNota)
 
 } // namespace
 
+QString fusoDaNFe(db::Connection &c, double idNota)
+{
+    return c.scalar(QStringLiteral("SELECT ES.FUSO_HORARIO FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
+                                   "JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF WHERE N.ID_NOTA_FISCAL = :ID"),
+                    paramsSituacaoNFe(idNota))
+        .toString()
+        .trimmed();
+}
+
+QDateTime dataDoServidorNoFusoDaNFe(db::Connection &c, double idNota, const QString &texto)
+{
+    const QDateTime lida = dataDoServidor(texto);
+    return lida.isValid() ? edoc::HoraNoFusoDoEstado(lida, fusoDaNFe(c, idNota)) : lida;
+}
+
 LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo, const QString &numero)
 {
     const QString simples = prefixo + QStringLiteral(": ") + numero + QStringLiteral(" : ") + r.descricaoRetorno;
@@ -86,7 +101,7 @@ edoc::ResultadoSituacao setarNFeAutorizada(db::Connection &c, double idNota, con
 {
     edoc::ResultadoSituacao r;
     gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
-        const QDateTime data = dataDoServidor(dataAutorizacao);
+        const QDateTime data = dataDoServidorNoFusoDaNFe(c, idNota, dataAutorizacao);
         db::Params p;
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
@@ -115,7 +130,7 @@ edoc::ResultadoSituacao setarNFeDenegada(db::Connection &c, double idNota)
 edoc::ResultadoSituacao gravarNFeCancelada(db::Connection &c, double idNota, const QString &xml, const QString &protocolo,
                                            const QString &dataCancelamento, const QString &justificativa)
 {
-    const QDateTime data = dataDoServidor(dataCancelamento);
+    const QDateTime data = dataDoServidorNoFusoDaNFe(c, idNota, dataCancelamento);
     return edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Cancelada,
                                QStringLiteral("XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
                                               "JUSTIFICATIVA_CANCELAMENTO = :J"),

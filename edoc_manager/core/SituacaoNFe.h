@@ -4,6 +4,7 @@
 #include "edoc/core/RetornoSefaz.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 
 namespace korva::db {
@@ -39,7 +40,12 @@ korva::edoc::ResultadoSituacao reservarNFeNaTransacao(korva::db::Connection &c, 
 // P held by the console itself, an authorised NF-e too: its cancellation at the authority, its card sale's
 // capture failed; the answer or the next resolve settles it.
 korva::edoc::ResultadoSituacao reterNFeEmProcessamento(korva::db::Connection &c, double idNota);
-// A, with the authorisation's date ("dd/MM/yyyy HH:mm:ss"), protocol and XML, in one commit.
+// The zone of the state of the NF-e's company ("-04:00"); empty when the state has none.
+QString fusoDaNFe(korva::db::Connection &c, double idNota);
+// A date of the manager's answers ("dd/MM/yyyy HH:mm:ss", read on this machine's clock) as the wall time of the
+// NF-e's state, the form both consoles keep and show; invalid when empty or unreadable.
+QDateTime dataDoServidorNoFusoDaNFe(korva::db::Connection &c, double idNota, const QString &texto);
+// A, with the authorisation's date ("dd/MM/yyyy HH:mm:ss", kept in the state's zone), protocol and XML, in one commit.
 korva::edoc::ResultadoSituacao setarNFeAutorizada(korva::db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo,
                                                   const QString &xml);
 // G, and the database's denial of the document.

@@ -2,6 +2,7 @@
 // invoice rows (situation, protocol, date, XML, emission type), the contingencies, the resolve and the log lines;
 // and the readers of the server's answer lines, status and mode texts.
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "platform/db/Connection.h"
@@ -800,5 +801,41 @@ TEST_F(EnvioNFeServidor, ALateAnswerLeavesAnAuthorisedInvoiceAuthorised)
         EXPECT_FALSE(r.urlPath().endsWith(QLatin1String("nfe/descarta"))) << r.urlPath().toStdString();
 }
 
-} // namespace
+// The manager reports its dates on this machine's clock; the invoice keeps them, and the console shows them, as the
+// wall time of its state, as the native console keeps the authority's. 17:50:35 UTC is 13:50:35 in Mato Grosso do
+// Sul (-04:00) and 14:50:35 in Goiás (-03:00); a state without a zone keeps the manager's time as it came.
+TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
+{
+    const QDateTime instante(QDate(2026, 12, 19), QTime(17, 50, 35), Qt::UTC);
+    const QString textoDoManager = instante.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const struct
+    {
+        const char *uf, *fuso, *esperado;
+    } casos[] = {{"MS", "-04:00", "135260000000015 - 19/12/2026 13:50:35"},
+                 {"GO", "-03:00", "135260000000015 - 19/12/2026 14:50:35"},
+                 {"TO", nullptr, nullptr}};
+    int id = 1400;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.uf);
+        ++id;
+        nota(id, id - 1300, "P");
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES (:U, :U, :F)"),
+                    db::Params{}
+                        .set(QStringLiteral("U"), QLatin1String(k.uf))
+                        .set(QStringLiteral("F"), k.fuso ? QVariant(QLatin1String(k.fuso)) : QVariant(), db::ParamType::String));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET UF = :U WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("U"), QLatin1String(k.uf)}});
+        edoc::TRetornoManager r;
+        r.id_documento = id;
+        r.chaveAcesso = chave(id - 1300);
+        r.situacao = QStringLiteral("A");
+        r.protocolo = QStringLiteral("135260000000015");
+        r.dataAutorizacao = textoDoManager;
+        r.xmlDestinatario = QStringLiteral("<nfeProc/>");
+        envio().tratarRetornoNFe(r, true);
+        ASSERT_EQ(situacao(id), QStringLiteral("A"));
+        const QString mostrado = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());
+        EXPECT_EQ(mostrado.toStdString(), k.esperado ? std::string(k.esperado) : "135260000000015 - " + textoDoManager.toStdString());
+    }
+}
 
+} // namespace

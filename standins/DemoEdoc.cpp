@@ -612,6 +612,96 @@ void visoesMDFe(db::Connection &c, int idMdfe, int empresa, const QString &chave
 
 } // namespace
 
+// What the billing side writes for a company's NFS-e (its RPS) in typing: the slaughter of a client's cattle under
+// contract, to the client of the company's state (its invoice e-mail), in the company's own town, with its outgoing
+// note and two service items (ISS 2 % and 3 %; PIS 0.65 % and COFINS 3 % on each item), carried by the plant's
+// carrier. The company's town is given its IBGE code and the company its municipal registration, which the RPS names.
+void rpsEmDigitacao(db::Connection &c, int idNota, int empresa, int numero, const QDateTime &emissao)
+{
+    const db::ResultSet e = c.query(QStringLiteral("SELECT E.UF, E.ID_CIDADE, C.DESCRICAO, C.CODIGO_MUNICIPIO_IBGE FROM KORVA_FIS.EMPRESA E "
+                                                   "JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE WHERE E.CODIGO_EMPRESA = :E"),
+                                    Params{{QStringLiteral("E"), empresa}});
+    if (e.isEmpty())
+        return;
+    const QString uf = e.value(0, 0).toString();
+    const db::ResultSet k = c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U "
+                                                   "ORDER BY CODIGO_ENTIDADE"),
+                                    Params{{QStringLiteral("U"), uf}});
+    const QVariant transportadora = c.scalar(QStringLiteral("SELECT MIN(SEQUENCIAL_TRANSPORTADORA) FROM KORVA_VEN.TRANSPORTADORA"));
+    if (k.isEmpty())
+        return;
+    c.execute(QStringLiteral("UPDATE KORVA_FIN.CIDADE SET CODIGO_IBGE = CODIGO_MUNICIPIO_IBGE WHERE ID_CIDADE = :C AND CODIGO_IBGE IS NULL"),
+              Params{{QStringLiteral("C"), e.value(0, 1)}});
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CIDADE = :N, INSCRICAO_MUNICIPAL = COALESCE(INSCRICAO_MUNICIPAL, :M), "
+                             "EMAIL_FINANCEIRO = COALESCE(EMAIL_FINANCEIRO, 'financeiro@serraalta.com.br') WHERE CODIGO_EMPRESA = :E"),
+              Params{{QStringLiteral("N"), e.value(0, 2).toString().toUpper()},
+                     {QStringLiteral("M"), QStringLiteral("%1").arg(778899 + empresa)},
+                     {QStringLiteral("E"), empresa}});
+    // 20 × 95.00 = 1,900.00 slaughter and 8 × 45.00 = 360.00 boning.
+    const struct
+    {
+        int seq;
+        double quantidade;
+        const char *descricao;
+        double unitario, total, iss;
+    } itens[] = {{1, 20, "ABATE DE BOVINOS SOB CONTRATO", 95.00, 1900.00, 2}, {2, 8, "DESOSSA DE CARCACAS", 45.00, 360.00, 3}};
+    gravaLinha(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
+               {{QStringLiteral("ID_NOTA_FISCAL"), idNota},
+                {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                {QStringLiteral("TIPO_DOCUMENTO"), 1},
+                {QStringLiteral("ESPECIE"), QStringLiteral("NFSE")},
+                {QStringLiteral("NUMERO_DOCUMENTO"), numero},
+                {QStringLiteral("SERIE"), QStringLiteral("1")},
+                {QStringLiteral("DATA_EMISSAO"), emissao},
+                {QStringLiteral("DATA_CRIACAO"), emissao},
+                {QStringLiteral("VALOR_TOTAL"), 2260.00},
+                {QStringLiteral("SITUACAO"), QStringLiteral("D")},
+                {QStringLiteral("EMITENTE"), 0},
+                {QStringLiteral("FORMA_EMISSAO"), 1},
+                {QStringLiteral("ID_ENTIDADE_DEST"), k.value(0, 0)},
+                {QStringLiteral("NOME_DEST"), k.value(0, 1).toString().toUpper()},
+                {QStringLiteral("LOGRADOURO_DEST"), QStringLiteral("AVENIDA AFONSO PENA")},
+                {QStringLiteral("NUMERO_DEST"), QStringLiteral("1500")},
+                {QStringLiteral("BAIRRO_DEST"), QStringLiteral("CENTRO")},
+                {QStringLiteral("MUNICIPIO_DEST"), e.value(0, 2).toString().toUpper()},
+                {QStringLiteral("CODIGO_MUNICIPIO_DEST"), e.value(0, 3).toString()},
+                {QStringLiteral("UF_DEST"), uf},
+                {QStringLiteral("PAIS_DEST"), QStringLiteral("BRASIL")},
+                {QStringLiteral("CEP_DEST"), uf == QLatin1String("MS") ? QStringLiteral("79002070") : QStringLiteral("74015010")},
+                {QStringLiteral("TELEFONE_DEST"), QStringLiteral("6733215566")},
+                {QStringLiteral("CNPJ_CPF_DEST"), k.value(0, 2).toString()},
+                {QStringLiteral("INSCRICAO_ESTADUAL_DEST"), uf == QLatin1String("MS") ? QStringLiteral("283111112") : QStringLiteral("107111113")},
+                {QStringLiteral("TIPO_DEST"), QStringLiteral("J")}});
+    const int saida = proximoId(c, QStringLiteral("KORVA_MAT.NOTA_SAIDA"), QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
+    gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_SAIDA"),
+               {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), saida},
+                {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                {QStringLiteral("NOTA_SAIDA"), numero},
+                {QStringLiteral("SERIE"), QStringLiteral("1")},
+                {QStringLiteral("ID_NOTA_FISCAL"), idNota},
+                {QStringLiteral("CODIGO_ATIVIDADE_SERVICO"), QStringLiteral("0107")},
+                {QStringLiteral("OBSERVACOES_CORPO"), QStringLiteral("SERVICO DE ABATE SOB CONTRATO")},
+                {QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), transportadora}});
+    int item = proximoId(c, QStringLiteral("KORVA_MAT.ITEM_NOTA_SERVICO"), QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"));
+    for (const auto &i : itens)
+        gravaLinha(c, QStringLiteral("KORVA_MAT.ITEM_NOTA_SERVICO"),
+                   {{QStringLiteral("SEQUENCIAL_ITEM_NOTA_SERVICO"), item++},
+                    {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), saida},
+                    {QStringLiteral("QUANTIDADE"), i.quantidade},
+                    {QStringLiteral("DESCRICAO"), QString::fromLatin1(i.descricao)},
+                    {QStringLiteral("VALOR_UNITARIO"), i.unitario},
+                    {QStringLiteral("VALOR_TOTAL"), i.total},
+                    {QStringLiteral("ALIQUOTA_ISSQN"), i.iss},
+                    {QStringLiteral("BASE_PIS"), i.total},
+                    {QStringLiteral("ALIQUOTA_PIS"), 0.65},
+                    {QStringLiteral("BASE_COFINS"), i.total},
+                    {QStringLiteral("ALIQUOTA_COFINS"), 3.0},
+                    {QStringLiteral("PERCENTUAL_CSLL"), 0.0},
+                    {QStringLiteral("PERCENTUAL_IRRF"), 0.0},
+                    {QStringLiteral("PERCENTUAL_INSS"), 0.0},
+                    {QStringLiteral("CFOP"), QStringLiteral("5933")}});
+}
+
 void installDemoEdoc(db::Connection &c)
 {
     struct Empresa
@@ -786,6 +876,8 @@ void installDemoEdoc(db::Connection &c)
             visoesMDFe(c, idMdfeDigitacao, e.codigo, chaveAcesso(e.uf, quando.date(), e.cnpj, "58", 1, numeroMdfe, 1, idMdfeDigitacao), numeroMdfe,
                        quando);
         }
+        // Each company's NFS-e (its RPS) in typing, of today.
+        rpsEmDigitacao(c, idNfe++, e.codigo, 1000 * e.codigo + 51, QDateTime(hoje, QTime(8, 30)));
     }
 
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,

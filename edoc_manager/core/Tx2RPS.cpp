@@ -18,11 +18,12 @@ db::Params paramsNota(int idNotaFiscal)
     return db::Params{}.set(QStringLiteral("id_nota_fiscal"), idNotaFiscal, db::ParamType::Integer);
 }
 
-// The tax amounts of the items, each rounded to cents before they are summed.
+// The tax amounts of the items, each rounded to cents before they are summed, and the sum in cents too. The
+// divisor is decimal: a whole base and rate (360 at 3 %) must not be divided as whole numbers (10 for 10.80).
 const char *const SomasImpostos =
-    "SUM(ROUND(I.BASE_PIS * I.ALIQUOTA_PIS / 100, 2)) AS %1, SUM(ROUND(I.BASE_COFINS * I.ALIQUOTA_COFINS / 100, 2)) AS %2, "
-    "SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_CSLL / 100, 2)) AS %3, SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_IRRF / 100, 2)) AS %4, "
-    "SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_INSS / 100, 2)) AS %5, ";
+    "ROUND(SUM(ROUND(I.BASE_PIS * I.ALIQUOTA_PIS / 100.0, 2)), 2) AS %1, ROUND(SUM(ROUND(I.BASE_COFINS * I.ALIQUOTA_COFINS / 100.0, 2)), 2) AS %2, "
+    "ROUND(SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_CSLL / 100.0, 2)), 2) AS %3, ROUND(SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_IRRF / 100.0, 2)), 2) AS %4, "
+    "ROUND(SUM(ROUND(I.VALOR_TOTAL * I.PERCENTUAL_INSS / 100.0, 2)), 2) AS %5, ";
 
 const char *const JuncaoNota =
     "  FROM KORVA_NFE.NOTA_FISCAL NF "

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -106,6 +107,51 @@ TEST_F(DemoEdocServidor, ThePlantsMdfeInTypingIsSentThroughTheManager)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"), db::Params{{QStringLiteral("I"), id}}).toString(),
               QStringLiteral("A"))
         << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Each company's NFS-e (its RPS) in typing, handed over by the billing screen and sent: the manager authorises the
+// plant's RPS 1051 of R$ 2.260,00 (20 × 95,00 = 1.900,00 slaughter and 8 × 45,00 = 360,00 boning) to its client; the
+// branch's stays in typing. Its text carries the taxes in cents: PIS 0,65 % of 1.900,00 = 12,35 and of 360,00 = 2,34,
+// 14,69 in all; COFINS 3 % = 57,00 and 10,80, 67,80 in all; and the homologation's municipal registration.
+TEST_F(DemoEdocServidor, ThePlantsNfseInTypingIsSentThroughTheManager)
+{
+    const db::ResultSet rps = conn().query(QStringLiteral("SELECT CODIGO_EMPRESA, ID_NOTA_FISCAL, NUMERO_DOCUMENTO, VALOR_TOTAL FROM KORVA_NFE.NOTA_FISCAL "
+                                                          "WHERE ESPECIE = 'NFSE' AND SITUACAO = 'D' ORDER BY CODIGO_EMPRESA"));
+    ASSERT_EQ(rps.rowCount(), 2);
+    ASSERT_EQ(rps.value(0, 0).toInt(), 1);
+    const int id = rps.value(0, 1).toInt();
+    EXPECT_EQ(rps.value(0, 2).toString(), QStringLiteral("1051"));
+    EXPECT_DOUBLE_EQ(rps.value(0, 3).toDouble(), 2260.00);
+    EXPECT_EQ(rps.value(1, 2).toString(), QStringLiteral("2051"));
+    edoc_manager::GravaSelecao(conn(), 33, {id});
+    QString log;
+    QStringList defeitos;
+    naConsole([](TF_eDoc *w) { w->gerenciarNFSe(33); },
+              [&](TF_eDoc *w) {
+                  w->btnEnvia->click();
+                  log = w->RichProgresso->toPlainText();
+                  w->resize(1362, 764);
+                  defeitos = test::windowFaults(w);
+                  korva::test::keepShot(w, QStringLiteral("edoc-servidor-nfse-demo.png"));
+              });
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
+                  .toString(),
+              QStringLiteral("A"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("NFSe 1051 adicionada ao lote."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("NFS-e: 1051 : Autorizado o uso da NFS-e"))) << log.toStdString();
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
+    // The manager holds the plant's RPS now, by its number and series, with the text's service total.
+    QString recebida;
+    for (const auto &d : servicos.gerenciador().documentos())
+        if (d.numero == QLatin1String("1051") && d.serie == QLatin1String("1"))
+            recebida = d.tx2;
+    const QStringList linhas = recebida.split(QRegularExpression(QStringLiteral("[\r\n]+")));
+    for (const char *linha : {"NUMERORPS=1051", "SERIERPS=1", "VALORPIS=14.69", "VALORCOFINS=67.8", "QUANTIDADESERVICOS=28", "INSCRICAOMUNICIPALPRESTADOR=555555"})
+        EXPECT_TRUE(linhas.contains(QLatin1String(linha))) << linha << "\n" << recebida.toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ESPECIE = 'NFSE' AND CODIGO_EMPRESA = 2")).toString(),
+              QStringLiteral("D"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

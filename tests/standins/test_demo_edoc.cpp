@@ -69,7 +69,9 @@ TEST(DemoEdoc, DocumentsInEverySituation)
         SCOPED_TRACE(empresa);
         const QString e = QString::number(empresa);
         // The branch, which issues in process, keeps a second NF-e in typing for the EPEC contingency.
-        EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = %1 ORDER BY SITUACAO").arg(e)),
+        EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = %1 AND COALESCE(ESPECIE, ' ') <> 'NFSE' "
+                                           "ORDER BY SITUACAO")
+                                .arg(e)),
                   empresa == 1 ? (QStringList{"A", "C", "D", "G", "P"}) : (QStringList{"A", "C", "D", "D", "G", "P"}));
         EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = %1 ORDER BY SITUACAO").arg(e)),
                   (QStringList{"A", "C", "D", "G", "P"}));

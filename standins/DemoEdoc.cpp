@@ -189,6 +189,13 @@ QStringList motivosContingencia()
             QString::fromUtf8("Problema técnico no servidor de emissão da empresa")};
 }
 
+// The first client of the state `uf` (its entity, name and tax number): the recipient of the companies' own documents.
+db::ResultSet clienteDoEstado(db::Connection &c, const QString &uf)
+{
+    return c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U ORDER BY CODIGO_ENTIDADE"),
+                   Params{{QStringLiteral("U"), uf}});
+}
+
 void visoesNFe(db::Connection &c, const NotaPropria &n)
 {
     const db::ResultSet e = c.query(QStringLiteral(
@@ -200,9 +207,7 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
         return;
     const QString uf = e.value(0, 4).toString();
     // The client of the company's own state, its town the company's.
-    const db::ResultSet k = c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U "
-                                                   "ORDER BY CODIGO_ENTIDADE"),
-                                    Params{{QStringLiteral("U"), uf}});
+    const db::ResultSet k = clienteDoEstado(c, uf);
     if (k.isEmpty())
         return;
     // The plant's carrier takes the load (freight by the issuer).
@@ -624,9 +629,7 @@ void rpsEmDigitacao(db::Connection &c, int idNota, int empresa, int numero, cons
     if (e.isEmpty())
         return;
     const QString uf = e.value(0, 0).toString();
-    const db::ResultSet k = c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U "
-                                                   "ORDER BY CODIGO_ENTIDADE"),
-                                    Params{{QStringLiteral("U"), uf}});
+    const db::ResultSet k = clienteDoEstado(c, uf);
     const QVariant transportadora = c.scalar(QStringLiteral("SELECT MIN(SEQUENCIAL_TRANSPORTADORA) FROM KORVA_VEN.TRANSPORTADORA"));
     if (k.isEmpty())
         return;

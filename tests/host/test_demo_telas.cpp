@@ -1,0 +1,133 @@
+// The windows of the entry road as a clerk sees them on the demo plant, offscreen: what an edit shows after
+// the invoice is reopened, the captions of the look-ups and of Qt's own dialogs, the marking of the addressed
+// documents, and windows that hold what they show at a clerk's screen size.
+#include "entry_invoice/windows/AbaDocumentosDestinados.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "host/DemoServicos.h"
+#include "platform/core/Messages.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataControls.h"
+#include "shell/KorvaCompras.h"
+#include "tests/host/InicioDemo.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace korva;
+
+namespace {
+
+// The demo plant as the launcher opens it, company 1, the entry-invoice list shown over the fortnight before
+// today with every situation ticked.
+class TelasDemoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
+        m_db = test::freshDatabase(true);
+        ASSERT_TRUE(m_pasta.isValid());
+        const QString erro = test::iniciaDemo(conn(), m_servicos, m_pasta.path(), 1);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = entry_invoice::F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
+                                 lista->CkbFechadas})
+            caixa->setChecked(true);
+        const QDate hoje = conn().serverDateTime().date();
+        lista->DataInicialEd->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->DataFinalEd->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->cxDataInicial->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->cxDataFinal->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->btnLocalizaClick();
+    }
+    void TearDown() override
+    {
+        ::LibExit();
+        shell::unload();
+        core::ModuleSettings::setHostFolder(QString());
+        dialogos.reset();
+        m_db = {};
+    }
+    db::Connection &conn() { return *m_db.connection; }
+
+    // Runs `passo` in the detail window of the list's invoice `numero`, opened with "Altera"; closed afterwards.
+    void naNota(int numero, const std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("NOTA_ENTRADA"), numero)) << numero;
+        int vistas = 0;
+        test::quandoAbrir<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>([&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+            ++vistas;
+            try {
+                passo(d);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "refused: " << e.what();
+            }
+            if (d->isVisible())
+                d->done(0);
+        });
+        lista->B_Altera->click();
+        EXPECT_EQ(vistas, 1);
+    }
+
+    std::unique_ptr<core::DialogScript> dialogos;
+    test::FreshDatabase m_db;
+    QTemporaryDir m_pasta;
+    host::DemoServicos m_servicos;
+    entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
+};
+
+// The access key as the key edit shows it: state, year and month, the issuer's CNPJ in its dots, bar and dash,
+// model, series, number, form of issue with the code, check digit.
+QString chaveComMascara(const QString &k)
+{
+    return QStringLiteral("%1-%2-%3.%4.%5/%6-%7-%8-%9-")
+               .arg(k.mid(0, 2), k.mid(2, 4), k.mid(6, 2), k.mid(8, 3), k.mid(11, 3), k.mid(14, 4), k.mid(18, 2), k.mid(20, 2), k.mid(22, 3)) +
+           QStringLiteral("%1-%2-%3").arg(k.mid(25, 9), k.mid(34, 9), k.mid(43, 1));
+}
+
+// A closed invoice with its access key, reopened with "Reabrir Nota" in its detail window: the reopen saves the
+// invoice while its header is still locked, and the key is kept in the record and in the database, and shown.
+TEST_F(TelasDemoTest, TheReopenKeepsTheAccessKeyAndTheKeyEditShowsIt)
+{
+    const db::ResultSet fechada = conn().query(QStringLiteral("SELECT MIN(NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 "
+                                                              "AND SITUACAO = 'F' AND CHAVE_ACESSO_NFE IS NOT NULL"));
+    ASSERT_FALSE(fechada.value(0, 0).isNull());
+    naNota(fechada.value(0, 0).toInt(), [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+        dataset::DataSet &nota = *d->MainTable;
+        const db::Params k{{QStringLiteral("S"), nota.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat()}};
+        const QString chave = conn().scalar(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString();
+        ASSERT_EQ(chave.size(), 44);
+        EXPECT_EQ(d->DBEdit_ChaveAcessoNFe->displayText().toStdString(), chaveComMascara(chave).toStdString());
+        ASSERT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+        d->b_conferir_nota->click();
+        ASSERT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Fechar Nota"));
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString(), QStringLiteral("A"));
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString().toStdString(), chave.toStdString());
+        EXPECT_EQ(nota.FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).AsString().toStdString(), chave.toStdString());
+        EXPECT_EQ(d->DBEdit_ChaveAcessoNFe->displayText().toStdString(), chaveComMascara(chave).toStdString());
+        // Open again, the key may be typed, and it is kept by the next close.
+        EXPECT_TRUE(d->DBEdit_ChaveAcessoNFe->isEnabled());
+        d->b_conferir_nota->click();
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString(), QStringLiteral("F"));
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString().toStdString(), chave.toStdString());
+    });
+}
+
+} // namespace

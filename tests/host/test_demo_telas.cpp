@@ -5,7 +5,10 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "host/DemoServicos.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/windows/DialogosNota.h"
 #include "platform/core/Messages.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -128,6 +131,40 @@ TEST_F(TelasDemoTest, TheReopenKeepsTheAccessKeyAndTheKeyEditShowsIt)
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString(), QStringLiteral("F"));
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), k).toString().toStdString(), chave.toStdString());
     });
+}
+
+// The captions of a look-up's grid as the clerk reads them; the look-up is closed.
+QStringList legendasDaPesquisa(forms::TF_PesquisaGlobal5 *p)
+{
+    QStringList t;
+    for (int c = 0; c < p->DBGrid1->model()->columnCount(); ++c)
+        t << p->DBGrid1->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    p->reject();
+    return t;
+}
+
+// The partner look-ups: the supplier's of a new invoice's header and the client's of the print options read
+// "Razão Social", "Código", "CGC" and "Fantasia" on both backends (a quoted caption kept as written).
+TEST_F(TelasDemoTest, ThePartnerLookUpsReadTheirCaptions)
+{
+    const QStringList esperadas{QStringLiteral("Razão Social"), QStringLiteral("Código"), QStringLiteral("CGC"), QStringLiteral("Fantasia")};
+    QStringList vistas;
+    int detalhes = 0;
+    test::quandoAbrir<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>([&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+        ++detalhes;
+        test::quandoAbrir<forms::TF_PesquisaGlobal5>([&](forms::TF_PesquisaGlobal5 *p) { vistas = legendasDaPesquisa(p); });
+        d->b_fornecedor->click();
+        d->done(0);
+    });
+    lista->B_Novo->click();
+    EXPECT_EQ(detalhes, 1);
+    EXPECT_EQ(vistas, esperadas) << vistas.join(QLatin1Char('|')).toStdString();
+
+    vistas.clear();
+    items::TF_Nota_Entrada_Impressao impressao(*lista->Q_Nota_Entrada, QStringLiteral("METODO_B"), lista);
+    test::quandoAbrir<forms::TF_PesquisaGlobal5>([&](forms::TF_PesquisaGlobal5 *p) { vistas = legendasDaPesquisa(p); });
+    impressao.b_cliente->click();
+    EXPECT_EQ(vistas, esperadas) << vistas.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "host/DemoServicos.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/windows/DialogosNota.h"
+#include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/core/ModuleSettings.h"
@@ -24,6 +25,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -165,6 +171,37 @@ TEST_F(TelasDemoTest, ThePartnerLookUpsReadTheirCaptions)
     test::quandoAbrir<forms::TF_PesquisaGlobal5>([&](forms::TF_PesquisaGlobal5 *p) { vistas = legendasDaPesquisa(p); });
     impressao.b_cliente->click();
     EXPECT_EQ(vistas, esperadas) << vistas.join(QLatin1Char('|')).toStdString();
+}
+
+// The file dialog of the XML import's "Arquivo" button, as the module opens it: its captions and the kind of a
+// folder in Portuguese.
+TEST_F(TelasDemoTest, TheFileDialogOfTheXmlImportIsPortuguese)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("notas")));
+    xml_import::TF_Dados_XML_Novo janela(lista);
+    janela.edt_ChaveAcesso->setText(pasta.path());
+    QString procurar, tipo;
+    int vistos = 0;
+    test::quandoAbrir<QFileDialog>([&](QFileDialog *d) {
+        ++vistos;
+        if (auto *l = d->findChild<QLabel *>(QStringLiteral("lookInLabel")))
+            procurar = l->text();
+        if (auto *modelo = d->findChild<QFileSystemModel *>()) {
+            const QModelIndex raiz = modelo->index(pasta.path());
+            QElapsedTimer espera;
+            espera.start();
+            while (modelo->rowCount(raiz) == 0 && espera.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            tipo = modelo->index(0, 2, raiz).data().toString();
+        }
+        d->reject();
+    });
+    janela.b_arquivo->click();
+    EXPECT_EQ(vistos, 1);
+    EXPECT_EQ(procurar, QStringLiteral("Procurar em:"));
+    EXPECT_EQ(tipo, QStringLiteral("Pasta"));
 }
 
 } // namespace

@@ -135,7 +135,8 @@ void AbaDocumentosDestinados::criaAbaImportacao()
     view_ImportacaoXml->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui::GridColumn marca;
     marca.FieldName = QStringLiteral("MARCA");
-    marca.Title = QStringLiteral("Sel."); // the mark of the row
+    marca.Title = QStringLiteral("Sel."); // the mark of the row: a click posts it at once
+    marca.CheckBox = true;
     view_ImportacaoXml->AddColumn(marca);
     adicionaColunas(view_ImportacaoXml, {{"CHAVE", "Chave", true},
                                          {"DTEMISSAO", "Emissão", true},

@@ -109,6 +109,18 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
+        // A check-box cell flips on a click anywhere in it; the double click's second press is a click too.
+        if (index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).CheckBox &&
+            (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+                return false;
+            if (event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsUserCheckable)) {
+                const bool marcada = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                model->setData(index, marcada ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            }
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonRelease && m_grid->hasButton(index)) {
             const auto *me = static_cast<QMouseEvent *>(event);
             if (buttonRect(option.rect).contains(me->position().toPoint())) {
@@ -208,6 +220,11 @@ private:
 
 // ---------------------------------------------------------------- model
 
+bool GridColumn::IsChecked(const QVariant &value) const
+{
+    return !value.isNull() && value.toString() == CheckedValue.toString();
+}
+
 int GridColumn::PickIndexOf(const QVariant &value) const
 {
     for (int i = 0; i < PickList.size(); ++i) {
@@ -273,6 +290,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!f || record < 0 || record >= ds->RecordCount())
         return QVariant();
     const GridColumn &column = m_grid->columnAt(index.column());
+    if (column.CheckBox && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return QVariant();
+    if (column.CheckBox && role == Qt::CheckStateRole)
+        return int(column.IsChecked(ds->valueAt(record, *f)) ? Qt::Checked : Qt::Unchecked);
     switch (role) {
     case Qt::DisplayRole:
         if (!column.PickList.isEmpty()) {
@@ -321,7 +342,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole)
+    const bool caixa = index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).CheckBox;
+    if (role != (caixa ? Qt::CheckStateRole : Qt::EditRole) || (caixa && !(flags(index) & Qt::ItemIsUserCheckable)))
         return false;
     dataset::DataSet *ds = m_grid->DataSet();
     Field *f = m_grid->ColumnField(index.column());
@@ -333,6 +355,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds->SetRecNo(record + 1);
         if (!m_grid->DataSource()->Edit())
             return;
+        if (caixa) {
+            const GridColumn &c = m_grid->columnAt(index.column());
+            f->SetValue(value.toInt() == Qt::Checked ? c.CheckedValue : c.UncheckedValue);
+            ds->Post();
+            return;
+        }
         // A pick list's editor hands over the index of the item chosen.
         if (const QList<GridColumn::PickItem> &list = m_grid->columnAt(index.column()).PickList; !list.isEmpty()) {
             const int item = value.toInt();
@@ -368,7 +396,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     Field *f = m_grid->ColumnField(index.column());
     if (!m_grid->ReadOnly() && ds && f && !f->ReadOnly() && !f->Calculated() && !m_grid->columnAt(index.column()).ReadOnly &&
         ds->CanModify() && m_grid->DataSource()->AutoEdit())
-        flags |= Qt::ItemIsEditable;
+        flags |= m_grid->columnAt(index.column()).CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return flags;
 }
 

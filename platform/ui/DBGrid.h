@@ -48,6 +48,13 @@ struct GridColumn
     QList<PickItem> PickList{};
     // The item of the pick list that holds a value, -1 for none.
     int PickIndexOf(const QVariant &value) const;
+    // A check box: the cell shows the field ticked when it holds CheckedValue (compared as text), unticked
+    // otherwise (null included); a click anywhere in the cell, or the space bar, stores the other value and
+    // posts the row at once. No text is shown or typed.
+    bool CheckBox = false;
+    QVariant CheckedValue{1};
+    QVariant UncheckedValue{0};
+    bool IsChecked(const QVariant &value) const;
 
     // Footer: nothing, the sum or count of the rows, or a text of its own.
     enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;

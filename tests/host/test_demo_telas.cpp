@@ -31,7 +31,10 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QMouseEvent>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
@@ -101,6 +104,16 @@ protected:
     host::DemoServicos m_servicos;
     entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
 };
+
+// A click of the left button at `ponto` of `alvo`, as the mouse gives it (press, then release).
+void clique(QWidget *alvo, const QPoint &ponto)
+{
+    const QPointF global = alvo->mapToGlobal(QPointF(ponto));
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(tipo, QPointF(ponto), global, Qt::LeftButton, tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    }
+}
 
 // The access key as the key edit shows it: state, year and month, the issuer's CNPJ in its dots, bar and dash,
 // model, series, number, form of issue with the code, check digit.
@@ -202,6 +215,54 @@ TEST_F(TelasDemoTest, TheFileDialogOfTheXmlImportIsPortuguese)
     EXPECT_EQ(vistos, 1);
     EXPECT_EQ(procurar, QStringLiteral("Procurar em:"));
     EXPECT_EQ(tipo, QStringLiteral("Pasta"));
+}
+
+// The "Importação XML" tab's "Sel." column is a check box: a click on the NF-e's cell marks it (stored at once,
+// 1), a second click unmarks it (0); with the NF-e marked, a click on the CT-e's cell is refused, NF-e and
+// CT-e not being imported together, and the CT-e stays unmarked.
+TEST_F(TelasDemoTest, TheDocumentsMarkIsACheckBoxAClickFlips)
+{
+    lista->show();
+    lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    entry_invoice::AbaDocumentosDestinados *aba = lista->AbaDocumentos;
+    dataset::Query &docs = *aba->Q_ImportaXML;
+    ASSERT_TRUE(docs.Active());
+    ui::DBGrid *grade = aba->view_ImportacaoXml;
+    ASSERT_EQ(grade->Columns(0).Title, QStringLiteral("Sel."));
+    QAbstractItemModel *m = grade->model();
+    int nfe = -1, cte = -1;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        docs.SetRecNo(r + 1);
+        (docs.FieldByName(QStringLiteral("ESPECIE")).AsString().trimmed().toUpper() == QLatin1String("CTE") ? cte : nfe) = r;
+    }
+    ASSERT_GE(nfe, 0);
+    ASSERT_GE(cte, 0);
+    const auto marca = [&](int linha) {
+        docs.SetRecNo(linha + 1);
+        return docs.FieldByName(QStringLiteral("MARCA")).AsInteger();
+    };
+    const auto marcada = [&](int linha) { return m->index(linha, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    const auto clica = [&](int linha) {
+        grade->scrollTo(m->index(linha, 0));
+        clique(grade->viewport(), grade->visualRect(m->index(linha, 0)).center());
+    };
+    EXPECT_EQ(m->index(nfe, 0).data().toString(), QString()) << "no 0 or 1 shown";
+    EXPECT_FALSE(marcada(nfe));
+    clica(nfe);
+    EXPECT_EQ(docs.State(), dataset::dsBrowse);
+    EXPECT_EQ(marca(nfe), 1);
+    EXPECT_TRUE(marcada(nfe));
+    clica(nfe);
+    EXPECT_EQ(marca(nfe), 0);
+    EXPECT_FALSE(marcada(nfe));
+
+    clica(nfe);
+    clica(cte);
+    EXPECT_EQ(marca(nfe), 1);
+    EXPECT_EQ(marca(cte), 0);
+    EXPECT_FALSE(marcada(cte));
+    EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!")))
+        << aba->memoResultado->toPlainText().toStdString();
 }
 
 } // namespace

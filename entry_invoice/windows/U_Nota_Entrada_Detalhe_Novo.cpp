@@ -178,6 +178,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     // Every tab fits the screen: what does not fit scrolls inside its page.
     rolaPaginas(PageControl1);
     rolaPaginas(PageControl2);
+    // It opens as large as it wants to be as far as the screen holds it (its own size would leave the tabs
+    // a strip).
+    forms::fitToArea(this, forms::screenArea(this));
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
@@ -276,7 +279,11 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     Panel25 = forms::control<QWidget>(pnTopoEsquerdo, "Panel25", ControlKind::TPanel);
     auto *chave = new QHBoxLayout(Panel25);
     chave->setContentsMargins(0, 0, 0, 0);
-    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE", 330);
+    // As wide as the key in its groups (the 44 digits, dots, bar and dashes), with the edit's margins.
+    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE");
+    DBEdit_ChaveAcessoNFe->setFixedWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(
+                                             QStringLiteral("00-0000-00.000.000/0000-00-00-000-000000000-000000000-0")) +
+                                         24);
     chave->addWidget(DBEdit_ChaveAcessoNFe);
     for (auto [b, name] : {std::pair{&SBConsultaSEFAZ, "SBConsultaSEFAZ"}, std::pair{&SBSinconizaSEFAZ, "SBSinconizaSEFAZ"},
                            std::pair{&SBResultadoSefazOk, "SBResultadoSefazOk"}, std::pair{&SBResultadoSefazErro, "SBResultadoSefazErro"}}) {

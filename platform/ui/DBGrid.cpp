@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace korva::ui {
 
 using namespace korva::core;
@@ -764,6 +766,30 @@ void DBGrid::refreshFooter()
     footer->setVisible(visible);
     updateGeometries();
     footer->update();
+}
+
+int DBGrid::HeightForRows(int rows) const
+{
+    int altura = 2 * frameWidth() + rows * verticalHeader()->defaultSectionSize() + horizontalScrollBar()->sizeHint().height();
+    if (horizontalHeader()->isVisible())
+        altura += horizontalHeader()->sizeHint().height();
+    if (FooterVisible())
+        altura += fontMetrics().height() + 8;
+    return altura;
+}
+
+void DBGrid::SetMinimumRows(int rows)
+{
+    m_minimumRows = std::max(0, rows);
+    updateGeometry();
+}
+
+QSize DBGrid::minimumSizeHint() const
+{
+    QSize s = QTableView::minimumSizeHint();
+    if (m_minimumRows > 0)
+        s.setHeight(std::max(s.height(), HeightForRows(m_minimumRows)));
+    return s;
 }
 
 void DBGrid::updateGeometries()

@@ -138,6 +138,15 @@ public:
     // column's; "" where there is none.
     QString HintAt(const QPoint &position) const;
 
+    // The height that shows the titles (and the band row), `rows` rows, the footer when it shows and the
+    // horizontal scroll bar: the least a grid of that many rows needs.
+    int HeightForRows(int rows) const;
+    // The grid never gets lower than HeightForRows(rows) (0: no such floor), worked out whenever the layout
+    // asks, so that later columns, footers and fonts count.
+    void SetMinimumRows(int rows);
+    int MinimumRows() const { return m_minimumRows; }
+    QSize minimumSizeHint() const override;
+
     // The footer row: shown when a column has a summary.
     bool FooterVisible() const;
     // The footer text of a column as shown.
@@ -177,6 +186,7 @@ private:
     QVector<int> m_rowRecords;   // grouped: the record of each row, -1 for a header row
     QVector<int> m_recordRows;   // grouped: the row of each record
     QStringList m_rowTitles;     // grouped: the header text of each header row
+    int m_minimumRows = 0;
 };
 
 } // namespace korva::ui

@@ -8,8 +8,12 @@
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/windows/DialogosNota.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "items/windows/DisposicaoItem.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Messages.h"
 #include "platform/ui/DBGrid.h"
+#include "forms/kit/FormKit.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -29,7 +33,10 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -37,6 +44,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -263,6 +271,151 @@ TEST_F(TelasDemoTest, TheDocumentsMarkIsACheckBoxAClickFlips)
     EXPECT_FALSE(marcada(cte));
     EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!")))
         << aba->memoResultado->toPlainText().toStdString();
+}
+
+// The window at a clerk's screen, 1366 x 768 with its frame (restored first when it opened maximised).
+void naTelaDoClerk(QWidget *janela)
+{
+    if (janela->windowState() & Qt::WindowMaximized)
+        janela->setWindowState(janela->windowState() & ~Qt::WindowMaximized);
+    janela->resize(QSize(1366, 768) - (janela->frameGeometry().size() - janela->size()));
+    QApplication::processEvents();
+}
+
+// What a grid cuts of what it holds: each visible column's title narrower than its text, each column past the
+// grid's right edge, and fewer than `linhas` rows of room.
+QStringList cortesDaGrade(ui::DBGrid *g, int linhas)
+{
+    QStringList cortes;
+    QHeaderView *h = g->horizontalHeader();
+    const QFontMetrics fm(h->font());
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const QString titulo = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int largura = 0;
+        for (const QString &linha : titulo.split(QLatin1Char('\n')))
+            largura = std::max(largura, fm.horizontalAdvance(linha));
+        if (h->sectionSize(c) < largura + 4)
+            cortes << QStringLiteral("título \"%1\" cortado").arg(titulo);
+        if (h->sectionPosition(c) + h->sectionSize(c) > g->viewport()->width())
+            cortes << QStringLiteral("coluna \"%1\" além da grade").arg(titulo);
+    }
+    if (g->viewport()->height() < linhas * g->verticalHeader()->defaultSectionSize())
+        cortes << QStringLiteral("menos de %1 linhas à vista (%2 pixels)").arg(linhas).arg(g->viewport()->height());
+    return cortes;
+}
+
+// Whether `w` shows whole inside the viewport of the scroll area `rolagem` as it stands (not scrolled to).
+bool inteiroAVista(QWidget *w, QScrollArea *rolagem)
+{
+    if (!rolagem->viewport()->isAncestorOf(w))
+        return false;
+    const QRect r(w->mapTo(rolagem->viewport(), QPoint(0, 0)), w->size());
+    return w->isVisible() && rolagem->viewport()->rect().contains(r);
+}
+
+// The detail's "Financeiro" tab of a closed invoice with its title, at a clerk's screen: the distribution with
+// its buttons and the titles below it in the tab's own contents, which need no scrolling; each grid three
+// rows high at least, every title whole, the title's amount whole; the key shown whole in its edit.
+TEST_F(TelasDemoTest, TheFinanceTabHoldsTheDistributionAndTheTitlesAtAClerksScreen)
+{
+    naNota(4512, [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        naTelaDoClerk(d);
+        ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);
+        EXPECT_EQ(d->GrTitulo->parentWidget(), d->GrDistribuicao->parentWidget()) << "the titles beside the tab's contents";
+        auto *rolagem = d->TabSheetCusto->findChild<QScrollArea *>();
+        ASSERT_NE(rolagem, nullptr);
+        EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << "the tab scrolls";
+        for (QWidget *w : std::initializer_list<QWidget *>{d->b_AdicionaCusto, d->b_ModificaCusto, d->b_ExcluiCusto, d->view_DistribuicaoCusto,
+                                                           d->b_adiciona_titulo, d->b_modifica_titulo, d->b_exclui_titulo, d->view_Titulo_Pagar})
+            EXPECT_TRUE(inteiroAVista(w, rolagem)) << w->objectName().toStdString();
+        for (ui::DBGrid *g : {d->view_DistribuicaoCusto, d->view_Titulo_Pagar})
+            EXPECT_EQ(cortesDaGrade(g, 3), QStringList()) << g->objectName().toStdString() << ": " << cortesDaGrade(g, 3).join(QStringLiteral("; ")).toStdString();
+        // The title's amount, 186.450,00, whole in its cell.
+        int valor = -1;
+        for (int c = 0; c < d->view_Titulo_Pagar->ColumnCount(); ++c)
+            if (d->view_Titulo_Pagar->Columns(c).FieldName == QLatin1String("VALOR_TITULO"))
+                valor = c;
+        ASSERT_GE(valor, 0);
+        const QString mostrado = d->view_Titulo_Pagar->model()->index(0, valor).data().toString();
+        EXPECT_EQ(mostrado, QStringLiteral("186.450,00"));
+        EXPECT_GE(d->view_Titulo_Pagar->columnWidth(valor), d->view_Titulo_Pagar->fontMetrics().horizontalAdvance(mostrado) + 8);
+        // The key in its groups, whole in the edit.
+        ui::DBEdit *chave = d->DBEdit_ChaveAcessoNFe;
+        EXPECT_EQ(chave->displayText().size(), 55);
+        EXPECT_LE(chave->fontMetrics().horizontalAdvance(chave->displayText()), chave->contentsRect().width() - chave->textMargins().left() - chave->textMargins().right() - 4);
+        test::keepShot(d, QStringLiteral("detalhe-financeiro"));
+    });
+}
+
+// The import window of the addressed NF-e, its entry date and category typed so that the items, the purchase
+// orders' box and the titles show: at a clerk's screen the orders' grid shows every column whole and room for
+// three orders, the titles' grid three instalments; it opens filling the screen's free area.
+TEST_F(TelasDemoTest, TheImportWindowShowsItsOrdersAndTitlesAtAClerksScreen)
+{
+    lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    entry_invoice::AbaDocumentosDestinados *aba = lista->AbaDocumentos;
+    dataset::Query &docs = *aba->Q_ImportaXML;
+    bool achou = false;
+    for (int r = 1; r <= docs.RecordCount() && !achou; ++r) {
+        docs.SetRecNo(r);
+        achou = docs.FieldByName(QStringLiteral("ESPECIE")).AsString().trimmed().toUpper() == QLatin1String("NFE");
+    }
+    ASSERT_TRUE(achou);
+    docs.Edit();
+    docs.FieldByName(QStringLiteral("MARCA")).SetValue(1);
+    docs.Post();
+    int vistas = 0;
+    test::quandoAbrir<xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>([&](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *j) {
+        ++vistas;
+        EXPECT_EQ(j->size(), forms::screenArea(j).size());
+        j->edt_Data->setText(conn().serverDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+        j->edt_CategoriaEntrada->setText(QStringLiteral("2"));
+        j->edt_CategoriaEntradaExit();
+        naTelaDoClerk(j);
+        EXPECT_TRUE(j->gbOrdemCompra->isVisible());
+        EXPECT_EQ(cortesDaGrade(j->view_OC, 3), QStringList()) << cortesDaGrade(j->view_OC, 3).join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(j->Modelo.RxMTitulos.RecordCount(), 2);
+        EXPECT_EQ(cortesDaGrade(j->cxGrid2DBTableView1, 3), QStringList()) << cortesDaGrade(j->cxGrid2DBTableView1, 3).join(QStringLiteral("; ")).toStdString();
+        for (const QString &f : test::windowFaults(j))
+            if (!f.contains(QStringLiteral("maior que")))
+                ADD_FAILURE() << f.toStdString();
+        test::keepShot(j, QStringLiteral("importacao"));
+        j->done(0);
+    });
+    dialogos->answer(core::IDOK);
+    aba->btnGerarNotaEntrada->click();
+    EXPECT_EQ(vistas, 1);
+}
+
+// The item window of the open invoice's item, placed on a clerk's screen (1366 x 768): as tall as the screen
+// less 30 pixels, the ICMS tab's "Valor Imposto" and its edit in view without scrolling.
+TEST_F(TelasDemoTest, TheItemWindowShowsTheTaxValueOnAClerksScreen)
+{
+    naNota(88, [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        int vistas = 0;
+        test::quandoAbrir<items::TF_Nota_Entrada_Detalhe_Item_Novo>([&](items::TF_Nota_Entrada_Detalhe_Item_Novo *i) {
+            ++vistas;
+            i->PageControl4->setCurrentWidget(i->TSICMS);
+            i->AjustaForm(QRect(0, 0, 1366, 768));
+            QApplication::processEvents();
+            EXPECT_EQ(i->height(), 738);
+            auto *rolagem = i->findChild<QScrollArea *>(QStringLiteral("sbItem"));
+            ASSERT_NE(rolagem, nullptr);
+            auto *rotulo = qobject_cast<QLabel *>(items::disposicao::rotuloDe(i->DBEdit_ValorICMS));
+            ASSERT_NE(rotulo, nullptr);
+            EXPECT_EQ(rotulo->text(), QStringLiteral("Valor Imposto"));
+            EXPECT_TRUE(inteiroAVista(rotulo, rolagem));
+            EXPECT_TRUE(inteiroAVista(i->DBEdit_ValorICMS, rolagem));
+            test::keepShot(i, QStringLiteral("item"));
+            i->done(0);
+        });
+        d->b_modifica_item->click();
+        EXPECT_EQ(vistas, 1);
+    });
 }
 
 } // namespace

@@ -507,6 +507,41 @@ TEST(DBGridTest, ACheckBoxColumnFlipsTheMarkOnAClickAndPostsIt)
     EXPECT_EQ(ativos(), "1,0,1");
 }
 
+// A grid given a least number of rows keeps room for them (besides its titles, footer and scroll bar) in a
+// window squeezed below it (a grid's own least height holds fewer than four rows).
+TEST(DBGridTest, AGridKeepsRoomForItsLeastRows)
+{
+    const struct
+    {
+        const char *caso;
+        int linhas;
+        bool rodape;
+    } casos[] = {{"five rows", 5, false}, {"five rows and a footer", 5, true}, {"eight rows and a footer", 8, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto ds = products();
+        DataSource source(ds.get());
+        Window w;
+        auto *grid = w.add(new DBGrid);
+        GridColumn nome;
+        nome.FieldName = QStringLiteral("NOME");
+        grid->AddColumn(nome);
+        GridColumn valor;
+        valor.FieldName = QStringLiteral("VALOR");
+        if (c.rodape)
+            valor.FooterKind = GridColumn::Sum;
+        grid->AddColumn(valor);
+        grid->SetDataSource(&source);
+        grid->SetMinimumRows(c.linhas);
+        w.showActive();
+        w.resize(400, 40);
+        QApplication::processEvents();
+        EXPECT_GE(grid->viewport()->height(), c.linhas * grid->verticalHeader()->defaultSectionSize());
+        EXPECT_EQ(grid->FooterVisible(), c.rodape);
+        EXPECT_EQ(grid->MinimumRows(), c.linhas);
+    }
+}
+
 TEST(DBGridTest, GroupedRowsStandUnderTheirHeadersAndTheCurrentRowSkipsThem)
 {
     // By ATIVO: records 1 and 3 (from 1) are "1", record 2 is "0"; grouped, "0" comes first.

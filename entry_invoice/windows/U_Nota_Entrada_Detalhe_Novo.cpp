@@ -178,9 +178,6 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     // Every tab fits the screen: what does not fit scrolls inside its page.
     rolaPaginas(PageControl1);
     rolaPaginas(PageControl2);
-    // It opens as large as it wants to be as far as the screen holds it (its own size would leave the tabs
-    // a strip).
-    forms::fitToArea(this, forms::screenArea(this));
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
@@ -539,6 +536,14 @@ dataset::Query &TF_Nota_Entrada_Detalhe_Novo::nota() const
 
 void TF_Nota_Entrada_Detalhe_Novo::FormShow()
 {
+    // The first time it shows it takes the size its contents want as far as the screen, and the screen the
+    // windows are laid out for, hold it (the size of a window nobody sized leaves the tabs a strip);
+    // afterwards the clerk's own size stands.
+    if (!m_tamanhoInicial) {
+        m_tamanhoInicial = true;
+        const QRect tela = forms::screenArea(this);
+        forms::fitToArea(this, QRect(tela.topLeft(), tela.size().boundedTo(forms::DesignScreenSize)));
+    }
     if (!MainTable)
         return;
     dataset::Query &q = nota();

@@ -494,6 +494,7 @@ public:
     // The header's lock of a closed invoice disables the edit's panel, not the edit: the save of a closed
     // invoice (its reopen) keeps its key.
     bool chaveAcessoHabilitada() const;
+    bool m_tamanhoInicial = false; // the window was given its first size
     void exibeConsultaChaveAcesso();
     bool consultaChaveAcessoAtiva();
     void DBEdit_ChaveAcessoNFeExit();

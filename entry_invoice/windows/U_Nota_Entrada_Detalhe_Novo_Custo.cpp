@@ -308,15 +308,19 @@ void TF_Nota_Entrada_Detalhe_Novo::mostraTitulosCompensados()
         Q_Titulo_Compensacao->Close();
         Q_Titulo_Compensacao->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(sequencialNota());
         Q_Titulo_Compensacao->Open();
-    } else if (QWidget *pagina = GrDistribuicao->parentWidget(); GrTitulo->parentWidget() != pagina) {
-        // Back under the distribution, in the tab's own contents (which scroll inside the tab), not beside them.
-        pagina->layout()->addWidget(GrTitulo);
-        GrTitulo->setTitle(QStringLiteral(" Títulos a Pagar "));
-        // Keep the titles above the (hidden) page control.
-        if (auto *linha = qobject_cast<QBoxLayout *>(pagina->layout())) {
-            linha->removeWidget(pgcTitulos);
-            linha->addWidget(pgcTitulos);
+    } else {
+        // On the sheet, under the distribution in the sheet's own contents (which scroll inside the tab), not
+        // beside them.
+        QWidget *pagina = GrDistribuicao->parentWidget();
+        if (GrTitulo->parentWidget() != pagina) {
+            pagina->layout()->addWidget(GrTitulo);
+            // Keep the titles above the (hidden) page control.
+            if (auto *linha = qobject_cast<QBoxLayout *>(pagina->layout())) {
+                linha->removeWidget(pgcTitulos);
+                linha->addWidget(pgcTitulos);
+            }
         }
+        GrTitulo->setTitle(QStringLiteral(" Títulos a Pagar "));
     }
 }
 

@@ -407,10 +407,12 @@ void fitToArea(QWidget *window, const QRect &area)
 {
     if (!area.isValid())
         return;
+    const QSize moldura = window->frameGeometry().size() - window->size();
+    const QSize livre = area.size() - moldura;
     const QSize minimo = window->minimumSizeHint().expandedTo(window->minimumSize());
-    const QSize tamanho = window->sizeHint().expandedTo(minimo).boundedTo(area.size()).expandedTo(minimo.boundedTo(area.size()));
+    const QSize tamanho = window->sizeHint().expandedTo(minimo).boundedTo(livre).expandedTo(minimo.boundedTo(livre));
     window->resize(tamanho);
-    QRect g(window->pos(), tamanho);
+    QRect g(window->pos(), tamanho + moldura);
     if (!area.contains(g)) {
         g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width() + 1)));
         g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));

@@ -255,6 +255,15 @@ TEST_F(TelasDemoTest, TheDocumentsMarkIsACheckBoxAClickFlips)
         clique(grade->viewport(), grade->visualRect(m->index(linha, 0)).center());
     };
     EXPECT_EQ(m->index(nfe, 0).data().toString(), QString()) << "no 0 or 1 shown";
+    // The key's 44 digits and the date and hour show whole in their cells.
+    for (int c = 0; c < grade->ColumnCount(); ++c) {
+        const QString campo = grade->Columns(c).FieldName;
+        if (campo != QLatin1String("CHAVE") && campo != QLatin1String("DTEMISSAO"))
+            continue;
+        const QString mostrado = m->index(nfe, c).data().toString();
+        EXPECT_EQ(mostrado.size(), campo == QLatin1String("CHAVE") ? 44 : 19) << mostrado.toStdString();
+        EXPECT_GE(grade->columnWidth(c), grade->fontMetrics().horizontalAdvance(mostrado) + 8) << campo.toStdString();
+    }
     EXPECT_FALSE(marcada(nfe));
     clica(nfe);
     EXPECT_EQ(docs.State(), dataset::dsBrowse);
@@ -321,6 +330,9 @@ bool inteiroAVista(QWidget *w, QScrollArea *rolagem)
 TEST_F(TelasDemoTest, TheFinanceTabHoldsTheDistributionAndTheTitlesAtAClerksScreen)
 {
     naNota(4512, [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+        // It opened as tall as the screen the windows are laid out for (its contents want more), its frame
+        // included, not the strip of a window nobody sized.
+        EXPECT_EQ(d->frameGeometry().height(), std::min(768, forms::screenArea(d).height()));
         d->PageControl1->setCurrentWidget(d->TabSheetCusto);
         naTelaDoClerk(d);
         ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);

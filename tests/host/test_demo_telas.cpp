@@ -4,26 +4,26 @@
 #include "entry_invoice/windows/AbaDocumentosDestinados.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
-#include "host/DemoServicos.h"
+#include "forms/kit/FormKit.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
+#include "host/DemoServicos.h"
 #include "items/windows/DialogosNota.h"
-#include "xml_import/windows/U_Dados_XML_Novo.h"
-#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "items/windows/DisposicaoItem.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Messages.h"
-#include "platform/ui/DBGrid.h"
-#include "forms/kit/FormKit.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "tests/host/InicioDemo.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
+#include "xml_import/windows/U_Dados_XML_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,13 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
 

@@ -64,6 +64,11 @@ def rules():
     everything = BELOW_FORMS + PLATFORM_WIDGETS + ["forms"] + [s + "/core" for s in SUBSYSTEMS] + \
         [s + "/windows" for s in SUBSYSTEMS]
     table["shell"] = everything + ["shell"]
+    # The stand-ins that read their peer's requests by the service's own contract and write its replies
+    # themselves: never through the client's SOAP declarations.
+    for name in ("ContratoSoap", "RoteiroSoap", "ViagemStandin", "ApisulStandin"):
+        for ext in (".h", ".cpp"):
+            table["standins/soap/" + name + ext] = PLATFORM_BASE + BINDINGS + ["standins"]
     table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host"]
     # Tests and benchmarks may reach any layer; nothing may reach them but themselves.
     table["tests"] = everything + ["shell", "standins", "host", "tests"]

@@ -11,8 +11,11 @@ is "min..max" of the element itself (1..1 when mandatory and single); `type` is 
 "pattern:...", "enum:a|b", "length:n" of an inline one. An element open to any content (the modal's group) is
 written as "path/*".
 
-Usage: scripts/tx2_campos_esquema.py XSD ROOT_TYPE INFO_ELEMENT > platform/fiscal/esquemas/<layout>.campos
+Usage: scripts/tx2_campos_esquema.py XSD ROOT_TYPE INFO_ELEMENT [PREFIX] > platform/fiscal/esquemas/<layout>.campos
 e.g.   scripts/tx2_campos_esquema.py /work/shared/xsd/nfe_v4.00/leiauteNFe_v4.00.xsd TNFe infNFe
+A modal's schema declares its group as an element of its own: ROOT_TYPE "-" takes the schema's element
+INFO_ELEMENT, and PREFIX is where the document places it (its paths are written below it):
+       scripts/tx2_campos_esquema.py /work/shared/xsd/cte_v4.00/cteModalRodoviario_v4.00.xsd - rodo infCTeNorm/infModal/rodo
 The tables in platform/fiscal/esquemas/ were written by it (see their first line); test_tx2_esquema.cpp checks the
 dictionaries against them.
 """
@@ -28,6 +31,7 @@ class Esquema:
     def __init__(self, arquivo):
         self.complexos = {}
         self.simples = {}
+        self.elementos = {}
         self.lidos = set()
         self.ler(arquivo)
 
@@ -43,6 +47,8 @@ class Esquema:
             self.complexos[c.get("name")] = c
         for s in raiz.findall(XS + "simpleType"):
             self.simples[s.get("name")] = s
+        for el in raiz.findall(XS + "element"):
+            self.elementos[el.get("name")] = el
 
 
 def local(nome):
@@ -74,12 +80,13 @@ def tipo_simples(no):
 
 
 class Caminhante:
-    def __init__(self, esquema, saida):
+    def __init__(self, esquema, saida, prefixo=""):
         self.e = esquema
         self.out = saida
+        self.prefixo = prefixo
 
     def linha(self, caminho, ocorre, tipo):
-        self.out.write("%s\t%s\t%s\n" % (caminho, ocorre, tipo))
+        self.out.write("%s\t%s\t%s\n" % (self.prefixo + "/" + caminho if self.prefixo else caminho, ocorre, tipo))
 
     def atributos(self, tipo, caminho):
         for a in tipo.findall(XS + "attribute"):
@@ -128,22 +135,26 @@ class Caminhante:
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         sys.stderr.write(__doc__)
         return 2
-    xsd, tipo_raiz, info = sys.argv[1:]
+    xsd, tipo_raiz, info = sys.argv[1:4]
+    prefixo = sys.argv[4] if len(sys.argv) == 5 else ""
     e = Esquema(xsd)
-    raiz = e.complexos[tipo_raiz]
     alvo = None
-    for el in raiz.iter(XS + "element"):
-        if el.get("name") == info:
-            alvo = el
-            break
+    if tipo_raiz == "-":
+        alvo = e.elementos.get(info)
+    else:
+        for el in e.complexos[tipo_raiz].iter(XS + "element"):
+            if el.get("name") == info:
+                alvo = el
+                break
     if alvo is None:
         sys.stderr.write("%s sem o elemento %s\n" % (tipo_raiz, info))
         return 1
-    sys.stdout.write("# %s %s %s (scripts/tx2_campos_esquema.py)\n" % (os.path.basename(xsd), tipo_raiz, info))
-    c = Caminhante(e, sys.stdout)
+    sys.stdout.write("# %s %s %s%s (scripts/tx2_campos_esquema.py)\n"
+                     % (os.path.basename(xsd), tipo_raiz, info, " " + prefixo if prefixo else ""))
+    c = Caminhante(e, sys.stdout, prefixo)
     tipo = alvo.find(XS + "complexType")
     c.atributos(tipo, "")
     c.conteudo(tipo, "")

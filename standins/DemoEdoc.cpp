@@ -318,15 +318,13 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("ALIQ_COFINS"), QStringLiteral("7.6000")},
            {QStringLiteral("VALOR_COFINS"), decimal(cofins)}});
     grava(QStringLiteral("KORVA_NFE.VW_FATURA2"),
-          {{QStringLiteral("ID_NOTA"), n.id},
-           {QStringLiteral("NUMERO_FATURA"), QString::number(n.numero)},
-           {QStringLiteral("VALOR_ORIGINAL"), decimal(n.valor)},
-           {QStringLiteral("VALOR_LIQUIDO"), decimal(n.valor)}});
-    grava(QStringLiteral("KORVA_NFE.VW_DUPLICATA2"),
-          {{QStringLiteral("ID_NOTA"), n.id},
-           {QStringLiteral("NUMERO_PARCELA"), 1},
-           {QStringLiteral("DATA_VENCIMENTO"), n.emissao.date().addDays(28).toString(Qt::ISODate)},
-           {QStringLiteral("VALOR_PARCELA"), n.valor}});
+          {{QStringLiteral("ID_NOTA_FISCAL"), n.id},
+           {QStringLiteral("NFAT"), QString::number(n.numero)},
+           {QStringLiteral("VORIG"), decimal(n.valor)},
+           {QStringLiteral("VLIQ"), decimal(n.valor)},
+           {QStringLiteral("NDUP"), QStringLiteral("001")},
+           {QStringLiteral("DVENC"), n.emissao.date().addDays(28).toString(Qt::ISODate)},
+           {QStringLiteral("VDUP"), decimal(n.valor)}});
     // The invoice's recipient and the address its documents are mailed to.
     c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = :K, NOME_DEST = :N, ID_MODELO_DOCUMENTO_EFD = "
                              "(SELECT MIN(ID_MODELO_DOCUMENTO_EFD) FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = '55') WHERE ID_NOTA_FISCAL = :I"),

@@ -53,8 +53,9 @@ bench::Backend *backend(const char *name)
                                      "'98765432000198', 'MERCADO', '1', 'SP', '3550308', '222333444555', '1000.00', '180.00', '1000.00', '1000.00', '0', "
                                      "'PEDIDO 1', '15')"),
                       n);
-            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA, NUMERO_FATURA, VALOR_ORIGINAL, VALOR_LIQUIDO) VALUES (:N, :N, '1000.00', '1000.00')"), n);
-            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) VALUES (:N, 1, '2027-01-15', 1000)"), n);
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                                     "VALUES (:N, :N, '1000.00', '1000.00', '001', '2027-01-15', '1000.00')"),
+                      n);
             for (int i = 1; i <= nota; ++i)
                 bench::insereItemNFe(c, nota * 10000 + i, nota, i);
         }

@@ -103,8 +103,9 @@ void EtapasMonitoramentoRomaneio::enviarIntegracaoMonitoramentoViagem(const QLis
         return;
     log(QStringLiteral("Iniciando Integração"));
     for (int i = 0; i < r.rowCount(); ++i) {
-        // Only a shipping list still to be announced ("P"); an announced or cancelled one is left alone.
-        if (r.value(i, 0).toInt() != 1 || r.value(i, 3).toInt() > 0 || r.value(i, 5).toString() != QLatin1String("P"))
+        // Only a shipping list still to be announced ("P", or 0); an announced or cancelled one is left alone.
+        const QString status = r.value(i, 5).toString().trimmed();
+        if (r.value(i, 0).toInt() != 1 || r.value(i, 3).toInt() > 0 || (status != QLatin1String("P") && status != QLatin1String("0")))
             continue;
         const qint64 romaneio = r.value(i, 1).toLongLong();
         try {

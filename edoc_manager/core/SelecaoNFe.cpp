@@ -291,8 +291,11 @@ QStringList verificaSelecaoEnvioNFe(db::Connection &c, int quantidadeSelecionada
     const QVariant fora = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N "
                                                   "WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 "
                                                   "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
-                                                  "AND COALESCE(N.SITUACAO, ' ') <> :SITUACAO")
-                                       .arg(ChaveSelecao),
+                                                  "AND COALESCE(N.SITUACAO, ' ') <> :SITUACAO%2")
+                                       .arg(ChaveSelecao)
+                                       // A pending Supplier Pay step: repeated by the resolve, its fiscal situation as it is.
+                                       .arg(!envio && contexto.supplierPayPendente ? QStringLiteral(" AND COALESCE(N.SUPPLIER_PAY_PENDENTE, 0) = 0")
+                                                                                   : QString()),
                                    db::Params{}.set(QStringLiteral("SITUACAO"), envio ? QStringLiteral("D") : QStringLiteral("P")));
     if (fora.toInt() > 0)
         avisos << (envio ? QString::fromUtf8("Atenção! Somente é permitido enviar NFe em Digitação!") + CR +

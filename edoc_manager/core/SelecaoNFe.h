@@ -118,6 +118,9 @@ struct ContextoEnvio
 {
     int codigoModoAtual = 1;
     QString motivoContingencia;
+    // An NF-e resolve also takes an invoice whose Supplier Pay step a refusal left pending (the steps after the
+    // resolve repeat it); the NFS-e resolve does not.
+    bool supplierPayPendente = false;
 };
 QStringList verificaSelecaoEnvioNFe(korva::db::Connection &c, int quantidadeSelecionada, OperacaoEnvio operacao, const ContextoEnvio &contexto);
 

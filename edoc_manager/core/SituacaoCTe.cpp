@@ -137,4 +137,10 @@ edoc::ResultadoSituacao gravarSituacaoCTeCancelado(db::Connection &conexao, doub
     return r;
 }
 
+QString sqlChaveAcessoCTe(const QString &alias)
+{
+    return QStringLiteral("COALESCE(NULLIF(TRIM(%1.CHAVE_ACESSO), ''), (SELECT V.CHAVE_ACESSO FROM KORVA_FIS.V_CTE V WHERE V.ID_CTE = %1.ID_CTE))")
+        .arg(alias);
+}
+
 } // namespace korva::edoc_manager

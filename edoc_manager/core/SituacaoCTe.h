@@ -40,6 +40,10 @@ korva::edoc::ResultadoSituacao setarSituacaoCTeDenegado(korva::db::Connection &c
 korva::edoc::ResultadoSituacao gravarSituacaoCTeCancelado(korva::db::Connection &conexao, double idCte, const QString &xml,
                                                           const QString &dataCancelamento, const QString &tipo);
 
+// The CT-e's access key as a column of a query over KORVA_FIS.CTE named `alias`: the row's own key, else (null or
+// blank) the one its data view KORVA_FIS.V_CTE composes and the CT-e was sent with.
+QString sqlChaveAcessoCTe(const QString &alias);
+
 // A date of the managers' answers ("dd/MM/yyyy HH:mm:ss"); invalid when empty or unreadable.
 QDateTime dataDoServidor(const QString &texto);
 // The same as a parameter's value: null when empty or unreadable.

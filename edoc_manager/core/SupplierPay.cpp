@@ -35,7 +35,7 @@ QString mensagemSupplier()
 QList<NotaSupplierPay> notasSupplierPay(db::Connection &c, bool filtrarAutorizada)
 {
     const db::ResultSet r = c.query(
-        QStringLiteral("SELECT DISTINCT N.ID_NOTA_FISCAL, N.NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL N "
+        QStringLiteral("SELECT DISTINCT N.ID_NOTA_FISCAL, N.NUMERO_DOCUMENTO, N.ESPECIE FROM KORVA_NFE.NOTA_FISCAL N "
                        "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
                        "JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO "
                        "JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
@@ -48,8 +48,11 @@ QList<NotaSupplierPay> notasSupplierPay(db::Connection &c, bool filtrarAutorizad
                        "ORDER BY N.ID_NOTA_FISCAL"),
         Params{}.set(QStringLiteral("F"), filtrarAutorizada ? 1 : 0, ParamType::Integer));
     QList<NotaSupplierPay> notas;
-    for (int i = 0; i < r.rowCount(); ++i)
-        notas << NotaSupplierPay{r.value(i, 0).toDouble(), QStringLiteral("NFe ") + r.value(i, 1).toString()};
+    // The invoice's species and number; an invoice without a species is an NF-e.
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString especie = r.value(i, 2).toString().trimmed();
+        notas << NotaSupplierPay{r.value(i, 0).toDouble(), (especie.isEmpty() ? QStringLiteral("NFe") : especie) + QLatin1Char(' ') + r.value(i, 1).toString()};
+    }
     return notas;
 }
 
@@ -116,6 +119,9 @@ void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, cons
     try {
         db::Transaction tx(c);
         chama(c, "cancelarfaturamento", idNotaFiscal);
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_PENDENTE = 0 "
+                                 "WHERE ID_NOTA_FISCAL = :p_id_nota_fiscal AND SUPPLIER_PAY_PENDENTE = 1"),
+                  paramsSupplier(idNotaFiscal));
         tx.commit();
     } catch (...) {
         const QString erro = mensagemSupplier();

@@ -21,7 +21,7 @@ namespace korva::edoc_manager {
 struct NotaSupplierPay
 {
     double idNotaFiscal = 0;
-    QString documento; // "NFe" and the number
+    QString documento; // the species ("NFe" when none) and the number
 };
 // The selection's invoices (key list 1) of Supplier Pay clients. With `filtrarAutorizada` only those the
 // service is told about once authorised: in A and not issued in FS-DA; in FS-DA and A when the client's

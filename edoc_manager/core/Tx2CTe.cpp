@@ -860,11 +860,9 @@ bool ufValida(const QString &uf)
     if (uf.isEmpty())
         return true;
     static const QString Estados = QStringLiteral("SPMGRJRSSCPRESDFMTMSGOTOBASEALPBPEMARNCEPIPAAMAPFNACRRRO");
-    const QString u = uf.toUpper();
-    for (qsizetype i = Estados.indexOf(u); i >= 0; i = Estados.indexOf(u, i + 1))
-        if (i % 2 == 0)
-            return true;
-    return false;
+    // Its first occurrence must begin a pair: a text that first appears across two codes is no state.
+    const qsizetype i = Estados.indexOf(uf.toUpper());
+    return i >= 0 && i % 2 == 0;
 }
 
 bool validarVeiculosCTe(db::Connection &c, const QString &identificador, double idCte, const std::function<void(const QString &, bool)> &log)

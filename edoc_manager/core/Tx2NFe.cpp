@@ -741,12 +741,12 @@ const char *const kSql[] = {
     // exit's related invoices, the producer invoices and the indirect-export purchases of what a return gives back
     "SELECT FONTE, CHAVE_ACESSO, CHAVE_RECEBIDA, SITUACAO, SITUACAO_ENTRADA, MODELO, CUF, AAMM, DOCUMENTO, IE, SERIE, NUMERO "
     "FROM KORVA_NFE.VW_NFE_REFERENCIA2 WHERE ID_NOTA = :ID_NOTA ORDER BY FONTE, ORDEM",
-    // the charge's invoice
-    "SELECT NUMERO_FATURA, VALOR_ORIGINAL, VALOR_DESCONTO, VALOR_LIQUIDO FROM KORVA_NFE.VW_FATURA2 "
-    "WHERE ID_NOTA = :ID_NOTA",
+    // the charge's invoice, from the first of its rows
+    "SELECT NFAT, VORIG, VDESC, VLIQ FROM KORVA_NFE.VW_FATURA2 "
+    "WHERE ID_NOTA_FISCAL = :ID_NOTA ORDER BY NDUP, DVENC",
     // its instalments above zero
-    "SELECT DATA_VENCIMENTO, VALOR_PARCELA FROM KORVA_NFE.VW_DUPLICATA2 "
-    "WHERE ID_NOTA = :ID_NOTA AND VALOR_PARCELA > 0 ORDER BY NUMERO_PARCELA, DATA_VENCIMENTO",
+    "SELECT DVENC, VDUP FROM KORVA_NFE.VW_FATURA2 "
+    "WHERE ID_NOTA_FISCAL = :ID_NOTA AND CAST(VDUP AS NUMERIC) > 0 ORDER BY NDUP, DVENC, CAST(VDUP AS NUMERIC)",
     // the place of shipment
     "SELECT UF_SAIDA_PAIS, LOCAL_EXPORTA FROM KORVA_NFE.VW_COMERCIO_EXTERIOR2 WHERE ID_NOTA = :ID_NOTA",
     // the parties allowed to read the XML
@@ -1137,19 +1137,19 @@ private:
         if (fat.isEmpty() || (m_ctx.opcoes.cobrancaSoComParcelas && dup.isEmpty()))
             return;
         tx2 << Tx2::IncluirCobranca;
-        const QString desconto = fat.value(0, QStringLiteral("VALOR_DESCONTO")).toString().trimmed();
-        escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nFat_Y03"), fat.value(0, QStringLiteral("NUMERO_FATURA"))},
-                                             {QStringLiteral("vOrig_Y04"), fat.value(0, QStringLiteral("VALOR_ORIGINAL"))},
+        const QString desconto = fat.value(0, QStringLiteral("VDESC")).toString().trimmed();
+        escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nFat_Y03"), fat.value(0, QStringLiteral("NFAT"))},
+                                             {QStringLiteral("vOrig_Y04"), fat.value(0, QStringLiteral("VORIG"))},
                                              // Written in the test environment, from 03/09/2018 on or when there is one: always today.
                                              {QStringLiteral("vDesc_Y05"), desconto.isEmpty() ? QStringLiteral("0.00") : desconto},
-                                             {QStringLiteral("vLiq_Y06"), fat.value(0, QStringLiteral("VALOR_LIQUIDO"))},
+                                             {QStringLiteral("vLiq_Y06"), fat.value(0, QStringLiteral("VLIQ"))},
                                              {QStringLiteral("ID_NOTA"), m_id}});
         tx2 << Tx2::SalvarCobranca;
         for (int k = 0; k < dup.rowCount(); ++k) {
             tx2 << Tx2::IncluirCobranca;
             escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("nDup_Y08"), QString::number(k + 1).rightJustified(3, QLatin1Char('0'))},
-                                                 {QStringLiteral("dVenc_Y09"), dup.value(k, QStringLiteral("DATA_VENCIMENTO"))},
-                                                 {QStringLiteral("vDup_Y10"), decimais(dup.value(k, QStringLiteral("VALOR_PARCELA")).toDouble(), 2)},
+                                                 {QStringLiteral("dVenc_Y09"), dup.value(k, QStringLiteral("DVENC"))},
+                                                 {QStringLiteral("vDup_Y10"), decimais(dup.value(k, QStringLiteral("VDUP")).toDouble(), 2)},
                                                  {QStringLiteral("ID_NOTA"), m_id}});
             tx2 << Tx2::SalvarCobranca;
         }

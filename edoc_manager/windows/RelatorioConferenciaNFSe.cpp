@@ -24,9 +24,9 @@ const char *const kSqlNotasNFSe =
     "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
     " ORDER BY NF.ID_NOTA_FISCAL";
 const char *const kSqlParcelasNFSe =
-    "SELECT D.ID_NOTA, D.NUMERO_PARCELA, D.DATA_VENCIMENTO, D.VALOR_PARCELA FROM KORVA_NFE.VW_DUPLICATA2 D "
-    "  JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = D.ID_NOTA WHERE D.VALOR_PARCELA > 0 "
-    " ORDER BY D.ID_NOTA, D.NUMERO_PARCELA, D.DATA_VENCIMENTO";
+    "SELECT F.ID_NOTA_FISCAL AS ID_NOTA, F.NDUP, F.VDUP, F.DVENC FROM KORVA_NFE.VW_FATURA2 F "
+    "  JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = F.ID_NOTA_FISCAL WHERE CAST(F.VDUP AS NUMERIC) > 0 "
+    " ORDER BY F.ID_NOTA_FISCAL, F.NDUP, F.DVENC";
 const char *const kSqlServicosNFSe =
     "SELECT NS.ID_NOTA_FISCAL AS ID_NOTA, I.DESCRICAO, I.QUANTIDADE, I.VALOR_UNITARIO, I.ALIQUOTA_ISSQN, I.VALOR_TOTAL "
     "  FROM KORVA_MAT.ITEM_NOTA_SERVICO I "
@@ -85,8 +85,7 @@ std::vector<NFSeConferencia> notasConferenciaNFSe(db::Connection &c, int chave)
     const db::ResultSet rp = c.query(QString::fromLatin1(kSqlParcelasNFSe), p);
     for (int i = 0; i < rp.rowCount(); ++i)
         if (NFSeConferencia *n = daNota(rp, i))
-            n->parcelas.push_back({QString::number(rp.value(i, QStringLiteral("NUMERO_PARCELA")).toInt()).rightJustified(3, QLatin1Char('0')),
-                                   dataBr(rp.value(i, QStringLiteral("DATA_VENCIMENTO"))), valorBr(rp.value(i, QStringLiteral("VALOR_PARCELA")))});
+            n->parcelas.push_back({texto(rp, i, "NDUP"), dataBr(rp.value(i, QStringLiteral("DVENC"))), valorBr(rp.value(i, QStringLiteral("VDUP")))});
     const db::ResultSet rs = c.query(QString::fromLatin1(kSqlServicosNFSe), p);
     for (int i = 0; i < rs.rowCount(); ++i)
         if (NFSeConferencia *n = daNota(rs, i))

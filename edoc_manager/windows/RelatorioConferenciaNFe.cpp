@@ -16,12 +16,10 @@ const char *const kSqlNotas =
 const char *const kSqlItens =
     "SELECT I.* FROM KORVA_NFE.VW_ITEM_NFE2 I JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = I.ID_NOTA "
     "ORDER BY I.ID_NOTA, I.NUMERO_ITEM, I.ID_ITEM_NOTA";
-const char *const kSqlFaturas =
-    "SELECT F.* FROM KORVA_NFE.VW_FATURA2 F JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = F.ID_NOTA";
 const char *const kSqlDuplicatas =
-    "SELECT D.ID_NOTA, D.NUMERO_PARCELA, D.DATA_VENCIMENTO, D.VALOR_PARCELA FROM KORVA_NFE.VW_DUPLICATA2 D "
-    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = D.ID_NOTA WHERE D.VALOR_PARCELA > 0 "
-    "ORDER BY D.ID_NOTA, D.NUMERO_PARCELA, D.DATA_VENCIMENTO";
+    "SELECT F.ID_NOTA_FISCAL AS ID_NOTA, F.NDUP, F.VDUP, F.DVENC FROM KORVA_NFE.VW_FATURA2 F "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = F.ID_NOTA_FISCAL WHERE CAST(F.VDUP AS NUMERIC) > 0 "
+    "ORDER BY F.ID_NOTA_FISCAL, F.NDUP, F.DVENC";
 
 struct LinhaConferencia
 {
@@ -169,23 +167,14 @@ std::vector<fiscalprint::NotaImpressa> notasConferenciaNFe(db::Connection &c, in
     for (int i = 0; i < ri.rowCount(); ++i)
         if (fiscalprint::NotaImpressa *n = daNota(ri, i))
             n->itens.push_back(itemConferencia(LinhaConferencia{ri, i}));
-    const db::ResultSet rf = c.query(QString::fromLatin1(kSqlFaturas), p);
-    for (int i = 0; i < rf.rowCount(); ++i)
-        if (fiscalprint::NotaImpressa *n = daNota(rf, i)) {
-            const LinhaConferencia l{rf, i};
-            n->nFat = l.s("NUMERO_FATURA");
-            n->vOrigFat = l.s("VALOR_ORIGINAL");
-            n->vDescFat = l.s("VALOR_DESCONTO");
-            n->vLiqFat = l.s("VALOR_LIQUIDO");
-        }
     const db::ResultSet rd = c.query(QString::fromLatin1(kSqlDuplicatas), p);
     for (int i = 0; i < rd.rowCount(); ++i)
         if (fiscalprint::NotaImpressa *n = daNota(rd, i)) {
             const LinhaConferencia l{rd, i};
             fiscalprint::DuplicataImpressa d;
-            d.nDup = QString::number(rd.value(i, QStringLiteral("NUMERO_PARCELA")).toInt()).rightJustified(3, QLatin1Char('0'));
-            d.dVenc = l.s("DATA_VENCIMENTO");
-            d.vDup = QString::number(rd.value(i, QStringLiteral("VALOR_PARCELA")).toDouble(), 'f', 2);
+            d.nDup = l.s("NDUP");
+            d.dVenc = l.s("DVENC");
+            d.vDup = QString::number(rd.value(i, QStringLiteral("VDUP")).toDouble(), 'f', 2);
             n->duplicatas.push_back(d);
         }
     return notas;

@@ -21,9 +21,9 @@ class Report;
 namespace korva::edoc_manager {
 
 // The NF-e of a key list (`KORVA.CLAUSULA_IN`, key 5 for the conference) read from the NF-e views the TX2
-// builders read: the invoice (`VW_NFE2`), its items (`VW_ITEM_NFE2`, by item number), its bill
-// (`VW_FATURA2`) and its instalments with a value above zero (`VW_DUPLICATA2`, due dates as YYYY-MM-DD),
-// in four statements for the whole list, the invoices in the order of their ids. Values are the views' texts.
+// builders read: the invoice (`VW_NFE2`), its items (`VW_ITEM_NFE2`, by item number) and its instalments with a
+// value above zero (`VW_FATURA2`: NDUP, VDUP, DVENC as YYYY-MM-DD, by number and due date), in three statements for
+// the whole list, the invoices in the order of their ids. Values are the views' texts.
 std::vector<fiscalprint::NotaImpressa> notasConferenciaNFe(db::Connection &c, int chave = 5);
 
 // The DANFE conference report both managers show for an NF-e that the server or the authority cannot print

@@ -3,6 +3,7 @@
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
+#include "edoc_manager/core/SituacaoCTe.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -83,10 +84,11 @@ StatusServicoNFe consultarStatusServicoCTe(fiscal::TspdCTe &cte)
 std::vector<CTeSelecionado> LerCTeSelecionados(db::Connection &c, const QList<qint64> &ids)
 {
     const db::ResultSet r = c.query(
-        QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, CHAVE_ACESSO, SITUACAO, COALESCE(FECHADO, 0), COALESCE(FORMA_EMISSAO, 1) "
-                       "FROM KORVA_FIS.CTE WHERE ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 "
+        QStringLiteral("SELECT C.ID_CTE, C.NUMERO_DOCUMENTO, %2, C.SITUACAO, COALESCE(C.FECHADO, 0), COALESCE(C.FORMA_EMISSAO, 1) "
+                       "FROM KORVA_FIS.CTE C WHERE C.ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 "
                        "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)")
-            .arg(em::ChaveSelecao));
+            .arg(em::ChaveSelecao)
+            .arg(em::sqlChaveAcessoCTe(QStringLiteral("C"))));
     QHash<qint64, int> linhas;
     for (int i = 0; i < r.rowCount(); ++i)
         linhas.insert(r.value(i, 0).toLongLong(), i);

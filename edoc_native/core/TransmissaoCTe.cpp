@@ -295,12 +295,13 @@ QString TransmissaoCTe::validaRetornoCancelamentoCTe(const QString &protocolo, c
 void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
 {
     const db::ResultSet q = m_c.query(
-        QStringLiteral("SELECT C.SITUACAO, C.CHAVE_ACESSO, C.NUMERO_PROTOCOLO, C.JUSTIFICATIVA_CANCELAMENTO, "
+        QStringLiteral("SELECT C.SITUACAO, %1, C.NUMERO_PROTOCOLO, C.JUSTIFICATIVA_CANCELAMENTO, "
                        "       C.DATA_CANCELAMENTO, E.FUSO_HORARIO "
                        "  FROM KORVA_FIS.CTE C "
                        "  LEFT JOIN KORVA_FIS.EMPRESA F ON F.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
                        "  LEFT JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF "
-                       " WHERE C.ID_CTE = :ID_CTE"),
+                       " WHERE C.ID_CTE = :ID_CTE")
+            .arg(em::sqlChaveAcessoCTe(QStringLiteral("C"))),
         porCte(idCte));
     if (q.isEmpty() || q.value(0, 0).toString().trimmed() != QLatin1String("A")) {
         if (aviso)

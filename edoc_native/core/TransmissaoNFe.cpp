@@ -637,12 +637,12 @@ TRetornoManager TransmissaoNFe::resolverNFe(int idNota, const QString &chave, co
     return origem;
 }
 
-void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &selecao)
+bool TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &selecao)
 {
     if (forma.codigo != 1) {
         if (aviso)
             aviso(QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
-        return;
+        return false;
     }
     // The processed document replaces the NF-e kept as sent.
     const auto guardaXml = [this](const NFeSelecionada &n) {
@@ -671,19 +671,22 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
                         registra(e.message(), Qt::red);
                     }
                 }
-                return;
+                return true;
             }
         }
     }
     const QStringList avisos = edoc_manager::verificaSelecaoEnvioNFe(m_c, edoc_manager::contaNFeSelecionadas(m_c), edoc_manager::OperacaoEnvio::Resolve,
-                                                                     {forma.codigo, motivoContingencia});
+                                                                     {forma.codigo, motivoContingencia, true});
     if (!avisos.isEmpty()) {
         if (aviso)
             for (const QString &a : avisos)
                 aviso(a);
-        return;
+        return false;
     }
     for (const NFeSelecionada &n : selecao) {
+        // Out of processing, only its pending Supplier Pay step brought it here: the hooks after the resolve repeat it.
+        if (n.situacao.trimmed() != QLatin1String("P"))
+            continue;
         try {
             if (!n.chave_acesso.isEmpty()) {
                 registra(QStringLiteral("Consultando NFe ..."));
@@ -703,6 +706,7 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
         }
         registra(QString());
     }
+    return true;
 }
 
 // --- Cancellation -----------------------------------------------------------------------------------------

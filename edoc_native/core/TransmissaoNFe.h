@@ -175,7 +175,9 @@ public:
 
     // "Resolve": only in the Normal mode; a batch whose receipt several NF-e in P share is consulted whole
     // (after the question), else each NF-e by its key (one without a key goes back to typing).
-    void resolverNFeFacade(const std::vector<NFeSelecionada> &selecao);
+    // False when nothing was resolved: a mode other than Normal or a selection the check refuses (the warnings
+    // given); the steps that follow a resolve run only after one that ran.
+    bool resolverNFeFacade(const std::vector<NFeSelecionada> &selecao);
     korva::edoc::TRetornoManager consultarNFe(const QString &chave, double id);
     korva::edoc::TRetornoManager resolverNFe(int id, const QString &chave, const korva::edoc::TRetornoManager &origem);
 

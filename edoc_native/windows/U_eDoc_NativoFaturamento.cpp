@@ -5,6 +5,7 @@
 
 #include "edoc_manager/core/EmailTransportadora.h"
 #include "edoc_manager/core/SelecaoNFe.h"
+#include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/core/TermoCompromisso.h"
 #include "edoc_manager/windows/EtapasRomaneioJanela.h"
@@ -329,10 +330,12 @@ void TF_eDoc_Nativo::validarPreAutorizacaoSupplierPay()
 
 void TF_eDoc_Nativo::enviarFaturamentoSupplierPay()
 {
+    // A refused billing puts the invoice back in processing with its transmitting user: the next resolve finds
+    // it authorised again and repeats the billing.
     db::Connection &c = conexaoFaturamento();
     edoc_manager::enviarFaturamentoSupplierPay(
         c, [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [&c](double id) { edoc_manager::marcarSupplierPayPendente(c, id); });
+        [&c](double id) { edoc_manager::reterNFeEmProcessamento(c, id); });
 }
 
 void TF_eDoc_Nativo::solicitarBoletosSupplierPay()

@@ -419,8 +419,8 @@ void TF_eDoc_Nativo::resolverNFeFacade(dataset::Query *Q_Notas)
 {
     RichProgresso->clear();
     try {
-        transmissaoNFe()->resolverNFeFacade(lerNFeSelecionadas(conexaoNFe()));
-        aposResolveNFeNativo(Q_Notas);
+        if (transmissaoNFe()->resolverNFeFacade(lerNFeSelecionadas(conexaoNFe())))
+            aposResolveNFeNativo(Q_Notas);
     } catch (const std::exception &e) {
         exibirLog(mensagemErro(e), Qt::red);
     }

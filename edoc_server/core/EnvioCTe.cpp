@@ -4,6 +4,7 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
+#include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/SituacaoCTe.h"
 #include "platform/db/Connection.h"
@@ -96,10 +97,11 @@ QString avisoCertificadoVencido(const QString &resposta)
 QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
 {
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO, SITUACAO, ESPECIE, COALESCE(FECHADO, 0) FROM KORVA_FIS.CTE "
-                       "WHERE ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
-                       "ORDER BY DATA_EMISSAO, SERIE, NUMERO_DOCUMENTO")
-            .arg(em::ChaveSelecao));
+        QStringLiteral("SELECT C.ID_CTE, C.NUMERO_DOCUMENTO, C.SERIE, %2, C.SITUACAO, C.ESPECIE, COALESCE(C.FECHADO, 0) FROM KORVA_FIS.CTE C "
+                       "WHERE C.ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
+                       "ORDER BY C.DATA_EMISSAO, C.SERIE, C.NUMERO_DOCUMENTO")
+            .arg(em::ChaveSelecao)
+            .arg(em::sqlChaveAcessoCTe(QStringLiteral("C"))));
     QList<CTeSelecionado> todos;
     for (int r = 0; r < rs.rowCount(); ++r)
         todos.append({rs.value(r, 0).toDouble(), rs.value(r, 1).toString().trimmed(), rs.value(r, 2).toString().trimmed(),

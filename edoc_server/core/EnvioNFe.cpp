@@ -551,6 +551,9 @@ edoc::TRetornoManager EnvioNFe::resolverNFe(double idNota, const QString &chave,
 void EnvioNFe::resolverNFes(const QList<em::NFeSelecionada> &selecao, const std::function<void()> &aoPassar)
 {
     for (const em::NFeSelecionada &n : selecao) {
+        // Out of processing, only its pending Supplier Pay step brought it here: the hooks after the resolve repeat it.
+        if (n.situacao.trimmed() != QLatin1String("P"))
+            continue;
         if (aoPassar)
             aoPassar();
         if (!n.chaveAcesso.trimmed().isEmpty()) {

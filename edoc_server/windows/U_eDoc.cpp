@@ -906,7 +906,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao, const std::function<voi
     }
     const QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
     recusaSeHouver(
-        edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo}));
+        edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo, true}));
     try {
         EnvioNFe envio = envioNFe();
         envio.resolverNFes(notas, aoPassar);

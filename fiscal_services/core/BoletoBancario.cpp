@@ -51,6 +51,15 @@ QString dv(int d)
     return QString::number(d);
 }
 
+// The digits of a code without the zeros on its left: what the code is worth.
+QString significativos(const QString &texto)
+{
+    QString d = SomenteNumeros(texto);
+    while (d.startsWith(QLatin1Char('0')))
+        d.remove(0, 1);
+    return d;
+}
+
 struct Livre
 {
     QString campo;
@@ -82,6 +91,10 @@ Livre bancoDoBrasil(const DadosBoleto &d, const QString &banco)
 {
     const ContaBoleto &c = d.conta;
     const QString convenio = SomenteNumeros(c.codigoConvenio);
+    // The convênio is the account's; a nosso número is never read as one.
+    if (convenio.isEmpty())
+        throw BoletoError(QStringLiteral("Informe o convênio do Banco do Brasil (Código Empresa Banco) da conta de cobrança: sem ele o boleto "
+                                         "não pode ser gerado."));
     const QString agencia = numero(c.agencia, 4, QStringLiteral("a agência"), banco);
     const QString contaImpressa = comDigito(SomenteNumeros(c.conta), c.digitoConta);
     const QString seq = SomenteNumeros(d.nossoNumero);
@@ -143,10 +156,7 @@ Livre santander(const DadosBoleto &d, const QString &banco)
 Livre caixa(const DadosBoleto &d, const QString &banco)
 {
     const ContaBoleto &c = d.conta;
-    QString significativo = SomenteNumeros(c.codigoCedente);
-    while (significativo.startsWith(QLatin1Char('0')))
-        significativo.remove(0, 1);
-    if (significativo.size() > 7)
+    if (significativos(c.codigoCedente).size() > 7)
         throw BoletoError(QStringLiteral("O código do beneficiário da Caixa (%1) é do leiaute antigo (SICOB/SINCO), que não é gerado: o "
                                          "boleto da Caixa sai no leiaute SIGCB, com o código do beneficiário de 6 ou 7 dígitos.")
                               .arg(c.codigoCedente.trimmed()));
@@ -330,6 +340,11 @@ QString BancoCodigoBarras(const QString &banco)
     return QStringLiteral("%1").arg(b == 107 || b == 741 ? 237 : b, 3, 10, QLatin1Char('0'));
 }
 
+bool CaixaCedente7Posicoes(const QString &codigoCedente)
+{
+    return significativos(codigoCedente).size() == 7;
+}
+
 QString MensagemBancoSemLeiaute(const QString &banco)
 {
     return QStringLiteral("O banco %1 não tem leiaute de boleto conhecido: o boleto não pode ser gerado. Verifique o banco do título.")
@@ -379,6 +394,13 @@ CodigoBoleto CalculaCodigoBoleto(const DadosBoleto &dados)
     if (dados.valor < 0 || centavos > 9999999999.0)
         throw BoletoError(QStringLiteral("O valor do boleto não cabe no código de barras (de R$ 0,00 a R$ 99.999.999,99)."));
     const QString banco = dados.conta.banco.trimmed();
+    // A nosso número of zeros is no number at the bank: the boleto would carry another title's, or none.
+    if (significativos(dados.nossoNumero).isEmpty()) {
+        const QString titulo = dados.numeroDocumento.trimmed();
+        throw BoletoError(QStringLiteral("Nosso Número em branco ou Inválido (%1)").arg(dados.nossoNumero.trimmed())
+                          + (titulo.isEmpty() ? QString() : QStringLiteral(" no título %1").arg(titulo))
+                          + QStringLiteral(": o boleto não pode ser gerado."));
+    }
     const Livre livre = fazLivre(dados, banco);
     const QString semDigito = BancoCodigoBarras(banco) + QLatin1Char('9') + QStringLiteral("%1").arg(fator, 4, 10, QLatin1Char('0'))
                               + QStringLiteral("%1").arg(qint64(centavos), 10, 10, QLatin1Char('0')) + livre.campo;

@@ -46,7 +46,7 @@ struct DadosBoleto
     QDate dataVencimento;
     double valor = 0;           // in reais; coded in cents, rounded half away from zero
     QString parcela;            // Sicoob: the instalment (3 digits)
-    QString numeroDocumento;    // Itaú's wallets with "seu número": the title's document number (7 digits)
+    QString numeroDocumento;    // the title's document number (Itaú's wallets with "seu número" code it, 7 digits)
 };
 
 struct CodigoBoleto
@@ -81,10 +81,15 @@ QString LinhaDigitavelDoCodigo(const QString &codigoBarras);
 // The digitable line in its printed groups: "23790.12345 60000.000125 34000.567804 1 10000000012345".
 QString LinhaDigitavelFormatada(const QString &linha);
 
-// Codes one boleto. A bank whose layout is not known, a value that does not fit the ten digits of the
-// bar code, a due date before the factor's base, and fields of the account that the bank's layout needs
-// but that hold no digits or too many raise BoletoError with the message for the clerk.
+// Codes one boleto. A bank whose layout is not known, a nosso número empty or of zeros (the message names
+// the title by its document number), a value that does not fit the ten digits of the bar code, a due date
+// before the factor's base, and fields of the account that the bank's layout needs but that hold no digits
+// or too many raise BoletoError with the message for the clerk.
 CodigoBoleto CalculaCodigoBoleto(const DadosBoleto &dados);
+
+// Caixa: a beneficiary code of 7 significant digits fills the code's 7 positions without a check digit; one
+// of 6 or fewer (zeros on the left are padding) takes 6 positions and its modulus 11 digit.
+bool CaixaCedente7Posicoes(const QString &codigoCedente);
 
 // The message of a bank without a known layout.
 QString MensagemBancoSemLeiaute(const QString &banco);

@@ -224,7 +224,12 @@ void PreencheBoleto(TgbTitulo &gb, const ContextoBoleto &c, ResultadoRegras &r)
     ced.IdentificacaoEmpresa = txt(t, "IDENTIFICACAO_EMPRESA_COBRANCA");
     ced.CodigoEmpresaBanco = txt(t, "CODIGO_EMPRESA_BANCO");
 
-    auto formata = [](const QString &codigo, const QString &mascara) { return FormatFloat(mascara, codigo.toDouble()); };
+    // A code zero-filled to the picture's width by its digits; without any digit it stays empty, so that a
+    // bank whose layout needs it asks for it instead of coding zeros.
+    auto formata = [](const QString &codigo, const QString &mascara) {
+        const QString digitos = korva::globals::SomenteNumeros(codigo);
+        return digitos.isEmpty() ? QString() : korva::globals::PreencheZerosEsquerda(digitos, int(mascara.size()));
+    };
     if (direta) {
         ced.CodigoCedente = formata(txt(t, "CODIGO_CEDENTE"), QStringLiteral("000000000"));
         ced.DigitoCodigoCedente = txt(t, "DIGITO_CEDENTE");
@@ -241,13 +246,12 @@ void PreencheBoleto(TgbTitulo &gb, const ContextoBoleto &c, ResultadoRegras &r)
         const QString codigo = txt(t, "CODIGO_CEDENTE");
         ced.CodigoCedente = formata(codigo, banco == 33 && codigo.size() < 8 ? QStringLiteral("0000000") : QStringLiteral("000000000"));
         ced.DigitoCodigoCedente = txt(t, "DIGITO_CEDENTE");
-        // Banco do Brasil's convênio is the account's company code at the bank; without one, the convênio
-        // the nosso número begins with (7 digits of a 17-digit number, else 6).
+        // Banco do Brasil's convênio too is the account's company code at the bank: the nosso número is
+        // never taken for one (the coding asks for a missing convênio).
         ced.CodigoConvenio = txt(t, "CODIGO_EMPRESA_BANCO");
-        if (banco == 1 && korva::globals::SomenteNumeros(ced.CodigoConvenio).isEmpty())
-            ced.CodigoConvenio = c.NumeroBoletoTitulo.left(c.NumeroBoletoTitulo.size() == 17 ? 7 : 6);
     }
-    ced.Cedente7posicoes = banco == 104 && !direta && txt(t, "CODIGO_CEDENTE").size() == 7;
+    // Caixa's 7 positions by the code's worth: "0123456" is the 6-digit code 123456 with its check digit.
+    ced.Cedente7posicoes = banco == 104 && !direta && CaixaCedente7Posicoes(txt(t, "CODIGO_CEDENTE"));
     cb.NumeroConta = txt(t, "CONTA_CORRENTE_DEFAULT");
     cb.DigitoConta = txt(t, "DIGITO_CONTA_CORRENTE_DEFAULT");
     cb.TipoConta = txt(t, "TIPO_CONTA");

@@ -57,6 +57,9 @@ void metade(QJsonArray &e, double y, const char *via)
     const double w = 210 - 2 * 6.35;
     const char *moeda = "#,##0.00";
     const char *data = "dd/mm/yyyy";
+    // The company's logo at the left of its header; a company without one leaves the space blank.
+    e.append(QJsonObject{{QStringLiteral("imagem"), QStringLiteral("LOGOTIPO")}, {QStringLiteral("x"), 0}, {QStringLiteral("y"), y},
+                         {QStringLiteral("largura"), 38}, {QStringLiteral("altura"), 24}});
     e.append(campo("EMPRESA", 40, y, 120, "", 11, 6));
     e.append(texto(via, w - 30, y, 30, 5, 9));
     e.append(campo("ENDERECO_EMPRESA", 40, y + 6, 150));

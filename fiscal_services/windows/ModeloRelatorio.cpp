@@ -8,6 +8,7 @@
 #include "platform/reports/Report.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +59,11 @@ ElementoRelatorio leElemento(const QJsonObject &o, const QString &onde)
         if (e.conteudo.isEmpty())
             invalido(QStringLiteral("campo sem nome em %1.").arg(onde));
         e.formato = o.value(QLatin1String("formato")).toString();
+    } else if (o.contains(QLatin1String("imagem"))) {
+        e.tipo = ElementoRelatorio::Imagem;
+        e.conteudo = o.value(QLatin1String("imagem")).toString().trimmed();
+        if (e.conteudo.isEmpty())
+            invalido(QStringLiteral("imagem sem o campo que a guarda em %1.").arg(onde));
     } else if (o.contains(QLatin1String("linha"))) {
         const QString l = o.value(QLatin1String("linha")).toString();
         if (l != QLatin1String("horizontal") && l != QLatin1String("vertical"))
@@ -66,7 +72,7 @@ ElementoRelatorio leElemento(const QJsonObject &o, const QString &onde)
     } else if (o.contains(QLatin1String("retangulo"))) {
         e.tipo = ElementoRelatorio::Retangulo;
     } else {
-        invalido(QStringLiteral("elemento de %1 sem texto, campo, linha ou retângulo.").arg(onde));
+        invalido(QStringLiteral("elemento de %1 sem texto, campo, imagem, linha ou retângulo.").arg(onde));
     }
     e.caixa = QRectF(medida(o, "x", 0, onde), medida(o, "y", 0, onde), medida(o, "largura", 0, onde), medida(o, "altura", 0, onde));
     e.fonte = medida(o, "fonte", 8, onde);
@@ -150,6 +156,25 @@ QString textoDoCampo(const dataset::Field &f, const QString &formato)
     bool numero = false;
     v.toDouble(&numero);
     return numero ? formats::FormatFloat(formato, f.AsFloat()) : f.AsString();
+}
+
+// The picture a field holds: an image value, or the bytes of a PNG, JPEG or BMP file; null when it holds none.
+QImage imagemDoCampo(const dataset::Field &f)
+{
+    const QVariant v = f.Value();
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QImage)
+        return v.value<QImage>();
+    return QImage::fromData(v.toByteArray());
+}
+
+// The picture fitted whole into the box, centred, keeping its proportions.
+QRectF caixaDaImagem(const QSizeF &imagem, const QRectF &caixa)
+{
+    QRectF r(QPointF(), imagem.scaled(caixa.size(), Qt::KeepAspectRatio));
+    r.moveCenter(caixa.center());
+    return r;
 }
 
 const QString kPaginas = QStringLiteral("<<PAGINAS>>");
@@ -310,6 +335,16 @@ private:
                     op.wordWrap = true;
                     op.rect.setHeight(alturaElemento(e, op.text));
                 }
+                break;
+            }
+            case ElementoRelatorio::Imagem: {
+                const dataset::Field *f = m_leitor.campo(e.conteudo, b.dados);
+                const QImage imagem = f ? imagemDoCampo(*f) : QImage();
+                if (imagem.isNull() || op.rect.isEmpty())
+                    continue;
+                op.kind = reports::DrawOp::Image;
+                op.image = imagem;
+                op.rect = caixaDaImagem(QSizeF(imagem.size()), op.rect);
                 break;
             }
             case ElementoRelatorio::LinhaHorizontal:

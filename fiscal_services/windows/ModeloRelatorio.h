@@ -44,14 +44,16 @@ namespace korva::fiscal_services {
 // Elements: "texto" (a text in which "<<FONTE.CAMPO>>" or "<<CAMPO>>" takes a field's text, "<<PAGINA>>"
 // and "<<PAGINAS>>" the page number and count), "campo" (one field, optionally through a FormatFloat or
 // FormatDateTime picture in "formato"; with "multilinha": true a long text is broken into lines at word
-// ends and its band grows to hold them, instead of being cut at the element's edge), "linha" ("horizontal"
+// ends and its band grows to hold them, instead of being cut at the element's edge), "imagem" (a field
+// holding a picture, PNG, JPEG or BMP, such as a company's logo: drawn whole in its box, centred and
+// keeping its proportions; an empty field or one that is no picture draws nothing), "linha" ("horizontal"
 // or "vertical") and "retangulo". A field of
 // the band's own data source reads its current record; a field of another source, that source's first
 // record; a name without a source, the band's source, then the first source that has it.
 struct ElementoRelatorio
 {
-    enum Tipo { Texto, Campo, LinhaHorizontal, LinhaVertical, Retangulo } tipo = Texto;
-    QString conteudo; // the text, or the field "FONTE.CAMPO"
+    enum Tipo { Texto, Campo, Imagem, LinhaHorizontal, LinhaVertical, Retangulo } tipo = Texto;
+    QString conteudo; // the text, or the field "FONTE.CAMPO" (of a field or a picture)
     QString formato;
     QRectF caixa;
     double fonte = 8;

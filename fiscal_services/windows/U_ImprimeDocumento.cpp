@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,10 +74,17 @@ TF_ImprimeDocumento::TF_ImprimeDocumento(QWidget *parent) : TF_Print_Form5(paren
     linha->addWidget(Label1);
     linha->addLayout(forms::lookupRow(edtDocumento, btnDocumento, lblDocumento), 1);
     corpo->addLayout(linha);
-    gbParametros = new QGroupBox(QStringLiteral("Parâmetros"), Client);
+    // The panel scrolls inside the window, which grows with it only up to the screen's height less 70
+    // pixels: a model of many parameters keeps its buttons on the screen.
+    auto *rolagem = new QScrollArea(Client);
+    rolagem->setObjectName(QStringLiteral("sbParametros"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    gbParametros = new QGroupBox(QStringLiteral("Parâmetros"));
     gbParametros->setObjectName(QStringLiteral("gbParametros"));
     m_grade = new QGridLayout(gbParametros);
-    corpo->addWidget(gbParametros, 1);
+    rolagem->setWidget(gbParametros);
+    corpo->addWidget(rolagem, 1);
 
     connect(btnDocumento, &QToolButton::clicked, this, [this] { guardado([this] { btnDocumentoClick(); }); });
     connect(edtDocumento, &QLineEdit::textChanged, this, [this](const QString &t) { NovoDocumento = t; });

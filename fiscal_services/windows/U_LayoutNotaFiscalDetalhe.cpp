@@ -102,14 +102,16 @@ QString TF_LayoutNotaFiscalDetalhe::descricaoAtual() const
 
 void TF_LayoutNotaFiscalDetalhe::B_AbrirArquivoClick()
 {
+    // The template is found by the layout's name: without one there is nothing to design. Asked before the
+    // row is stored, so that the clerk reads why, not the store's refusal of an empty name.
+    if (descricaoAtual().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"), mtError, mbOK);
+        Abort();
+    }
     // The row must be stored before its template can be.
     if (MainTable && (MainTable->State() == dataset::dsInsert || MainTable->State() == dataset::dsEdit)) {
         Grava();
         MainTable->Edit();
-    }
-    if (descricaoAtual().trimmed().isEmpty()) {
-        MessageDlg(QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"), mtError, mbOK);
-        Abort();
     }
     DesignReport();
 }

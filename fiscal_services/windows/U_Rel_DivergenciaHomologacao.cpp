@@ -5,9 +5,12 @@
 #include "forms/reports/U_Preview.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Clock.h"
+#include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
+#include "platform/dataset/Types.h"
 #include "platform/reports/Report.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +79,8 @@ QByteArray TF_Rel_DivergenciaHomologacao::ModeloDivergencias(const QString &emis
 {
     const double largura = 215.9 - 2 * 6.35;
     QJsonArray cabecalho;
+    cabecalho.append(QJsonObject{{QStringLiteral("imagem"), QStringLiteral("EMPRESA.LOGOTIPO")}, {QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
+                                 {QStringLiteral("largura"), 55}, {QStringLiteral("altura"), 11}});
     cabecalho.append(texto(ppLbl_TituRelatorio, 60, 0, largura - 60, 8, 12, true, QStringLiteral("direita")));
     cabecalho.append(linha(12, largura));
     const char *rotulos[][2] = {{"Empresa:", "RAZAO_SOCIAL"},
@@ -128,8 +133,23 @@ void TF_Rel_DivergenciaHomologacao::Pr_ImprimeDivergenciaHomologacao()
     Q_DivergenciaHomologacaoBoleto->Open();
     ppabl_USUARIO = korva::globals::UsuarioAtual();
     ppLbl_TituRelatorio = QStringLiteral("Divergências Homologação Boleto");
+    if (!m_logoCarregado) {
+        m_logoCarregado = true;
+        ppLogoEmpresa = korva::globals::LogotipoEmpresa();
+    }
+    dataset::MemoryDataSet empresa(this);
+    empresa.AddFieldDef(QStringLiteral("LOGOTIPO"), dataset::ftBlob);
+    empresa.Open();
+    QByteArray logotipo;
+    if (!ppLogoEmpresa.isNull()) {
+        QBuffer buffer(&logotipo);
+        buffer.open(QIODevice::WriteOnly);
+        ppLogoEmpresa.save(&buffer, "PNG");
+    }
+    empresa.AppendRow({logotipo.isEmpty() ? QVariant() : QVariant(logotipo)});
     const ModeloRelatorio modelo = ModeloRelatorio::ler(ModeloDivergencias(core::Clock::now().toString(QStringLiteral("dd/MM/yyyy h:mm"))));
-    const std::unique_ptr<reports::Report> relatorio = modelo.monta({{QStringLiteral("DIVERGENCIAS"), Q_DivergenciaHomologacaoBoleto}});
+    const std::unique_ptr<reports::Report> relatorio =
+        modelo.monta({{QStringLiteral("DIVERGENCIAS"), Q_DivergenciaHomologacaoBoleto}, {QStringLiteral("EMPRESA"), &empresa}});
     auto preview = std::make_unique<forms::TF_Preview>(this);
     preview->Execute(relatorio.get());
 }

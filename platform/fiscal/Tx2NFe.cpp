@@ -426,13 +426,22 @@ private:
         m_arvore[f].texto = std::string(valor);
     }
 
-    static std::string valorDe(const std::vector<Campo> &campos, const char *tributo, const char *filho)
+    // The item's field of the tax's group element `filho`, null when the text has none.
+    static const Campo *campoDe(const std::vector<Campo> &campos, const char *tributo, const char *filho)
     {
         for (const Campo &c : campos)
             if (c.linha->segmentos[size_t(c.linha->grupo) - 1] == tributo && c.linha->segmentos.back() == filho)
-                return c.valor;
-        return {};
+                return &c;
+        return nullptr;
     }
+
+    static std::string valorDe(const std::vector<Campo> &campos, const char *tributo, const char *filho)
+    {
+        const Campo *c = campoDe(campos, tributo, filho);
+        return c ? c->valor : std::string();
+    }
+
+    static bool tem(const std::vector<Campo> &campos, const char *tributo, const char *filho) { return campoDe(campos, tributo, filho); }
 
     // The item's ICMS, IPI, PIS and COFINS fields in the group their situation chooses.
     void colocarTributos(int item, const std::vector<Campo> &campos)
@@ -460,9 +469,15 @@ private:
                         nome = "ICMS40";
                     else
                         nome = "ICMS" + cst;
-                    // The ST passed on to the destination state has a group of its own.
+                    // The ST passed on to the destination state has a group of its own. The item query writes the
+                    // destination's values for every CST 60, zero when nothing was passed on, and the consumer's
+                    // rate only when known: the item's own group requires that rate beside the retained values,
+                    // the group of the ST passed on does not, so without it the values go there, zeros and all.
                     if ((cst == "41" || cst == "60") &&
                         (!zero(valorDe(campos, "ICMS", "vBCSTDest")) || !zero(valorDe(campos, "ICMS", "vICMSSTDest"))))
+                        nome = "ICMSST";
+                    else if (cst == "60" && m_v400 && tem(campos, "ICMS", "vBCSTDest") && tem(campos, "ICMS", "vICMSSTDest") &&
+                             (tem(campos, "ICMS", "vBCSTRet") || tem(campos, "ICMS", "vICMSSTRet")) && !tem(campos, "ICMS", "pST"))
                         nome = "ICMSST";
                 } else {
                     falhar(linhaItem, QStringLiteral("o item não tem a situação tributária do ICMS (CST_N12 ou CSOSN_N12a)."));

@@ -1,5 +1,8 @@
 #include "standins/docmanager/ConferenciaNFe.h"
 
+#include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/Tx2CTe.h"
+#include "platform/fiscal/Tx2MDFe.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "standins/sefaz/EsquemasNacionais.h"
 
@@ -46,27 +49,36 @@ QString textoDe(xmlNode *pai, const char *nome)
 }
 
 // The signature the manager appends before sending, in the shape the national schema asks for: the document
-// is checked as it will leave, without the stand-in computing a signature it never sends.
-QByteArray comAssinaturaDeForma(const QByteArray &nfe, const QString &chave)
+// (root element `raiz`, its Id `id`) is checked as it will leave, without the stand-in computing a signature it
+// never sends.
+QByteArray comAssinaturaDeForma(const QByteArray &xml, const QString &id, const char *raiz)
 {
     const QByteArray assinatura =
         "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
         "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe" +
-        chave.toLatin1() +
+        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#" +
+        id.toLatin1() +
         "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
         "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
         "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</DigestValue>"
         "</Reference></SignedInfo><SignatureValue>AAAA</SignatureValue><KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate>"
         "</X509Data></KeyInfo></Signature>";
-    const qsizetype fim = nfe.lastIndexOf("</NFe>");
-    return fim < 0 ? nfe : nfe.left(fim) + assinatura + nfe.mid(fim);
+    const QByteArray fechamento = QByteArray("</") + raiz + '>';
+    const qsizetype fim = xml.lastIndexOf(fechamento);
+    return fim < 0 ? xml : xml.left(fim) + assinatura + xml.mid(fim);
 }
 
-// The fields of the key the document itself carries, compared one by one with the key of its Id.
-std::optional<RejeicaoConteudo> conferirChave(const QByteArray &nfe, const QString &chave)
+// The names a family gives the parts of its key inside ide: the document's number and its numeric code.
+struct CamposDaChave
 {
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(nfe.constData(), int(nfe.size()), nullptr, nullptr, XML_PARSE_NONET));
+    const char *numero;
+    const char *codigo;
+};
+
+// The fields of the key the document itself carries, compared one by one with the key of its Id.
+std::optional<RejeicaoConteudo> conferirChave(const QByteArray &xml, const QString &chave, const CamposDaChave &nomes)
+{
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
     xmlNode *raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     xmlNode *ide = raiz ? elemento(raiz, "ide") : nullptr;
     xmlNode *emit = raiz ? elemento(raiz, "emit") : nullptr;
@@ -91,9 +103,9 @@ std::optional<RejeicaoConteudo> conferirChave(const QByteArray &nfe, const QStri
         {"CNPJ do emitente", emitente, 6, 14},
         {"mod", textoDe(ide, "mod"), 20, 2},
         {"serie", textoDe(ide, "serie").rightJustified(3, QLatin1Char('0')), 22, 3},
-        {"nNF", textoDe(ide, "nNF").rightJustified(9, QLatin1Char('0')), 25, 9},
+        {nomes.numero, textoDe(ide, nomes.numero).rightJustified(9, QLatin1Char('0')), 25, 9},
         {"tpEmis", textoDe(ide, "tpEmis"), 34, 1},
-        {"cNF", textoDe(ide, "cNF").rightJustified(8, QLatin1Char('0')), 35, 8},
+        {nomes.codigo, textoDe(ide, nomes.codigo).rightJustified(8, QLatin1Char('0')), 35, 8},
         {"cDV", textoDe(ide, "cDV"), 43, 1},
     };
     for (const auto &p : partes)
@@ -156,11 +168,97 @@ std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString
         std::optional<RejeicaoConteudo> &r = out[nota.chave];
         // The authority takes the 4.00 layout only, whose schema the stand-in holds.
         if (nota.versao == QLatin1String("4.00"))
-            if (const QString erros = esquemas.erros(comAssinaturaDeForma(nota.xml, nota.chave), "nfe_v4.00/nfe_v4.00.xsd"); !erros.isEmpty()) {
+            if (const QString erros = esquemas.erros(comAssinaturaDeForma(nota.xml, QStringLiteral("NFe") + nota.chave, "NFe"), "nfe_v4.00/nfe_v4.00.xsd");
+                !erros.isEmpty()) {
                 r = RejeicaoConteudo{QStringLiteral("225"), QStringLiteral("Rejeicao: Falha no Schema XML do lote de NFe: ") + erros.left(300)};
                 continue;
             }
-        r = conferirChave(nota.xml, nota.chave);
+        r = conferirChave(nota.xml, nota.chave, {"nNF", "cNF"});
+    }
+    return out;
+}
+
+QStringList documentosDeTransporte(const QString &tx2, const QString &abertura)
+{
+    // The manager's own lines: the CT-e batch envelope with its number and version, and the instructions a document
+    // carries for the manager (the recipients it mails once authorised, the send whatever the mode).
+    static const QRegularExpression instrucao(QStringLiteral("^\\s*(emaildestinatario|ignorarmodo)\\s*="), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression quebras(QStringLiteral("\r\n|\r|\n"));
+    QStringList documentos;
+    QStringList atual;
+    bool envelope = false;
+    bool dentro = false;
+    const auto fecha = [&] {
+        if (dentro)
+            documentos << (QStringList{QStringLiteral("Formato=tx2")} + atual).join(QStringLiteral("\r\n"));
+        atual.clear();
+    };
+    for (const QString &linha : tx2.split(quebras)) {
+        const QString comando = linha.trimmed();
+        if (comando.isEmpty())
+            continue;
+        if (comando.compare(QLatin1String("incluirenviCTe"), Qt::CaseInsensitive) == 0) {
+            envelope = true;
+            continue;
+        }
+        if (envelope) {
+            envelope = comando.compare(QLatin1String("salvarenviCTe"), Qt::CaseInsensitive) != 0;
+            continue;
+        }
+        if (comando.compare(abertura, Qt::CaseInsensitive) == 0) {
+            fecha();
+            dentro = true;
+        }
+        // The batch's header lines (Formato, the batch number) come before the first document.
+        if (!dentro || instrucao.match(comando).hasMatch())
+            continue;
+        atual << linha;
+    }
+    fecha();
+    return documentos;
+}
+
+namespace {
+
+// The authority's check of a transport document the converter built: its schema and its road modal's (the layouts
+// whose schemas the stand-in holds), then its key.
+std::optional<RejeicaoConteudo> conferirTransporte(const QByteArray &xml, const QString &chave, const char *raiz, const char *esquema,
+                                                   const char *esquemaModal, const CamposDaChave &nomes, EsquemasNacionais &esquemas)
+{
+    if (esquema) {
+        QString erros = esquemas.erros(comAssinaturaDeForma(xml, QLatin1String(raiz) + chave, raiz), esquema);
+        if (erros.isEmpty()) {
+            const QByteArray rodo = fiscal::ElementoXml(xml, QStringLiteral("rodo"));
+            erros = rodo.isEmpty() ? QStringLiteral("sem o modal rodoviário") : esquemas.erros(rodo, esquemaModal);
+        }
+        if (!erros.isEmpty())
+            return RejeicaoConteudo{QStringLiteral("215"), QString(QStringLiteral("Rejeicao: Falha no schema XML do %1: ").arg(QLatin1String(raiz)) + erros).left(255)};
+    }
+    return conferirChave(xml, chave, nomes);
+}
+
+} // namespace
+
+std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas)
+{
+    std::map<QString, std::optional<RejeicaoConteudo>> out;
+    for (const QString &texto : documentosDeTransporte(tx2, QStringLiteral("incluirCTe"))) {
+        const fiscal::CTeConvertido cte = fiscal::ConverterTx2CTe(texto);
+        // The layout 3.00 has no schema in the stand-in's folder: only its key is checked.
+        const bool v400 = cte.versao == QLatin1String("4.00");
+        out[cte.chave] = conferirTransporte(cte.xml, cte.chave, "CTe", v400 ? "cte_v4.00/cte_v4.00.xsd" : nullptr, "cte_v4.00/cteModalRodoviario_v4.00.xsd",
+                                            {"nCT", "cCT"}, esquemas);
+    }
+    return out;
+}
+
+std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas)
+{
+    std::map<QString, std::optional<RejeicaoConteudo>> out;
+    for (const QString &texto : documentosDeTransporte(tx2, QStringLiteral("incluirenviMDFe"))) {
+        const fiscal::MDFeConvertido mdfe = fiscal::ConverterTx2MDFe(texto);
+        out[mdfe.chave] = conferirTransporte(mdfe.xml, mdfe.chave, "MDFe", "mdfe_v3.00/mdfe_v3.00.xsd", "mdfe_v3.00/mdfeModalRodoviario_v3.00.xsd",
+                                             {"nMDF", "cMDF"}, esquemas);
     }
     return out;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The document manager's own checks of what a client sends to "envia", as the real server makes them before it
-// passes a document to the tax authority: the request's "arquivo" field and its URL encoding, and the NF-e and
-// NFC-e of a batch converted by the fiscal kit's converter, each checked against the national schema and against
-// its access key. For the stand-in's own use.
+// passes a document to the tax authority: the request's "arquivo" field and its URL encoding, and the NF-e, NFC-e,
+// CT-e and MDF-e of a batch converted by the fiscal kit's converters, each checked against the national schema and
+// against its access key. For the stand-in's own use.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -34,6 +34,20 @@ struct RejeicaoConteudo
 // check digit, 502), or none when it would go to the authority as it is. Throws fiscal::ConversaoTx2Error when the
 // converter refuses the text.
 std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString &tx2, const QStringList &chaves, EsquemasNacionais &esquemas);
+
+// The documents of a CT-e or MDF-e batch as the manager hands each to its converter: from its opening command
+// (`abertura`: "incluirCTe", "incluirenviMDFe") up to the next one, "Formato=tx2" in front, without what the manager
+// reads for itself: the batch's header lines, the CT-e batch envelope (incluirenviCTe ... salvarenviCTe with idLote
+// and versao) and the instruction lines "emaildestinatario=" and "ignorarmodo=". Commands compare without case.
+QStringList documentosDeTransporte(const QString &tx2, const QString &abertura);
+
+// The CT-e (MDF-e) of the batch text `tx2`, each converted by the fiscal kit, by access key: its rejection (the
+// national schema of layout 4.00 (3.00) or of its road modal it breaks, 215; a key that does not match its state,
+// year and month, issuer, model, series, number, emission, code or check digit, 502), or none when it would go to
+// the authority as it is. A CT-e of layout 3.00, whose schema the stand-in does not hold, is checked by its key only.
+// Throws fiscal::ConversaoTx2Error when the converter refuses a document.
+std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas);
+std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas);
 
 } // namespace gerenciador
 } // namespace korva::standins

@@ -693,6 +693,10 @@ void GerenciadorDocumentosStandin::aplica(DocumentoGerenciador &d, const Desfech
         break;
     default:
         autoriza(d);
+        if (!desfecho.codigo.isEmpty()) {
+            d.cstat = desfecho.codigo;
+            d.motivo = desfecho.motivo;
+        }
         break;
     }
 }
@@ -860,15 +864,21 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
         }
         lidos.append(*d);
     }
-    // The NF-e and NFC-e as the manager sends them on: converted by the fiscal kit's converter, then each checked
-    // against the national schema and against its key; what the authority would refuse is kept rejected.
+    // The NF-e, NFC-e, CT-e and MDF-e as the manager sends them on: converted by the fiscal kit's converters, then each
+    // checked against the national schema and against its key; what the authority would refuse is kept rejected.
     std::map<QString, std::optional<RejeicaoConteudo>> conferidas;
-    if (m_confereConteudo && (p.familia == FamiliaDocumento::NFe || p.familia == FamiliaDocumento::NFCe)) {
+    if (m_confereConteudo) {
         try {
-            QStringList chaves;
-            for (const DocumentoGerenciador &d : std::as_const(lidos))
-                chaves << d.chave;
-            conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas);
+            if (p.familia == FamiliaDocumento::NFe || p.familia == FamiliaDocumento::NFCe) {
+                QStringList chaves;
+                for (const DocumentoGerenciador &d : std::as_const(lidos))
+                    chaves << d.chave;
+                conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas);
+            } else if (p.familia == FamiliaDocumento::CTe) {
+                conferidas = conferirLoteCTe(tx2, *m_esquemas);
+            } else if (p.familia == FamiliaDocumento::MDFe) {
+                conferidas = conferirLoteMDFe(tx2, *m_esquemas);
+            }
         } catch (const fiscal::ConversaoTx2Error &e) {
             return excecao(QStringLiteral("EspdManTx2Exception"), e.message());
         }

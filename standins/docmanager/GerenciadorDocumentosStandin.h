@@ -64,6 +64,11 @@ struct DesfechoGerenciador
     int consultas = 0;
 
     static DesfechoGerenciador autoriza() { return {}; }
+    // Authorised with the authority's 150: an authorisation given after the deadline.
+    static DesfechoGerenciador autorizaForaDoPrazo()
+    {
+        return {Tipo::Autoriza, QStringLiteral("150"), QStringLiteral("Autorizado o uso da NF-e, autorizacao fora de prazo"), 0};
+    }
     static DesfechoGerenciador rejeita(const QString &codigo, const QString &motivo) { return {Tipo::Rejeita, codigo, motivo, 0}; }
     static DesfechoGerenciador denega() { return {Tipo::Denega, {}, {}, 0}; }
     // The late-emission rejection the point of sale's resolve recognises.
@@ -134,8 +139,8 @@ public:
     // A user of the cookie; an empty `cnpj` admits every company of the group.
     void adicionaUsuario(const QString &grupo, const QString &usuario, const QString &senha, const QString &cnpj = QString());
     void setDelimitador(const QString &delimitador);
-    // Whether the NF-e and NFC-e received are converted by the fiscal kit and checked against the national schema
-    // and their keys, as the real server does before it passes them on (the default); off, a batch that only
+    // Whether the NF-e, NFC-e, CT-e and MDF-e received are converted by the fiscal kit and checked against the
+    // national schema and their keys, as the real server does before it passes them on (the default); off, a batch that only
     // seeds documents of a test is taken as its TX2 reads.
     void setConfereConteudo(bool confere);
     // 1 production, 2 homologation (the default).
@@ -286,7 +291,7 @@ private:
     Papel m_papel = Papel::Servidor;
     QList<Usuario> m_usuarios;
     QString m_delimitador = QStringLiteral("|");
-    // The national schemas the NF-e received are checked against (standins/xsd).
+    // The national schemas the documents received are checked against (standins/xsd).
     std::unique_ptr<EsquemasNacionais> m_esquemas;
     int m_ambiente = 2;
     QString m_uf = QStringLiteral("35");

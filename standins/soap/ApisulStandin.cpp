@@ -2,10 +2,9 @@
 
 #include "standins/soap/ContratoSoap.h"
 
-#include "platform/soap/Envelope.h"
 #include "platform/soap/Namespaces.h"
-#include "platform/soap/SoapErrors.h"
-#include "soap_interfaces/ApisulLogProd.h"
+
+#include <QDateTime>
 
 namespace korva::standins {
 
@@ -16,11 +15,50 @@ QString chaveSmp(qint32 numero, qint64 ano)
     return QString::number(numero) + u'/' + QString::number(ano);
 }
 
-void mensagemSmp(soap::Contract &retorno, const QString &lista, qint32 codigo, const QString &texto)
+// The reply's coded messages (RetornoMensagem: Codigo, Mensagem).
+struct MensagemSmp
 {
-    soap::Contract &m = retorno.list(lista).appendContract();
-    m.setInt(QStringLiteral("Codigo"), codigo);
-    m.setString(QStringLiteral("Mensagem"), texto);
+    qint32 codigo;
+    QString texto;
+};
+
+// The service's namespaces: the port's, the replies' base and messages, the replies, the models.
+const QString &nsBase()
+{
+    static const QString ns = soap::ns::dataContract(QStringLiteral("ApisulLog.Modelo.Retorno"));
+    return ns;
+}
+const QString &nsRetorno()
+{
+    static const QString ns = soap::ns::dataContract(QStringLiteral("ApisulLog.Integracao.Modelo.Retorno"));
+    return ns;
+}
+const QString &nsModelo()
+{
+    static const QString ns = soap::ns::dataContract(QStringLiteral("ApisulLog.Integracao.Modelo"));
+    return ns;
+}
+
+// A list of messages (ArrayOfRetornoMensagem, nillable: left out when empty).
+void escreveMensagens(RespostaSoap &r, const QString &lista, const QList<MensagemSmp> &mensagens)
+{
+    if (mensagens.isEmpty())
+        return;
+    r.abre(nsBase(), lista);
+    for (const MensagemSmp &m : mensagens) {
+        r.abre(nsBase(), QStringLiteral("RetornoMensagem"));
+        r.texto(nsBase(), QStringLiteral("Codigo"), QString::number(m.codigo));
+        r.texto(nsBase(), QStringLiteral("Mensagem"), m.texto);
+        r.fecha();
+    }
+    r.fecha();
+}
+
+// An xs:dateTime as the service reads it (with or without fractions and zone).
+bool dataHora(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    return QDateTime::fromString(t, Qt::ISODateWithMs).isValid() || QDateTime::fromString(t, Qt::ISODate).isValid();
 }
 
 // The service's contract for the three operations it answers here, as its description gives it (a WCF
@@ -104,29 +142,29 @@ QMap<QString, QString> ApisulStandin::smps() const
     return m_smps;
 }
 
-QStringList ApisulStandin::checkSmp(const soap::Contract &smp) const
+QStringList ApisulStandin::checkSmp(const RegistroLido &smp) const
 {
     QStringList erros;
     for (const char *campo : {"CNPJEmbarcador", "CNPJTransportadora"}) {
         const QString nome = QString::fromLatin1(campo);
-        if (!smp.isSpecified(nome) || smp.string(nome).trimmed().isEmpty())
+        if (smp.texto(nome).trimmed().isEmpty())
             erros.append(QStringLiteral("%1 não informado.").arg(nome));
     }
-    if (!smp.isSpecified(QStringLiteral("DataInicioViagem")) || !smp.dateTime(QStringLiteral("DataInicioViagem")))
+    if (!dataHora(smp.texto(QStringLiteral("DataInicioViagem"))))
         erros.append(QStringLiteral("DataInicioViagem não informada."));
-    if (!smp.isSpecified(QStringLiteral("IdTipoOperacao")))
+    if (!smp.informado(QStringLiteral("IdTipoOperacao")))
         erros.append(QStringLiteral("IdTipoOperacao não informado."));
-    const soap::Array &pontos = smp.array(QStringLiteral("Pontos"));
-    if (pontos.isEmpty())
+    const std::vector<RegistroLido> &pontos = smp.lista(QStringLiteral("Pontos"));
+    if (pontos.empty())
         erros.append(QStringLiteral("A SMP não tem pontos."));
-    for (qsizetype i = 0; i < pontos.size(); ++i) {
-        const soap::Contract *p = pontos.at(i).toContract();
+    for (size_t i = 0; i < pontos.size(); ++i) {
+        const RegistroLido &p = pontos[i];
         const qint32 esperado = i == 0 ? 1 : 2;
-        if (p == nullptr || p->intValue(QStringLiteral("IdTipoPontoSMP")) != esperado) {
+        if (p.nulo() || p.texto(QStringLiteral("IdTipoPontoSMP")).trimmed().toInt() != esperado) {
             erros.append(QStringLiteral("O ponto %1 deveria ser do tipo %2.").arg(i + 1).arg(esperado));
             continue;
         }
-        if (i > 0 && p->array(QStringLiteral("Cargas")).isEmpty())
+        if (i > 0 && p.lista(QStringLiteral("Cargas")).empty())
             erros.append(QStringLiteral("O ponto %1 não tem carga.").arg(i + 1));
     }
     return erros;
@@ -136,96 +174,112 @@ CannedResponse ApisulStandin::respond(const RecordedRequest &request)
 {
     if (std::optional<CannedResponse> script = semResposta())
         return *script;
-    CannedResponse r;
     const auto fault = [](const QString &code, const QString &text) { return falha(code, text); };
-    const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::ismpInfo();
-    if (!iface)
-        return fault(QStringLiteral("s:Server"), QStringLiteral("ISMP não registrada"));
     // The service's binding takes SOAP 1.1 in UTF-8 only.
     const QByteArray conteudo = request.header("content-type").toLower();
     if (!conteudo.startsWith("text/xml") || !conteudo.contains("charset=utf-8"))
         return fault(QStringLiteral("s:Client"), QStringLiteral("Content-Type não aceito: ") + QString::fromLatin1(conteudo));
-    if (const QString erro = contratoSmp().verifica(request.body); !erro.isEmpty())
+    // The request read by the service's own contract: its operation, the token and the argument record.
+    QString operacao;
+    RegistroLido argumentos;
+    if (const QString erro = contratoSmp().verifica(request.body, &operacao, &argumentos); !erro.isEmpty())
         return fault(QStringLiteral("s:Client"), erro);
-    soap::DecodedRequest decoded;
-    try {
-        decoded = soap::Envelope::readRequest(*iface, request.body);
-    } catch (const soap::SoapError &e) {
-        return fault(QStringLiteral("s:Client"), e.message());
-    }
-    const soap::OperationInfo &op = *decoded.operation;
+    const bool insere = operacao == u"InsereSMP";
+    const bool busca = operacao == u"BuscaSMP";
+    const bool cancela = operacao == u"CancelaSMP";
     ApisulCall call;
-    call.operation = op.name();
+    call.operation = operacao;
     call.soapAction = request.header("soapaction");
     call.body = request.body;
-    call.token = decoded.args.empty() || decoded.args.at(0).isNull() ? 0 : decoded.args.at(0).toInt();
-    if (decoded.args.size() > 1) {
-        if (const soap::Contract *a = decoded.args.at(1).toContract())
-            call.argumento = std::shared_ptr<const soap::Contract>(a->clone().release());
-    }
+    call.token = argumentos.texto(QStringLiteral("token")).trimmed().toInt();
+    const QString nomeArgumento = insere ? QStringLiteral("smp") : busca ? QStringLiteral("buscaSMPModeloIntegracao") : QStringLiteral("cancelaSMPModeloIntegracao");
+    if (const RegistroLido *a = argumentos.registro(nomeArgumento))
+        call.argumento = std::make_shared<const RegistroLido>(*a);
     m_calls.append(call);
     if (m_mode == Mode::Fault)
         return fault(QStringLiteral("s:Server"), m_text);
-    const bool insere = call.operation == u"InsereSMP";
-    const bool busca = call.operation == u"BuscaSMP";
-    const bool cancela = call.operation == u"CancelaSMP";
     if (!insere && !busca && !cancela)
         return fault(QStringLiteral("s:Client"), QStringLiteral("Operação não atendida: ") + call.operation);
 
-    const QString tipo = insere ? QStringLiteral("RetornoInsereSMP2") : busca ? QStringLiteral("RetornoBuscaSMP2") : QStringLiteral("RetornoCancelaSMP2");
-    soap::ContractPtr retorno = soap_interfaces::newApisulRecord(tipo);
-    QStringList erros;
+    QList<MensagemSmp> erros, avisos, sucessos;
+    bool ok = false;
+    // The reply's own fields, by operation: InsereSMP's number, BuscaSMP's SMP, CancelaSMP's flag.
+    qint32 numero = 0;
+    QString statusBusca;
+    qint32 anoBusca = 0, numeroBusca = 0;
+    bool cancelada = false;
     const QByteArray acaoEsperada = '"' + (soap::ns::DotNetDefault + QStringLiteral("ISMP/") + call.operation).toUtf8() + '"';
     if (m_mode == Mode::Refuse) {
-        mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 99, m_text);
+        erros.append({99, m_text});
     } else if (call.token != m_token) {
-        mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 401, QStringLiteral("Token inválido."));
+        erros.append({401, QStringLiteral("Token inválido.")});
     } else if (call.soapAction != acaoEsperada) {
-        mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 400, QStringLiteral("SOAPAction inesperada: ") + QString::fromUtf8(call.soapAction));
+        erros.append({400, QStringLiteral("SOAPAction inesperada: ") + QString::fromUtf8(call.soapAction)});
     } else if (!call.argumento) {
-        mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 400, QStringLiteral("Argumento não informado."));
+        erros.append({400, QStringLiteral("Argumento não informado.")});
     } else if (insere) {
-        erros = checkSmp(*call.argumento);
-        for (const QString &erro : erros)
-            mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 20, erro);
+        for (const QString &erro : checkSmp(*call.argumento))
+            erros.append({20, erro});
         if (erros.isEmpty()) {
-            const qint32 numero = m_nextNumero++;
+            numero = m_nextNumero++;
             const QString k = chaveSmp(numero, Ano);
             if (!m_smps.contains(k))
                 m_smps.insert(k, QStringLiteral("Aguardando aprovação"));
-            retorno->setInt(QStringLiteral("AnoSMP"), Ano);
-            retorno->setLong(QStringLiteral("IdSMP"), 90000 + numero);
-            retorno->setInt(QStringLiteral("NumeroSMP"), numero);
             if (!m_semSucesso)
-                mensagemSmp(*retorno, QStringLiteral("MensagensSucesso"), 1, QStringLiteral("SMP %1 inserida.").arg(k));
-            if (call.argumento->array(QStringLiteral("Motoristas")).isEmpty())
-                mensagemSmp(*retorno, QStringLiteral("MensagensAviso"), 10, QStringLiteral("SMP sem motorista."));
-            retorno->setBool(QStringLiteral("TransacaoOk"), true);
+                sucessos.append({1, QStringLiteral("SMP %1 inserida.").arg(k)});
+            if (call.argumento->lista(QStringLiteral("Motoristas")).empty())
+                avisos.append({10, QStringLiteral("SMP sem motorista.")});
+            ok = true;
         }
     } else {
-        const soap::Contract &a = *call.argumento;
-        const QString k = chaveSmp(a.intValue(QStringLiteral("NumeroSMP")), a.intValue(QStringLiteral("AnoSMP")));
+        const RegistroLido &a = *call.argumento;
+        anoBusca = a.texto(QStringLiteral("AnoSMP")).trimmed().toInt();
+        numeroBusca = a.texto(QStringLiteral("NumeroSMP")).trimmed().toInt();
+        const QString k = chaveSmp(numeroBusca, anoBusca);
         const auto it = m_smps.find(k);
-        if (!a.isSpecified(QStringLiteral("NumeroSMP")) || !a.isSpecified(QStringLiteral("AnoSMP")) || it == m_smps.end()) {
-            mensagemSmp(*retorno, QStringLiteral("MensagensErro"), 404, QStringLiteral("SMP %1 não encontrada.").arg(k));
+        if (!a.informado(QStringLiteral("NumeroSMP")) || !a.informado(QStringLiteral("AnoSMP")) || it == m_smps.end()) {
+            erros.append({404, QStringLiteral("SMP %1 não encontrada.").arg(k)});
         } else if (busca) {
-            soap::Contract &smp = retorno->child(QStringLiteral("SMP"));
-            smp.setInt(QStringLiteral("AnoSMP"), a.intValue(QStringLiteral("AnoSMP")));
-            smp.setInt(QStringLiteral("NumeroSMP"), a.intValue(QStringLiteral("NumeroSMP")));
-            smp.setString(QStringLiteral("Status"), *it);
-            retorno->setBool(QStringLiteral("TransacaoOk"), true);
+            statusBusca = *it;
+            ok = true;
         } else {
-            const bool cancelada = *it != u"Cancelada";
+            cancelada = *it != u"Cancelada";
             *it = QStringLiteral("Cancelada");
-            retorno->setBool(QStringLiteral("SMPCancelada"), cancelada);
-            retorno->setBool(QStringLiteral("TransacaoOk"), true);
+            ok = true;
         }
     }
-    if (!retorno->boolValue(QStringLiteral("TransacaoOk")))
-        retorno->setBool(QStringLiteral("TransacaoOk"), false);
-    r.contentType = QByteArrayLiteral("text/xml; charset=utf-8");
-    r.body = soap::Envelope::buildResponse(*iface, op, soap::Value::contract(std::move(retorno)));
-    return r;
+
+    // The reply as the service's contract writes it: the inherited fields first (RetornoModelo's MensagensErro and
+    // TransacaoOk, then RetornoMensagemModelo's MensagensAviso and MensagensSucesso), then the reply's own.
+    QStringList prefixos{soap::ns::DotNetDefault, nsBase()};
+    if (ok)
+        prefixos << nsRetorno();
+    if (ok && busca)
+        prefixos << nsModelo();
+    RespostaSoap r(call.operation, prefixos);
+    escreveMensagens(r, QStringLiteral("MensagensErro"), erros);
+    r.texto(nsBase(), QStringLiteral("TransacaoOk"), ok ? QStringLiteral("true") : QStringLiteral("false"));
+    if (insere) {
+        escreveMensagens(r, QStringLiteral("MensagensAviso"), avisos);
+        escreveMensagens(r, QStringLiteral("MensagensSucesso"), sucessos);
+        if (ok) {
+            r.texto(nsRetorno(), QStringLiteral("AnoSMP"), QString::number(Ano));
+            r.texto(nsRetorno(), QStringLiteral("IdSMP"), QString::number(90000 + qint64(numero)));
+            r.texto(nsRetorno(), QStringLiteral("NumeroSMP"), QString::number(numero));
+        }
+    } else if (busca && ok) {
+        r.abre(nsRetorno(), QStringLiteral("SMP"));
+        r.texto(nsModelo(), QStringLiteral("AnoSMP"), QString::number(anoBusca));
+        r.texto(nsModelo(), QStringLiteral("NumeroSMP"), QString::number(numeroBusca));
+        r.texto(nsModelo(), QStringLiteral("Status"), statusBusca);
+        r.fecha();
+    } else if (cancela && ok) {
+        r.texto(nsRetorno(), QStringLiteral("SMPCancelada"), cancelada ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    CannedResponse resposta;
+    resposta.contentType = QByteArrayLiteral("text/xml; charset=utf-8");
+    resposta.body = r.termina();
+    return resposta;
 }
 
 } // namespace korva::standins

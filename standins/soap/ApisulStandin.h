@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/soap/SoapValue.h"
+#include "standins/soap/ContratoSoap.h"
 #include "standins/soap/RoteiroSoap.h"
 
 #include <QList>
@@ -18,9 +18,9 @@ struct ApisulCall
     QString operation;
     QByteArray soapAction; // as the header carried it, quotes included
     qint32 token = 0;
-    // The argument record as decoded from the request (the SMP, the query, the cancellation); null when
-    // the call carried none.
-    std::shared_ptr<const soap::Contract> argumento;
+    // The argument record as read from the request by the service's contract (the SMP, the query, the
+    // cancellation); null when the call carried none.
+    std::shared_ptr<const RegistroLido> argumento;
     // The whole request body.
     QByteArray body;
 };
@@ -44,6 +44,8 @@ struct ApisulCall
 // Other operations get a client fault. Each request is read first by the service's own contract
 // (ContratoSoap: element names, order and namespaces of the three operations and of the SMP with its points,
 // loads, documents, vehicles, trackers and drivers); a departure from it is a client fault naming the element.
+// The values are read from the request by that contract and the reply is written by the stand-in itself, never
+// through the client's declarations.
 // Refused calls get TransacaoOk false with the refusal text as error code 99; url() is
 // "http://127.0.0.1:<port>/ApisulLog.Integracao.SMP.svc".
 class ApisulStandin : public RoteiroSoap
@@ -66,7 +68,7 @@ public:
 
 private:
     CannedResponse respond(const RecordedRequest &request) override;
-    QStringList checkSmp(const soap::Contract &smp) const;
+    QStringList checkSmp(const RegistroLido &smp) const;
 
     qint32 m_token;
     bool m_semSucesso = false;

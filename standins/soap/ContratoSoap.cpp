@@ -25,6 +25,80 @@ QString nomeCompleto(const QXmlStreamReader &xml)
 
 } // namespace
 
+const RegistroLido::Elemento *RegistroLido::elemento(const QString &campo) const
+{
+    for (const Elemento &e : m_elementos)
+        if (e.nome == campo)
+            return &e;
+    return nullptr;
+}
+
+bool RegistroLido::tem(const QString &campo) const
+{
+    return elemento(campo) != nullptr;
+}
+
+bool RegistroLido::informado(const QString &campo) const
+{
+    const Elemento *e = elemento(campo);
+    return e != nullptr && !e->nulo;
+}
+
+QString RegistroLido::texto(const QString &campo) const
+{
+    const Elemento *e = elemento(campo);
+    return e == nullptr || e->nulo ? QString() : e->texto;
+}
+
+const RegistroLido *RegistroLido::registro(const QString &campo) const
+{
+    const Elemento *e = elemento(campo);
+    return e == nullptr || e->nulo || e->lista || e->filhos.empty() ? nullptr : &e->filhos.front();
+}
+
+const std::vector<RegistroLido> &RegistroLido::lista(const QString &campo) const
+{
+    static const std::vector<RegistroLido> vazia;
+    const Elemento *e = elemento(campo);
+    return e == nullptr || !e->lista ? vazia : e->filhos;
+}
+
+RespostaSoap::RespostaSoap(const QString &operacao, const QStringList &prefixos)
+    : m_w(&m_xml)
+{
+    m_xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    m_w.writeNamespace(soap::ns::Envelope, QStringLiteral("soap"));
+    m_w.writeNamespace(soap::ns::Xsi, QStringLiteral("xsi"));
+    for (qsizetype i = 0; i < prefixos.size(); ++i)
+        m_w.writeNamespace(prefixos.at(i), QStringLiteral("ns%1").arg(i + 1));
+    m_w.writeStartElement(soap::ns::Envelope, QStringLiteral("Envelope"));
+    m_w.writeStartElement(soap::ns::Envelope, QStringLiteral("Body"));
+    const QString porta = prefixos.value(0);
+    m_w.writeStartElement(porta, operacao + QStringLiteral("Response"));
+    m_w.writeStartElement(porta, operacao + QStringLiteral("Result"));
+}
+
+void RespostaSoap::abre(const QString &ns, const QString &nome)
+{
+    m_w.writeStartElement(ns, nome);
+}
+
+void RespostaSoap::fecha()
+{
+    m_w.writeEndElement();
+}
+
+void RespostaSoap::texto(const QString &ns, const QString &nome, const QString &valor)
+{
+    m_w.writeTextElement(ns, nome, valor);
+}
+
+QByteArray RespostaSoap::termina()
+{
+    m_w.writeEndDocument();
+    return m_xml;
+}
+
 ContratoSoap::Campo ContratoSoap::campo(const QString &palavra)
 {
     Campo c;
@@ -65,7 +139,7 @@ void ContratoSoap::operacao(const QString &nome, const QString &nsPorta, const Q
     m_operacoes.insert(nome, chave);
 }
 
-QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro, const QString &caminho) const
+QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro, const QString &caminho, RegistroLido &lido) const
 {
     qsizetype proximo = 0;
     const auto ausentes = [&](qsizetype ate) -> QString {
@@ -94,9 +168,13 @@ QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro
         const QString aqui = caminho + u'/' + c.nome;
         if (xml.namespaceUri() != ns)
             return QStringLiteral("Elemento %1 no espaço de nomes \"%2\"; o serviço o espera em \"%3\".").arg(aqui, xml.namespaceUri(), ns);
-        if (c.tipo.isEmpty() || nulo(xml)) {
+        RegistroLido::Elemento &e = lido.m_elementos.emplace_back();
+        e.nome = c.nome;
+        e.nulo = nulo(xml);
+        e.lista = c.lista;
+        if (c.tipo.isEmpty() || e.nulo) {
             // A simple value (or a nil one): text only.
-            xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            e.texto = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             if (xml.hasError())
                 return QStringLiteral("Elemento %1 com conteúdo não previsto.").arg(aqui);
             continue;
@@ -105,7 +183,7 @@ QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro
         if (tipo == m_registros.cend())
             return QStringLiteral("Tipo %1 fora do contrato.").arg(c.tipo);
         if (!c.lista) {
-            if (QString erro = leRegistro(xml, *tipo, aqui); !erro.isEmpty())
+            if (QString erro = leRegistro(xml, *tipo, aqui, e.filhos.emplace_back()); !erro.isEmpty())
                 return erro;
             continue;
         }
@@ -114,7 +192,9 @@ QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro
                 return QStringLiteral("Item %1 de %2 é %3; o serviço espera {%4}%5.")
                     .arg(QString::number(n), aqui, nomeCompleto(xml), tipo->ns, c.tipo);
             }
-            if (QString erro = leRegistro(xml, *tipo, aqui + u'/' + c.tipo + u'[' + QString::number(n) + u']'); !erro.isEmpty())
+            RegistroLido &entrada = e.filhos.emplace_back();
+            entrada.m_nulo = nulo(xml);
+            if (QString erro = leRegistro(xml, *tipo, aqui + u'/' + c.tipo + u'[' + QString::number(n) + u']', entrada); !erro.isEmpty())
                 return erro;
         }
     }
@@ -123,8 +203,9 @@ QString ContratoSoap::leRegistro(QXmlStreamReader &xml, const Registro &registro
     return ausentes(registro.campos.size());
 }
 
-QString ContratoSoap::verifica(const QByteArray &corpo, QString *operacao) const
+QString ContratoSoap::verifica(const QByteArray &corpo, QString *operacao, RegistroLido *argumentos) const
 {
+    RegistroLido lido;
     QXmlStreamReader xml(corpo);
     if (!xml.readNextStartElement() || xml.name() != u"Envelope" || xml.namespaceUri() != soap::ns::Envelope)
         return QStringLiteral("O pedido não é um envelope SOAP 1.1.");
@@ -148,14 +229,18 @@ QString ContratoSoap::verifica(const QByteArray &corpo, QString *operacao) const
         const Registro &op = m_registros[*chave];
         if (xml.namespaceUri() != op.ns)
             return QStringLiteral("Operação %1 no espaço de nomes \"%2\"; o serviço a espera em \"%3\".").arg(nome, xml.namespaceUri(), op.ns);
-        if (QString erro = leRegistro(xml, op, nome); !erro.isEmpty())
+        if (QString erro = leRegistro(xml, op, nome, lido); !erro.isEmpty())
             return erro;
         if (xml.readNextStartElement())
             return QStringLiteral("Mais de uma operação no corpo do envelope.");
     }
     if (xml.hasError())
         return QStringLiteral("XML inválido: ") + xml.errorString();
-    return corpoLido ? QString() : QStringLiteral("O envelope não tem corpo.");
+    if (!corpoLido)
+        return QStringLiteral("O envelope não tem corpo.");
+    if (argumentos != nullptr)
+        *argumentos = std::move(lido);
+    return {};
 }
 
 } // namespace korva::standins

@@ -2,10 +2,6 @@
 
 #include "standins/soap/ContratoSoap.h"
 
-#include "platform/soap/Envelope.h"
-#include "platform/soap/SoapErrors.h"
-#include "soap_interfaces/WSIntegracaoRavex.h"
-
 namespace korva::standins {
 
 namespace {
@@ -69,23 +65,21 @@ QMap<QString, qint32> ViagemStandin::viagens() const
     return m_viagens;
 }
 
-QString ViagemStandin::checkViagem(const soap::Contract &viagem) const
+QString ViagemStandin::checkViagem(const RegistroLido &viagem) const
 {
-    if (!viagem.isSpecified(QStringLiteral("Identificador")) || viagem.string(QStringLiteral("Identificador")).trimmed().isEmpty())
+    if (viagem.texto(QStringLiteral("Identificador")).trimmed().isEmpty())
         return QStringLiteral("Identificador da viagem não informado.");
-    const soap::Array &entregas = viagem.array(QStringLiteral("Entregas"));
-    for (qsizetype i = 0; i < entregas.size(); ++i) {
-        const soap::Contract *entrega = entregas.at(i).toContract();
-        if (entrega == nullptr)
+    const std::vector<RegistroLido> &entregas = viagem.lista(QStringLiteral("Entregas"));
+    for (size_t i = 0; i < entregas.size(); ++i) {
+        const RegistroLido &entrega = entregas[i];
+        if (entrega.nulo())
             return QStringLiteral("Entrega %1 vazia.").arg(i + 1);
-        const soap::Array &notas = entrega->array(QStringLiteral("NotasFiscais"));
-        if (notas.isEmpty())
-            return QStringLiteral("Entrega %1 sem notas fiscais.").arg(entrega->string(QStringLiteral("Codigo")));
-        for (qsizetype j = 0; j < notas.size(); ++j) {
-            const soap::Contract *nota = notas.at(j).toContract();
-            if (nota == nullptr || nota->array(QStringLiteral("Itens")).isEmpty())
-                return QStringLiteral("Nota fiscal %1 sem itens.").arg(nota ? nota->string(QStringLiteral("Numero")) : QString());
-        }
+        const std::vector<RegistroLido> &notas = entrega.lista(QStringLiteral("NotasFiscais"));
+        if (notas.empty())
+            return QStringLiteral("Entrega %1 sem notas fiscais.").arg(entrega.texto(QStringLiteral("Codigo")));
+        for (const RegistroLido &nota : notas)
+            if (nota.nulo() || nota.lista(QStringLiteral("Itens")).empty())
+                return QStringLiteral("Nota fiscal %1 sem itens.").arg(nota.texto(QStringLiteral("Numero")));
     }
     return {};
 }
@@ -94,40 +88,28 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
 {
     if (std::optional<CannedResponse> script = semResposta())
         return *script;
-    CannedResponse r;
     const auto fault = [](const QString &code, const QString &text) { return falha(code, text); };
-    const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::siviraFullWebServiceSoapInfo();
-    if (!iface)
-        return fault(QStringLiteral("soap:Server"), QStringLiteral("SiviraFullWebServiceSoap não registrada"));
-    if (const QString erro = contratoViagem().verifica(request.body); !erro.isEmpty())
+    // The request read by the service's own contract: its operation and arguments.
+    QString operacao;
+    RegistroLido argumentos;
+    if (const QString erro = contratoViagem().verifica(request.body, &operacao, &argumentos); !erro.isEmpty())
         return fault(QStringLiteral("soap:Client"), erro);
-    soap::DecodedRequest decoded;
-    try {
-        decoded = soap::Envelope::readRequest(*iface, request.body);
-    } catch (const soap::SoapError &e) {
-        return fault(QStringLiteral("soap:Client"), e.message());
-    }
-    const soap::OperationInfo &op = *decoded.operation;
     ViagemCall call;
-    call.operation = op.name();
+    call.operation = operacao;
     call.soapAction = request.header("soapaction");
     call.body = request.body;
-    const auto text = [&decoded](size_t i) {
-        const soap::Value &v = decoded.args.at(i);
-        return v.isNull() ? QString() : v.toString();
-    };
-    call.login = text(0);
-    call.senha = text(1);
+    call.login = argumentos.texto(QStringLiteral("Login"));
+    call.senha = argumentos.texto(QStringLiteral("Senha"));
     const bool importar = call.operation == u"ImportarViagem";
     const bool cancelar = call.operation == u"CancelarViagem";
     if (importar) {
-        if (const soap::Contract *v = decoded.args.at(2).toContract())
-            call.viagem = std::shared_ptr<const soap::Contract>(v->clone().release());
+        if (const RegistroLido *v = argumentos.registro(QStringLiteral("Viagem")))
+            call.viagem = std::make_shared<const RegistroLido>(*v);
     } else if (cancelar) {
-        call.idViagem = decoded.args.at(2).isNull() ? 0 : decoded.args.at(2).toInt();
-        call.identificador = text(3);
-        call.cnpj = text(4);
-        call.anomalia = text(5);
+        call.idViagem = argumentos.texto(QStringLiteral("IdViagem")).trimmed().toInt();
+        call.identificador = argumentos.texto(QStringLiteral("Identificador"));
+        call.cnpj = argumentos.texto(QStringLiteral("Cnpj"));
+        call.anomalia = argumentos.texto(QStringLiteral("Anomalia"));
     }
     m_calls.append(call);
     if (m_mode == Mode::Fault)
@@ -135,9 +117,9 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
     if (!importar && !cancelar)
         return fault(QStringLiteral("soap:Client"), QStringLiteral("Operação não atendida: ") + call.operation);
 
-    soap::ContractPtr retorno = soap::Contract::create(soap_interfaces::tripRecordType(QStringLiteral("Retorno2")));
     qint32 id = 0;
     QString mensagem;
+    QString identificador;
     const QByteArray expectedAction = '"' + QByteArray(Namespace) + '/' + call.operation.toUtf8() + '"';
     if (m_mode == Mode::Refuse) {
         mensagem = m_text;
@@ -151,14 +133,13 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
         } else if (const QString erro = checkViagem(*call.viagem); !erro.isEmpty()) {
             mensagem = erro;
         } else {
-            const QString identificador = call.viagem->string(QStringLiteral("Identificador"));
+            identificador = call.viagem->texto(QStringLiteral("Identificador"));
             id = m_viagens.value(identificador, 0);
             if (id == 0) {
                 id = m_nextId++;
                 m_viagens.insert(identificador, id);
             }
             mensagem = QStringLiteral("Viagem importada com sucesso.");
-            retorno->setString(QStringLiteral("Identificador"), identificador);
         }
     } else {
         if (call.anomalia.trimmed().isEmpty()) {
@@ -169,13 +150,20 @@ CannedResponse ViagemStandin::respond(const RecordedRequest &request)
             m_viagens.remove(call.identificador);
             id = call.idViagem;
             mensagem = QStringLiteral("Viagem cancelada.");
-            retorno->setString(QStringLiteral("Identificador"), call.identificador);
+            identificador = call.identificador;
         }
     }
-    retorno->setInt(QStringLiteral("Id"), id);
-    retorno->setString(QStringLiteral("Mensagem"), mensagem);
+    // The reply record Retorno in the service's namespace: Id always, Mensagem and Identificador when they have a value.
+    const QString ns = QString::fromLatin1(Namespace);
+    RespostaSoap resposta(call.operation, {ns});
+    resposta.texto(ns, QStringLiteral("Id"), QString::number(id));
+    if (!mensagem.isEmpty())
+        resposta.texto(ns, QStringLiteral("Mensagem"), mensagem);
+    if (!identificador.isEmpty())
+        resposta.texto(ns, QStringLiteral("Identificador"), identificador);
+    CannedResponse r;
     r.contentType = QByteArrayLiteral("text/xml; charset=utf-8");
-    r.body = soap::Envelope::buildResponse(*iface, op, soap::Value::contract(std::move(retorno)));
+    r.body = resposta.termina();
     return r;
 }
 

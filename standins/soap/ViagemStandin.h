@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/soap/SoapValue.h"
+#include "standins/soap/ContratoSoap.h"
 #include "standins/soap/RoteiroSoap.h"
 
 #include <QList>
@@ -19,8 +19,8 @@ struct ViagemCall
     QByteArray soapAction; // as the header carried it, quotes included
     QString login;
     QString senha;
-    // ImportarViagem: the trip as decoded from the request; null for other calls.
-    std::shared_ptr<const soap::Contract> viagem;
+    // ImportarViagem: the trip as read from the request by the service's contract; null for other calls.
+    std::shared_ptr<const RegistroLido> viagem;
     // CancelarViagem.
     qint32 idViagem = 0;
     QString identificador;
@@ -42,7 +42,9 @@ struct ViagemCall
 // A test can make it refuse everything with a message, answer with a SOAP fault, hang or close the
 // connection. Other operations get a client fault. Each request is read first by the service's own
 // contract (ContratoSoap: element names, order and namespace of the operations and of Viagem, Entrega,
-// NotaFiscal, Item); a departure from it is a client fault naming the element.
+// NotaFiscal, Item); a departure from it is a client fault naming the element. The values are read from the
+// request by that contract and the reply is written by the stand-in itself, never through the client's
+// declarations.
 // Refused calls get Id 0 and the refusal text; url() is "http://127.0.0.1:<port>/sivirafull/Service.asmx".
 class ViagemStandin : public RoteiroSoap
 {
@@ -61,7 +63,7 @@ public:
 
 private:
     CannedResponse respond(const RecordedRequest &request) override;
-    QString checkViagem(const soap::Contract &viagem) const;
+    QString checkViagem(const RegistroLido &viagem) const;
 
     QString m_login;
     QString m_senha;

@@ -66,6 +66,8 @@ ALTER TABLE KORVA_FIS.EMPRESA ADD COLUMN MAIL_FATURAMENTO_SAIDA VARCHAR(200);
 
 -- The print layout of the invoices of a sales category (pre-printed forms).
 ALTER TABLE KORVA_VEN.CATEGORIA_PEDIDO ADD COLUMN ID_LAYOUT_NOTA_FISCAL INTEGER;
+-- And of an entry-invoice category (an incoming invoice printed on the form).
+ALTER TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA ADD COLUMN ID_LAYOUT_NOTA_FISCAL INTEGER;
 
 -- Whether the shipping list's carrier announces its trips to a monitoring service.
 ALTER TABLE KORVA_VEN.TRANSPORTADORA ADD COLUMN UTILIZA_SISTEMA_MONITORAMENTO INTEGER DEFAULT 0;

@@ -150,6 +150,27 @@ TEST_F(MonitoramentoRomaneioTeste, IntegracaoAposEnvioPorLayoutDaEmpresa)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// The hand-over takes a shipping list still to announce, its status "P" (or none) or 0; one announced ("A",
+// "M") is left alone.
+TEST_F(MonitoramentoRomaneioTeste, IntegracaoPorStatusDoRomaneio)
+{
+    exec("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_EMPRESA = 1");
+    exec("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO) VALUES (1, 1, 'A')");
+    const struct
+    {
+        const char *status;
+        bool integra;
+    } casos[] = {{nullptr, true}, {"P", true}, {"0", true}, {"A", false}, {"M", false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.status ? k.status : "null");
+        chamadas.clear();
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET STATUS_MONITORAMENTO = :S WHERE SEQUENCIAL_ROMANEIO = 10"),
+                       db::Params{{QStringLiteral("S"), k.status ? QVariant(QString::fromLatin1(k.status)) : QVariant()}});
+        etapas().enviarIntegracaoMonitoramentoViagem({10}, 1);
+        EXPECT_EQ(chamadas, k.integra ? QStringList{QStringLiteral("integra 10/1")} : QStringList{});
+    }
+}
+
 TEST_F(MonitoramentoRomaneioTeste, RastreabilidadeComFalhaDeixaSoOInicio)
 {
     etapas().enviarRastreabilidadeSafeTrace(1);

@@ -179,6 +179,38 @@ TEST_F(FormularioContinuo, ImpressaoMarcaAsNotasAteACategoriaSemLayout)
     fiscal_services::limpaFormularios();
 }
 
+// An incoming invoice (a return, a cattle purchase) takes the layout of its entry invoice's category: printed
+// and marked when the category has one; the category's name in the error when it has none.
+TEST_F(FormularioContinuo, NotaDeEntradaPeloLayoutDaCategoriaDeEntrada)
+{
+    fiscal_services::limpaFormularios();
+    exec("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ID_LAYOUT_NOTA_FISCAL) VALUES (7, 'DEVOLUCAO', 1)");
+    exec("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO) VALUES (8, 'COMPRA DE GADO')");
+    const int entradas[][3] = {{611, 2001, 7}, {612, 2002, 8}};
+    for (const auto &n : entradas) {
+        exec(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, NUMERO_DOCUMENTO, SERIE, SITUACAO, ID_ENTIDADE_DEST, TIPO_DOCUMENTO) "
+                            "VALUES (%1, %2, '1', 'D', 900, 0)")
+                 .arg(n[0])
+                 .arg(n[1]));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ID_NOTA_FISCAL, "
+                            "SEQUENCIAL_CATEGORIA_ENTRADA) VALUES (%1, 1, %2, %1, %3)")
+                 .arg(n[0])
+                 .arg(n[1])
+                 .arg(n[2]));
+    }
+    std::map<double, QByteArray> pdfs;
+    QStringList confirmados;
+    const ResultadoImpressaoFormulario r =
+        imprimirNotaLayout(conn(), {{611, QStringLiteral("2001")}, {612, QStringLiteral("2002")}}, impressora(pdfs, confirmados));
+    EXPECT_EQ(r.impressas, std::vector<double>{611});
+    EXPECT_EQ(r.erro, QStringLiteral("Layout não cadastrado na Categoria COMPRA DE GADO! Por favor, verifique!"));
+    EXPECT_EQ(situacao(611), QStringLiteral("A"));
+    EXPECT_EQ(situacao(612), QStringLiteral("D"));
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_TRUE(pdfs[611].startsWith("%PDF-"));
+    fiscal_services::limpaFormularios();
+}
+
 TEST_F(FormularioContinuo, CancelamentoDaNotaImpressa)
 {
     exec("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL IN (601, 602)");

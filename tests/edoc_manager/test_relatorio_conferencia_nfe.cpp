@@ -44,14 +44,12 @@ protected:
         for (int n = 1; n <= 45; ++n)
             item(100 + n, 102, n, QStringLiteral("CORTE %1").arg(n));
         item(300, 103, 1, QStringLiteral("NAO SAI"));
-        c->execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA, NUMERO_FATURA, VALOR_ORIGINAL, VALOR_LIQUIDO) "
-                                  "VALUES (101, '8101', '1150.00', '1150.00')"));
-        for (const char *sql : {"INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (101, 2, '2027-02-12', 550)",
-                                "INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (101, 1, '2027-01-13', 600)",
-                                "INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (101, 3, '2027-03-14', 0)",
+        for (const char *sql : {"INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                                "VALUES (101, '8101', '1150.00', '1150.00', '002', '2027-02-12', '550.00')",
+                                "INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                                "VALUES (101, '8101', '1150.00', '1150.00', '001', '2027-01-13', '600.00')",
+                                "INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                                "VALUES (101, '8101', '1150.00', '1150.00', '003', '2027-03-14', '0.00')",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 102)",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 101)",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 103)"})
@@ -86,7 +84,8 @@ TEST_F(RelatorioConferenciaNFeTest, TheInvoicesOfTheListWithTheirItemsAndInstalm
     ASSERT_EQ(notas[0].itens.size(), 2u);
     EXPECT_EQ(notas[0].itens[1].xProd, QStringLiteral("PICANHA BOVINA"));
     EXPECT_EQ(notas[0].itens[1].uCom, QStringLiteral("KG")) << "the unit when there is no commercial one";
-    EXPECT_EQ(notas[0].nFat, QStringLiteral("8101"));
+    // The report reads the instalments of the view, not its bill.
+    EXPECT_TRUE(notas[0].nFat.isEmpty());
     ASSERT_EQ(notas[0].duplicatas.size(), 2u);
     EXPECT_EQ(notas[0].duplicatas[0].nDup, QStringLiteral("001"));
     EXPECT_EQ(notas[0].duplicatas[0].dVenc, QStringLiteral("2027-01-13"));

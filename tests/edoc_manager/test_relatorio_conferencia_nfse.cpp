@@ -33,12 +33,9 @@ protected:
             test::insere(*c, QStringLiteral("KORVA_MAT.ITEM_NOTA_SERVICO"),
                          {{"SEQUENCIAL_ITEM_NOTA_SERVICO", 5000 + n}, {"SEQUENCIAL_NOTA_SAIDA", 1202}, {"QUANTIDADE", 1},
                           {"DESCRICAO", QStringLiteral("SERVICO %1").arg(n)}, {"VALOR_UNITARIO", 1}, {"VALOR_TOTAL", 1}, {"ALIQUOTA_ISSQN", 2}});
-        for (const char *sql : {"INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (201, 2, '2027-02-13', 925.10)",
-                                "INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (201, 1, '2027-01-14', 925.10)",
-                                "INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) "
-                                "VALUES (201, 3, '2027-03-15', 0)",
+        for (const char *sql : {"INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NDUP, DVENC, VDUP) VALUES (201, '002', '2027-02-13', '925.10')",
+                                "INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NDUP, DVENC, VDUP) VALUES (201, '001', '2027-01-14', '925.10')",
+                                "INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NDUP, DVENC, VDUP) VALUES (201, '003', '2027-03-15', '0.00')",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 202)",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 201)",
                                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 203)"})

@@ -6,6 +6,8 @@
 #include "platform/db/ResultSet.h"
 #include "tests/support/TestDatabase.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace korva;
@@ -188,12 +190,12 @@ protected:
                                    {QStringLiteral("D"), QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(id)}});
     }
     db::Connection &c() { return *banco.connection; }
-    QStringList verifica(const QList<qint64> &ids, OperacaoEnvio op, int modo = 1, const QString &motivo = QString())
+    QStringList verifica(const QList<qint64> &ids, OperacaoEnvio op, int modo = 1, const QString &motivo = QString(), bool supplierPay = true)
     {
         Selecao s;
         s.notas = ids;
         gravaSelecao(c(), s);
-        return verificaSelecaoEnvioNFe(c(), int(leNFeSelecionadas(c()).size()), op, {modo, motivo});
+        return verificaSelecaoEnvioNFe(c(), int(leNFeSelecionadas(c()).size()), op, {modo, motivo, supplierPay});
     }
     test::FreshDatabase banco;
 };
@@ -233,10 +235,21 @@ TEST_F(SelecaoNFeEnvio, RulesOfTheSendAndTheResolve)
         // 52 has no situation: neither sent nor resolved.
         {"no situation to send", {1, 52}, OperacaoEnvio::Envio, 1, "", {digitacao}},
         {"no situation to resolve", {51, 52}, OperacaoEnvio::Resolve, 1, "", {processamento}},
+        // 53 (A) and 54 (C) with their Supplier Pay step pending, 55 (C) with the mark cleared: the resolve repeats
+        // the step of the first two; none of them is sent.
+        {"pending steps to resolve", {51, 53, 54}, OperacaoEnvio::Resolve, 1, "", {}},
+        {"a cleared mark to resolve", {53, 55}, OperacaoEnvio::Resolve, 1, "", {processamento}},
+        {"a pending step to send", {1, 53}, OperacaoEnvio::Envio, 1, "", {digitacao}},
     };
     c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE) VALUES (52, 1, 52, '1')"));
+    for (const auto &[id, situacao, pendente] : {std::tuple{53, "A", 1}, std::tuple{54, "C", 1}, std::tuple{55, "C", 0}})
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, "
+                                   "SUPPLIER_PAY_PENDENTE) VALUES (:I, 1, :I, '1', :S, :M)"),
+                    db::Params{{QStringLiteral("I"), id}, {QStringLiteral("S"), QString::fromLatin1(situacao)}, {QStringLiteral("M"), pendente}});
     for (const auto &caso : casos)
         EXPECT_EQ(verifica(caso.ids, caso.op, caso.modo, QString::fromUtf8(caso.motivo)), caso.avisos) << caso.nome;
+    // The NFS-e resolve takes no invoice out of processing, a pending Supplier Pay step or not.
+    EXPECT_EQ(verifica({51, 53}, OperacaoEnvio::Resolve, 1, QString(), false), QStringList{processamento});
 }
 
 TEST_F(SelecaoNFeEnvio, SelectedInvoicesInTheirOrderOfCreation)

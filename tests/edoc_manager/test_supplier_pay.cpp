@@ -121,6 +121,11 @@ TEST_F(SupplierPayTest, EachStepHandlesItsRefusal)
     EXPECT_EQ(log.mid(2), (QStringList{"P:Supplier Pay - Enviando Faturamento ...NFe 102", "V:Supplier Pay - Faturamento OK"}));
     EXPECT_EQ(chamadas(), QStringList{"enviarfaturamento:2"});
 
+    // The species the invoice has names it.
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = 'NF-e' WHERE ID_NOTA_FISCAL = 2"));
+    EXPECT_EQ(notasSupplierPay(*c, true).back().documento, QStringLiteral("NF-e 102"));
+    c->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ESPECIE = NULL WHERE ID_NOTA_FISCAL = 2"));
+
     log.clear();
     recusa(2, "solicitarboletos", "Boleto indisponivel");
     solicitarBoletosSupplierPay(*c, registra);
@@ -146,9 +151,9 @@ TEST_F(SupplierPayTest, TheCancellationIsToldOnce)
     EXPECT_FALSE(c->inTransaction());
 }
 
-// The native console's refusal: the credit service refuses the billing of an authorised invoice and the cancellation
-// of a cancelled one; both keep their fiscal situation (A, C) with the pending mark, and a later billing that goes
-// through clears it.
+// A refusal handed the pending mark (the consoles' step for a refused cancellation at the service): the credit
+// service refuses the billing of an authorised invoice and the cancellation of a cancelled one; both keep their
+// fiscal situation (A, C) with the mark, and a later billing that goes through clears it.
 TEST_F(SupplierPayTest, ARefusalLeavesTheFiscalSituationAndMarksTheStepPending)
 {
     nota(1, 1, "A", 1);

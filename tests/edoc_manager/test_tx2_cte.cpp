@@ -261,11 +261,15 @@ TEST_F(Tx2CTeBanco, TheBatchEnvelopeOnlyBeforeLayout400)
 
 TEST(UfValida, TheTwentyEightStatesAtTheirOwnPositions)
 {
-    for (const char *uf : {"SP", "sp", "RO", "DF", "AC", ""})
+    for (const char *uf : {"SP", "sp", "RO", "DF", "AC", "FN", ""})
         EXPECT_TRUE(ufValida(QString::fromLatin1(uf))) << uf;
     // "PS" and "GR" appear in the text across two codes; "XX" nowhere.
     for (const char *uf : {"XX", "PS", "GR", "sx"})
         EXPECT_FALSE(ufValida(QString::fromLatin1(uf))) << uf;
+    // Only the first occurrence counts: "S" opens the text (position 1), "G" first appears inside "MG" (position 4),
+    // though "GO" begins at position 21.
+    EXPECT_TRUE(ufValida(QStringLiteral("S")));
+    EXPECT_FALSE(ufValida(QStringLiteral("G")));
 }
 
 // The checks before a send: every failure in red, the first after an empty red line; the checks go on after a failure.

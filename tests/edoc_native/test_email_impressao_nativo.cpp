@@ -160,6 +160,30 @@ protected:
         naJanela(w, acao, [w] { w->gerenciarRomaneio(); });
     }
 
+    // The company's SMTP server: `smtp` on TLS with the test authority's certificate, without login.
+    bool servidorSmtp(SmtpSink &smtp)
+    {
+        if (!smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))))
+            return false;
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
+                    {{QStringLiteral("P"), int(smtp.port())}});
+        return true;
+    }
+    // "Reenvia Email" of every invoice of the shipping list, answered Yes; the log kept.
+    void reenviaNoRomaneio()
+    {
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
+        w->spdNFe->TimeoutSegundos = 10;
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+        noRomaneio(w, [w] {
+            w->b_SelecionarTodos->click();
+            w->btnReenvia->click();
+        });
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+
     // "Imprime" of every invoice of the shipping list, the closing information answered; the files handed to the
     // printer, by name, and their contents.
     struct Impressos
@@ -288,9 +312,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShip
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS in this Qt";
     SmtpSink smtp;
-    ASSERT_TRUE(smtp.listen(standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem))));
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SERVIDOR_SMTP = '127.0.0.1', PORTA_SMTP = :P, EMAIL_REMETENTE = 'nfe@boacarne.example'"),
-                {{QStringLiteral("P"), int(smtp.port())}});
+    ASSERT_TRUE(servidorSmtp(smtp));
     nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     endereco(1, "FA", "fiscal@mercado.example");
     for (const char *sql :
@@ -309,16 +331,7 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShip
           "INSERT INTO KORVA_VEN.EXPEDICAO_LEITORA_NOTA (ID_EXPEDICAO_LEITORA_NOTA, ID_NOTA_FISCAL, NUMERO_NOTA, PLACA_VEICULO) VALUES (1, 71, 1371, 'ABC1D23')"})
         c().execute(QString::fromUtf8(sql));
 
-    TF_eDoc_Nativo *w = janela();
-    ASSERT_NE(w, nullptr);
-    w->spdNFe->EmailSettings.CertificadosConfiaveis = pki.caPem;
-    w->spdNFe->TimeoutSegundos = 10;
-    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
-    noRomaneio(w, [w] {
-        w->b_SelecionarTodos->click();
-        w->btnReenvia->click();
-    });
-    EXPECT_EQ(dialogos->pending(), 0);
+    reenviaNoRomaneio();
     ASSERT_EQ(smtp.messages().size(), 1) << log.toStdString();
     EXPECT_EQ(smtp.messages().first().recipients, QList<QByteArray>{"fiscal@mercado.example"});
     const db::ResultSet r = c().query(QStringLiteral("SELECT N.DESTINATARIO, N.ID_PROCESSO_NOTIFICACAO, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N "
@@ -329,6 +342,62 @@ TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListQueuesTheCustomersShip
     EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("EXPEDICAO_NF1371.txt"));
     EXPECT_EQ(r.value(0, 3).toByteArray(), QByteArray("000001371;ABC1D23\r\n"));
     EXPECT_TRUE(log.endsWith(QString::fromUtf8("Envio de email com o Layout da Expedição finalizado."))) << log.toStdString();
+}
+
+// "Reenvia Email" on the shipping list whose carrier takes e-mails: after the customer's e-mail, the carrier's
+// message is recorded as a notification to each of its addresses, from the company's billing address, its
+// template's placeholders replaced, with the selected invoice's stored XML and its DANFE exported by the console
+// (a PDF whose bar code is the key), both named by the key.
+TEST_F(EmailImpressaoNativa, ReenviaEmailOnTheShippingListRecordsTheCarriersMessageWithTheXmlAndTheDanfe)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS in this Qt";
+    QString falta;
+    if (!PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    SmtpSink smtp;
+    ASSERT_TRUE(servidorSmtp(smtp));
+    nota(71, 1371, "A", QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    endereco(1, "FA", "fiscal@mercado.example");
+    for (const char *sql :
+         {"UPDATE KORVA_FIS.EMPRESA SET MAIL_FATURAMENTO_SAIDA = 'faturamento@boacarne.example' WHERE CODIGO_EMPRESA = 1",
+          "INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, MENSAGEM, ID_PROCESSO_NOTIFICACAO) VALUES (40, "
+          "'Romaneio <SEQUENCIAL_ROMANEIO> placa <placa_veiculo>', '<Razao_Social_Transportadora>:\r\n<lista_dados_notas>', 12)",
+          "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (700, 'TRANSPORTES RAPIDO')",
+          "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (11, 700, 'FA', 'frota@rapido.example')",
+          "INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, "
+          "ENVIAR_EMAIL_TRANSPORTADORA, ID_AUTO_TEXTO) VALUES (1, 70, 700, 'TRANSPORTES RAPIDO', 1, 40)",
+          "UPDATE KORVA_VEN.ROMANEIO SET SEQUENCIAL_TRANSPORTADORA = 70, PLACA_VEICULO = 'QRS4T56' WHERE SEQUENCIAL_ROMANEIO = 500",
+          "UPDATE KORVA_MAT.NOTA_SAIDA SET NOTA_SAIDA = 1371, SEQUENCIAL_PEDIDO = 9071, PESO_BRUTO = 1250.5, VALOR_TOTAL = 37.5 "
+          "WHERE ID_NOTA_FISCAL = 71"})
+        c().execute(QString::fromUtf8(sql));
+
+    reenviaNoRomaneio();
+    EXPECT_TRUE(log.contains(QStringLiteral("E-mail do Romaneio (500) enviado para Transportadora (70)."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Envio de email para Transportadora finalizado."))) << log.toStdString();
+
+    const db::ResultSet n = c().query(QStringLiteral("SELECT ID_NOTIFICACAO, REMETENTE, ASSUNTO, MENSAGEM, TABELA, CHAVE, TIPO, ENVIADO "
+                                                     "FROM KORVA.NOTIFICACAO WHERE DESTINATARIO = 'frota@rapido.example'"));
+    ASSERT_EQ(n.rowCount(), 1) << log.toStdString();
+    EXPECT_EQ(n.value(0, 1).toString(), QStringLiteral("faturamento@boacarne.example"));
+    EXPECT_EQ(n.value(0, 2).toString(), QStringLiteral("Romaneio 500 placa QRS4T56"));
+    EXPECT_TRUE(n.value(0, 3).toString().startsWith(QStringLiteral("TRANSPORTES RAPIDO:\r\n     Pedido: 9071\r\n     Nota: 1371\r\n")))
+        << n.value(0, 3).toString().toStdString();
+    EXPECT_TRUE(n.value(0, 3).toString().contains(QStringLiteral("     Chave de Acesso: ") + chaveNFe(1371)));
+    EXPECT_EQ(n.value(0, 4).toString(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"));
+    EXPECT_EQ(n.value(0, 5).toInt(), 71);
+    EXPECT_EQ(n.value(0, 6).toString(), QStringLiteral("E"));
+    EXPECT_EQ(n.value(0, 7).toInt(), 0);
+
+    const db::ResultSet a = c().query(QStringLiteral("SELECT NOME_ARQUIVO, ANEXO FROM KORVA.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO = :N ORDER BY NOME_ARQUIVO"),
+                                      {{QStringLiteral("N"), n.value(0, 0)}});
+    ASSERT_EQ(a.rowCount(), 2);
+    EXPECT_EQ(a.value(0, 0).toString(), chaveNFe(1371) + QStringLiteral(".pdf"));
+    EXPECT_TRUE(a.value(0, 1).toByteArray().startsWith("%PDF"));
+    EXPECT_EQ(PdfExterno(a.value(0, 1).toByteArray()).simbolos(1), QStringList{QStringLiteral("CODE-128:") + chaveNFe(1371)});
+    EXPECT_EQ(a.value(1, 0).toString(), chaveNFe(1371) + QStringLiteral(".xml"));
+    EXPECT_EQ(a.value(1, 1).toByteArray(),
+              c().scalar(QStringLiteral("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 71")).toString().toUtf8());
 }
 
 // With the company e-mailing its boletos, the boleto question follows the NF-e's even when that one was answered

@@ -3,6 +3,8 @@
 // rejected one, the cancellation by event (accepted and refused), a CT-e issued outside the system, and the checks
 // that stop a send or a cancellation.
 #include "edoc_native/core/TransmissaoCTe.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_native/core/ConsoleCTeNativo.h"
 #include "globals/ErroRotina.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SefazServers.h"
@@ -174,6 +176,65 @@ TEST_F(TransmissaoCTeBanco, ResolveBringsARejectedCTeBackToTypingAndOnlyRunsInNo
     transmissao->resolverCTeFacade({selecionado(2)});
     EXPECT_EQ(campo(2, "SITUACAO"), "D");
     EXPECT_EQ(campo(2, "FORMA_EMISSAO"), "1");
+}
+
+// A CT-e whose own key column is empty (null or blank) while its data view composes the key: the selection
+// carries the view's key, so the send stores the processed document and a CT-e left in P is resolved by that
+// key, authorised at the authority (its answer lost) back to A with the protocol, rejected back to typing; the
+// authorised one is then cancelled by the same key.
+TEST_F(TransmissaoCTeBanco, ACTeWhoseKeyIsOnlyInTheDataViewIsSentAndResolvedByIt)
+{
+    const QString kChave104 = QStringLiteral("35261212345678000195570010000001041000001044");
+    const QString kChave105 = QStringLiteral("35261212345678000195570010000001051000001050");
+    test::cteBase(c(), 4, kChave104, 104);
+    test::cteBase(c(), 5, kChave105, 105);
+    for (const QString &chave : {kChave102, kChave105})
+        sefaz.setCenario(chave, 539, QStringLiteral("Rejeicao: Duplicidade de CT-e, com diferenca na Chave de Acesso"));
+    const struct
+    {
+        const char *coluna; // the CT-e row's own key
+        int id;
+        QString chave; // the view's
+        const char *situacaoAposEnvio;
+        const char *situacaoAposResolve;
+    } casos[] = {
+        {"NULL", 1, test::kChaveCTe, "A", "A"},
+        {"''", 4, kChave104, "A", "A"},
+        {"NULL", 2, kChave102, "P", "D"},
+        {"'   '", 5, kChave105, "P", "D"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(std::string(k.coluna) + " " + std::to_string(k.id));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET CHAVE_ACESSO = %1 WHERE ID_CTE = %2").arg(QLatin1String(k.coluna)).arg(k.id));
+        const auto selecao = [&] {
+            korva::edoc_manager::GravaSelecao(c(), korva::edoc_manager::ChaveSelecao, {k.id});
+            return korva::edoc_native::LerCTeSelecionados(c(), {k.id});
+        };
+        ASSERT_EQ(selecao().size(), 1u);
+        EXPECT_EQ(selecao().front().chave_acesso, k.chave);
+
+        transmissao->transmitirCTe(selecao());
+        ASSERT_EQ(campo(k.id, "SITUACAO"), QLatin1String(k.situacaoAposEnvio));
+        if (QLatin1String(k.situacaoAposEnvio) == QLatin1String("A")) {
+            EXPECT_TRUE(campo(k.id, "ARQUIVO_CTE").contains(QStringLiteral("<cteProc"))) << "the processed document of the view's key is kept";
+            // Its answer lost: the CT-e is left in P without protocol.
+            c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', NUMERO_PROTOCOLO = NULL WHERE ID_CTE = %1").arg(k.id));
+        }
+        const auto antes = sefaz.requisicoes().size();
+        transmissao->resolverCTeFacade(selecao());
+        EXPECT_EQ(campo(k.id, "SITUACAO"), QLatin1String(k.situacaoAposResolve));
+        const auto pedidos = sefaz.requisicoes().mid(antes);
+        ASSERT_EQ(pedidos.size(), 1);
+        EXPECT_TRUE(pedidos.front().body.contains(("<chCTe>" + k.chave + "</chCTe>").toUtf8())) << pedidos.front().body.toStdString();
+        if (QLatin1String(k.situacaoAposResolve) == QLatin1String("A")) {
+            EXPECT_EQ(campo(k.id, "NUMERO_PROTOCOLO").size(), 15);
+            // And its cancellation's event names the same key.
+            transmissao->cancelarCTe(k.id, QStringLiteral("Carga devolvida antes do embarque no patio"));
+            EXPECT_EQ(campo(k.id, "SITUACAO"), QStringLiteral("C")) << erros.join(QLatin1Char('|')).toStdString();
+            ASSERT_FALSE(sefaz.eventos().empty());
+            EXPECT_TRUE(sefaz.eventos().back().evento.contains(k.chave.toUtf8()));
+        }
+    }
 }
 
 // Accepted by the authority: the package, the protocol and C in one commit; refused: everything rolled back and

@@ -1241,6 +1241,100 @@ TEST_F(CartaoNFeJanela, AResolveCapturesTheTransactionOfTheInvoiceItAuthorises)
     EXPECT_TRUE(log.contains(QString::fromUtf8("Integração Vendas Cartão - Transação OK"))) << log.toStdString();
 }
 
+// A resolve the selection check refuses runs none of the steps that follow a resolve: NF-e 1381, authorised and
+// billed, paid by card, of a Supplier Pay client, ticked alone: the warning, and neither a billing nor a boleto
+// request at the service nor a capture of its card transaction.
+TEST_F(CartaoNFeJanela, ARefusedResolveRunsNoneOfTheStepsAfterIt)
+{
+    vendaCartao(381, 285000, "AUTHORIZED");
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)"));
+    c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 77 WHERE SEQUENCIAL_PEDIDO = 5381"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000001381' WHERE ID_NOTA_FISCAL = 381"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe "
+                                                   "em Digitação."));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    naNFe(w, 381, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.SUPPLIER_PAY_REQUISICAO")).toInt(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Supplier Pay"))) << log.toStdString();
+    EXPECT_EQ(checkout.capturado(QStringLiteral("ORD-381")), 0);
+    EXPECT_EQ(campo(381, "SITUACAO"), QStringLiteral("A"));
+}
+
+// A Supplier Pay step a refusal left pending is repeated by the next "Resolve" on the shipping list. NF-e 1371,
+// authorised at the authority while the console lost the answer: the first resolve authorises it, its billing is
+// refused, and it goes back to processing with its transmitting user; the second resolve finds it authorised again
+// and the billing goes through. NF-e 1372, cancelled, whose cancellation at the service was refused earlier: a
+// resolve on its tab takes it (its Supplier Pay step pending), asks the authority nothing, keeps it cancelled and
+// repeats the cancellation at the service, which clears the mark.
+TEST_F(CartaoNFeJanela, ARefusedSupplierPayStepIsRepeatedByTheNextResolve)
+{
+    vendaCartao(371, 285000, "AUTHORIZED");
+    vendaCartao(372, 285000, "AUTHORIZED");
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FORMA_ANALISE_CREDITO) VALUES (77, 'CASA DE CARNES LTDA', 2)"));
+    c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 77, SUPPLIER_CODIGO_TRANSACAO = 'TX-' || CAST(SEQUENCIAL_PEDIDO AS VARCHAR(10)) "
+                               "WHERE SEQUENCIAL_PEDIDO IN (5371, 5372)"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = NULL WHERE ID_NOTA_FISCAL = 371"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', NUMERO_PROTOCOLO = '135260000001372', DATA_CANCELAMENTO = :D, "
+                               "SUPPLIER_PAY_PENDENTE = 1 WHERE ID_NOTA_FISCAL = 372"),
+                {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 16), QTime(15, 0))}});
+    korva::standins::DocumentoAutoridade d;
+    d.chave = chave(1371);
+    d.protocolo = QStringLiteral("135260000001371");
+    d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+    sefaz.carregar({d});
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.SUPPLIER_PAY_RECUSA (ID_NOTA_FISCAL, OPERACAO, MENSAGEM) "
+                               "VALUES (371, 'enviarfaturamento', 'Servico de credito indisponivel')"));
+    const auto chamadas = [this](const char *operacao, int id) {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.SUPPLIER_PAY_REQUISICAO WHERE OPERACAO = :O AND ID_NOTA_FISCAL = :I"),
+                          {{QStringLiteral("O"), QString::fromLatin1(operacao)}, {QStringLiteral("I"), id}})
+            .toInt();
+    };
+    const auto pendente = [this](int id) {
+        return c().scalar(QStringLiteral("SELECT COALESCE(SUPPLIER_PAY_PENDENTE, 0) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
+                          {{QStringLiteral("I"), id}})
+            .toInt();
+    };
+    const auto consultasDe = [this](int numero) {
+        int n = 0;
+        for (const auto &req : sefaz.requisicoes())
+            if (req.path.endsWith("ConsultaProtocolo") && req.body.contains(chave(numero).toUtf8()))
+                ++n;
+        return n;
+    };
+
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_TRUE(log.contains(QStringLiteral("Servico de credito indisponivel"))) << log.toStdString();
+    EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_EQ(campo(371, "USUARIO_TRANSMISSAO"), c().user().trimmed());
+    EXPECT_EQ(chamadas("enviarfaturamento", 371), 0) << "refused";
+
+    // The list again; the service answers now.
+    c().execute(QStringLiteral("DELETE FROM KORVA_VEN.SUPPLIER_PAY_RECUSA"));
+    c().execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+    w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(campo(371, "NUMERO_PROTOCOLO"), QStringLiteral("135260000001371"));
+    EXPECT_EQ(chamadas("enviarfaturamento", 371), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Supplier Pay - Faturamento OK"))) << log.toStdString();
+
+    // The cancelled invoice on its own tab.
+    w = janela();
+    ASSERT_NE(w, nullptr);
+    naNFe(w, 372, [&] { w->btnResolve->click(); });
+    EXPECT_TRUE(log.contains(QStringLiteral("Supplier Pay - Cancelamento Ok"))) << log.toStdString();
+    EXPECT_EQ(campo(372, "SITUACAO"), QStringLiteral("C"));
+    EXPECT_EQ(consultasDe(1372), 0);
+    EXPECT_EQ(chamadas("cancelarfaturamento", 372), 1);
+    EXPECT_EQ(pendente(372), 0);
+    EXPECT_FALSE(c().inTransaction());
+}
+
 } // namespace transmissao_nfe
 
 namespace transmissao_nfe {

@@ -106,7 +106,7 @@ const CenarioNativo kCenarios[] = {
     {"icms_simples_nacional", "venda_interna", csosnSimplesNacional,
      [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 1")); }, "icms_simples_nacional", false},
     // The domestic sale whose invoice row has no instalment of positive value: no charge group at all.
-    {"venda_sem_parcelas", "venda_interna", nullptr, [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_DUPLICATA2")); },
+    {"venda_sem_parcelas", "venda_interna", nullptr, [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_NFE.VW_FATURA2 SET VDUP = '0.00'")); },
      "venda_sem_parcelas", false},
     // The return that lists one invoice twice: its key written once, the text of the server mode's return.
     {"devolucao_repetida", "devolucao_referencias", nullptr,

@@ -100,10 +100,8 @@ protected:
                 {"TIPO_DOCUMENTO", cab.value("TIPO_DOCUMENTO")}, {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}});
         if (cenario.comCobranca) {
             insere(c(), QStringLiteral("KORVA_NFE.VW_FATURA2"),
-                   {{"ID_NOTA", 101}, {"NUMERO_FATURA", cab.value("NUMERO_NOTA")}, {"VALOR_ORIGINAL", cab.value("VALOR_NOTA")},
-                    {"VALOR_LIQUIDO", cab.value("VALOR_NOTA")}});
-            insere(c(), QStringLiteral("KORVA_NFE.VW_DUPLICATA2"),
-                   {{"ID_NOTA", 101}, {"NUMERO_PARCELA", 1}, {"DATA_VENCIMENTO", "2027-01-15"}, {"VALOR_PARCELA", cab.value("VALOR_NOTA").toDouble()}});
+                   {{"ID_NOTA_FISCAL", 101}, {"NFAT", cab.value("NUMERO_NOTA")}, {"VORIG", cab.value("VALOR_NOTA")}, {"VLIQ", cab.value("VALOR_NOTA")},
+                    {"NDUP", "001"}, {"DVENC", "2027-01-15"}, {"VDUP", cab.value("VALOR_NOTA")}});
         }
         if (cenario.extras)
             cenario.extras(c());

@@ -226,6 +226,47 @@ TEST_F(EdocServidor, CancelaCancelsTheSupplierPayBillingOfTheInvoice)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The Supplier Pay cancellation refused after a committed "Cancela": the invoice stays cancelled with its Supplier
+// Pay step pending; the next "Resolve" takes it, asks the server nothing, keeps it cancelled and repeats the
+// cancellation at the service, which clears the mark.
+TEST_F(EdocServidor, ARefusedSupplierPayCancellationIsRepeatedByTheNextResolve)
+{
+    notaSupplierPay(*host);
+    standin.adicionaDocumento(kChaveNFe);
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.SUPPLIER_PAY_RECUSA (ID_NOTA_FISCAL, OPERACAO, MENSAGEM) "
+                                 "VALUES (7, 'cancelarfaturamento', 'Servico de credito indisponivel')"));
+    const auto pendente = [this] {
+        return host->scalar(QStringLiteral("SELECT COALESCE(SUPPLIER_PAY_PENDENTE, 0) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toInt();
+    };
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    QString log;
+    abreGerenciador([&](TF_eDoc *w) {
+        confirmaCancelamento(kJustificativaCancelamento);
+        w->btnCancela->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Servico de credito indisponivel"))) << log.toStdString();
+    EXPECT_TRUE(chamadasSupplierPay(*host).isEmpty());
+    EXPECT_EQ(pendente(), 1);
+
+    host->execute(QStringLiteral("DELETE FROM KORVA_VEN.SUPPLIER_PAY_RECUSA"));
+    const auto antes = standin.requisicoes().size();
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+    });
+    int consultas = 0;
+    for (const auto &r : standin.requisicoes().mid(antes))
+        consultas += r.path.contains("consulta") || r.path.contains("resolve") ? 1 : 0;
+    EXPECT_EQ(consultas, 0) << "nothing asked of the server";
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();
+    EXPECT_EQ(cancelamentosErp(*host, 7), 1) << "the database's cancellation package, once";
+    EXPECT_EQ(chamadasSupplierPay(*host), QStringList{QStringLiteral("cancelarfaturamento:7")}) << log.toStdString();
+    EXPECT_EQ(pendente(), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 // An NF-e the server cancelled while its row waited in P (a cancellation whose answer never came back): "Resolve"
 // finds it cancelled and records the whole cancellation, as "Cancela" does: the database's package once, C with
 // the server's protocol and date and the cancellation XML; the Supplier Pay billing of its order is cancelled after

@@ -114,6 +114,115 @@ TEST_F(EdocServidorCTe, PreviewOpensTheServersDacteAndTheConferenceOfTheOneInTyp
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "Cancela" on the CT-e tab stops before anything reaches the server: with nothing ticked (the button is off),
+// with a CT-e in typing among the ticked (the check names it and no question follows), with the question answered
+// No, and with the cancellation dialog left by "Sair". The authorised CT-e stays authorised here and at the
+// server, and the buttons come back enabled.
+TEST_F(EdocServidorCTe, CancelaStopsBeforeTheServerWhenRefusedOrNotConfirmed)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    standin.adicionaDocumento(chave(101));
+    const QString pergunta = QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?");
+    const struct
+    {
+        const char *caso;
+        QList<int> marcados;
+        std::function<void()> respostas;
+        bool dialogo; // the cancellation dialog shown (and left by "Sair")
+    } casos[] = {
+        // The button is off while nothing is ticked: a click does nothing.
+        {"nothing ticked", {}, [] {}, false},
+        {"one in typing",
+         {1, 2},
+         [&] {
+             dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido o cancelamento da(s) CTe(s) 102 pois somente é permitido o cancelamento "
+                                                            "de CTe Autorizadas! "));
+         },
+         false},
+        {"question answered No", {1}, [&] { dialogos->answer(core::mrNo, pergunta); }, false},
+        {"dialog left by Sair", {1}, [&] { dialogos->answer(core::mrYes, pergunta); }, true},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        k.respostas();
+        bool botoes = false, mostrado = false;
+        QString log;
+        abreCTe([&](TF_eDoc *w) {
+            marcaCTeAcoes(w, k.marcados);
+            if (k.dialogo)
+                test::quandoAbrir<fiscal_services::TF_eDocCancelamento>([&](fiscal_services::TF_eDocCancelamento *d) {
+                    mostrado = true;
+                    d->MemoJustificativaCancelamento->setPlainText(QStringLiteral("Frete contratado em duplicidade pelo tomador"));
+                    d->SpeedButton3->click();
+                });
+            w->btnCancela->click();
+            log = w->RichProgresso->toPlainText();
+            botoes = w->btnCancela->isEnabled();
+        });
+        EXPECT_EQ(mostrado, k.dialogo);
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_EQ(situacao(1), QStringLiteral("A")) << log.toStdString();
+        EXPECT_EQ(situacao(2), QStringLiteral("D"));
+        EXPECT_EQ(standin.documento(chave(101))->situacao, QStringLiteral("AUTORIZADA"));
+        EXPECT_EQ(botoes, !k.marcados.isEmpty());
+        int cancelamentos = 0;
+        for (const auto &r : standin.requisicoes())
+            cancelamentos += r.path.contains("cte/cancela") ? 1 : 0;
+        EXPECT_EQ(cancelamentos, 0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_CANCELAMENTO_ERP")).toInt(), 0);
+    }
+}
+
+// "Preview" is off while nothing is ticked and opens nothing; a CT-e registered in FS-DA (still in P) has its DACTE
+// from the server like an authorised one; two CT-e in typing, one of a category typed by hand, give the two
+// conferences: of the CT-e issued by the system first, then of the one typed by hand.
+TEST_F(EdocServidorCTe, PreviewOfNothingOfAnFsdaCTeAndOfTheTwoConferences)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', FORMA_EMISSAO = 5 WHERE ID_CTE = 1"));
+    standin.adicionaDocumento(chave(101));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CATEGORIA_CTE (ID_CATEGORIA_CTE, DOCUMENTO_MANUAL) VALUES (8, 1)"));
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ID_CATEGORIA_CTE = 8 WHERE ID_CTE = 3"));
+    const struct
+    {
+        const char *caso;
+        QList<int> marcados;
+        int pdfs;
+        int conferencias;
+    } casos[] = {
+        {"nothing ticked", {}, 0, 0},
+        {"FS-DA and the two conferences", {1, 2, 3}, 1, 2},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        QStringList abertos;
+        bool botao = false;
+        QList<int> paginas;
+        QString log;
+        const auto antes = standin.requisicoes().size();
+        abreCTe([&](TF_eDoc *w) {
+            w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+                EXPECT_FALSE(imprimir);
+                abertos << QFileInfo(arquivo).fileName();
+                return true;
+            };
+            w->mostraRelatorio = [&](reports::Report &r) { paginas << r.PageCount(); };
+            marcaCTeAcoes(w, k.marcados);
+            botao = w->btnPreview->isEnabled();
+            w->btnPreview->click();
+            log = w->RichProgresso->toPlainText();
+        });
+        EXPECT_EQ(botao, !k.marcados.isEmpty()) << "off while nothing is ticked";
+        EXPECT_EQ(int(abertos.size()), k.pdfs) << log.toStdString();
+        EXPECT_EQ(int(paginas.size()), k.conferencias) << log.toStdString();
+        int impressoes = 0;
+        for (const auto &r : standin.requisicoes().mid(antes))
+            impressoes += r.path.contains("cte/imprime") ? 1 : 0;
+        EXPECT_EQ(impressoes, k.pdfs);
+    }
+}
+
 // The CT-e entry point lists the CT-e its caller put in key list 15 (not every CT-e of the company), by
 // number, with those still to send marked: in typing or pending, of a category not typed by hand; its money
 // columns with two decimals and the thousands' separator.

@@ -126,8 +126,13 @@ protected:
         plantaMDFe(c());
         mdfeUmaCidade(c());
         mdfeVariasCidades(c());
-        // 503: the one-town manifest again under another number.
+        // 503: the one-town manifest again under another number, loaded in Campinas with the NF-e for São Paulo, its driver.
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
+                     {{"ID_MDFE_LOCAL_CARREGAMENTO", 4}, {"ID_MDFE", 503}, {"CODIGO_MUNICIPIO", 3509502}, {"NOME_MUNICIPIO", "CAMPINAS"}});
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
+                     {{"ID_MDFE_DOCUMENTO", 21}, {"ID_MDFE", 503}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 60}, {"MUNICIPIO_DESCARREGAMENTO_ID", 10}});
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"), {{"ID_MDFE_MOTORISTA", 9}, {"ID_MDFE", 503}, {"NOME", "JOSE DA SILVA"}, {"CPF", "12345678909"}});
         test::configuraClienteTeste(cliente, standin.porta());
     }
 
@@ -246,9 +251,12 @@ TEST_F(EnvioMDFeServidor, BatchAuthorisedRejectedAndProcessingSettledByResolve)
     EXPECT_EQ(cor(QStringLiteral("MDFe: 503 : Resultado: 100  Autorizado o uso da MDF-e")), VerdeLog);
 }
 
-// In contingency the server registers the manifest: it waits in P with the form, the date and the reason.
+// In contingency the server registers the manifest: it waits in P with the form, the date and the reason. Its key
+// carries the emission type 2 (check digit 7 worked out apart), as the document does.
 TEST_F(EnvioMDFeServidor, ContingencyRegistersTheManifestWithItsReason)
 {
+    const QString chave = QStringLiteral("35261212345678000195580010000005012000005017");
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET CHAVE_ACESSO = :K, DIGITO_CHAVE = 7 WHERE ID_MDFE = 501"), {{QStringLiteral("K"), chave}});
     standin.setModo(standins::FamiliaDocumento::MDFe, QStringLiteral("CONTINGENCIA"));
     envio(lerFormaEmissaoMDFe(1, QStringLiteral("Sem sinal na rodovia"))).enviarLoteMDFe(seleciona({501}));
     EXPECT_EQ(situacao(501), QStringLiteral("P"));
@@ -256,11 +264,10 @@ TEST_F(EnvioMDFeServidor, ContingencyRegistersTheManifestWithItsReason)
     EXPECT_EQ(campo(501, "CONTINGENCIA_JUSTIFICATIVA").toString(), QStringLiteral("Sem sinal na rodovia"));
     EXPECT_EQ(campo(501, "CONTINGENCIA_DATA").toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     EXPECT_EQ(cor(QString::fromUtf8("MDFe: 501 : Resultado: MDFe emitido em Contingência")), VerdeLog);
-    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("REGISTRADA"));
+    ASSERT_TRUE(standin.documento(chave).has_value());
+    EXPECT_EQ(standin.documento(chave)->situacao, QStringLiteral("REGISTRADA"));
 }
 
-// What is refused before anything is sent: the checks of the selection, the invoices not ready, the
-// numbering by the server.
 TEST_F(EnvioMDFeServidor, RefusedBeforeAnythingIsSent)
 {
     const QString soDigitacao = QString::fromUtf8("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão resolver caso tenha MDFe em "

@@ -251,6 +251,38 @@ TEST_F(EnvioNFCeServidor, ConsultationErrorIsNeverReadAsACoupon)
     EXPECT_EQ(situacao(8), QStringLiteral("A"));
 }
 
+// The consultation's tape line by the authority's code: 100 reads "Autorizado o uso da NFCe", 150 (authorised
+// after the deadline) "Autorizado o uso da NFCe, Autorização Fora Do Prazo"; a coupon authorised with 150 is
+// authorised (A). The tape indents each of its lines by three blanks.
+TEST_F(EnvioNFCeServidor, TheConsultationNamesAnAuthorisationAfterTheDeadline)
+{
+    const struct
+    {
+        int id;
+        DesfechoGerenciador desfecho;
+        const char *situacao;
+        const char *linha;
+    } casos[] = {
+        {11, DesfechoGerenciador::autoriza(), "A", "Autorizado o uso da NFCe"},
+        {12, DesfechoGerenciador::autorizaForaDoPrazo(), "A", "Autorizado o uso da NFCe, Autorização Fora Do Prazo"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.linha);
+        cupomEmDinheiro(k.id, 100 + k.id);
+        standin.programaChave(chave(100 + k.id), k.desfecho);
+        envio().EnviarNFCe(k.id, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE);
+        EXPECT_EQ(situacao(k.id), QLatin1String(k.situacao));
+        FitaCupom consulta;
+        const edoc::TRetornoManager r = envio().ConsultarNFCe(k.id, chave(100 + k.id), &consulta, TTipoEnvioNFCe::teNFCE);
+        EXPECT_EQ(r.descricaoRetorno, QString::fromUtf8(k.linha));
+        const QString linha40 = QStringLiteral("   ") + QString(40, QLatin1Char('-'));
+        EXPECT_EQ(consulta.textos().join(QLatin1Char('|')),
+                  (QStringList{linha40, QStringLiteral("   Consultando NFCe..."), QStringLiteral("      Aguardando retorno da SEFAZ..."),
+                               QStringLiteral("      ") + QString::fromUtf8(k.linha), QString::fromUtf8("   Término da Consulta."), linha40})
+                      .join(QLatin1Char('|')));
+    }
+}
+
 // A payment code 16 before its technical note (by the server's date): nothing is posted, the coupon is back
 // in typing and the send's log is closed as always.
 TEST_F(EnvioNFCeServidor, PaymentCodeBeforeItsNoteSendsNothing)

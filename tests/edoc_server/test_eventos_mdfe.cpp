@@ -85,7 +85,10 @@ protected:
         plantaMDFe(c());
         mdfeUmaCidade(c());
         mdfeVariasCidades(c());
+        // 503 has neither towns nor documents (its closing falls back on the issuer's town), which the server would
+        // refuse: the events are what these tests are about, the content check has its own.
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        standin.setConfereConteudo(false);
         // The fixture's drivers took the first numbers by hand.
         for (int i = 0; i < 10; ++i)
             c().nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDFE_MOTORISTA"));

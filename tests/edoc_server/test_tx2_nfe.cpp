@@ -113,13 +113,36 @@ TEST_F(Tx2NFeBanco, AnInvoiceWithoutItsChargeRowHasNoChargeBlockEvenWithInstalme
     EXPECT_FALSE(tx2.contains(QStringLiteral("INCLUIRCOBRANCA")));
     EXPECT_FALSE(tx2.contains(QStringLiteral("NDUP_Y08")));
     // The native manager's rule: the charge only with instalments.
-    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA, NUMERO_FATURA, VALOR_ORIGINAL, VALOR_LIQUIDO) VALUES (101, '1234', '2850.00', '2850.00')"));
-    c().execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_DUPLICATA2"));
+    // The invoice's row with a zero instalment: billed, nothing to pay in instalments.
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                               "VALUES (101, '1234', '2850.00', '2850.00', '001', '2027-01-15', '0.00')"));
     EXPECT_EQ(linhasCom(montar(), {"INCLUIRCOBRANCA", "NFAT_Y03"}), (QStringList{QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NFAT_Y03=1234")}));
     ContextoTx2NFe nativo = contexto();
     nativo.opcoes.cobrancaSoComParcelas = true;
     QString chave;
     EXPECT_FALSE(montarTx2NFe(c(), 101, nativo, chave).join(QLatin1Char('\n')).contains(QStringLiteral("INCLUIRCOBRANCA")));
+}
+
+// The charge as the invoice's view gives it, one row per instalment: the bill from the first row (by number), the
+// instalments above zero numbered by position in the order of their numbers, however the rows were stored; an
+// instalment of zero is no instalment, a discount left empty is written as zero.
+TEST_F(Tx2NFeBanco, TheChargeIsTheFirstRowsBillAndEachInstalmentAboveZeroInTheOrderOfItsNumber)
+{
+    semeia({"tres parcelas", true, nullptr,
+            [](db::Connection &c) {
+                c.execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_FATURA2"));
+                for (const char *linha : {"'003', '2027-03-15', '0.00'", "'002', '2027-02-15', '1000.00'", "'001', '2027-01-15', '1850.00'"})
+                    c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA_FISCAL, NFAT, VORIG, VLIQ, NDUP, DVENC, VDUP) "
+                                             "VALUES (101, '1234', '2850.00', '2850.00', %1)")
+                                  .arg(QLatin1String(linha)));
+            }});
+    EXPECT_EQ(linhasCom(montar(), {"INCLUIRCOBRANCA", "SALVARCOBRANCA", "NFAT_Y03", "VORIG_Y04", "VDESC_Y05", "VLIQ_Y06", "NDUP_Y08", "DVENC_Y09", "VDUP_Y10"}),
+              (QStringList{QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NFAT_Y03=1234"), QStringLiteral("VORIG_Y04=2850.00"),
+                           QStringLiteral("VDESC_Y05=0.00"), QStringLiteral("VLIQ_Y06=2850.00"), QStringLiteral("SALVARCOBRANCA"),
+                           QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NDUP_Y08=001"), QStringLiteral("DVENC_Y09=2027-01-15"),
+                           QStringLiteral("VDUP_Y10=1850.00"), QStringLiteral("SALVARCOBRANCA"), QStringLiteral("INCLUIRCOBRANCA"),
+                           QStringLiteral("NDUP_Y08=002"), QStringLiteral("DVENC_Y09=2027-02-15"), QStringLiteral("VDUP_Y10=1000.00"),
+                           QStringLiteral("SALVARCOBRANCA")}));
 }
 
 // Payment types 16 to 19 only from note 2020.006's in-force date on: before it the server-mode console logs the

@@ -193,6 +193,12 @@ TEST(CodigoBoleto, RefusesLayoutsItDoesNotCode)
         {"Itaú seu-número wallet, document of 8 digits",
          [](DadosBoleto &d) { d.conta.banco = QStringLiteral("341"); d.conta.carteira = QStringLiteral("107"); d.conta.codigoCedente = QStringLiteral("12345"); d.numeroDocumento = QStringLiteral("1234567-8"); },
          "O número do documento (seu número) (12345678) tem mais de 7 dígitos, o que o boleto do banco 341 não comporta."},
+        {"BB without convênio, a 17-digit nosso número",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("1"); d.conta.codigoConvenio.clear(); d.nossoNumero = QStringLiteral("12345670000000123"); },
+         "Informe o convênio do Banco do Brasil (Código Empresa Banco) da conta de cobrança: sem ele o boleto não pode ser gerado."},
+        {"BB with a convênio of blanks, an 11-digit nosso número",
+         [](DadosBoleto &d) { d.conta.banco = QStringLiteral("1"); d.conta.codigoConvenio = QStringLiteral("   "); d.nossoNumero = QStringLiteral("12345600001"); },
+         "Informe o convênio do Banco do Brasil (Código Empresa Banco) da conta de cobrança: sem ele o boleto não pode ser gerado."},
         {"Itaú seu-número wallet without client code",
          [](DadosBoleto &d) { d.conta.banco = QStringLiteral("341"); d.conta.carteira = QStringLiteral("142"); d.conta.codigoCedente.clear(); d.numeroDocumento = QStringLiteral("1234"); },
          "Informe o código do cliente da conta de cobrança do boleto do banco 341."},
@@ -213,6 +219,47 @@ TEST(CodigoBoleto, RefusesLayoutsItDoesNotCode)
             EXPECT_EQ(e.message().toStdString(), r.mensagem);
         }
     }
+}
+
+// A nosso número of zeros, or none, is refused for every bank, naming the title; the smallest number, 1,
+// is coded.
+TEST(CodigoBoleto, RefusesANossoNumeroOfZerosNamingTheTitle)
+{
+    QSet<int> bancos;
+    for (const Caso &c : kCasos) {
+        if (bancos.contains(c.banco))
+            continue;
+        bancos.insert(c.banco);
+        SCOPED_TRACE(c.nome);
+        const struct
+        {
+            const char *nossoNumero;
+            const char *documento;
+            const char *mensagem;
+        } casos[] = {
+            {"0", "1235/1", "Nosso Número em branco ou Inválido (0) no título 1235/1: o boleto não pode ser gerado."},
+            {"00000000000000000", "1235/1", "Nosso Número em branco ou Inválido (00000000000000000) no título 1235/1: o boleto não pode ser gerado."},
+            {"", "PED-1", "Nosso Número em branco ou Inválido () no título PED-1: o boleto não pode ser gerado."},
+            {" 0 ", "", "Nosso Número em branco ou Inválido (0): o boleto não pode ser gerado."},
+        };
+        for (const auto &k : casos) {
+            SCOPED_TRACE(k.nossoNumero);
+            DadosBoleto d = dados(c);
+            d.nossoNumero = QString::fromLatin1(k.nossoNumero);
+            d.numeroDocumento = QString::fromLatin1(k.documento);
+            try {
+                CalculaCodigoBoleto(d);
+                ADD_FAILURE() << "accepted";
+            } catch (const BoletoError &e) {
+                EXPECT_EQ(e.message().toStdString(), k.mensagem);
+            }
+        }
+        DadosBoleto um = dados(c);
+        um.nossoNumero = QStringLiteral("1");
+        um.numeroDocumento = QStringLiteral("1235/1");
+        EXPECT_NO_THROW(CalculaCodigoBoleto(um));
+    }
+    EXPECT_EQ(bancos.size(), 17);
 }
 
 TEST(FatorVencimento, RestartsAtOneThousandOnFebruary22nd2025)

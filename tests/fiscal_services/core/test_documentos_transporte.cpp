@@ -114,6 +114,19 @@ TEST_F(DocumentosTransporteTeste, ContratoEDeclaracaoSoDeModeloVisivelAoUsuario)
     EXPECT_TRUE(documentosTransporte(conn(), conn().user()).empty());
 }
 
+// A replaced CT-e gets no declaration, but its contract is still listed when it qualifies (subcontracted to an
+// outside carrier): only the declaration looks at the replacement.
+TEST_F(DocumentosTransporteTeste, CteSubstituidoPerdeADeclaracaoMasNaoOContrato)
+{
+    cte(1005, "A", 1, 0, "TOMADOR_PAPEL, REMETENTE_ID_ENTIDADE, SUBCONTRATADO_ID_ENTIDADE", "0, 300, 500");
+    cte(1006, "A", 1, 3, "TOMADOR_PAPEL, REMETENTE_ID_ENTIDADE, ID_CTE_SUBSTITUIDO, SUBCONTRATADO_ID_ENTIDADE", "0, 300, 1005, 500");
+    exec("INSERT INTO KORVA_FIS.CTE_VIAGEM (ID_CTE_VIAGEM, SUBCONTRATACAO) VALUES (3, 1)");
+    exec("INSERT INTO KORVA_FIS.CTE_VIAGEM_PEDIDO (ID_CTE_VIAGEM_PEDIDO, ID_CTE_VIAGEM, ID_CTE) VALUES (5, 3, 1005)");
+    seleciona({1005});
+    const QStringList l = linhas(documentosTransporte(conn(), conn().user()));
+    EXPECT_EQ(l, QStringList{QStringLiteral("1005 CO 60 contrato.odt-1005")}) << l.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(DocumentosTransporteRegras, CteNaoAutorizadoEmEmissaoNormalBloqueiaTudo)
 {
     struct Caso

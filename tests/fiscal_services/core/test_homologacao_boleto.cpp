@@ -1,4 +1,5 @@
 #include "tests/fiscal_services/GeracaoBoletoFixture.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/support/OnModal.h"
 
 #include "fiscal_services/core/FaixaNossoNumero.h"
@@ -8,12 +9,14 @@
 #include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
 #include "forms/reports/U_Preview.h"
 #include "globals/U_Controles.h"
+#include "globals/U_Datamodule_Library.h"
 #include "platform/dataset/Query.h"
 #include "platform/core/Clock.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "tests/support/WindowCheck.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 
@@ -158,6 +161,116 @@ TEST_F(Homologacao, RefreshWhileBeingHomologatedThenDivergencesFieldByField)
     }
 }
 
+// Each of the 58 positions changed alone is one divergence named by its label, as the clerk reads it in the
+// report, with the homologated and the current value. The labels and their order are the key's layout's.
+TEST_F(Homologacao, EachPositionChangedAloneIsNamedByItsLabel)
+{
+    enum Fonte { Titulo, Financeiro, Parametros, Observacao, Posto, Agencia };
+    const struct
+    {
+        Fonte fonte;
+        const char *coluna; // the column; for the agency values, their index
+        const char *rotulo;
+    } posicoes[] = {
+        {Titulo, "NUMERO_DOCUMENTO_BOLETO", "Número Documento"},
+        {Titulo, "IMPRESSAO_VENCIMENTO_FAT", "Impressão Vencimento"},
+        {Titulo, "COMPLEMENTO_CEDENTE", "Complemento Cedente"},
+        {Titulo, "VALOR_MINIMO_BOLETO", "Valor Mínimo Boleto"},
+        {Titulo, "NAO_EMITE_BOLETO_FATURAMENTO", "Não Imprimir/Enviar Boleto no Faturamento"},
+        {Titulo, "TAXA_ADICIONAL", "Taxa Adicional"},
+        {Titulo, "PERCENTUAL_MORA_DIARIA", "Mora Diária"},
+        {Titulo, "LOCAL_PAGAMENTO", "Local Pagamento"},
+        {Titulo, "CARTEIRA", "Carteira"},
+        {Titulo, "CARTEIRA_IMPRESSAO", "Carteira Boleto"},
+        {Titulo, "ESPECIE_BOLETO", "Espécie Boleto"},
+        {Titulo, "NOME_CEDENTE", "Nome Cedente"},
+        {Titulo, "IMPRIME_ENDERECO_CEDENTE", "Imprime Endereço Cedente"},
+        {Titulo, "ENDERECO_CEDENTE", "Endereço Cedente"},
+        {Titulo, "IMPRIME_SACADOR_AVALISTA", "Imprime Sacador Avalista"},
+        {Titulo, "USO_BANCO_COBRANCA", "Uso Banco"},
+        {Titulo, "IMPRIME_DIGITO_VERIFICADOR", "Imprime Dígito Verificador"},
+        {Titulo, "NOSSO_NUMERO_REGRA_PADRAO", "Seguir Regra Padrão para o Nosso Número"},
+        {Titulo, "ACEITE_COBRANCA", "Aceite"},
+        {Titulo, "CODIGO_CEDENTE_FORMATADO", "Código Cedente Formatado"},
+        {Titulo, "CODIGO_CEDENTE", "Código Cedente"},
+        {Titulo, "DIGITO_CEDENTE", "Dígito Cedente"},
+        {Titulo, "CODIGO_EMPRESA_BANCO", "Código Empresa Banco"},
+        {Titulo, "IDENTIFICACAO_EMPRESA_COBRANCA", "Identificação Empresa"},
+        {Titulo, "SEQ_CONTA_CORRENTE_DEFAULT", "Sequencial Conta Corrente Default"},
+        {Titulo, "CONTA_CORRENTE_DEFAULT", "Conta Corrente Default"},
+        {Titulo, "DIGITO_CONTA_CORRENTE_DEFAULT", "Dígito Conta Corrente Default"},
+        {Titulo, "TIPO_CONTA", "Tipo Conta"},
+        {Titulo, "MULTA", "Multa"},
+        {Titulo, "TIPO_IDENTIFICADOR_BOLETO", "Tipo Identificador Boleto"},
+        {Titulo, "COBRANCA_REGISTRADA", "Cobrança Registrada"},
+        {Titulo, "TIPO_COBRANCA_CARTEIRA", "Tipo Cobrança"},
+        {Titulo, "CIP", "CIP"},
+        {Titulo, "BOLETO_RESPONSABILIDADE", "Responsabilidade Boleto"},
+        {Titulo, "DIAS_PROTESTO", "Dias Protesto"},
+        {Titulo, "CODIGO_CONVENIO_PAGAMENTO", "Convênio Pagamento"},
+        {Titulo, "LINHA_DIGITAVEL_RECIB_PAGADOR", "Imprime Linha Digitável no Recibo do Pagador"},
+        {Titulo, "OPERACAO_DAYCOVAL", "Operação DAYCOVAL"},
+        {Titulo, "CODIGO_CEDENTE_DAYCOVAL", "Código Cedente DAYCOVAL"},
+        {Titulo, "DIGITO_CEDENTE_DAYCOVAL", "Dígito Cedente DAYCOVAL"},
+        {Titulo, "NOME_BENEFICIARIO", "Nome Beneficiário"},
+        {Financeiro, "IMPRIME_COMPROVANTE_ENTREGA", "Imprime Comprovante Entrega"},
+        {Observacao, "", "Observação"},
+        {Posto, "", "Posto Agência"},
+        {Titulo, "SEQ_CONTA_CORRESPONDENTE", "Conta Correspondente"},
+        {Titulo, "BANCO_CORRESPONDENTE", "Banco Correspondente"},
+        {Agencia, "0", "Agencia Default"},
+        {Agencia, "1", "Dígito Agência Default"},
+        {Agencia, "2", "Agência Correspondente"},
+        {Agencia, "3", "Dígito Agência Correspondente"},
+        {Agencia, "4", "Conta Correspondente"},
+        {Agencia, "5", "Dígito Conta Correspondente"},
+        {Parametros, "DESCONTO_ABATIMENTO_BOLETO", "Desconto Abatimento Boleto"},
+        {Titulo, "NOSSO_NUMERO_INI", "Início Faixa"},
+        {Titulo, "NOSSO_NUMERO_FIM", "Fim Faixa"},
+        {Titulo, "PREFIXO_BOLETO", "Prefixo/Código Convenio"},
+        {Titulo, "QUANTIDADE_RESTA_MSG", "Quantidade para Aviso"},
+        {Titulo, "FLAG_MENSAGEM", "Exibir Aviso de Término da Faixa"},
+    };
+    ASSERT_EQ(std::size(posicoes), 58u);
+    // Accounts 50 and 51 homologated with the key of dados(), so that a change of the default account is
+    // compared too.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE) VALUES "
+                        "(1, 3, 50), (2, 3, 51)"));
+    VerificaChaveHomologacaoBoleto(*c, dados());
+    const QVariant guardada = c->scalar(QStringLiteral("SELECT CHAVE_BOLETO FROM KORVA_FIN.HOMOLOGACAO_BOLETO WHERE ID_HOMOLOGACAO_BOLETO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.HOMOLOGACAO_BOLETO SET CHAVE_BOLETO = :K, HOMOLOGADO = '1'"), db::Params{{QStringLiteral("K"), guardada}});
+    const QStringList antigos = chaveEsperada().split(QLatin1Char('|'));
+    for (int i = 0; i < 58; ++i) {
+        const auto &k = posicoes[i];
+        SCOPED_TRACE(k.rotulo);
+        DadosHomologacao d = dados();
+        const QString coluna = QString::fromLatin1(k.coluna);
+        // The accounts are the pair's: the default one moved to 51, a correspondent one of 50 (the pair's then).
+        const QString novo = coluna == u"SEQ_CONTA_CORRENTE_DEFAULT" ? QStringLiteral("51")
+                             : coluna == u"SEQ_CONTA_CORRESPONDENTE" ? QStringLiteral("50")
+                                                                      : QStringLiteral("novo");
+        switch (k.fonte) {
+        case Titulo: d.titulo[coluna] = novo; break;
+        case Financeiro: d.parametrosFinanceiro[coluna] = novo; break;
+        case Parametros: d.parametros[coluna] = novo; break;
+        case Observacao: d.V_ObservacaoBoleto = novo; break;
+        case Posto: d.V_PostoAgencia = novo; break;
+        case Agencia: {
+            QStringList v = d.V_DadosAgenciaBoleto.split(QLatin1Char('|'));
+            v[coluna.toInt()] = novo;
+            d.V_DadosAgenciaBoleto = v.join(QLatin1Char('|'));
+            break;
+        }
+        }
+        VerificaChaveHomologacaoBoleto(*c, d);
+        const db::ResultSet r = c->query(QStringLiteral("SELECT CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO FROM KORVA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(r.value(0, 0).toString(), QString::fromUtf8(k.rotulo));
+        EXPECT_EQ(r.value(0, 1).toString(), antigos.at(i));
+        EXPECT_EQ(r.value(0, 2).toString(), novo);
+    }
+}
+
 // A pair without homologation row clears this user's earlier differences and records none; another
 // user's rows stay.
 TEST_F(Homologacao, APairWithoutControlLeavesNoDivergenceOfThisUser)
@@ -220,6 +333,73 @@ TEST_F(Homologacao, DivergenceReport)
     EXPECT_TRUE(valorLongo->wordWrap);
     EXPECT_GT(valorLongo->rect.height(), 10);
     EXPECT_GE(multa->rect.top(), valorLongo->rect.bottom() - 1e-6);
+}
+
+// The report's header carries the current company's logo, read once per window: a second print after the
+// logo changed keeps the first; a company without a logo, or with one that is no picture, prints the report
+// without it.
+TEST_F(Homologacao, DivergenceReportCarriesTheCompanysLogo)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO (SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, SEQUENCIAL_TITULO_RECEBER, "
+                        "CAMPO_ALTERADO, VALOR_ANTIGO, VALOR_NOVO, USUARIO) VALUES (50, 3, 201, 'Multa', '2,5', '3', :U)"),
+         db::Params{{QStringLiteral("U"), usuario()}});
+    globals::DataModule_Library->SetEmpresa(1);
+    const auto png = [](Qt::GlobalColor cor) { return pngDeUmaCor(4, 3, cor); };
+    const auto logotipo = [this](const QVariant &l) {
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"), db::Params{}.set(QStringLiteral("L"), l, db::ParamType::Blob));
+    };
+    // The logo's box: 55 by 11 mm at the top left of the header (margins 6.35 mm), the picture centred in it.
+    const auto centro = [](TF_Rel_DivergenciaHomologacao &r) {
+        QColor cor;
+        QStringList textos;
+        onModal([&](QWidget *w) {
+            auto *preview = qobject_cast<forms::TF_Preview *>(w);
+            ASSERT_NE(preview, nullptr);
+            const QImage pagina = preview->ppViewer1->report()->RenderPage(0, 100);
+            cor = pagina.pixelColor(int((6.35 + 27.5) / 25.4 * 100), int((6.35 + 5.5) / 25.4 * 100));
+            textos = preview->ppViewer1->report()->PageTexts(0);
+            preview->close();
+        });
+        r.Pr_ImprimeDivergenciaHomologacao();
+        EXPECT_TRUE(textos.contains(QStringLiteral("Divergências Homologação Boleto")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("Multa")));
+        return cor;
+    };
+    logotipo(png(Qt::red));
+    TF_Rel_DivergenciaHomologacao r;
+    EXPECT_EQ(centro(r), QColor(Qt::red));
+    logotipo(png(Qt::blue));
+    EXPECT_EQ(centro(r), QColor(Qt::red));
+    TF_Rel_DivergenciaHomologacao outra;
+    EXPECT_EQ(centro(outra), QColor(Qt::blue));
+    for (const QVariant &sem : {QVariant(), QVariant(QByteArray("logo"))}) {
+        logotipo(sem);
+        TF_Rel_DivergenciaHomologacao semLogo;
+        EXPECT_EQ(centro(semLogo), QColor(Qt::white));
+    }
+}
+
+// With no divergence of this user the report still prints: its captions and column headings, the account's
+// descriptions empty, no line of detail.
+TEST_F(Homologacao, AnEmptyDivergenceTablePrintsTheHeaderAlone)
+{
+    TF_Rel_DivergenciaHomologacao r;
+    QStringList textos;
+    int paginas = 0;
+    onModal([&](QWidget *w) {
+        auto *preview = qobject_cast<forms::TF_Preview *>(w);
+        ASSERT_NE(preview, nullptr);
+        paginas = preview->ppViewer1->report()->PageCount();
+        textos = preview->ppViewer1->report()->PageTexts(0);
+        preview->close();
+    });
+    r.Pr_ImprimeDivergenciaHomologacao();
+    EXPECT_EQ(paginas, 1);
+    for (const char *s : {"Divergências Homologação Boleto", "Empresa:", "Banco:", "Agência:", "Conta Corrente:", "Espécie Cobrança:", "Campo Alterado",
+                          "Valor Antigo", "Valor Novo", "BRENVIKA Software", "Página 1 de 1"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(s))) << s;
+    // The descriptions print nothing: only the title, the five captions, the three headings and the footer's four.
+    EXPECT_EQ(textos.size(), 1 + 5 + 3 + 4) << textos.join(QLatin1Char('|')).toStdString();
 }
 
 // The run over a homologated account whose settings changed: the title gets no boleto, the clerk is told

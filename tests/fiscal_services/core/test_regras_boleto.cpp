@@ -181,12 +181,54 @@ TEST(PreencheBoleto, RulesOfEachBank)
         EXPECT_EQ(preenche(c).Cedente.CodigoCedente, QStringLiteral("012345678"));
     }
     {
-        SCOPED_TRACE("104: seven-character beneficiary code");
-        ContextoBoleto c = contexto(104);
-        c.titulo[QStringLiteral("CODIGO_CEDENTE")] = QStringLiteral("1234567");
-        EXPECT_TRUE(preenche(c).Cedente.Cedente7posicoes);
-        c.titulo[QStringLiteral("CODIGO_CEDENTE")] = QStringLiteral("123456");
-        EXPECT_FALSE(preenche(c).Cedente.Cedente7posicoes);
+        SCOPED_TRACE("104: a beneficiary code of seven significant digits");
+        // A code of 6 takes its modulus 11 digit: 123456 weighs 6*2+5*3+4*4+3*5+2*6+1*7 = 77, remainder 0, 11
+        // is above 9: digit 0.
+        const struct
+        {
+            const char *codigo;
+            bool seteposicoes;
+            const char *inicioCampoLivre;
+        } casos[] = {{"1234567", true, "1234567"},  {"0001234567", true, "1234567"}, {"0123456", false, "1234560"},
+                     {"123456", false, "1234560"}, {"000123456", false, "1234560"}};
+        for (const auto &k : casos) {
+            SCOPED_TRACE(k.codigo);
+            ContextoBoleto c = contexto(104);
+            c.titulo[QStringLiteral("CODIGO_CEDENTE")] = QString::fromLatin1(k.codigo);
+            c.NumeroBoletoTitulo = QStringLiteral("14000000000000123");
+            const TgbTitulo gb = preenche(c);
+            EXPECT_EQ(gb.Cedente.Cedente7posicoes, k.seteposicoes);
+            EXPECT_EQ(CalculaCodigoBoleto(gb.dadosCodigo()).campoLivre.left(7), QString::fromLatin1(k.inicioCampoLivre));
+        }
+    }
+    {
+        SCOPED_TRACE("1: the convênio is the account's company code, never the nosso número's first digits");
+        ContextoBoleto c = contexto(1);
+        c.titulo[QStringLiteral("CODIGO_EMPRESA_BANCO")] = QStringLiteral("1234567");
+        c.NumeroBoletoTitulo = QStringLiteral("76543210000000123");
+        EXPECT_EQ(preenche(c).Cedente.CodigoConvenio, QStringLiteral("1234567"));
+        c.titulo[QStringLiteral("CODIGO_EMPRESA_BANCO")] = QVariant();
+        const TgbTitulo gb = preenche(c);
+        EXPECT_EQ(gb.Cedente.CodigoConvenio, QString());
+        try {
+            CalculaCodigoBoleto(gb.dadosCodigo());
+            ADD_FAILURE() << "coded without convênio";
+        } catch (const BoletoError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Informe o convênio do Banco do Brasil (Código Empresa Banco) da conta de cobrança: sem ele o boleto "
+                                                  "não pode ser gerado."));
+        }
+    }
+    {
+        SCOPED_TRACE("a beneficiary code without digits is not coded as zeros");
+        ContextoBoleto c = contexto(33);
+        for (const QVariant &codigo : {QVariant(), QVariant(QStringLiteral("  ")), QVariant(QStringLiteral("S/N"))}) {
+            c.titulo[QStringLiteral("CODIGO_CEDENTE")] = codigo;
+            const TgbTitulo gb = preenche(c);
+            EXPECT_EQ(gb.Cedente.CodigoCedente, QString());
+            EXPECT_THROW(CalculaCodigoBoleto(gb.dadosCodigo()), BoletoError);
+        }
+        c.titulo[QStringLiteral("CODIGO_CEDENTE")] = QStringLiteral("12345-6");
+        EXPECT_EQ(preenche(c).Cedente.CodigoCedente, QStringLiteral("0123456"));
     }
     {
         SCOPED_TRACE("707 and 224: the operation as convênio");

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -151,4 +153,27 @@ TEST(ConfirmacaoImpressao, JanelasSemFalhasDeLeiaute)
     EXPECT_EQ(korva::test::windowFaults(&comprovantes), QStringList());
     korva::test::keepShot(&numero, QStringLiteral("valida-numero.png"));
     korva::test::keepShot(&comprovantes, QStringLiteral("comprovantes.png"));
+}
+
+// What the clerk reads on the two dialogs.
+TEST(ConfirmacaoImpressao, TextosDasJanelas)
+{
+    TF_eDocValidaNumeroNota numero;
+    TF_eDoc_Impressao_Comprovantes comprovantes;
+    const struct
+    {
+        const char *nome;
+        QString lido;
+        const char *esperado;
+    } textos[] = {
+        {"título do número", numero.windowTitle(), "Formulário de Confirmação"},
+        {"grupo do número", numero.GroupBox1->title(), "Informe o Número da Nota"},
+        {"rótulo do número", numero.Label1->text(), "Número"},
+        {"título dos comprovantes", comprovantes.windowTitle(), "Impressão Comprovantes"},
+        {"botão imprimir", comprovantes.B_Imprime->text(), "Im&prime"},
+        {"comprovante de entrega", comprovantes.cbxComprovanteEntrega->text(), "Comprovante de Entrega"},
+        {"relação de canhotos", comprovantes.cbxRelacaoCanhotos->text(), "Relação de Canhotos"},
+    };
+    for (const auto &t : textos)
+        EXPECT_EQ(t.lido, QString::fromUtf8(t.esperado)) << t.nome;
 }

@@ -1,4 +1,5 @@
 #include "tests/fiscal_services/GeracaoBoletoFixture.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/OnModal.h"
 
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 using namespace korva;
 using namespace korva::fiscal_services;
@@ -165,6 +168,25 @@ TEST_F(GeracaoBoleto, AFailureAtTheThirdTitleLeavesTheFirstTwoCompleteAndTheRest
     // Printing at the end follows the last title, which got a new boleto: the three new ones are joined.
     ASSERT_EQ(saidas.size(), 1u);
     EXPECT_EQ(PdfExterno(saidas[0].conteudo).paginas(), 3);
+}
+
+// A title whose nosso número is 0 stops the run with the message naming it: no boleto of zeros is stored
+// or e-mailed; the title before it is complete.
+TEST_F(GeracaoBoleto, ANossoNumeroOfZeroIsRefusedNamingTheTitle)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '0' WHERE SEQUENCIAL_TITULO_RECEBER = 202"));
+    auto w = janela();
+    try {
+        w->GerenciarGeracaoBoleto(opEnviar, true, false);
+        ADD_FAILURE() << "no error";
+    } catch (const BoletoError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nosso Número em branco ou Inválido (0) no título 2002-1: o boleto não pode ser gerado."));
+    }
+    EXPECT_EQ(boletos(201), 1);
+    EXPECT_EQ(boletos(202), 0);
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 202")).isNull());
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO WHERE CHAVE = '202'")), 0);
+    EXPECT_TRUE(saidas.empty());
 }
 
 // Rendering again: every title gets a new stored boleto, except from the first title with an
@@ -358,6 +380,51 @@ TEST_F(GeracaoBoleto, EmailOfATitlesBoleto)
     }
 }
 
+// Every tag of the boleto's e-mail is filled for the title: the company's and the client's data, the eight
+// client totals left empty, the due date, the note and the attachment's name; with no sender the clerk is
+// told in the manager's log, once per window.
+TEST_F(GeracaoBoleto, EveryTagOfTheBoletosEmail)
+{
+    const char *tags[] = {"<EMPRESA_CNPJ>", "<EMPRESA_RAZAO_SOCIAL>", "<EMPRESA_ENDERECO>", "<EMPRESA_CEP>", "<EMPRESA_UF>", "<EMPRESA_CIDADE>",
+                          "<CLIENTE_CNPJ>", "<CLIENTE_RAZAO_SOCIAL>", "<CLIENTE_LISTA_ATRASADOS>", "<CLIENTE_TOTAL_ATRASADOS>",
+                          "<CLIENTE_LISTA_VENCER>", "<CLIENTE_TOTAL_VENCER>", "<CLIENTE_LISTA_ABERTOS>", "<CLIENTE_TOTAL_ABERTOS>",
+                          "<CLIENTE_LIMITE_CREDITO>", "<CLIENTE_SALDO_LIMITE_CREDITO>", "<TITULO_DATA_VENCIMENTO>", "<TITULO_NUMERO_NOTA>",
+                          "<LISTA_ANEXO>"};
+    QStringList mensagem;
+    for (const char *t : tags)
+        mensagem << QString::fromLatin1(t);
+    exec(QStringLiteral("UPDATE KORVA.AUTO_TEXTO SET MENSAGEM = :M WHERE ID_AUTO_TEXTO = 1"), db::Params{{QStringLiteral("M"), mensagem.join(QLatin1Char('|'))}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("boleto-201.pdf"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    EXPECT_TRUE(janela()->GerarNotificacaoEnvioBoleto(201, arquivo, true));
+    const QStringList esperado{QStringLiteral("98.765.432/0001-10"), QStringLiteral("FRIGORIFICO BOA CARNE LTDA"), QStringLiteral("ROD BR 163"),
+                               QStringLiteral("79000000"), QStringLiteral("MS"), QStringLiteral("CAMPO GRANDE"), QStringLiteral("12.345.678/0001-95"),
+                               QStringLiteral("ACOUGUE DO ZE LTDA"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("10/03/2026"),
+                               QStringLiteral("2001"), QStringLiteral("boleto-201.pdf")};
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT MENSAGEM FROM KORVA.NOTIFICACAO WHERE CHAVE = '201'")).toString().split(QLatin1Char('|')), esperado);
+
+    struct Console : edoc::IConsoleEdoc
+    {
+        QStringList linhas;
+        void exibirLog(const QString &texto, const QColor &cor) override { linhas << (cor == QColor(Qt::red) ? QStringLiteral("red:") : QString()) + texto; }
+        bool exibindo() const override { return true; }
+    } console;
+    exec(QStringLiteral("UPDATE KORVA.PROCESSO_NOTIFICACAO SET REMETENTE_DEFAULT = NULL"));
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, NUMERO_DOCUMENTO, SERIE, SITUACAO) VALUES (78, 2002, '2', 'A')"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SITUACAO = 'I', ID_NOTA_FISCAL = 78 WHERE SEQUENCIAL_NOTA_SAIDA = 911"));
+    edoc::DefineConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    auto w = janela();
+    EXPECT_FALSE(w->GerarNotificacaoEnvioBoleto(202, arquivo, true));
+    EXPECT_TRUE(w->GerarNotificacaoEnvioBoleto(203, arquivo, true));
+    edoc::LiberaConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    EXPECT_EQ(console.linhas, QStringList{QStringLiteral("red:É necessário informar o email do remetente(Processo Notificação 1) para a NFe 2002 série 2")});
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")), 1);
+}
+
 } // namespace
 
 namespace {
@@ -417,6 +484,67 @@ TEST_F(GeracaoBoleto, StandardDuplicateOfTheNotesChargedByDuplicate)
         EXPECT_TRUE(t.contains(QStringLiteral("CAMPO GRANDE-MS             Fone (67) 3333-4444")));
         EXPECT_TRUE(t.contains(QStringLiteral("Insc. CNPJ: 98.765.432/0001-10             Insc. Est.: 28.123.456-7")));
         EXPECT_TRUE(t.contains(QStringLiteral("que pagarei à FRIGORIFICO BOA CARNE LTDA., ou à sua ordem")));
+        // What the clerk reads on each half: every label once per half, the acknowledgement whole.
+        const struct
+        {
+            const char *texto;
+            int vezes;
+        } rotulos[] = {{"DATA DE EMISSÃO:", 2}, {"Nº", 4}, {"VALOR", 4}, {"VENCIMENTO", 2}, {"Desconto de ", 2}, {" até ", 2},
+                       {"Endereço:", 2}, {"Município:", 2}, {"Estado:", 2}, {"Cep:", 2}, {"Praça Pagto.:", 2}, {"Insc. CNPJ N°:", 2},
+                       {"Inscr. Est. N°:", 2}, {"EXTENSO", 2}, {"Data do Aceite", 2}, {"Assinatura do emitente", 2},
+                       {"Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que pagarei à "
+                        "FRIGORIFICO BOA CARNE LTDA., ou à sua ordem na praça e vencimento acima indicados.",
+                        2}};
+        for (const auto &r : rotulos)
+            EXPECT_EQ(paginas[p].count(QString::fromUtf8(r.texto)), r.vezes) << r.texto;
+    }
+}
+
+// Each half of the duplicate is headed by the logo of the note's company (its LOGOTIPO), painted in the box
+// left of the company's name; a company without a logo, or with one that is no picture, gets the page
+// without it.
+TEST_F(GeracaoBoleto, TheStandardDuplicateCarriesTheCompanysLogo)
+{
+    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 901)"));
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'PADRAO'"));
+    exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+         db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+    const QByteArray png = pngDeUmaCor(4, 3, Qt::red);
+    const struct
+    {
+        const char *nome;
+        QVariant logotipo;
+        bool desenhado;
+    } casos[] = {{"a logo", png, true}, {"no logo", QVariant(), false}, {"not a picture", QByteArray("logo"), false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"),
+             db::Params{}.set(QStringLiteral("L"), k.logotipo, db::ParamType::Blob));
+        int imagens = -1;
+        QImage pagina;
+        QStringList textos;
+        onModal([&](QWidget *p) {
+            auto *preview = qobject_cast<forms::TF_Preview *>(p);
+            ASSERT_NE(preview, nullptr);
+            reports::Report *r = preview->ppViewer1->report();
+            imagens = 0;
+            for (const reports::DrawOp &op : r->PageAt(0).ops)
+                imagens += op.kind == reports::DrawOp::Image;
+            pagina = r->RenderPage(0, 100);
+            textos = r->PageTexts(0);
+            preview->close();
+        });
+        EXPECT_TRUE(janela()->ImprimeDuplicataPadrao());
+        EXPECT_EQ(imagens, k.desenhado ? 2 : 0);
+        // The logo's box: 38 by 24 mm at the top left of each half (page margins 6.35 mm; the second half from
+        // 143 mm); the 4 x 3 picture fills its height, 32 mm wide, centred.
+        const auto pixel = [&](double xMm, double yMm) { return pagina.pixelColor(int(xMm / 25.4 * 100), int(yMm / 25.4 * 100)); };
+        const QColor esperado = k.desenhado ? QColor(Qt::red) : QColor(Qt::white);
+        EXPECT_EQ(pixel(6.35 + 19, 6.35 + 12), esperado);
+        EXPECT_EQ(pixel(6.35 + 19, 143 + 6.35 + 12), esperado);
+        EXPECT_EQ(pixel(6.35 + 1, 6.35 + 12), QColor(Qt::white));
+        EXPECT_TRUE(textos.contains(QStringLiteral("FRIGORIFICO BOA CARNE LTDA")));
+        EXPECT_TRUE(textos.contains(QStringLiteral("1235/1")));
     }
 }
 

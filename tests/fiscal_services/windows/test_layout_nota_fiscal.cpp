@@ -6,6 +6,7 @@
 #include "fiscal_services/windows/U_LayoutNotaFiscal.h"
 #include "fiscal_services/windows/U_LayoutNotaFiscalDetalhe.h"
 #include "forms/kit/FormKit.h"
+#include "platform/core/Application.h"
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/WindowCheck.h"
@@ -17,11 +18,13 @@
 
 #include <QApplication>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
 #include <cups/cups.h>
 
+#include <memory>
 #include <optional>
 
 using namespace korva;
@@ -233,4 +236,38 @@ TEST_F(LayoutTeste, NovoLayoutComModeloEditadoComoTexto)
     EXPECT_EQ(detalhe.LoadReport(), kLayout);
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A new layout without a description cannot have its template designed: the clerk is told so, nothing is
+// stored and no editor opens.
+TEST_F(LayoutTeste, LayoutSemDescricaoNaoAbreOEditor)
+{
+    TF_LayoutNotaFiscal lista;
+    lista.show();
+    QApplication::processEvents();
+    auto editores = std::make_shared<int>(0);
+    int detalhes = 0;
+    test::onModal(
+        [&](QWidget *w) {
+            auto *detalhe = qobject_cast<TF_LayoutNotaFiscalDetalhe *>(w);
+            ASSERT_NE(detalhe, nullptr);
+            // An editor opened over the detail is closed and counted.
+            QTimer::singleShot(300, [editores, w] {
+                if (QWidget *m = QApplication::activeModalWidget(); m && m != w) {
+                    ++*editores;
+                    m->close();
+                }
+            });
+            dialogs->answer(core::mrOk, QStringLiteral("É necessário preencher o campo Descrição! Por favor, verifique!"));
+            detalhe->B_AbrirArquivo->click();
+            EXPECT_EQ(dialogs->pending(), 0);
+            dialogs->answer(core::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+            w->close();
+        },
+        &detalhes);
+    lista.B_Novo->click();
+    QApplication::processEvents();
+    EXPECT_EQ(detalhes, 1);
+    EXPECT_EQ(*editores, 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LAYOUT_NOTA_FISCAL")).toInt(), 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/reports/Report.h"
+#include "tests/fiscal_services/ImagemTeste.h"
 #include "tests/fiscal_services/ServicosFixture.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 
@@ -121,7 +122,9 @@ TEST(ModeloRelatorioLeitura, ModeloInvalidoDizOQueEstaErrado)
         {"medida negativa", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "altura": -1}]})",
          "Modelo de relatório inválido: \"altura\" de banda 1 deve ser um número de 0 a 2000 mm."},
         {"elemento sem conteúdo", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "elementos": [{"x": 1}]}]})",
-         "Modelo de relatório inválido: elemento de banda 1, elemento 1 sem texto, campo, linha ou retângulo."},
+         "Modelo de relatório inválido: elemento de banda 1, elemento 1 sem texto, campo, imagem, linha ou retângulo."},
+        {"imagem sem campo", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "elementos": [{"imagem": " "}]}]})",
+         "Modelo de relatório inválido: imagem sem o campo que a guarda em banda 1, elemento 1."},
         {"alinhamento", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "elementos": [{"texto": "a", "alinhamento": "meio"}]}]})",
          "Modelo de relatório inválido: alinhamento \"meio\" de banda 1, elemento 1 (use esquerda, direita ou centro)."},
         {"página tomada", R"({"formato": "korva-relatorio", "pagina": {"altura": 40}, "bandas": [{"tipo": "cabecalho", "altura": 20}]})",
@@ -197,4 +200,53 @@ TEST(ModeloRelatorioMultilinha, UmTextoLongoQuebraEmLinhasEABandaCresce)
     };
     EXPECT_GT(tinta(60, 20, 60, 5), 0);
     EXPECT_EQ(tinta(130, 20, 60, 5), 0);
+}
+
+// A picture held by a field is drawn whole in its box, centred and keeping its proportions; a record whose
+// field is empty or holds no picture draws nothing there and the report goes on.
+TEST(ModeloRelatorioImagem, UmaImagemDoCampoCentradaNaSuaCaixa)
+{
+    const QByteArray modelo = R"({
+      "formato": "korva-relatorio", "versao": 1,
+      "pagina": {"largura": 210, "altura": 297, "margens": [10, 10, 10, 10]},
+      "bandas": [
+        {"tipo": "detalhe", "dados": "D", "altura": 25, "elementos": [
+          {"imagem": "D.LOGOTIPO", "x": 20, "y": 5, "largura": 40, "altura": 20},
+          {"campo": "NOME", "x": 100, "y": 5, "largura": 60, "altura": 5}]}
+      ]
+    })";
+    dataset::MemoryDataSet d;
+    d.AddFieldDef(QStringLiteral("NOME"), dataset::ftString, 20);
+    d.AddFieldDef(QStringLiteral("LOGOTIPO"), dataset::ftBlob);
+    d.Open();
+    d.AppendRow({QStringLiteral("com logo"), test::pngDeUmaCor(4, 3, Qt::red)});
+    d.AppendRow({QStringLiteral("sem logo"), QVariant()});
+    d.AppendRow({QStringLiteral("logo ilegível"), QByteArray("não é imagem")});
+    d.AppendRow({QStringLiteral("logo alto"), test::pngDeUmaCor(1, 4, Qt::blue)});
+    const std::unique_ptr<reports::Report> report = ModeloRelatorio::ler(modelo).monta({{QStringLiteral("D"), &d}});
+    ASSERT_EQ(report->PageCount(), 1);
+    std::vector<reports::DrawOp> imagens;
+    for (const reports::DrawOp &op : report->PageAt(0).ops)
+        if (op.kind == reports::DrawOp::Image)
+            imagens.push_back(op);
+    EXPECT_EQ(report->PageTexts(0), (QStringList{QStringLiteral("com logo"), QStringLiteral("sem logo"), QStringLiteral("logo ilegível"),
+                                                 QStringLiteral("logo alto")}));
+    ASSERT_EQ(imagens.size(), 2u);
+    // 4 x 3 in 40 x 20 mm: 20 mm high, 26.67 wide, 6.67 mm in from each side of the box at (30, 15).
+    EXPECT_NEAR(imagens[0].rect.left(), 30 + (40 - 80.0 / 3) / 2, 1e-6);
+    EXPECT_NEAR(imagens[0].rect.top(), 15, 1e-6);
+    EXPECT_NEAR(imagens[0].rect.width(), 80.0 / 3, 1e-6);
+    EXPECT_NEAR(imagens[0].rect.height(), 20, 1e-6);
+    // 1 x 4 in the fourth record's box (from y = 10 + 75 + 5): 5 mm wide, 20 high, centred at x = 50.
+    EXPECT_NEAR(imagens[1].rect.left(), 47.5, 1e-6);
+    EXPECT_NEAR(imagens[1].rect.top(), 90, 1e-6);
+    EXPECT_NEAR(imagens[1].rect.width(), 5, 1e-6);
+    // Painted: red at the first box's centre, blank in its corner and in the boxes of the records without one.
+    const QImage pagina = report->RenderPage(0, 100);
+    const auto pixel = [&](double xMm, double yMm) { return pagina.pixelColor(int(xMm / 25.4 * 100), int(yMm / 25.4 * 100)); };
+    EXPECT_EQ(pixel(50, 25), QColor(Qt::red));
+    EXPECT_EQ(pixel(31, 16), QColor(Qt::white));
+    EXPECT_EQ(pixel(50, 50), QColor(Qt::white));
+    EXPECT_EQ(pixel(50, 75), QColor(Qt::white));
+    EXPECT_EQ(pixel(50, 100), QColor(Qt::blue));
 }

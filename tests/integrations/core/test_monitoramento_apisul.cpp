@@ -310,8 +310,8 @@ TEST_F(MonitoramentoApisul, BuscaLiberaORomaneioSoNosEstadosFinais)
         auto m = janelaApisul();
         m->btnCorrigeClick();
         EXPECT_EQ(apisul.calls().last().operation, QStringLiteral("BuscaSMP"));
-        EXPECT_EQ(apisul.calls().last().argumento->intValue(QStringLiteral("NumeroSMP")), 5001);
-        EXPECT_FALSE(apisul.calls().last().argumento->isSpecified(QStringLiteral("IdSMP")));
+        EXPECT_EQ(apisul.calls().last().argumento->texto(QStringLiteral("NumeroSMP")), QStringLiteral("5001"));
+        EXPECT_FALSE(apisul.calls().last().argumento->tem(QStringLiteral("IdSMP")));
         QStringList esperado{QStringLiteral("Executando Autenticação"), QStringLiteral("Iniciando Busca Romaneio:10"), QString::fromUtf8(c.status)};
         if (c.libera)
             esperado << QStringLiteral("Executando update para reutilização do SMP") << QStringLiteral("Update concluído");

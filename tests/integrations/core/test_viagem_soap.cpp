@@ -14,9 +14,12 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <QDir>
+#include <QMap>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
@@ -363,7 +366,7 @@ TEST_F(MonitoramentoViagensTest, AcceptedSendStoresTheGoldenEnvelopeAndTheProtoc
     EXPECT_EQ(call.soapAction, QByteArrayLiteral("\"http://localhost/sivirafull/Service.asmx/ImportarViagem\""));
     EXPECT_EQ(servico.viagens().value(QStringLiteral("700")), 1001);
     ASSERT_TRUE(call.viagem);
-    EXPECT_EQ(call.viagem->array(QStringLiteral("Entregas")).size(), 2);
+    EXPECT_EQ(call.viagem->lista(QStringLiteral("Entregas")).size(), 2u);
 }
 
 // A refusal (Id 0) keeps the shipping list to be sent, with the attempt's envelopes and no protocol, date or
@@ -733,6 +736,69 @@ TEST_F(MonitoramentoViagensTest, TheServiceReadsTheRequestByItsOwnContract)
         }
     }
     EXPECT_EQ(servico.viagens().size(), 1);
+}
+
+// The service takes the trip's values from the request by its own reading of the contract and answers with a Retorno
+// it writes itself: a new identifier is a new trip, a delivery without invoices or an invoice without items is
+// refused with Id 0 and the reason, and the client reads each answer.
+TEST_F(MonitoramentoViagensTest, TheServiceTakesTheValuesByItsContractAndWritesItsOwnReply)
+{
+    TIntegracaoMonitoramento m(conn());
+    ASSERT_EQ(m.EnviarViagemMonitoramento(true, 700, 61).status, 1001);
+    const QString real = QString::fromUtf8(servico.calls().at(0).body);
+    const QString ns = QStringLiteral("http://localhost/sivirafull/Service.asmx");
+    // The first list of that name emptied.
+    const auto esvazia = [](QString b, const char *lista) {
+        const QRegularExpression re(QStringLiteral("<ns1:%1>.*?</ns1:%1>").arg(QLatin1String(lista)),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch achado = re.match(b);
+        return achado.hasMatch() ? b.replace(achado.capturedStart(), achado.capturedLength(), QStringLiteral("<ns1:%1/>").arg(QLatin1String(lista))) : b;
+    };
+    const struct
+    {
+        const char *nome;
+        QString corpo;
+        const char *id, *mensagem, *identificador;
+    } casos[] = {
+        {"the trip already held", real, "1001", "Viagem importada com sucesso.", "700"},
+        {"another identifier: another trip", QString(real).replace(QStringLiteral("<ns1:Identificador>700<"), QStringLiteral("<ns1:Identificador>701<")), "1002",
+         "Viagem importada com sucesso.", "701"},
+        {"an invoice without items", esvazia(real, "Itens"), "0", "Nota fiscal 4521 sem itens.", nullptr},
+        {"a delivery without invoices", esvazia(real, "NotasFiscais"), "0", "Entrega 11222333000181 sem notas fiscais.", nullptr},
+        {"no identifier", QString(real).replace(QStringLiteral("<ns1:Identificador>700</ns1:Identificador>"), QStringLiteral("<ns1:Identificador/>")), "0",
+         "Identificador da viagem não informado.", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const test::KitReply r = test::kitPostSoap(servico.url(), "\"" + ns.toUtf8() + "/ImportarViagem\"", c.corpo.toUtf8());
+        ASSERT_EQ(r.status, 200) << r.body.toStdString();
+        // The reply read as the service writes it: the operation's response and result, the record's fields in the
+        // service's namespace.
+        QXmlStreamReader xml(r.body);
+        QStringList caminho;
+        QMap<QString, QString> campos;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                caminho << QStringLiteral("{%1}%2").arg(xml.namespaceUri(), xml.name());
+                if (caminho.size() == 5 && caminho[2] == QStringLiteral("{%1}ImportarViagemResponse").arg(ns) &&
+                    caminho[3] == QStringLiteral("{%1}ImportarViagemResult").arg(ns) && xml.namespaceUri() == ns)
+                    campos.insert(xml.name().toString(), xml.readElementText());
+                if (xml.isEndElement())
+                    caminho.removeLast();
+            } else if (xml.isEndElement()) {
+                caminho.removeLast();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << r.body.toStdString();
+        EXPECT_EQ(campos.value(QStringLiteral("Id")), QLatin1String(c.id)) << r.body.toStdString();
+        EXPECT_EQ(campos.value(QStringLiteral("Mensagem")), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(campos.contains(QStringLiteral("Identificador")), c.identificador != nullptr);
+        if (c.identificador) {
+            EXPECT_EQ(campos.value(QStringLiteral("Identificador")), QLatin1String(c.identificador));
+        }
+    }
+    EXPECT_EQ(servico.viagens(), (QMap<QString, qint32>{{QStringLiteral("700"), 1001}, {QStringLiteral("701"), 1002}}));
 }
 
 } // namespace

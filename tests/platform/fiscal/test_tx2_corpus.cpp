@@ -448,13 +448,12 @@ TEST_F(Tx2Corpus, ValidDocumentsComeBackValueForValue)
         bool ordemLivre = false;           // the document's elements out of the layout's order
     } cases[] = {
         {"nfe400/Unimake__Uninfe__33180702414602000110550010007020011000212025-procNFe.xml", {}, ""},
-        // CST 60 in the group of the ST passed on, all zero: written as ICMS60, without the pST the group requires.
-        {"nfe400/Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml", {"cobr/dup sem cobr/fat", "transp/transporta"},
-         "ICMS60/vICMSSTRet"},
+        // CST 60 in the group of the ST passed on, all zero and without the consumer's rate.
+        {"nfe400/Unimake__Uninfe__41180526972743000117550010001220221814026295-procNFe.xml", {"cobr/dup sem cobr/fat", "transp/transporta"}, ""},
         {"nfe400/Unimake__Uninfe__NF-e_Servico.xml", {}, ""},
         {"nfe400/Unimake__Uninfe__41210899999999999999550010000099991999999995-nfe.xml", {"transp/transporta"}, ""},
         {"nfe400/Unimake__Uninfe__41220906117473000150550010000023261502026530-procNFe.xml", {"transp/transporta"}, ""},
-        {"nfe400/Unimake__Uninfe__26180870235775000121550010000187471425622179-nfe.xml", {}, "ICMS60/vICMSSTRet"},
+        {"nfe400/Unimake__Uninfe__26180870235775000121550010000187471425622179-nfe.xml", {}, ""},
         {"nfe400/Unimake__Uninfe__CST_000_CLASSTRIB_000001_CompraImportacao.xml", com(reforma, {"transp/transporta"}), ""},
         {"nfe400/Unimake__Uninfe__31250999999999999999550010000437411131911220-nfe.xml",
          com(reforma, {"ITEM:prod/rastro/"}),

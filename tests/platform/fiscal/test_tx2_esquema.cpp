@@ -96,11 +96,14 @@ std::vector<std::pair<std::string, std::string>> caminhosNFe()
     return out;
 }
 
-TEST(Tx2Esquema, EveryNFeRowNamesAnElementOfTheLayoutAndTheGapIsTheListedOne)
+// Every row (field id -> path, "*" for any one segment) names an element of the layout's table, and the elements no
+// row fills are the ones listed in `listaDaLacuna`: a new gap fails, and so does a listed one a row now fills.
+void conferirLacuna(const std::vector<std::string> &esquema, const std::vector<std::pair<std::string, std::string>> &linhas,
+                    const char *listaDaLacuna)
 {
-    const std::vector<std::string> esquema = tabela("nfe_v4.00.campos");
+    SCOPED_TRACE(listaDaLacuna);
     std::set<std::string> cobertos;
-    for (const auto &[campo, padrao] : caminhosNFe()) {
+    for (const auto &[campo, padrao] : linhas) {
         bool achou = false;
         for (const std::string &p : esquema)
             if (casa(padrao, p)) {
@@ -113,12 +116,17 @@ TEST(Tx2Esquema, EveryNFeRowNamesAnElementOfTheLayoutAndTheGapIsTheListedOne)
     for (const std::string &p : esquema)
         if (!cobertos.count(p))
             faltam.insert(p);
-    const std::set<std::string> listados = lista("nfe_v4.00.fora-do-tx2");
+    const std::set<std::string> listados = lista(listaDaLacuna);
     std::vector<std::string> novos, jaTomados;
     std::set_difference(faltam.begin(), faltam.end(), listados.begin(), listados.end(), std::back_inserter(novos));
     std::set_difference(listados.begin(), listados.end(), faltam.begin(), faltam.end(), std::back_inserter(jaTomados));
     EXPECT_EQ(novos, std::vector<std::string>()) << "elements of the layout without a field id, not listed";
     EXPECT_EQ(jaTomados, std::vector<std::string>()) << "listed as missing, but the dictionary takes them";
+}
+
+TEST(Tx2Esquema, EveryNFeRowNamesAnElementOfTheLayoutAndTheGapIsTheListedOne)
+{
+    conferirLacuna(tabela("nfe_v4.00.campos"), caminhosNFe(), "nfe_v4.00.fora-do-tx2");
 }
 
 // Each tax group of layout 4.00 lists the children the layout gives it, in its order (the order they are written in).
@@ -151,12 +159,23 @@ TEST(Tx2Esquema, TheTaxGroupsChildrenAreTheLayoutsInItsOrder)
     }
 }
 
-// The CT-e and MDF-e dictionaries' rows of the layouts in force name elements of their schemas (the road modal's
-// group, checked by its own schema, apart).
-TEST(Tx2Esquema, EveryCTeAndMDFeRowNamesAnElementOfTheLayout)
+// A document's table with its road modal's in the place of the modal's open group.
+std::vector<std::string> comModalRodoviario(const char *documento, const char *modal)
+{
+    std::vector<std::string> out;
+    for (const std::string &p : tabela(documento))
+        if (p.size() < 2 || p.compare(p.size() - 2, 2, "/*") != 0)
+            out.push_back(p);
+    for (const std::string &p : tabela(modal))
+        out.push_back(p);
+    return out;
+}
+
+// The CT-e and MDF-e dictionaries' rows of the layouts in force (the road modal's group included) name elements of
+// their schemas, and what the layouts have that the dictionaries do not take is the listed gap.
+TEST(Tx2Esquema, EveryCTeAndMDFeRowNamesAnElementOfTheLayoutAndTheGapIsTheListedOne)
 {
     {
-        const std::set<std::string> esquema = lista("cte_v4.00.campos");
         std::map<std::string, const SecaoTx2CTe *> secoes;
         for (int i = 0; i < kQuantidadeSecoesCTe; ++i)
             secoes[kSecoesCTe[i].abertura] = &kSecoesCTe[i];
@@ -164,18 +183,15 @@ TEST(Tx2Esquema, EveryCTeAndMDFeRowNamesAnElementOfTheLayout)
             const SecaoTx2CTe *s = secoes.at(abertura);
             return *s->dentroDe ? junta(secoes.at(s->dentroDe)->caminho, s->caminho) : std::string(s->caminho);
         };
+        std::vector<std::pair<std::string, std::string>> linhas;
         for (int i = 0; i < kQuantidadeCamposCTe; ++i) {
             const CampoTx2CTe &c = kCamposCTe[i];
-            if (!(c.leiautes & C400))
-                continue;
-            const std::string p = junta(base(c.secao), c.caminho);
-            if (p.rfind("infCTeNorm/infModal/rodo", 0) == 0)
-                continue;
-            EXPECT_TRUE(esquema.count(p)) << c.campo << " -> " << p;
+            if (c.leiautes & C400)
+                linhas.emplace_back(c.campo, junta(base(c.secao), c.caminho));
         }
+        conferirLacuna(comModalRodoviario("cte_v4.00.campos", "cte_v4.00_rodo.campos"), linhas, "cte_v4.00.fora-do-tx2");
     }
     {
-        const std::set<std::string> esquema = lista("mdfe_v3.00.campos");
         std::map<std::string, const CampoMDFe *> secoes;
         for (int i = 0; i < kQuantidadeCamposMDFe; ++i)
             if (!kCamposMDFe[i].campo)
@@ -186,15 +202,13 @@ TEST(Tx2Esquema, EveryCTeAndMDFeRowNamesAnElementOfTheLayout)
             const CampoMDFe *s = secoes.at(secao);
             return junta(s->pai ? base(s->pai) : std::string(), s->caminho);
         };
+        std::vector<std::pair<std::string, std::string>> linhas;
         for (int i = 0; i < kQuantidadeCamposMDFe; ++i) {
             const CampoMDFe &c = kCamposMDFe[i];
-            if (!c.campo)
-                continue;
-            const std::string p = junta(base(c.secao), c.caminho);
-            if (p.rfind("infModal/rodo", 0) == 0)
-                continue;
-            EXPECT_TRUE(esquema.count(p)) << c.campo << " -> " << p;
+            if (c.campo)
+                linhas.emplace_back(c.campo, junta(base(c.secao), c.caminho));
         }
+        conferirLacuna(comModalRodoviario("mdfe_v3.00.campos", "mdfe_v3.00_rodo.campos"), linhas, "mdfe_v3.00.fora-do-tx2");
     }
 }
 

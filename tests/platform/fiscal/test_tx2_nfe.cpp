@@ -242,13 +242,20 @@ namespace tx2_nfe_esquema_test {
 
 using tx2_nfe_test::filhos;
 
-// The first item's ICMS lines of the domestic sale, replaced.
-QString comIcms(const QString &linhas)
+// The first item's ICMS lines of the domestic sale, replaced; `zeros` replaces also the zeros of the retained and
+// the destination's ST the item writes after them.
+QString comIcms(const QString &linhas, bool zeros = false)
 {
     QString t = test::tx2Fixture("venda_interna.tx2");
-    const QString de = QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n");
+    const QString de = QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n") +
+                       (zeros ? QStringLiteral("VBCSTRET_N26=0.00\nVBCSTDEST_N31=0.00\n") : QString());
     EXPECT_TRUE(t.contains(de));
     return t.replace(de, linhas);
+}
+
+QString comIcmsSemZeros(const QString &linhas)
+{
+    return comIcms(linhas, true);
 }
 
 QString trocar(const QString &de, const QString &para)
@@ -274,6 +281,30 @@ TEST(Tx2NFeEsquema, TheConverterTakesWhatTheSchemaTakesAndNothingElse)
                                                           "VBCFCPSTRET_N27A=0.00\nPFCPSTRET_N27B=0.0000\nVFCPSTRET_N27D=0.00\n")),
          "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet><pST>0.00</pST><vICMSSubstituto>0.00</vICMSSubstituto>"
          "<vICMSSTRet>0.00</vICMSSTRet><vBCFCPSTRet>0.00</vBCFCPSTRet><pFCPSTRet>0.0000</pFCPSTRet><vFCPSTRet>0.00</vFCPSTRet></ICMS60>",
+         false},
+        // CST 60 as the item query writes it: the destination's values always, the consumer's rate only when known.
+        // Without that rate the retained values go in the group of the ST passed on, which does not require it.
+        {"CST 60 without the consumer's rate", comIcmsSemZeros(QStringLiteral("CST_N12=60\nVBCSTRET_N26=0.00\nVICMSSTRET_N27=0.00\n"
+                                                                      "VBCSTDEST_N31=0.00\nVICMSSTDEST_N32=0.00\n")),
+         "<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet><vICMSSTRet>0.00</vICMSSTRet><vBCSTDest>0.00</vBCSTDest>"
+         "<vICMSSTDest>0.00</vICMSSTDest></ICMSST>",
+         false},
+        {"CST 60 retained, without the consumer's rate", comIcmsSemZeros(QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nVICMSSUBSTITUTO_N26B=12.00\n"
+                                                                                "VICMSSTRET_N27=6.00\nVBCSTDEST_N31=0.00\nVICMSSTDEST_N32=0.00\n")),
+         "<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><vICMSSubstituto>12.00</vICMSSubstituto><vICMSSTRet>6.00</vICMSSTRet>"
+         "<vBCSTDest>0.00</vBCSTDest><vICMSSTDest>0.00</vICMSSTDest></ICMSST>",
+         false},
+        // With the rate, the item's own group; the destination's zeros have no place in it.
+        {"CST 60 with the consumer's rate", comIcmsSemZeros(QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nPST_N26A=18.00\nVICMSSTRET_N27=6.00\n"
+                                                                   "VBCSTDEST_N31=0.00\nVICMSSTDEST_N32=0.00\n")),
+         "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>18.00</pST><vICMSSTRet>6.00</vICMSSTRet></ICMS60>", false},
+        // No destination's values: nothing says the ST was passed on, and the group lacks the consumer's rate.
+        {"CST 60 retained alone", comIcmsSemZeros(QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nVICMSSTRET_N27=6.00\n")),
+         "/imposto/ICMS/ICMS60/vICMSSTRet: ", true},
+        {"CST 60 passed on", comIcmsSemZeros(QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nPST_N26A=18.00\nVICMSSTRET_N27=6.00\n"
+                                                    "VBCSTDEST_N31=80.00\nVICMSSTDEST_N32=4.80\n")),
+         "<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>18.00</pST><vICMSSTRet>6.00</vICMSSTRet>"
+         "<vBCSTDest>80.00</vBCSTDest><vICMSSTDest>4.80</vICMSSTDest></ICMSST>",
          false},
         {"rate of bare zero", comIcms(QStringLiteral("CST_N12=60\nVBCSTRET_N26=0.00\nPST_N26A=0\nVICMSSTRET_N27=0.00\n")),
          "o valor \"0\" do campo PST_N26A não é aceito pelo leiaute: valor com até 3 dígitos inteiros e de 2 a 4 casas decimais separadas por "
@@ -334,6 +365,22 @@ TEST(Tx2NFeEsquema, TheConverterTakesWhatTheSchemaTakesAndNothingElse)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.contem))) << e.message().toStdString();
         }
     }
+}
+
+// Layout 3.10's group of CST 60 holds the retained values alone (it has no consumer's rate), and its item query
+// writes the destination's values as zeros: the item's own group, the zeros left out.
+TEST(Tx2NFeEsquema, ACST60OfLayout310StaysInItsOwnGroup)
+{
+    QString tx2 = test::tx2Fixture("leiaute310.tx2");
+    const QString de = QStringLiteral("CST_N12=00\nMODBC_N13=3\nVBC_N15=2550.00\nPICMS_N16=18.0000\nVICMS_N17=459.00\n"
+                                      "VBCSTRET_N26=0.00\nVBCSTDEST_N31=0.00\n");
+    ASSERT_TRUE(tx2.contains(de));
+    tx2.replace(de, QStringLiteral("CST_N12=60\nVBCSTRET_N26=100.00\nVICMSSTRET_N27=6.00\nVBCSTDEST_N31=0.00\nVICMSSTDEST_N32=0.00\n"));
+    const LoteNFeConvertido lote = ConverterTx2NFe(tx2);
+    ASSERT_EQ(lote.notas.size(), 1u);
+    EXPECT_TRUE(lote.notas[0].xml.contains("<ICMS><ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><vICMSSTRet>6.00</vICMSSTRet>"
+                                           "</ICMS60></ICMS>"))
+        << lote.notas[0].xml.toStdString();
 }
 
 // The schemas' folder is the one given; one without the schemas refuses to convert rather than let an unchecked

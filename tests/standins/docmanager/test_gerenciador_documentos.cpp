@@ -1,6 +1,7 @@
 // The document-manager stand-in through HTTP alone: each family's journey (send, consult, e-mail, PDF,
 // cancel, void), the named exceptions, the cookie, the scripted outcomes, the status text as every reader
 // of it cuts it, the configuration answers and the request record.
+#include "standins/docmanager/ConferenciaNFe.h"
 #include "tests/standins/docmanager/GerenciadorFixture.h"
 
 #include <QDate>
@@ -957,3 +958,145 @@ TEST(GerenciadorDocumentosConteudo, ABodyWithoutTheArquivoFieldOrItsEncodingIsRe
     }
 }
 
+
+namespace {
+
+// A text the module's CT-e or MDF-e builder writes (file under the module's fixtures), its lines with `troca` applied.
+QStringList textoDoModulo(const char *arquivo, const std::function<void(QStringList &)> &troca = {})
+{
+    QFile f(QStringLiteral(KORVA_MANAGER_TX2_FIXTURES "/") + QLatin1String(arquivo));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (troca)
+        troca(linhas);
+    return linhas;
+}
+
+// Removes the block that opens with `abertura` and closes with `fechamento` (the first one).
+std::function<void(QStringList &)> semBloco(const char *abertura, const char *fechamento)
+{
+    return [abertura, fechamento](QStringList &l) {
+        const qsizetype inicio = l.indexOf(QLatin1String(abertura));
+        const qsizetype fim = l.indexOf(QLatin1String(fechamento), inicio);
+        ASSERT_GE(inicio, 0);
+        l.remove(inicio, fim - inicio + 1);
+    };
+}
+
+const QString kChaveCTe400 = QStringLiteral("35261212345678000195570010000001011000001018");
+const QString kChaveMDFe501 = QStringLiteral("35261212345678000195580010000005011000005019");
+
+} // namespace
+
+// The manager reads its own lines out of a CT-e or MDF-e batch and hands each document to the converter from its
+// opening command to the next: the header, the CT-e envelope with its number and version, and the e-mail and mode
+// instructions never reach it.
+TEST(GerenciadorDocumentosConteudo, TheManagersOwnLinesAreTakenOutOfEachTransportDocument)
+{
+    const struct
+    {
+        const char *nome;
+        QString lote;
+        const char *abertura;
+        QStringList documentos;
+    } casos[] = {
+        {"a CT-e 3.00 batch: envelope, format, two CT-e with their blocks and e-mail lines",
+         QStringLiteral("incluirenviCTe\r\nidLote=19\r\nversao=3.00\r\nsalvarenviCTe\r\nFormato=tx2\r\nincluirCTe\r\nnCT_12=1\r\nsalvarCTe\r\n"
+                        "incluirinfQ\r\nqCarga_276=1.0000\r\nsalvarinfQ\r\nemaildestinatario=a@b.com\r\nincluirCTe\r\nnCT_12=2\r\nsalvarCTe\r\n"
+                        "EmailDestinatario=\r\n"),
+         "incluirCTe",
+         {QStringLiteral("Formato=tx2\r\nincluirCTe\r\nnCT_12=1\r\nsalvarCTe\r\nincluirinfQ\r\nqCarga_276=1.0000\r\nsalvarinfQ"),
+          QStringLiteral("Formato=tx2\r\nincluirCTe\r\nnCT_12=2\r\nsalvarCTe")}},
+        {"a CT-e 4.00 request: the format line and one CT-e, LF only, an instruction to ignore the mode",
+         QStringLiteral("Formato=tx2\nincluirCTe\nnCT_12=3\nsalvarCTe\nignorarmodo=true\n"), "incluirCTe",
+         {QStringLiteral("Formato=tx2\r\nincluirCTe\r\nnCT_12=3\r\nsalvarCTe")}},
+        {"an MDF-e batch: the header inside each manifest stays, the batch's format line goes",
+         QStringLiteral("Formato=tx2\r\nincluirenviMDFe\r\nidLote=77\r\nversao=3.00\r\nsalvarenviMDFe\r\nincluircondutor\r\nxNome_rodo_13=A\r\n"
+                        "salvarcondutor\r\nINCLUIRENVIMDFE\r\nidLote=77\r\nSALVARENVIMDFE\r\n"),
+         "incluirenviMDFe",
+         {QStringLiteral("Formato=tx2\r\nincluirenviMDFe\r\nidLote=77\r\nversao=3.00\r\nsalvarenviMDFe\r\nincluircondutor\r\nxNome_rodo_13=A\r\n"
+                         "salvarcondutor"),
+          QStringLiteral("Formato=tx2\r\nINCLUIRENVIMDFE\r\nidLote=77\r\nSALVARENVIMDFE")}},
+        {"no document", QStringLiteral("Formato=tx2\r\nemaildestinatario=a@b.com\r\n"), "incluirCTe", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(standins::gerenciador::documentosDeTransporte(c.lote, QLatin1String(c.abertura)), c.documentos);
+    }
+}
+
+// The CT-e and MDF-e the module writes, as the real server takes them: each converted by the fiscal kit once the
+// manager's own lines are out, checked against the national schemas and against its key. A key that does not match
+// its document is kept rejected (502, naming the field) in the batch's answer line; what the converter or the schema
+// refuses (a missing group or field, a value of the wrong shape) refuses the batch as the manager's exception naming
+// it, and nothing is kept.
+TEST(GerenciadorDocumentosConteudo, EachCTeAndMDFeIsConvertedAndCheckedAgainstTheSchemaAndItsKey)
+{
+    const QString chaveErrada = QStringLiteral("|%1|REJEITADA|502|Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde a concatenacao "
+                                               "dos campos correspondentes (%2)");
+    const QString excecao = QStringLiteral("EXCEPTION|EspdManTx2Exception|");
+    const auto cte400 = [](const std::function<void(QStringList &)> &troca = {}) {
+        return (QStringList{QStringLiteral("Formato=tx2")} + textoDoModulo("tx2_cte/rodoviario_400.tx2", troca)).join(QStringLiteral("\r\n"));
+    };
+    const auto cte300 = [](const std::function<void(QStringList &)> &troca = {}) {
+        return (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=19"), QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"),
+                            QStringLiteral("Formato=tx2")} +
+                textoDoModulo("tx2_cte/rodoviario_300.tx2", troca))
+            .join(QStringLiteral("\r\n"));
+    };
+    const auto mdfe = [](const std::function<void(QStringList &)> &troca = {}) {
+        return (QStringList{QStringLiteral("Formato=tx2")} + textoDoModulo("tx2_mdfe/mdfe_uma_cidade.tx2", troca)).join(QStringLiteral("\r\n"));
+    };
+    const struct
+    {
+        const char *nome;
+        const char *familia;
+        QString lote;
+        QString chave;
+        QString resposta; // the whole answer, or its start and a word it names
+        const char *nomeia = nullptr;
+    } casos[] = {
+        {"CT-e 4.00 as the module writes it, its e-mail line included", "cte", cte400(), kChaveCTe400,
+         QStringLiteral("|%1|AUTORIZADA|100|Autorizado o uso da CT-e").arg(kChaveCTe400)},
+        {"CT-e 3.00 in its batch envelope", "cte", cte300(), kChaveCTe400, QStringLiteral("19|%1|AUTORIZADA|100|Autorizado o uso da CT-e").arg(kChaveCTe400)},
+        {"CT-e of another number than its key's", "cte", cte400(campo("NCT_12", QStringLiteral("102"))), kChaveCTe400,
+         chaveErrada.arg(kChaveCTe400, QStringLiteral("nCT"))},
+        {"CT-e of another issuer than its key's", "cte", cte400(campo("CNPJ_95", QStringLiteral("11222333000181"))), kChaveCTe400,
+         chaveErrada.arg(kChaveCTe400, QStringLiteral("CNPJ do emitente"))},
+        {"CT-e 3.00 of another code than its key's", "cte", cte300(campo("CCT_6", QStringLiteral("00000102"))), kChaveCTe400,
+         QStringLiteral("19") + chaveErrada.arg(kChaveCTe400, QStringLiteral("cCT"))},
+        {"CT-e of another emission type than its key's", "cte", cte400(campo("TPEMIS_15", QStringLiteral("4"))), kChaveCTe400,
+         chaveErrada.arg(kChaveCTe400, QStringLiteral("tpEmis"))},
+        {"CT-e issued in another month than its key's", "cte", cte400(campo("DHEMI_13", QStringLiteral("2027-01-04T10:00:00-03:00"))), kChaveCTe400,
+         chaveErrada.arg(kChaveCTe400, QStringLiteral("dhEmi"))},
+        {"CT-e without its cargo quantities", "cte", cte400(semBloco("incluirinfQ", "salvarinfQ")), kChaveCTe400, excecao, "infQ"},
+        {"CT-e without its check digit", "cte", cte400([](QStringList &l) { l.removeIf([](const QString &x) { return x.startsWith(QLatin1String("CDV_16=")); }); }),
+         kChaveCTe400, excecao, "cDV"},
+        {"CT-e whose CFOP the schema refuses", "cte", cte400(campo("CFOP_7", QStringLiteral("5000"))), kChaveCTe400, excecao, "CFOP"},
+        {"MDF-e as the module writes it", "mdfe", mdfe(), kChaveMDFe501, QStringLiteral("77|%1|AUTORIZADA|100|Autorizado o uso da MDF-e").arg(kChaveMDFe501)},
+        {"MDF-e of another number than its key's", "mdfe", mdfe(campo("NMDF_10", QStringLiteral("502"))), kChaveMDFe501,
+         QStringLiteral("77") + chaveErrada.arg(kChaveMDFe501, QStringLiteral("nMDF"))},
+        {"MDF-e of another series than its key's", "mdfe", mdfe(campo("SERIE_9", QStringLiteral("2"))), kChaveMDFe501,
+         QStringLiteral("77") + chaveErrada.arg(kChaveMDFe501, QStringLiteral("serie"))},
+        {"MDF-e of another state than its key's", "mdfe", mdfe(campo("CUF_5", QStringLiteral("41"))), kChaveMDFe501,
+         QStringLiteral("77") + chaveErrada.arg(kChaveMDFe501, QStringLiteral("cUF"))},
+        {"MDF-e without its driver", "mdfe", mdfe(semBloco("incluircondutor", "salvarcondutor")), kChaveMDFe501, excecao, "condutor"},
+        {"MDF-e whose plate the schema refuses", "mdfe", mdfe(campo("PLACA_RODO_6", QStringLiteral("AB-12"))), kChaveMDFe501, excecao, "placa"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        g.standin.setConfereConteudo(true);
+        const QString resposta = g.envia(QLatin1String(c.familia), c.lote);
+        if (c.nomeia) {
+            EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();
+            EXPECT_TRUE(resposta.contains(QLatin1String(c.nomeia), Qt::CaseInsensitive)) << resposta.toStdString();
+            EXPECT_TRUE(g.standin.documentos().isEmpty());
+        } else {
+            EXPECT_EQ(resposta.toStdString(), c.resposta.toStdString());
+            const auto d = g.standin.documento(c.chave);
+            ASSERT_TRUE(d.has_value());
+            EXPECT_EQ(d->situacao, c.resposta.contains(QLatin1String("|AUTORIZADA|")) ? QStringLiteral("AUTORIZADA") : QStringLiteral("REJEITADA"));
+        }
+    }
+}

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -49,6 +51,10 @@ public:
             s.setHeight(2 * s.height());
         return s;
     }
+
+    // The width the title of a column takes as the header draws it (in bold, as it draws the current
+    // column's), with the style's margins.
+    int titleWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override
@@ -624,13 +630,18 @@ void DBGrid::applyWidths()
                 w = std::min(300, fontMetrics().averageCharWidth() * f->DisplayWidth() + 8);
         // A column is never narrower than its title (each line of it), whether its width was given, taken from its
         // field or, before the field is there, the header's default: the clerk reads every caption whole.
+        // The header draws the current column's title in bold: the width is the bold title's.
         const QString titulo = model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const int margem = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+        QFont negrito = horizontalHeader()->font();
+        negrito.setBold(true);
+        const QFontMetrics letras(negrito);
         int texto = 0;
         for (const QString &linha : titulo.split(QLatin1Char('\n')))
-            texto = std::max(texto, horizontalHeader()->fontMetrics().horizontalAdvance(linha.trimmed()));
+            texto = std::max(texto, letras.horizontalAdvance(linha.trimmed()));
         if (texto > 0)
-            w = std::max(w > 0 ? w : horizontalHeader()->defaultSectionSize(), texto + 2 * margem);
+            w = std::max({w > 0 ? w : horizontalHeader()->defaultSectionSize(), texto + 2 * margem,
+                          static_cast<const BandedHeader *>(horizontalHeader())->titleWidth(c)});
         if (w > 0)
             setColumnWidth(c, w);
     }

@@ -33,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +281,8 @@ TEST_F(TelasDemoTest, TheDocumentsMarkIsACheckBoxAClickFlips)
     EXPECT_EQ(marca(nfe), 1);
     EXPECT_EQ(marca(cte), 0);
     EXPECT_FALSE(marcada(cte));
+    // The marks posted, every title of the grid is still whole.
+    EXPECT_EQ(cortesDaGrade(grade, 1).filter(QStringLiteral("título")), QStringList()) << cortesDaGrade(grade, 1).join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!")))
         << aba->memoResultado->toPlainText().toStdString();
 }
@@ -298,7 +302,10 @@ QStringList cortesDaGrade(ui::DBGrid *g, int linhas)
 {
     QStringList cortes;
     QHeaderView *h = g->horizontalHeader();
-    const QFontMetrics fm(h->font());
+    // The header draws the current column's title in bold.
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
     for (int c = 0; c < g->model()->columnCount(); ++c) {
         if (h->isSectionHidden(c))
             continue;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace korva;
@@ -540,6 +542,41 @@ TEST(DBGridTest, AGridKeepsRoomForItsLeastRows)
         EXPECT_EQ(grid->FooterVisible(), c.rodape);
         EXPECT_EQ(grid->MinimumRows(), c.linhas);
     }
+}
+
+// The header draws the current column's title in bold: each column is as wide as its bold title with the
+// header's margins, whatever width its field gives (a one-letter field under a long title), also once the
+// data changes and the widths are set again.
+TEST(DBGridTest, EveryTitleShowsWholeAlsoInBold)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    for (auto [campo, titulo] : {std::pair{"ATIVO", "Situação do Cadastro"}, std::pair{"CODIGO", "Documento"}, std::pair{"VALOR", "Valor Total"}}) {
+        GridColumn c;
+        c.FieldName = QString::fromLatin1(campo);
+        c.Title = QString::fromUtf8(titulo);
+        grid->AddColumn(c);
+    }
+    grid->SetDataSource(&source);
+    w.showActive();
+    QFont negrito = grid->horizontalHeader()->font();
+    negrito.setBold(true);
+    const int margem = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    const auto confere = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), QFontMetrics(negrito).horizontalAdvance(grid->Columns(c).Title) + 2 * margem) << grid->Columns(c).Title.toStdString();
+    };
+    confere("opened");
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    ds->DisableControls();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("CODIGO")).SetValue(7);
+    ds->Post();
+    ds->EnableControls();
+    confere("after a change");
 }
 
 TEST(DBGridTest, GroupedRowsStandUnderTheirHeadersAndTheCurrentRowSkipsThem)

@@ -126,6 +126,51 @@ void clique(QWidget *alvo, const QPoint &ponto)
     }
 }
 
+// The window at a clerk's screen, 1366 x 768 with its frame (restored first when it opened maximised).
+void naTelaDoClerk(QWidget *janela)
+{
+    if (janela->windowState() & Qt::WindowMaximized)
+        janela->setWindowState(janela->windowState() & ~Qt::WindowMaximized);
+    janela->resize(QSize(1366, 768) - (janela->frameGeometry().size() - janela->size()));
+    QApplication::processEvents();
+}
+
+// What a grid cuts of what it holds: each visible column's title narrower than its text, each column past the
+// grid's right edge, and fewer than `linhas` rows of room.
+QStringList cortesDaGrade(ui::DBGrid *g, int linhas)
+{
+    QStringList cortes;
+    QHeaderView *h = g->horizontalHeader();
+    // The header draws the current column's title in bold.
+    QFont negrito = h->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const QString titulo = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int largura = 0;
+        for (const QString &linha : titulo.split(QLatin1Char('\n')))
+            largura = std::max(largura, fm.horizontalAdvance(linha));
+        if (h->sectionSize(c) < largura + 4)
+            cortes << QStringLiteral("título \"%1\" cortado").arg(titulo);
+        if (h->sectionPosition(c) + h->sectionSize(c) > g->viewport()->width())
+            cortes << QStringLiteral("coluna \"%1\" além da grade").arg(titulo);
+    }
+    if (g->viewport()->height() < linhas * g->verticalHeader()->defaultSectionSize())
+        cortes << QStringLiteral("menos de %1 linhas à vista (%2 pixels)").arg(linhas).arg(g->viewport()->height());
+    return cortes;
+}
+
+// Whether `w` shows whole inside the viewport of the scroll area `rolagem` as it stands (not scrolled to).
+bool inteiroAVista(QWidget *w, QScrollArea *rolagem)
+{
+    if (!rolagem->viewport()->isAncestorOf(w))
+        return false;
+    const QRect r(w->mapTo(rolagem->viewport(), QPoint(0, 0)), w->size());
+    return w->isVisible() && rolagem->viewport()->rect().contains(r);
+}
+
 // The access key as the key edit shows it: state, year and month, the issuer's CNPJ in its dots, bar and dash,
 // model, series, number, form of issue with the code, check digit.
 QString chaveComMascara(const QString &k)
@@ -285,51 +330,6 @@ TEST_F(TelasDemoTest, TheDocumentsMarkIsACheckBoxAClickFlips)
     EXPECT_EQ(cortesDaGrade(grade, 1).filter(QStringLiteral("título")), QStringList()) << cortesDaGrade(grade, 1).join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!")))
         << aba->memoResultado->toPlainText().toStdString();
-}
-
-// The window at a clerk's screen, 1366 x 768 with its frame (restored first when it opened maximised).
-void naTelaDoClerk(QWidget *janela)
-{
-    if (janela->windowState() & Qt::WindowMaximized)
-        janela->setWindowState(janela->windowState() & ~Qt::WindowMaximized);
-    janela->resize(QSize(1366, 768) - (janela->frameGeometry().size() - janela->size()));
-    QApplication::processEvents();
-}
-
-// What a grid cuts of what it holds: each visible column's title narrower than its text, each column past the
-// grid's right edge, and fewer than `linhas` rows of room.
-QStringList cortesDaGrade(ui::DBGrid *g, int linhas)
-{
-    QStringList cortes;
-    QHeaderView *h = g->horizontalHeader();
-    // The header draws the current column's title in bold.
-    QFont negrito = h->font();
-    negrito.setBold(true);
-    const QFontMetrics fm(negrito);
-    for (int c = 0; c < g->model()->columnCount(); ++c) {
-        if (h->isSectionHidden(c))
-            continue;
-        const QString titulo = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int largura = 0;
-        for (const QString &linha : titulo.split(QLatin1Char('\n')))
-            largura = std::max(largura, fm.horizontalAdvance(linha));
-        if (h->sectionSize(c) < largura + 4)
-            cortes << QStringLiteral("título \"%1\" cortado").arg(titulo);
-        if (h->sectionPosition(c) + h->sectionSize(c) > g->viewport()->width())
-            cortes << QStringLiteral("coluna \"%1\" além da grade").arg(titulo);
-    }
-    if (g->viewport()->height() < linhas * g->verticalHeader()->defaultSectionSize())
-        cortes << QStringLiteral("menos de %1 linhas à vista (%2 pixels)").arg(linhas).arg(g->viewport()->height());
-    return cortes;
-}
-
-// Whether `w` shows whole inside the viewport of the scroll area `rolagem` as it stands (not scrolled to).
-bool inteiroAVista(QWidget *w, QScrollArea *rolagem)
-{
-    if (!rolagem->viewport()->isAncestorOf(w))
-        return false;
-    const QRect r(w->mapTo(rolagem->viewport(), QPoint(0, 0)), w->size());
-    return w->isVisible() && rolagem->viewport()->rect().contains(r);
 }
 
 // The detail's "Financeiro" tab of a closed invoice with its title, at a clerk's screen: the distribution with

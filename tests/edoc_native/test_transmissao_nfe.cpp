@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QTimeZone>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>

@@ -8,6 +8,7 @@
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/ConsultasBrutasNFe.h"
 #include "bench/support/SqlBruto.h"
+#include "bench/support/XmlNFeBruto.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/Tx2NFe.h"
@@ -36,12 +37,9 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/valid.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/openssl/app.h>
 #include <xmlsec/openssl/crypto.h>
-#include <xmlsec/templates.h>
-#include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 
 #include <map>
@@ -174,97 +172,9 @@ void Envio(benchmark::State &state, const char *name)
 
 // ---- The raw side: libxml2, xmlsec, Qt SQL and QNetworkAccessManager directly. ----
 
-// An element of a converted document kept as plain data: what a hand-written libxml2 builder holds.
-struct No
-{
-    std::string nome, texto;
-    std::vector<std::pair<std::string, std::string>> atributos;
-    std::vector<No> filhos;
-};
-
 const xmlChar *X(const char *s)
 {
     return reinterpret_cast<const xmlChar *>(s);
-}
-
-No copia(xmlNode *n)
-{
-    No out{reinterpret_cast<const char *>(n->name), {}, {}, {}};
-    for (xmlAttr *a = n->properties; a; a = a->next) {
-        xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNode *>(a));
-        out.atributos.emplace_back(reinterpret_cast<const char *>(a->name), reinterpret_cast<const char *>(v));
-        xmlFree(v);
-    }
-    for (xmlNode *c = n->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE)
-            out.filhos.push_back(copia(c));
-        else if (c->type == XML_TEXT_NODE)
-            out.texto += reinterpret_cast<const char *>(c->content);
-    }
-    return out;
-}
-
-void constroi(xmlNode *pai, const No &n, xmlNs *ns)
-{
-    xmlNode *e = xmlNewChild(pai, ns, X(n.nome.c_str()), nullptr);
-    for (const auto &[k, v] : n.atributos)
-        xmlNewProp(e, X(k.c_str()), X(v.c_str()));
-    if (!n.texto.empty())
-        xmlNodeAddContent(e, X(n.texto.c_str()));
-    for (const No &f : n.filhos)
-        constroi(e, f, ns);
-}
-
-// The NFe built from its plain data and its infNFe signed (enveloped, inclusive C14N, RSA-SHA1, the certificate in
-// KeyInfo); its serialised text.
-std::string nfeAssinada(const No &infNFe, xmlSecKeyPtr chave, const std::string &certificado)
-{
-    xmlDoc *doc = xmlNewDoc(X("1.0"));
-    xmlNode *nfe = xmlNewNode(nullptr, X("NFe"));
-    xmlNs *ns = xmlNewNs(nfe, X("http://www.portalfiscal.inf.br/nfe"), nullptr);
-    xmlSetNs(nfe, ns);
-    xmlDocSetRootElement(doc, nfe);
-    constroi(nfe, infNFe, ns);
-    xmlNode *inf = nfe->children;
-    xmlAttr *id = xmlHasProp(inf, X("Id"));
-    xmlChar *valor = xmlNodeListGetString(doc, id->children, 1);
-    xmlAddID(nullptr, doc, valor, id);
-    const std::string uri = std::string("#") + reinterpret_cast<const char *>(valor);
-    xmlFree(valor);
-    xmlNode *assinatura = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
-    xmlAddChild(nfe, assinatura);
-    xmlNode *ref = xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, X(uri.c_str()), nullptr);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
-    xmlNode *dados = xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr));
-    xmlSecTmplX509DataAddCertificate(dados);
-    xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecKeyDuplicate(chave);
-    const int r = xmlSecDSigCtxSign(ctx, assinatura);
-    xmlSecDSigCtxDestroy(ctx);
-    if (r < 0)
-        throw std::runtime_error("assinatura xmlsec falhou");
-    // The layout takes the signer's certificate alone: the chain's others that xmlsec wrote are left out.
-    for (xmlNode *c = dados->children; c;) {
-        xmlNode *seguinte = c->next;
-        if (c->type == XML_ELEMENT_NODE) {
-            xmlChar *t = xmlNodeGetContent(c);
-            std::string base64(reinterpret_cast<const char *>(t));
-            xmlFree(t);
-            std::erase_if(base64, [](char ch) { return ch == '\n' || ch == '\r' || ch == ' '; });
-            if (base64 != certificado) {
-                xmlUnlinkNode(c);
-                xmlFreeNode(c);
-            }
-        }
-        c = seguinte;
-    }
-    xmlBuffer *buffer = xmlBufferCreate();
-    xmlNodeDump(buffer, doc, nfe, 0, 0);
-    std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
-    xmlFreeDoc(doc);
-    return out;
 }
 
 // The texts (or, with `serializa`, the markup) of the elements named `nome` of a document, in order (libxml2).
@@ -305,7 +215,7 @@ struct Bruta
     xmlSecKeyPtr chave = nullptr;
     std::string certificado; // the signer's, in base64
     QSslConfiguration tls;
-    std::vector<No> notas;
+    std::vector<bench_bruto::NoXml> notas;
 };
 
 Bruta &bruta(db::Connection &c)
@@ -342,11 +252,7 @@ Bruta &bruta(db::Connection &c)
         lote += nfe.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     const QByteArray convertido = "<lote>" + fiscal::ConverterTx2NFe(lote).xml() + "</lote>";
-    xmlDoc *origem = xmlReadMemory(convertido.constData(), int(convertido.size()), nullptr, nullptr, XML_PARSE_NONET);
-    for (xmlNode *n = xmlDocGetRootElement(origem)->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE)
-            b.notas.push_back(copia(n->children));
-    xmlFreeDoc(origem);
+    b.notas = bench_bruto::documentosDoLote(convertido.toStdString());
     return b;
 }
 
@@ -421,7 +327,7 @@ void Bruto(benchmark::State &state, const char *name)
         std::vector<std::string> assinadas;
         std::string lote = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>0</indSinc>";
         for (int n = 0; n < notas; ++n) {
-            assinadas.push_back(nfeAssinada(b.notas[std::size_t(n)], b.chave, b.certificado));
+            assinadas.push_back(bench_bruto::nfeAssinada(b.notas[std::size_t(n)], b.chave, b.certificado));
             lote += assinadas.back();
         }
         lote += "</enviNFe>";

@@ -3,6 +3,7 @@
 // Batches of 10, 50 and 100 documents of 20 items, so that the growth with the batch shows.
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Tx2NFe.h"
+#include "bench/support/XmlNFeBruto.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
@@ -11,16 +12,10 @@
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/valid.h>
 #include <xmlsec/crypto.h>
-#include <xmlsec/keys.h>
 #include <xmlsec/openssl/app.h>
 #include <xmlsec/openssl/crypto.h>
-#include <xmlsec/templates.h>
-#include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
-#include <xmlsec/xmltree.h>
 
 #include <map>
 #include <memory>
@@ -99,90 +94,13 @@ void BM_Tx2LoteAssinado(benchmark::State &state)
 }
 BENCHMARK(BM_Tx2LoteAssinado)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The element tree of the converted documents, kept as plain data: what a hand-written libxml2 builder would hold.
-struct No
-{
-    std::string nome;
-    std::string texto;
-    std::vector<std::pair<std::string, std::string>> atributos;
-    std::vector<No> filhos;
-};
-
-No copiar(xmlNode *n)
-{
-    No out{reinterpret_cast<const char *>(n->name), {}, {}, {}};
-    for (xmlAttr *a = n->properties; a; a = a->next) {
-        xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNode *>(a));
-        out.atributos.emplace_back(reinterpret_cast<const char *>(a->name), reinterpret_cast<const char *>(v));
-        xmlFree(v);
-    }
-    for (xmlNode *c = n->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE)
-            out.filhos.push_back(copiar(c));
-        else if (c->type == XML_TEXT_NODE)
-            out.texto += reinterpret_cast<const char *>(c->content);
-    }
-    return out;
-}
-
-void construir(xmlNode *pai, const No &n, xmlNs *ns)
-{
-    xmlNode *e = xmlNewChild(pai, ns, reinterpret_cast<const xmlChar *>(n.nome.c_str()), nullptr);
-    for (const auto &[k, v] : n.atributos)
-        xmlNewProp(e, reinterpret_cast<const xmlChar *>(k.c_str()), reinterpret_cast<const xmlChar *>(v.c_str()));
-    if (!n.texto.empty())
-        xmlNodeAddContent(e, reinterpret_cast<const xmlChar *>(n.texto.c_str()));
-    for (const No &f : n.filhos)
-        construir(e, f, ns);
-}
-
-const xmlChar *X(const char *s)
-{
-    return reinterpret_cast<const xmlChar *>(s);
-}
-
-// The enveloped signature of the NFe's infNFe, appended to the NFe, as the national layout asks: inclusive C14N,
-// RSA-SHA1, one reference to "#<Id>" with the enveloped and C14N transforms, SHA-1, the certificate in KeyInfo.
-void assinar(xmlDoc *doc, xmlNode *nfe, xmlSecKeyPtr chave)
-{
-    xmlNode *inf = nfe->children;
-    xmlAttr *id = xmlHasProp(inf, X("Id"));
-    xmlChar *valor = xmlNodeListGetString(doc, id->children, 1);
-    xmlAddID(nullptr, doc, valor, id);
-    const std::string uri = std::string("#") + reinterpret_cast<const char *>(valor);
-    xmlFree(valor);
-    xmlNode *assinatura = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
-    xmlAddChild(nfe, assinatura);
-    xmlNode *ref = xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, X(uri.c_str()), nullptr);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId);
-    xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId);
-    xmlSecTmplX509DataAddCertificate(xmlSecTmplKeyInfoAddX509Data(xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr)));
-    xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecKeyDuplicate(chave);
-    if (xmlSecDSigCtxSign(ctx, assinatura) < 0)
-        throw std::runtime_error("assinatura xmlsec falhou");
-    xmlSecDSigCtxDestroy(ctx);
-}
-
-// The raw work for a batch: each document built, signed in its own tree and serialised.
-std::vector<std::string> loteBruto(const std::vector<No> &notas, xmlSecKeyPtr chave)
+// The raw work for a batch: each document built, signed in its own tree and serialised (XmlNFeBruto.h).
+std::vector<std::string> loteBruto(const std::vector<bench_bruto::NoXml> &notas, xmlSecKeyPtr chave)
 {
     std::vector<std::string> out;
     out.reserve(notas.size());
-    for (const No &infNFe : notas) {
-        xmlDoc *doc = xmlNewDoc(X("1.0"));
-        xmlNode *nfe = xmlNewNode(nullptr, X("NFe"));
-        xmlNs *ns = xmlNewNs(nfe, X("http://www.portalfiscal.inf.br/nfe"), nullptr);
-        xmlSetNs(nfe, ns);
-        xmlDocSetRootElement(doc, nfe);
-        construir(nfe, infNFe, ns);
-        assinar(doc, nfe, chave);
-        xmlBuffer *buffer = xmlBufferCreate();
-        xmlNodeDump(buffer, doc, nfe, 0, 0);
-        out.emplace_back(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
-        xmlBufferFree(buffer);
-        xmlFreeDoc(doc);
-    }
+    for (const bench_bruto::NoXml &infNFe : notas)
+        out.push_back(bench_bruto::nfeAssinada(infNFe, chave));
     return out;
 }
 
@@ -198,12 +116,7 @@ void BM_Libxml2XmlsecLoteAssinado(benchmark::State &state)
     const QString &lote = a.lotes.at(int(state.range(0)));
     // The plain data of the documents (outside the timing); the kit's signed batch only checks the raw result.
     const QByteArray convertido = "<lote>" + fiscal::ConverterTx2NFe(lote).xml() + "</lote>";
-    xmlDoc *origem = xmlReadMemory(convertido.constData(), int(convertido.size()), nullptr, nullptr, XML_PARSE_NONET);
-    std::vector<No> notas;
-    for (xmlNode *n = xmlDocGetRootElement(origem)->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE)
-            notas.push_back(copiar(n->children));
-    xmlFreeDoc(origem);
+    const std::vector<bench_bruto::NoXml> notas = bench_bruto::documentosDoLote(convertido.toStdString());
     const std::vector<QByteArray> kit = fiscal::AssinarLote(fiscal::ConverterTx2NFe(lote).xml(), "infNFe", *a.certificado);
     const std::vector<std::string> bruto = loteBruto(notas, a.chaveBruta);
     if (bruto.size() != kit.size() || valorDaAssinatura(bruto.back()).empty() ||

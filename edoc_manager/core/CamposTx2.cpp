@@ -75,8 +75,20 @@ void escreverCamposTx2(QStringList &lista, const LinhaConsulta &linha)
         const QVariant &valor = linha.at(c).second;
         if (valor.isNull())
             continue;
-        lista.append(Tx2::Campo(linha.at(c).first, globals::TextoEmUmaLinha(TextoCampoTx2(valor)).trimmed()));
+        lista.append(Tx2::Campo(linha.at(c).first, TextoValorTx2(valor)));
     }
+}
+
+QString TextoValorTx2(const QVariant &valor)
+{
+    // A text of one line without blanks or control characters at its ends is written as it is (most fields).
+    if (valor.typeId() == QMetaType::QString) {
+        const QString &s = *static_cast<const QString *>(valor.constData());
+        const auto solto = [](QChar c) { return c.unicode() <= u' ' || c.isSpace(); };
+        if (s.isEmpty() || (!solto(s.front()) && !solto(s.back()) && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'))))
+            return s;
+    }
+    return globals::TextoEmUmaLinha(TextoCampoTx2(valor)).trimmed();
 }
 
 void escreverCamposTx2(QStringList &lista, const db::ResultSet &consulta, int linha)

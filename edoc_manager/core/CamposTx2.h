@@ -60,6 +60,8 @@ LinhaConsulta LinhaDe(const korva::dataset::DataSet &consulta); // the current r
 // leaves a field out by answering null for it); the value's lines are joined with single blanks and trimmed
 // (TextoEmUmaLinha), so a blank value is written as an empty one. A row of one column writes nothing.
 void escreverCamposTx2(QStringList &lista, const LinhaConsulta &linha);
+// A field's value as escreverCamposTx2 writes it after the name and "=" (the value's lines in one, trimmed).
+QString TextoValorTx2(const QVariant &valor);
 void escreverCamposTx2(QStringList &lista, const korva::db::ResultSet &consulta, int linha = 0);
 void escreverCamposTx2(QStringList &lista, const korva::dataset::DataSet &consulta);
 

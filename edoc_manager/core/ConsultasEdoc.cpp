@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
+#include <QStringList>
+
 namespace korva::edoc_manager {
 
 namespace db = korva::db;
@@ -37,6 +39,31 @@ QDateTime dataVigenciaNotaTecnica(db::Connection &c, const QString &codigo, cons
                                                ":AMBIENTE) AS DATA_VIGENCIA FROM DUAL"),
                                 p);
     return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+std::vector<QDateTime> datasVigenciaNotasTecnicas(db::Connection &c, const std::vector<NotaTecnica> &notas, const QString &modelo,
+                                                  const QString &ambiente, double empresa)
+{
+    std::vector<QDateTime> datas;
+    if (notas.empty())
+        return datas;
+    db::Params p;
+    p.set(QStringLiteral("EMPRESA"), empresa, db::ParamType::Float);
+    p.set(QStringLiteral("MODELO_DOCUMENTO"), modelo, db::ParamType::String);
+    p.set(QStringLiteral("AMBIENTE"), ambiente, db::ParamType::String);
+    QStringList colunas;
+    for (std::size_t k = 0; k < notas.size(); ++k) {
+        p.set(QStringLiteral("CODTECNICO%1").arg(k), notas[k].codigo, db::ParamType::String);
+        p.set(QStringLiteral("VERSAO%1").arg(k), notas[k].versao, db::ParamType::Float);
+        colunas << QStringLiteral("korva_pdv.datavigencianotatecnica(:CODTECNICO%1, :EMPRESA, :MODELO_DOCUMENTO, :VERSAO%1, :AMBIENTE) AS DATA_VIGENCIA%1")
+                       .arg(k);
+    }
+    const db::ResultSet r = c.query(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL"), p);
+    for (std::size_t k = 0; k < notas.size(); ++k) {
+        const QVariant v = r.isEmpty() ? QVariant() : r.value(0, int(k));
+        datas.push_back(v.isNull() ? QDateTime() : v.toDateTime());
+    }
+    return datas;
 }
 
 bool notaTecnicaEmVigor(db::Connection &c, const QString &codigo, const QString &modelo, const QString &ambiente, double versao, double empresa)

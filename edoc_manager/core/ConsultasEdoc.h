@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 namespace korva::db {
 class Connection;
 }
@@ -18,6 +20,15 @@ namespace korva::edoc_manager {
 // (korva_pdv.datavigencianotatecnica); null when the database knows no date for them.
 QDateTime dataVigenciaNotaTecnica(korva::db::Connection &c, const QString &codigo, const QString &modelo, const QString &ambiente,
                                   double versao, double empresa);
+// The in-force dates of several notes (each its code and version) for the company, the model and the
+// environment, in the order given, read together in one statement (each as dataVigenciaNotaTecnica answers it).
+struct NotaTecnica
+{
+    QString codigo;
+    double versao = 0;
+};
+std::vector<QDateTime> datasVigenciaNotasTecnicas(korva::db::Connection &c, const std::vector<NotaTecnica> &notas, const QString &modelo,
+                                                  const QString &ambiente, double empresa);
 // Whether a group of a technical note is written: the database's date (the day) is on or after the note's
 // in-force date for the company, model and environment. A note without a date is not in force.
 bool notaTecnicaEmVigor(korva::db::Connection &c, const QString &codigo, const QString &modelo, const QString &ambiente, double versao,

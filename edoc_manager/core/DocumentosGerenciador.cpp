@@ -1,5 +1,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 
+#include "edoc_manager/core/GravaNaNota.h"
+
 #include "edoc/core/SituacaoDocumento.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
@@ -189,15 +191,25 @@ void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, cons
     c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
 }
 
+namespace {
+
+QString problemasFormaEmissao()
+{
+    return QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ");
+}
+
+} // namespace
+
 void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
 {
-    try {
-        db::Transaction t(c, db::Transaction::Mode::Adopt);
-        formaEmissaoDaNota(c, idNota, formaEmissao, justificativa);
-        t.commit();
-    } catch (const core::Error &e) {
-        throw core::Exception(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
-    }
+    gravaNaNota(c, problemasFormaEmissao(),
+                [&] { formaEmissaoDaNota(c, idNota, formaEmissao, justificativa); });
+}
+
+void gravarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    gravaNaTransacao(problemasFormaEmissao(),
+                     [&] { formaEmissaoDaNota(c, idNota, formaEmissao, justificativa); });
 }
 
 QString SQLCteDaLista()

@@ -72,6 +72,8 @@ void formaEmissaoDaNota(korva::db::Connection &c, double idNota, int formaEmissa
 // The same, committed with whatever is open; a failure rolls it back and raises "Problemas ao setar a forma
 // de Emissão para Contingência! " and the database's text.
 void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
+// The same in the caller's open transaction, which commits it; a failure raises the same text.
+void gravarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
 
 // Key list of KORVA.CLAUSULA_IN where the caller of the CT-e entry point puts the CT-e to manage.
 constexpr int ChaveCTes = 15;

@@ -22,4 +22,16 @@ void gravaNaNota(korva::db::Connection &c, const QString &abertura, F &&passo)
     }
 }
 
+// The same step inside the caller's open transaction, left to the caller to commit (an operation that writes
+// several steps of one document together); a failure is raised after `abertura` as above.
+template <typename F>
+void gravaNaTransacao(const QString &abertura, F &&passo)
+{
+    try {
+        passo();
+    } catch (const korva::core::Error &e) {
+        throw korva::core::Exception(abertura + e.message());
+    }
+}
+
 } // namespace korva::edoc_manager

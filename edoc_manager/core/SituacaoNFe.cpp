@@ -48,12 +48,28 @@ edoc::ResultadoSituacao setarNFeProcessamento(db::Connection &c, double idNota)
     return r;
 }
 
+namespace {
+
+const QString kProblemasProcessamento = QStringLiteral("Problemas ao setar a NFe em processamento\r");
+
+edoc::ResultadoSituacao reservaNFe(db::Connection &c, double idNota, const QString &situacaoLida)
+{
+    return edoc::ReservaParaEnvio(c, edoc::DocumentoNFe, idNota, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
+}
+
+} // namespace
+
 edoc::ResultadoSituacao reservarNFeParaEnvio(db::Connection &c, double idNota, const QString &situacaoLida)
 {
     edoc::ResultadoSituacao r;
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
-        r = edoc::ReservaParaEnvio(c, edoc::DocumentoNFe, idNota, situacaoLida, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
-    });
+    gravaNaNota(c, kProblemasProcessamento, [&] { r = reservaNFe(c, idNota, situacaoLida); });
+    return r;
+}
+
+edoc::ResultadoSituacao reservarNFeNaTransacao(db::Connection &c, double idNota, const QString &situacaoLida)
+{
+    edoc::ResultadoSituacao r;
+    gravaNaTransacao(kProblemasProcessamento, [&] { r = reservaNFe(c, idNota, situacaoLida); });
     return r;
 }
 

@@ -34,6 +34,8 @@ korva::edoc::ResultadoSituacao setarNFeProcessamento(korva::db::Connection &c, d
 // P before the document is sent, only when its situation is still `situacaoLida`, the selection's letter (any
 // the table allows when empty): two consoles never send one document at once.
 korva::edoc::ResultadoSituacao reservarNFeParaEnvio(korva::db::Connection &c, double idNota, const QString &situacaoLida);
+// The same written in the caller's open transaction, which commits it.
+korva::edoc::ResultadoSituacao reservarNFeNaTransacao(korva::db::Connection &c, double idNota, const QString &situacaoLida);
 // P held by the console itself, an authorised NF-e too: its cancellation at the authority, its card sale's
 // capture failed; the answer or the next resolve settles it.
 korva::edoc::ResultadoSituacao reterNFeEmProcessamento(korva::db::Connection &c, double idNota);

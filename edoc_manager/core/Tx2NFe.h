@@ -21,8 +21,8 @@ namespace korva::edoc_manager {
 // VW_ITEM_NFE2, which give every value already formatted for the layout) and the company's parameters: the
 // document block, its referenced documents, charge, export, authorised readers, the item blocks with their
 // import, presumed-credit, export and fuel-origin parts, and the payment parts. Which field a row writes is
-// decided by the field tables of Tx2NFe.cpp (one row per field, in the text's order, with its layouts and its
-// rule); the two managers differ only where OpcoesTx2NFe says.
+// decided by the field tables of Tx2NFeCamposCabecalho.cpp and Tx2NFeCamposItem.cpp (one row per field, in the
+// text's order, with its layouts and its rule); the two managers differ only where OpcoesTx2NFe says.
 //
 // Every query of a document is run once per invoice (the item parts too, grouped by item), so that the time
 // of a document grows with its items and not with round trips per item.

@@ -344,30 +344,46 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     lote << QStringLiteral("Formato=tx2");
     QList<em::NFeSelecionada> noLote;
     for (em::NFeSelecionada &n : selecao) {
-        // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
-        // Only while it is as the selection showed it: another console may have sent it meanwhile.
-        if (const edoc::ResultadoSituacao reserva = em::reservarNFeParaEnvio(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
+        // The intent first, committed before the post: whatever happens to the request, the next resolve finds the
+        // invoice in P. Only while it is as the selection showed it: another console may have sent it meanwhile.
+        // Each invoice in one transaction, committed before the next one: its reservation, emission type, carrier
+        // rule and stored text together. One that fails on the way is left as it was (a payment code not yet in
+        // force puts it back in typing, as the builder does); the invoices before it stay reserved.
+        db::Transaction transacao(m_c);
+        if (const edoc::ResultadoSituacao reserva = em::reservarNFeNaTransacao(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
             log(reserva.aviso, Qt::red);
             continue;
         }
-        n.situacao = QStringLiteral("P");
-        if (n.formaEmissao == 1 && m_modo.codigo != 1) {
-            setarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
-            n.formaEmissao = m_modo.codigo;
-        }
-        validarRegraTransportadora(m_c, double(n.idNotaFiscal));
-        const db::ResultSet numeracao =
-            m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-                      paramsNota(double(n.idNotaFiscal)));
-        if (!numeracao.isEmpty()) {
-            n.numeroDocumento = numeracao.value(0, 0).toString();
-            n.serie = numeracao.value(0, 1).toString();
-            n.chaveAcesso = numeracao.value(0, 2).toString();
-        }
+        const QString situacaoLida = n.situacao;
+        const int formaLida = n.formaEmissao;
         edoc::TNFe documento;
-        documento.id_nota = int(n.idNotaFiscal);
-        documento.descricaoFormaEmissao = m_modo.nome;
-        edoc_server::montarTx2NFe(m_c, documento, m_contexto);
+        try {
+            n.situacao = QStringLiteral("P");
+            if (n.formaEmissao == 1 && m_modo.codigo != 1) {
+                em::gravarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
+                n.formaEmissao = m_modo.codigo;
+            }
+            validarRegraTransportadora(m_c, double(n.idNotaFiscal));
+            const db::ResultSet numeracao =
+                m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                          paramsNota(double(n.idNotaFiscal)));
+            if (!numeracao.isEmpty()) {
+                n.numeroDocumento = numeracao.value(0, 0).toString();
+                n.serie = numeracao.value(0, 1).toString();
+                n.chaveAcesso = numeracao.value(0, 2).toString();
+            }
+            documento.id_nota = int(n.idNotaFiscal);
+            documento.descricaoFormaEmissao = m_modo.nome;
+            edoc_server::montarTx2NFe(m_c, documento, m_contexto);
+            transacao.commit();
+        } catch (const em::PagamentoForaDeVigencia &) {
+            transacao.commit(); // back in typing, as the builder left it
+            throw;
+        } catch (...) {
+            n.situacao = situacaoLida;
+            n.formaEmissao = formaLida;
+            throw;
+        }
         n.chaveAcesso = documento.chave_acesso;
         m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
         lote << documento.NFe;

@@ -750,7 +750,7 @@ void Connection::mirrorSession(const Session &s)
     PGresult *res = execBound(postgresHandle(qtDatabase()), QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
                                                    "set_config('korva.no_update', $3, false), set_config('korva.no_delete', $4, false), "
                                                    "set_config('korva.sysdate', $5, false)"),
-                          values, &m_cache->postgres, false, noSavepoint, QStringLiteral("set_config"));
+                          values, &m_cache->postgres, false, false, noSavepoint, QStringLiteral("set_config"));
     PQclear(res);
 }
 
@@ -865,6 +865,15 @@ bool altersSessionTable(const QString &sql)
 
 } // namespace
 
+namespace {
+
+QString failedTransactionMessage()
+{
+    return QStringLiteral("Um comando desta transação falhou: a operação foi desfeita e nada dela foi gravado.");
+}
+
+} // namespace
+
 ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
@@ -880,6 +889,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
     }
     if (altersSessionTable(sql))
         m_cache->sessionTablesReady = false;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);
@@ -1062,7 +1072,11 @@ PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
         binding.add(p ? normalizedValue(*p) : QVariant());
     }
     const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
-    return execBound(postgresHandle(qtDatabase()), text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_pgStatementSavepoint, t.sql);
+    PGconn *pg = postgresHandle(qtDatabase());
+    if (pg && m_inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR)
+        throw DatabaseError(failedTransactionMessage(), t.sql, QStringLiteral("25P02"));
+    return execBound(pg, text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_inTransaction && m_statementSavepoints,
+                     m_pgStatementSavepoint, t.sql, &m_observer);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
@@ -1092,6 +1106,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
     }
     Params copy = params;
     ResultSet::Row row;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         SqliteRun run{*m_cache, execSqlite(*m_cache, t, copy)};
         QSqlQuery &q = *run.entry->query;
@@ -1252,13 +1267,15 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
 
 void Connection::rawExec(const QString &sql)
 {
+    noteCommand(sql);
     if (m_backend == Backend::PostgreSQL) {
         PGconn *pg = postgresHandle(qtDatabase());
         if (!pg)
             throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), sql);
         // A savepoint of the layer's own must not outlive its statement: it is released, in the same
         // round trip, before another command runs (COMMIT and ROLLBACK take it with the transaction).
-        const bool release = m_pgStatementSavepoint && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK");
+        const bool release = m_pgStatementSavepoint && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK") &&
+                             PQtransactionStatus(pg) != PQTRANS_INERROR;
         m_pgStatementSavepoint = false;
         const QByteArray text = sql.toUtf8();
         std::optional<PostgresFailure> failure;
@@ -1350,6 +1367,15 @@ void Connection::commit()
     // A statement not running now was reset when it ended and holds no lock past the commit: it stays
     // prepared for the next transaction; one still running is dropped.
     m_cache->dropBusy();
+    // A failed statement without its savepoint failed the transaction: the server would answer the commit
+    // with a rollback, and the caller must not take it for a commit.
+    if (m_backend == Backend::PostgreSQL) {
+        PGconn *pg = postgresHandle(qtDatabase());
+        if (pg && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+            rollback();
+            throw DatabaseError(failedTransactionMessage(), QStringLiteral("COMMIT"), QStringLiteral("25P02"));
+        }
+    }
     try {
         rawExec(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -634,6 +634,43 @@ TEST_F(EnvioNFeServidor, AnAuthorisationIsNeverStoredWithoutItsXml)
     EXPECT_TRUE(campo(901, "ARQUIVO_NFE").toString().contains(chave(81)));
 }
 
+// A batch in contingency whose second invoice cannot be written into the text: the first stays reserved (P, with
+// the mode's emission type), committed; the second keeps nothing of the send (its situation and its emission type as
+// before), or is back in typing for a payment code not yet in force. Nothing is posted.
+TEST_F(EnvioNFeServidor, AnInvoiceThatFailsLeavesTheOnesBeforeItReservedAndItselfUntouched)
+{
+    const struct
+    {
+        const char *nome;
+        const char *atualizacao; // what makes the second invoice fail
+        const char *situacao;    // the second invoice's situation after it
+        int formaEmissao;        // and its emission type
+    } casos[] = {
+        {"blank key", "UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = NULL WHERE ID_NOTA = :ID", "D", 1},
+        // The builder puts it back in typing; the emission type of the mode, written before, stays.
+        {"payment code 17 before note 2020.006", "UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA = :ID", "D", 5},
+    };
+    // Note 2020.006 from a day to come: the payment codes 16 to 19 are refused.
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = :D"),
+                db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2099, 1, 1), QTime(0, 0))));
+    int id = 1100;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int primeira = ++id, segunda = ++id;
+        nota(primeira, primeira - 1000);
+        nota(segunda, segunda - 1000);
+        c().execute(QString::fromLatin1(caso.atualizacao), db::Params{}.set(QStringLiteral("ID"), segunda, db::ParamType::Integer));
+        QList<NFeSelecionada> selecao = seleciona({primeira, segunda});
+        EXPECT_ANY_THROW(envio({QStringLiteral("FS-DA"), 5, QString::fromUtf8("Falha de comunicação")}).enviarLoteNFe(selecao, false));
+        EXPECT_FALSE(c().inTransaction());
+        EXPECT_EQ(situacao(primeira), QStringLiteral("P"));
+        EXPECT_EQ(campo(primeira, "FORMA_EMISSAO").toInt(), 5);
+        EXPECT_EQ(situacao(segunda), QString::fromLatin1(caso.situacao));
+        EXPECT_EQ(campo(segunda, "FORMA_EMISSAO").toInt(), caso.formaEmissao);
+        EXPECT_TRUE(lotesRecebidos().isEmpty());
+    }
+}
+
 // In mode EPEC a line with "EPEC", "124" and "ENVIADO" is the document registered in contingency, whatever its word.
 TEST_F(EnvioNFeServidor, AnEpecLineSentIsRegisteredInContingency)
 {

@@ -3,8 +3,6 @@
 // DACTE with the conference of a CT-e in typing.
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "platform/reports/Report.h"
-#include "standins/soap/AverbacaoStandin.h"
-#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/EdocServidorCTeFixture.h"
 
 #include <QFile>
@@ -12,8 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -269,14 +265,8 @@ TEST_F(EdocServidorCTe, TheListHoldsTheCTeOfKeyList15WithThoseToSendMarked)
 //   again in the reopened list.
 TEST_F(EdocServidorCTe, CancelaRunsTheInsuranceAfterTheDialogHoweverItEnded)
 {
-    QTemporaryDir pasta;
-    standins::AverbacaoStandin servico{QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345")};
-    ASSERT_TRUE(servico.listen());
-    test::configuraServicoAverbacao(pasta, servico.endereco());
-    const auto limpa = qScopeGuard([] { core::ModuleSettings::setHostFolder(QString()); });
     db::Connection &c = *banco.connection;
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) "
-                             "VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo')"));
+    const SeguradoraDeTeste seguradora(c);
     for (int id : {1, 2, 3}) {
         // The authorised CT-e's stored document, as much of it as the insurer reads.
         c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = :XML WHERE ID_CTE = %1").arg(id),
@@ -332,7 +322,7 @@ TEST_F(EdocServidorCTe, CancelaRunsTheInsuranceAfterTheDialogHoweverItEnded)
         });
         EXPECT_EQ(situacao(k.id), QLatin1String(k.situacao)) << log.toStdString();
         int averbacoes = 0;
-        for (const standins::AverbacaoRecebida &a : servico.averbacoes())
+        for (const standins::AverbacaoRecebida &a : seguradora.servico.averbacoes())
             averbacoes += a.chave == chave(100 + k.id) && !a.cancelamento ? 1 : 0;
         EXPECT_EQ(averbacoes, k.averbacoes) << log.toStdString();
         EXPECT_TRUE(log.contains(QString::fromUtf8("Averbação Seguro. CTe %1").arg(100 + k.id))) << log.toStdString();

@@ -161,12 +161,23 @@ protected:
     }
 };
 
-// No invoice of the server-mode table touches a rule the two managers differ in: the same whole texts.
+// The server-mode text as the native builder writes it for a recipient abroad: without a state registration
+// the native console computes the final-consumer indicator as 1, where the server mode writes the invoice's 0.
+QString comConsumidorFinalCalculado(const char *cenario, const QString &texto)
+{
+    if (qstrcmp(cenario, "exportacao") != 0 && qstrcmp(cenario, "importacao_di") != 0)
+        return texto;
+    QString t = texto;
+    t.replace(QStringLiteral("\nINDFINAL_B25A=0\n"), QStringLiteral("\nINDFINAL_B25A=1\n"));
+    return t;
+}
+
+// Every other rule the two managers share gives the same whole texts.
 TEST_F(Tx2NFeNativo, EachInvoiceOfTheServerModesTableGivesTheSameText)
 {
     ASSERT_TRUE(pkiOk);
     for (const Cenario &cenario : tx2_nfe_golden::kCenarios)
-        confere(cenario, semLinhasEmail(golden(cenario.nome)));
+        confere(cenario, comConsumidorFinalCalculado(cenario.nome, semLinhasEmail(golden(cenario.nome))));
 }
 
 TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
@@ -307,9 +318,7 @@ TEST_F(Tx2NFeNativo, TheRecipientsInvoiceAddressesCloseTheText)
 // flag (0 in every case here): 1 for a customer flagged final consumer, for a recipient without a state
 // registration or with indicator 9 or 2, and for an invoice with interstate destination ICMS above zero; 0 for a
 // contributor. A non-contributor sent with 0 is refused by the authority.
-// Disabled until the shared builder carries this native rule (an option of OpcoesTx2NFe set by
-// opcoesTx2NFeNativo, read by indFinal_B25a on layout 4.00).
-TEST_F(Tx2NFeNativo, DISABLED_OnLayout400TheFinalConsumerIndicatorIsComputed)
+TEST_F(Tx2NFeNativo, OnLayout400TheFinalConsumerIndicatorIsComputed)
 {
     const struct
     {

@@ -60,6 +60,7 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
     m_n.ambiente = m_ctx.ambiente.isEmpty() ? QStringLiteral("P") : m_ctx.ambiente;
     m_n.impressora = m_ctx.impressoraEdoc;
     m_n.veiculoEmTodoLeiaute = m_ctx.opcoes.veiculoSoNoEstadoOuExterior;
+    m_n.consumidorFinalCalculado = m_ctx.opcoes.consumidorFinalCalculado;
     for (int k = 0; k < itens.linhas(); ++k) {
         const QString cst = Linha{&itens, k}.t("TAG_ICMS");
         m_n.existeCST900 |= cst == QLatin1String("900");

@@ -47,6 +47,9 @@ struct OpcoesTx2NFe
     // The e-mail lines from the invoice addresses of the recipient and of the carrier (emailsTx2NFe), none
     // without an address (native); otherwise the invoice's recipient address and an empty copy line.
     bool emailsDoCadastro = false;
+    // The final-consumer indicator computed from the recipient on layout 4.00 too, as on 3.10 (native);
+    // otherwise layout 4.00 writes the invoice's own flag.
+    bool consumidorFinalCalculado = false;
 };
 
 // What the console gives the builder for one document.

@@ -74,7 +74,7 @@ const CampoCabecalho kCabecalho[] = {
     {"tpAmb_B24", Ambos, COL("AMBIENTE_NFE")},
     {"finNFe_B25", Ambos, COL("FINALIDADE_EMISSAO")},
     {"indFinal_B25a", Ambos,
-     F(n.v400 ? n.h.ou("CONSUMIDOR_FINAL", "0") : texto(n.consumidorFinal() ? QStringLiteral("1") : QStringLiteral("0")))},
+     F(n.v400 && !n.consumidorFinalCalculado ? n.h.ou("CONSUMIDOR_FINAL", "0") : texto(n.consumidorFinal() ? QStringLiteral("1") : QStringLiteral("0")))},
     {"indPres_B25b", Ambos, F(texto(QString::number(n.indPres())))},
     {"indIntermed_b25c", Ambos, [](const Nota &n) -> QVariant {
          const bool vigente = n.nt2020006v110 || (!n.v400 && n.nt2020006v100);

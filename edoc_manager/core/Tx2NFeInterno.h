@@ -178,6 +178,7 @@ struct Nota
     bool existeCST900 = false;
     bool existeMonofasica = false;
     bool veiculoEmTodoLeiaute = false; // the vehicle test of layout 4.00 on 3.10 too
+    bool consumidorFinalCalculado = false; // the final-consumer indicator computed on layout 4.00 too
     bool instalacaoCaixas = false; // items invoiced by box where the product says so
     // Technical notes in force.
     bool nt2020006v110 = false;

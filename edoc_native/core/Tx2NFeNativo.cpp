@@ -19,6 +19,7 @@ em::OpcoesTx2NFe opcoesTx2NFeNativo()
     o.origemCombustivelPelaNota = true;
     o.veiculoSoNoEstadoOuExterior = true;
     o.emailsDoCadastro = true;
+    o.consumidorFinalCalculado = true;
     return o;
 }
 

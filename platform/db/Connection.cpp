@@ -295,12 +295,16 @@ QString sqliteDateText(const QDateTime &dt)
 }
 
 // A result column's name as the ERP's database gives it: an unquoted name in upper case; a quoted alias
-// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written. PostgreSQL folds
-// unquoted names to lower case, so there a name with a capital letter was quoted.
-QString columnName(const QString &name, bool postgres)
+// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written, and so a quoted name
+// with a lower-case letter ("Fantasia"), which SQLite gives as it gives an unquoted one: `quoted` holds those
+// of the statement. PostgreSQL folds unquoted names to lower case, so there a name with a capital letter was
+// quoted.
+QString columnName(const QString &name, bool postgres, const QStringList &quoted)
 {
     if (postgres)
         return name == name.toLower() ? name.toUpper() : name;
+    if (quoted.contains(name))
+        return name;
     for (QChar ch : name) {
         const char16_t u = ch.unicode();
         if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
@@ -907,7 +911,7 @@ namespace {
 class SqliteRows
 {
 public:
-    explicit SqliteRows(QSqlQuery &q) : m_q(q)
+    SqliteRows(QSqlQuery &q, const QStringList &quotedNames) : m_q(q)
     {
         QVector<ColumnType> declared;
         QVector<int> lengths;
@@ -929,7 +933,7 @@ public:
         m_types.resize(m_n);
         m_known.resize(m_n);
         for (int i = 0; i < m_n; ++i) {
-            m_cols[i].name = columnName(rec.fieldName(i), false);
+            m_cols[i].name = columnName(rec.fieldName(i), false, quotedNames);
             m_cols[i].type = m_types[i] = i < declared.size() ? declared[i] : ColumnType::Unknown;
             m_cols[i].length = i < lengths.size() ? lengths[i] : 0;
             m_known[i] = m_types[i] != ColumnType::Unknown;
@@ -1050,7 +1054,7 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     QSqlQuery &q = *run.entry->query;
     ResultSet rs;
     if (q.isSelect()) {
-        SqliteRows rows(q);
+        SqliteRows rows(q, t.quotedNames);
         ResultSet::Row row;
         while (rows.next(row))
             rs.appendRow(std::exchange(row, {}));
@@ -1112,7 +1116,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         QSqlQuery &q = *run.entry->query;
         if (!q.isSelect())
             return;
-        SqliteRows rows(q);
+        SqliteRows rows(q, t.quotedNames);
         while (rows.next(row))
             each(row);
         return;

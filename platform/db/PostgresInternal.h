@@ -26,7 +26,7 @@ namespace korva::db {
 // A date and time as the layer writes it ("yyyy-MM-dd HH:mm:ss", with ".zzz" when it has milliseconds).
 QString sqliteDateText(const QDateTime &dt);
 // A result column's name as the ERP's database gives it (see the definition).
-QString columnName(const QString &name, bool postgres);
+QString columnName(const QString &name, bool postgres, const QStringList &quoted = {});
 // The layer's own date texts, and anything Qt's ISO parser takes.
 QDateTime parseDateTime(const QString &s);
 

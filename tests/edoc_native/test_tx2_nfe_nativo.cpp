@@ -161,12 +161,23 @@ protected:
     }
 };
 
-// No invoice of the server-mode table touches a rule the two managers differ in: the same whole texts.
+// The server-mode text as the native builder writes it for a recipient abroad: without a state registration
+// the native console computes the final-consumer indicator as 1, where the server mode writes the invoice's 0.
+QString comConsumidorFinalCalculado(const char *cenario, const QString &texto)
+{
+    if (qstrcmp(cenario, "exportacao") != 0 && qstrcmp(cenario, "importacao_di") != 0)
+        return texto;
+    QString t = texto;
+    t.replace(QStringLiteral("\nINDFINAL_B25A=0\n"), QStringLiteral("\nINDFINAL_B25A=1\n"));
+    return t;
+}
+
+// Every other rule the two managers share gives the same whole texts.
 TEST_F(Tx2NFeNativo, EachInvoiceOfTheServerModesTableGivesTheSameText)
 {
     ASSERT_TRUE(pkiOk);
     for (const Cenario &cenario : tx2_nfe_golden::kCenarios)
-        confere(cenario, semLinhasEmail(golden(cenario.nome)));
+        confere(cenario, comConsumidorFinalCalculado(cenario.nome, semLinhasEmail(golden(cenario.nome))));
 }
 
 TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
@@ -301,6 +312,45 @@ TEST_F(Tx2NFeNativo, TheRecipientsInvoiceAddressesCloseTheText)
                            QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : 1234"),
                            QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "), QStringLiteral("AnexaPDF=1"),
                            QStringLiteral("SALVAR")}));
+}
+
+// On layout 4.00 the native console computes the final-consumer indicator as on 3.10, whatever the invoice's own
+// flag (0 in every case here): 1 for a customer flagged final consumer, for a recipient without a state
+// registration or with indicator 9 or 2, and for an invoice with interstate destination ICMS above zero; 0 for a
+// contributor. A non-contributor sent with 0 is refused by the authority.
+TEST_F(Tx2NFeNativo, OnLayout400TheFinalConsumerIndicatorIsComputed)
+{
+    const struct
+    {
+        const char *caso;
+        std::function<void(Colunas &cab)> muda;
+        const char *indFinal;
+    } casos[] = {
+        {"contributor", [](Colunas &) {}, "0"},
+        {"customer flagged final consumer", [](Colunas &cab) { cab["DEST_CONSUMIDOR_FINAL"] = 1; }, "1"},
+        {"no state registration",
+         [](Colunas &cab) {
+             cab["DEST_IE"] = QVariant();
+             cab["DEST_IND_IE"] = "9";
+         },
+         "1"},
+        {"registration indicator 2", [](Colunas &cab) { cab["DEST_IND_IE"] = "2"; }, "1"},
+        {"interstate destination ICMS", [](Colunas &cab) { cab["VALOR_ICMS_UF_DEST"] = "12.34"; }, "1"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        banco = test::FreshDatabase();
+        SetUp();
+        semeia(Cenario{"venda_interna", true,
+                       [&](Colunas &cab, QList<Colunas> &) {
+                           cab["CONSUMIDOR_FINAL"] = 0;
+                           k.muda(cab);
+                       },
+                       nullptr});
+        TNFe nfe;
+        const QString tx2 = montarNativo(nfe);
+        EXPECT_TRUE(tx2.contains(QStringLiteral("\nINDFINAL_B25A=%1\n").arg(QLatin1String(k.indFinal)))) << tx2.left(1500).toStdString();
+    }
 }
 
 } // namespace tx2_nfe_nativo

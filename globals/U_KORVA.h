@@ -15,6 +15,7 @@
 
 namespace korva::db {
 class Connection;
+class ConsultasLidas;
 }
 namespace korva::dataset {
 class DataSet;
@@ -227,8 +228,8 @@ QString ValidaChaveAcesso(const QString &chaveAcesso, int codigoUf, const QStrin
 
 // OPERACAO_ST_DIEF_SEM (tax value 0) or OPERACAO_ST_DIEF of the nature of operation whose type is one of
 // `tiposNatureza` (quoted codes separated by commas, "'DE','FE'"; each is bound, anything else refused);
-// Null when there is no row.
-QVariant BuscaOperacaoSTDief(const QString &tiposNatureza, double codigoNaturezaOperacao, double valorImposto);
+// Null when there is no row. Through `lidas`, when given, a nature already read is not read again.
+QVariant BuscaOperacaoSTDief(const QString &tiposNatureza, double codigoNaturezaOperacao, double valorImposto, db::ConsultasLidas *lidas = nullptr);
 // Whether the tax-situation code is registered as single-phase and ends in 02, 15, 53 or 61.
 bool STMonofasica(const QString &situacaoTributaria);
 // The database's single-phase taxation of a product; 0 when there is none.

@@ -7,6 +7,7 @@
 #include "globals/U_KORVA_Internal.h"
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConsultasLidas.h"
 #include "platform/fiscal/IdentificacaoFiscal.h"
 #include "platform/formats/Rounding.h"
 
@@ -244,7 +245,7 @@ QString ValidaChaveAcesso(const QString &chaveAcesso, int codigoUf, const QStrin
 
 // --- Look-ups --------------------------------------------------------------------------------------------
 
-QVariant BuscaOperacaoSTDief(const QString &tiposNatureza, double codigoNaturezaOperacao, double valorImposto)
+QVariant BuscaOperacaoSTDief(const QString &tiposNatureza, double codigoNaturezaOperacao, double valorImposto, db::ConsultasLidas *lidas)
 {
     // The list is given as SQL text ("'DE','FE'"): each code is taken out and bound.
     static const QRegularExpression quoted(QStringLiteral("^\\s*'((?:[^']|'')*)'\\s*$"));
@@ -260,11 +261,11 @@ QVariant BuscaOperacaoSTDief(const QString &tiposNatureza, double codigoNatureza
     }
     p.set(QStringLiteral("p_valorImposto"), valorImposto, ParamType::Float);
     p.set(QStringLiteral("p_codigo_natureza"), numberText(codigoNaturezaOperacao), ParamType::String);
-    return dataBase()
-        .query(QStringLiteral(" SELECT case when :p_valorImposto = 0 then o.operacao_st_dief_sem else o.operacao_st_dief end operacao_st_dief"
-                              " FROM korva_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
-                   placeholders.join(QStringLiteral(", ")) + QStringLiteral(") AND o.codigo_natureza_operacao = :p_codigo_natureza"),
-               p)
+    return db::consultaLida(dataBase(), lidas,
+                            QStringLiteral(" SELECT case when :p_valorImposto = 0 then o.operacao_st_dief_sem else o.operacao_st_dief end operacao_st_dief"
+                                           " FROM korva_mat.natureza_operacao o WHERE o.tipo_natureza in (") +
+                                placeholders.join(QStringLiteral(", ")) + QStringLiteral(") AND o.codigo_natureza_operacao = :p_codigo_natureza"),
+                            p)
         .scalar();
 }
 

@@ -8,6 +8,7 @@
 #include "standins/kit/SmtpSink.h"
 #include "standins/sefaz/SefazStandin.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -113,6 +114,16 @@ DemoServicos::DemoServicos(QObject *parent) : QObject(parent), m(std::make_uniqu
 
 DemoServicos::~DemoServicos() = default;
 
+quint16 DemoServicos::portaConfigurada(db::Connection &c)
+{
+    bool ok = false;
+    const int porta = c.scalar(QStringLiteral("SELECT MAX(EDOC_PORTA) FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"))
+                          .toString()
+                          .trimmed()
+                          .toInt(&ok);
+    return ok && porta > 0 && porta < 65536 ? quint16(porta) : quint16(18080);
+}
+
 quint16 DemoServicos::portaGerenciador() const
 {
     return m->gerenciador.porta();
@@ -185,6 +196,22 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         autorizados.push_back(a);
         m->gerenciador.adicionaXml(d.chave, d.xml);
         m->gerenciador.adicionaDocumento(d.chave);
+    }
+    // The NF-e the branches issuing in process sent before the day began and whose answer their console never
+    // read (left in processing): the authority authorised them, and a "Resolve" finds them by their keys.
+    const db::ResultSet enviadas = c.query(QStringLiteral(
+        "SELECT N.CHAVE_ACESSO, N.VALOR_TOTAL, N.DATA_EMISSAO, COALESCE(ES.FUSO_HORARIO, '-03:00') FROM KORVA_NFE.NOTA_FISCAL N "
+        "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF "
+        "WHERE N.CODIGO_EMPRESA <> 1 AND N.EMITENTE = 0 AND N.SITUACAO = 'P' ORDER BY N.ID_NOTA_FISCAL"));
+    for (int i = 0; i < enviadas.rowCount(); ++i) {
+        standins::DocumentoAutoridade a;
+        a.chave = enviadas.value(i, 0).toString().trimmed();
+        if (a.chave.size() != 44)
+            continue;
+        a.protocolo = QStringLiteral("1502600001%1").arg(++n, 5, 10, QLatin1Char('0'));
+        a.dhRecbto = enviadas.value(i, 2).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + enviadas.value(i, 3).toString().trimmed();
+        a.valor = QString::number(enviadas.value(i, 1).toDouble(), 'f', 2);
+        autorizados.push_back(a);
     }
     m->sefaz.carregar(autorizados);
 

@@ -44,6 +44,9 @@ public:
     // Starts both stand-ins and writes their settings. `portaGerenciador` 0 takes a free port. False, with
     // the reason in Portuguese in `erro`, when a stand-in cannot start or a file cannot be written.
     bool inicia(db::Connection &connection, const QString &pastaConfiguracao, quint16 portaGerenciador, QString *erro);
+    // The port the plant's e-document parameters name for the document manager (EDOC_PORTA of company 1), 18080
+    // when they name none: the launcher's stand-in listens there, so a port taken on the machine is changed there.
+    static quint16 portaConfigurada(db::Connection &connection);
 
     quint16 portaGerenciador() const;
     standins::SefazStandin &sefaz();

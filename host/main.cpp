@@ -248,7 +248,7 @@ int main(int argc, char **argv)
             servicos = std::make_unique<korva::host::DemoServicos>();
             const QString folder = demoServicesFolder();
             QString erro;
-            if (servicos->inicia(*connection, folder, 18080, &erro)) {
+            if (servicos->inicia(*connection, folder, korva::host::DemoServicos::portaConfigurada(*connection), &erro)) {
                 korva::core::ModuleSettings::setHostFolder(folder);
             } else {
                 servicos.reset();

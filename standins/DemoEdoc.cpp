@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
@@ -119,15 +120,17 @@ QChar digitoChave(const QString &chave43)
     return QChar(u'0' + (resto < 2 ? 0 : 11 - resto));
 }
 
-QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero)
+// The access key of a document issued in the form `tpEmis` (1 normal, 4 EPEC contingency), its numeric code
+// `codigo` when the document's text gives one (an MDF-e's is its id), else one made from the number.
+QString chaveAcesso(int uf, const QDate &emissao, const QString &cnpj, const char *modelo, int serie, int numero, int tpEmis = 1, int codigo = -1)
 {
     const QString base = QStringLiteral("%1%2%3%4%5%6%7%8")
                              .arg(uf, 2, 10, QLatin1Char('0'))
                              .arg(emissao.toString(QStringLiteral("yyMM")), cnpj, QLatin1String(modelo))
                              .arg(serie, 3, 10, QLatin1Char('0'))
                              .arg(numero, 9, 10, QLatin1Char('0'))
-                             .arg(1)
-                             .arg(numero * 7 + 12345678 % 100000000, 8, 10, QLatin1Char('0'));
+                             .arg(tpEmis)
+                             .arg(codigo >= 0 ? codigo % 100000000 : numero * 7 + 12345678 % 100000000, 8, 10, QLatin1Char('0'));
     return base + digitoChave(base);
 }
 
@@ -164,6 +167,9 @@ struct NotaPropria
     QString chave;
     QDateTime emissao;
     double valor;
+    // The form it is issued in and, in a contingency, the reason (its entry into contingency is its issue).
+    int forma = 1;
+    QString justificativa;
 };
 
 QString decimal(double v, int casas = 2)
@@ -174,6 +180,13 @@ QString decimal(double v, int casas = 2)
 double centavos(double v)
 {
     return double(qRound64(v * 100)) / 100;
+}
+
+// The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
+QStringList motivosContingencia()
+{
+    return {QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora"), QString::fromUtf8("Serviço de autorização da SEFAZ paralisado"),
+            QString::fromUtf8("Problema técnico no servidor de emissão da empresa")};
 }
 
 void visoesNFe(db::Connection &c, const NotaPropria &n)
@@ -230,7 +243,9 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("TIPO_DOCUMENTO"), 1},
            {QStringLiteral("ORIGEM"), QStringLiteral("F")},
            {QStringLiteral("CMUN_FG"), municipio},
-           {QStringLiteral("FORMA_EMISSAO"), QStringLiteral("1")},
+           {QStringLiteral("FORMA_EMISSAO"), QString::number(n.forma)},
+           {QStringLiteral("DATA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hora)},
+           {QStringLiteral("JUSTIFICATIVA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(n.justificativa)},
            {QStringLiteral("DIGITO_CHAVE"), n.chave.right(1)},
            {QStringLiteral("FINALIDADE_EMISSAO"), 1},
            {QStringLiteral("CONSUMIDOR_FINAL"), 0},
@@ -336,6 +351,265 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
                   Params{{QStringLiteral("K"), k.value(0, 0)}, {QStringLiteral("M"), email}});
 }
 
+void gravaLinha(db::Connection &c, const QString &tabela, const QList<std::pair<QString, QVariant>> &colunas)
+{
+    QStringList nomes, marcas;
+    Params p;
+    for (const auto &[nome, valor] : colunas) {
+        nomes << nome;
+        marcas << QLatin1Char(':') + nome;
+        p.set(nome, valor);
+    }
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))), p);
+}
+
+// What the freight side's data view holds for the branch's CT-e in typing: its own truck takes the load of its
+// authorised NF-e from the plant to the client of its state, in the next town; the client pays the freight
+// (it is the taker, with its invoice e-mail); ICMS 00 at 12 % on the service; one service component, the
+// cargo's weight, the truck and its driver.
+void visoesCTe(db::Connection &c, int idCte, int empresa, const QString &chave, int numero, const QDateTime &emissao)
+{
+    const db::ResultSet e = c.query(QStringLiteral(
+        "SELECT E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO, COALESCE(ES.FUSO_HORARIO, '-03:00') "
+        "FROM KORVA_FIS.EMPRESA E JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF "
+        "WHERE E.CODIGO_EMPRESA = :E"),
+        Params{{QStringLiteral("E"), empresa}});
+    const db::ResultSet nfe = c.query(QStringLiteral("SELECT N.CHAVE_ACESSO, N.ID_ENTIDADE_DEST, V.DEST_DOCUMENTO, V.DEST_NOME, V.DEST_IE, V.VALOR_NOTA, "
+                                                     "V.PESO_BRUTO FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
+                                                     "WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO = 'A' ORDER BY N.ID_NOTA_FISCAL"),
+                                      Params{{QStringLiteral("E"), empresa}});
+    if (e.isEmpty() || nfe.isEmpty())
+        return;
+    const QString uf = e.value(0, 2).toString(), municipio = e.value(0, 3).toString(), cidade = e.value(0, 4).toString().toUpper();
+    // The next town the load goes to: Anápolis for the branch in Goiás, Dourados for a plant in Mato Grosso do Sul.
+    const bool go = uf == QLatin1String("GO");
+    const QString municipioFim = go ? QStringLiteral("5201108") : QStringLiteral("5003702");
+    const QString cidadeFim = go ? QStringLiteral("ANAPOLIS") : QStringLiteral("DOURADOS");
+    const double frete = 480.00, icms = centavos(frete * 0.12);
+    const QString cfop = QStringLiteral("5353");
+    gravaLinha(c, QStringLiteral("KORVA_FIS.V_CTE"),
+               {{QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                {QStringLiteral("VERSAO_MODAL"), QStringLiteral("4.00")},
+                {QStringLiteral("CHAVE_ACESSO"), chave},
+                {QStringLiteral("FUSO_HORARIO"), e.value(0, 5).toString()},
+                {QStringLiteral("TIPO_CTE"), 0},
+                {QStringLiteral("TIPO_SERVICO"), 0},
+                {QStringLiteral("TOMADOR_PAPEL"), 3},
+                {QStringLiteral("TOMADOR_ID_ENTIDADE"), nfe.value(0, 1)},
+                {QStringLiteral("TIPO_AMBIENTE"), 2},
+                {QStringLiteral("ICMS_SIMPLES_NACIONAL"), 0},
+                {QStringLiteral("CST_ICMS"), QStringLiteral("00")},
+                {QStringLiteral("VBC_ICMS"), decimal(frete)},
+                {QStringLiteral("PICMS"), QStringLiteral("12.00")},
+                {QStringLiteral("VICMS"), decimal(icms)},
+                {QStringLiteral("REM_NAOCONTRIBUINTE_ICMS"), 0},
+                {QStringLiteral("DEST_NAOCONTRIBUINTE_ICMS"), 0},
+                {QStringLiteral("REGIME_TRIBUTARIO"), 3},
+                {QStringLiteral("DHEMI_13"), emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
+                {QStringLiteral("CUF_5"), chave.left(2)},
+                {QStringLiteral("CCT_6"), chave.mid(35, 8)},
+                {QStringLiteral("CFOP_7"), cfop},
+                {QStringLiteral("NATOP_8"), QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE")},
+                {QStringLiteral("MOD_10"), QStringLiteral("57")},
+                {QStringLiteral("SERIE_11"), QStringLiteral("1")},
+                {QStringLiteral("NCT_12"), QString::number(numero)},
+                {QStringLiteral("TPIMP_14"), QStringLiteral("1")},
+                {QStringLiteral("TPEMIS_15"), QStringLiteral("1")},
+                {QStringLiteral("CDV_16"), chave.right(1)},
+                {QStringLiteral("TPAMB_17"), QStringLiteral("2")},
+                {QStringLiteral("TPCTE_18"), QStringLiteral("0")},
+                {QStringLiteral("PROCEMI_19"), QStringLiteral("0")},
+                {QStringLiteral("VERPROC_20"), QStringLiteral("KORVA 1.0")},
+                {QStringLiteral("CMUNENV_672"), municipio},
+                {QStringLiteral("XMUNENV_673"), cidade},
+                {QStringLiteral("UFENV_674"), uf},
+                {QStringLiteral("MODAL_25"), QStringLiteral("01")},
+                {QStringLiteral("TPSERV_26"), QStringLiteral("0")},
+                {QStringLiteral("CMUNINI_27"), municipio},
+                {QStringLiteral("XMUNINI_28"), cidade},
+                {QStringLiteral("UFINI_29"), uf},
+                {QStringLiteral("CMUNFIM_30"), municipioFim},
+                {QStringLiteral("XMUNFIM_31"), cidadeFim},
+                {QStringLiteral("UFFIM_32"), uf},
+                {QStringLiteral("RETIRA_33"), QStringLiteral("1")},
+                {QStringLiteral("XOBS_87"), QStringLiteral("FRETE DE CARNE RESFRIADA EM VEICULO REFRIGERADO")},
+                {QStringLiteral("CNPJ_95"), e.value(0, 0).toString()},
+                {QStringLiteral("IE_96"), e.value(0, 1).toString()},
+                {QStringLiteral("XNOME_97"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+                {QStringLiteral("XFANT_98"), QStringLiteral("SERRA ALTA")},
+                {QStringLiteral("XLGR_100"), QStringLiteral("RODOVIA BR 153")},
+                {QStringLiteral("NRO_101"), QStringLiteral("KM 5")},
+                {QStringLiteral("XBAIRRO_103"), QStringLiteral("DISTRITO INDUSTRIAL")},
+                {QStringLiteral("CMUN_104"), municipio},
+                {QStringLiteral("XMUN_105"), cidade},
+                {QStringLiteral("CEP_106"), go ? QStringLiteral("74675090") : QStringLiteral("79108560")},
+                {QStringLiteral("UF_107"), uf},
+                {QStringLiteral("FONE_110"), go ? QStringLiteral("6233334444") : QStringLiteral("6733334444")},
+                {QStringLiteral("CNPJ_112"), e.value(0, 0).toString()},
+                {QStringLiteral("IE_114"), e.value(0, 1).toString()},
+                {QStringLiteral("XNOME_115"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+                {QStringLiteral("XLGR_119"), QStringLiteral("RODOVIA BR 153")},
+                {QStringLiteral("NRO_120"), QStringLiteral("KM 5")},
+                {QStringLiteral("XBAIRRO_122"), QStringLiteral("DISTRITO INDUSTRIAL")},
+                {QStringLiteral("CMUN_123"), municipio},
+                {QStringLiteral("XMUN_124"), cidade},
+                {QStringLiteral("CEP_125"), go ? QStringLiteral("74675090") : QStringLiteral("79108560")},
+                {QStringLiteral("UF_126"), uf},
+                {QStringLiteral("CPAIS_127"), QStringLiteral("1058")},
+                {QStringLiteral("XPAIS_128"), QStringLiteral("BRASIL")},
+                {QStringLiteral("CNPJ_199"), nfe.value(0, 2).toString()},
+                {QStringLiteral("IE_201"), nfe.value(0, 4).toString()},
+                {QStringLiteral("XNOME_202"), nfe.value(0, 3).toString()},
+                {QStringLiteral("XLGR_206"), QStringLiteral("AVENIDA BRASIL")},
+                {QStringLiteral("NRO_207"), QStringLiteral("2000")},
+                {QStringLiteral("XBAIRRO_209"), QStringLiteral("CENTRO")},
+                {QStringLiteral("CMUN_210"), municipioFim},
+                {QStringLiteral("XMUN_211"), cidadeFim},
+                {QStringLiteral("CEP_212"), go ? QStringLiteral("75020010") : QStringLiteral("79800000")},
+                {QStringLiteral("UF_213"), uf},
+                {QStringLiteral("VTPREST_228"), decimal(frete)},
+                {QStringLiteral("VREC_229"), decimal(frete)},
+                {QStringLiteral("VCARGA_671"), decimal(nfe.value(0, 5).toString().toDouble())},
+                {QStringLiteral("PROPRED_271"), QStringLiteral("CARNE BOVINA RESFRIADA")},
+                {QStringLiteral("RNTRC_305"), QStringLiteral("45871236")},
+                {QStringLiteral("XNOME_354"), QStringLiteral("JOSE APARECIDO DE SOUZA")},
+                {QStringLiteral("CPF_355"), QStringLiteral("52998224725")}});
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET FECHADO = 1, VERSAO_MODAL = '4.00', TIPO_CTE = 0, TOMADOR_PAPEL = 3, FORMA_EMISSAO = 1, "
+                             "DESTINATARIO_ID_ENTIDADE = :K, TOMADOR_ID_ENTIDADE = :K WHERE ID_CTE = :I"),
+              Params{{QStringLiteral("K"), nfe.value(0, 1)}, {QStringLiteral("I"), idCte}});
+    const int base = idCte * 100;
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_DOCUMENTO"),
+               {{QStringLiteral("ID_CTE_DOCUMENTO"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("MODELO"), 55},
+                {QStringLiteral("CHAVE_ACESSO"), nfe.value(0, 0).toString()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_SERVICO_COMPONENTE"),
+               {{QStringLiteral("ID_CTE_SERVICO_COMPONENTE"), base + 1}, {QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("NOME_MATERIAL"), QStringLiteral("FRETE PESO")}, {QStringLiteral("VALOR"), frete}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_CARGA"),
+               {{QStringLiteral("ID_CTE_CARGA"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("CODIGO_UNIDADE"), QStringLiteral("01")},
+                {QStringLiteral("TIPO_MEDIDA"), QStringLiteral("PESO BRUTO")}, {QStringLiteral("QUANTIDADE"), nfe.value(0, 6).toString().toDouble()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_VEICULO"),
+               {{QStringLiteral("ID_CTE_VEICULO"), base + 1}, {QStringLiteral("ID_CTE"), idCte}, {QStringLiteral("PLACA"), QStringLiteral("KGO4B21")},
+                {QStringLiteral("CAPACIDADE_KG"), QStringLiteral("14000")}, {QStringLiteral("UF_PLACA"), uf},
+                {QStringLiteral("TIPO_PROPRIEDADE_VEICULO"), QStringLiteral("P")}, {QStringLiteral("TIPO_RODADO"), QStringLiteral("03")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CTE_MOTORISTA"),
+               {{QStringLiteral("ID_CTE_MOTORISTA"), base + 1}, {QStringLiteral("ID_CTE"), idCte},
+                {QStringLiteral("NOME"), QStringLiteral("JOSE APARECIDO DE SOUZA")}, {QStringLiteral("CPF"), QStringLiteral("529.982.247-25")}});
+}
+
+// The id of the town `ibge` in the register, added when the register lacks it.
+int cidade(db::Connection &c, int ibge, const QString &nome, const QString &uf)
+{
+    const QVariant id = c.scalar(QStringLiteral("SELECT MIN(ID_CIDADE) FROM KORVA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :M"), Params{{QStringLiteral("M"), ibge}});
+    if (!id.isNull())
+        return id.toInt();
+    const int novo = proximoId(c, QStringLiteral("KORVA_FIN.CIDADE"), QStringLiteral("ID_CIDADE"));
+    gravaLinha(c, QStringLiteral("KORVA_FIN.CIDADE"),
+               {{QStringLiteral("ID_CIDADE"), novo}, {QStringLiteral("DESCRICAO"), nome}, {QStringLiteral("UF"), uf}, {QStringLiteral("CODIGO_MUNICIPIO_IBGE"), ibge}});
+    return novo;
+}
+
+// What the shipping side writes on the branch's MDF-e in typing: its own truck (own cargo) takes the load of its
+// authorised NF-e from the plant to the client in the next town of the state; the chilled beef's NCM, the
+// truck's seal, its driver and the issuer's own insurance of the cargo.
+void visoesMDFe(db::Connection &c, int idMdfe, int empresa, const QString &chave, int numero, const QDateTime &emissao)
+{
+    const db::ResultSet e = c.query(QStringLiteral(
+        "SELECT E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO FROM KORVA_FIS.EMPRESA E "
+        "JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = E.ID_CIDADE WHERE E.CODIGO_EMPRESA = :E"),
+        Params{{QStringLiteral("E"), empresa}});
+    const db::ResultSet nfe = c.query(QStringLiteral("SELECT N.ID_NOTA_FISCAL, V.VALOR_NOTA, V.PESO_BRUTO FROM KORVA_NFE.NOTA_FISCAL N "
+                                                     "JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
+                                                     "WHERE N.CODIGO_EMPRESA = :E AND N.SITUACAO = 'A' ORDER BY N.ID_NOTA_FISCAL"),
+                                      Params{{QStringLiteral("E"), empresa}});
+    if (e.isEmpty() || nfe.isEmpty())
+        return;
+    const QString uf = e.value(0, 2).toString();
+    const bool go = uf == QLatin1String("GO");
+    const int destino = go ? cidade(c, 5201108, QStringLiteral("Anápolis"), uf) : cidade(c, 5003702, QStringLiteral("Dourados"), uf);
+    const int ncm = proximoId(c, QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"), QStringLiteral("ID_CLASSIFICACAO_FISCAL"));
+    gravaLinha(c, QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"),
+               {{QStringLiteral("ID_CLASSIFICACAO_FISCAL"), ncm}, {QStringLiteral("CODIGO_NCM"), QStringLiteral("0201.30.00")},
+                {QStringLiteral("UNIDADE_TRIBUTAVEL"), QStringLiteral("KG")}});
+    const QList<std::pair<QString, QVariant>> colunas = {
+        {QStringLiteral("CHAVE_ACESSO"), chave},
+        {QStringLiteral("SITUACAO_FECHAMENTO"), QStringLiteral("F")},
+        {QStringLiteral("MODELO_CODIGO_DOCUMENTO"), QStringLiteral("58")},
+        {QStringLiteral("TIPO_AMBIENTE"), 2},
+        {QStringLiteral("TIPO_EMITENTE"), 2},
+        {QStringLiteral("DIGITO_CHAVE"), chave.right(1).toInt()},
+        {QStringLiteral("MODAL"), 1},
+        {QStringLiteral("DATA_HORA_EMISSAO"), emissao},
+        {QStringLiteral("FORMA_EMISSAO"), 1},
+        {QStringLiteral("PROCESSO_EMISSAO"), 0},
+        {QStringLiteral("VERSAO_PROCESSO"), QStringLiteral("3.00")},
+        {QStringLiteral("UF_INICIO"), uf},
+        {QStringLiteral("UF_FIM"), uf},
+        {QStringLiteral("EMITENTE_CNPJ"), e.value(0, 0).toString()},
+        {QStringLiteral("EMITENTE_IE"), e.value(0, 1).toString()},
+        {QStringLiteral("EMITENTE_NOME"), QStringLiteral("FRIGORIFICO SERRA ALTA LTDA")},
+        {QStringLiteral("EMITENTE_FANTASIA"), QStringLiteral("SERRA ALTA")},
+        {QStringLiteral("EMITENTE_LOGRADOURO"), QStringLiteral("RODOVIA BR 153")},
+        {QStringLiteral("EMITENTE_NUMERO"), QStringLiteral("KM 5")},
+        {QStringLiteral("EMITENTE_BAIRRO"), QStringLiteral("DISTRITO INDUSTRIAL")},
+        {QStringLiteral("EMITENTE_MUNICIPIO_CODIGO"), e.value(0, 3).toInt()},
+        {QStringLiteral("EMITENTE_MUNICIPIO"), e.value(0, 4).toString().toUpper()},
+        {QStringLiteral("EMITENTE_CEP"), go ? QStringLiteral("74675-090") : QStringLiteral("79108-560")},
+        {QStringLiteral("EMITENTE_UF"), uf},
+        {QStringLiteral("EMITENTE_UF_CODIGO_IBGE"), chave.left(2).toInt()},
+        {QStringLiteral("EMITENTE_FONE"), go ? QStringLiteral("6233334444") : QStringLiteral("6733334444")},
+        {QStringLiteral("EMITENTE_EMAIL"), QStringLiteral("expedicao@serraalta.com.br")},
+        {QStringLiteral("TOTAL_QUANTIDADE_CTE"), 0},
+        {QStringLiteral("TOTAL_QUANTIDADE_CT"), 0},
+        {QStringLiteral("TOTAL_QUANTIDADE_NFE"), 1},
+        {QStringLiteral("TOTAL_QUANTIDADE_NF"), 0},
+        {QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP"), nfe.value(0, 1).toString().toDouble()},
+        {QStringLiteral("CODIGO_UNIDADE_PESO"), QStringLiteral("01")},
+        {QStringLiteral("TOTAL_PESO_BRUTO"), nfe.value(0, 2).toString().toDouble()},
+        {QStringLiteral("INFORMACOES_COMPLEMENTARES"), QStringLiteral("CARGA REFRIGERADA")},
+        {QStringLiteral("TIPO_CARGA"), 5},
+        {QStringLiteral("PRODUTO_PREDOMINANTE"), QStringLiteral("CARNE BOVINA RESFRIADA")},
+        {QStringLiteral("ID_CLASSIFICACAO_FISCAL"), ncm},
+        {QStringLiteral("CEP_CARREGAMENTO"), go ? QStringLiteral("74675-090") : QStringLiteral("79108-560")},
+        {QStringLiteral("CEP_DESCARREGAMENTO"), go ? QStringLiteral("75020-010") : QStringLiteral("79800-000")},
+        {QStringLiteral("VEICULO1_CODIGO"), QStringLiteral("T01")},
+        {QStringLiteral("VEICULO1_PLACA"), QStringLiteral("KGO4B21")},
+        {QStringLiteral("VEICULO1_TARA"), 7200},
+        {QStringLiteral("VEICULO1_CAPACIDADE_KG"), 14000},
+        {QStringLiteral("VEICULO1_CAPACIDADE_M3"), 60},
+        {QStringLiteral("VEICULO1_OUTRO_PROPRIETARIO"), 0},
+        {QStringLiteral("VEICULO1_TIPO_RODADO"), 3},
+        {QStringLiteral("VEICULO1_TIPO_CARROCERIA"), 2},
+        {QStringLiteral("VEICULO1_UF"), uf},
+        {QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("EXPEDICAO")}};
+    QStringList sets;
+    Params p{{QStringLiteral("ID_MDFE"), idMdfe}};
+    for (const auto &[nome, valor] : colunas) {
+        sets << nome + QStringLiteral(" = :") + nome;
+        p.set(nome, valor);
+    }
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET %1 WHERE ID_MDFE = :ID_MDFE").arg(sets.join(QLatin1String(", "))), p);
+    const int base = idMdfe * 100;
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
+               {{QStringLiteral("ID_MDFE_LOCAL_CARREGAMENTO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe},
+                {QStringLiteral("CODIGO_MUNICIPIO"), e.value(0, 3).toInt()}, {QStringLiteral("NOME_MUNICIPIO"), e.value(0, 4).toString().toUpper()}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
+               {{QStringLiteral("ID_MDFE_DOCUMENTO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("MODELO_TIPO"), 3},
+                {QStringLiteral("ID_NOTA_FISCAL"), nfe.value(0, 0)}, {QStringLiteral("MUNICIPIO_DESCARREGAMENTO_ID"), destino}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_LACRE"),
+               {{QStringLiteral("ID_MDFE_LACRE"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("NUMERO_LACRE"), QStringLiteral("SA-%1").arg(numero)}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"),
+               {{QStringLiteral("ID_MDFE_MOTORISTA"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe},
+                {QStringLiteral("NOME"), QStringLiteral("JOSE APARECIDO DE SOUZA")}, {QStringLiteral("CPF"), QStringLiteral("52998224725")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_SEGURO"),
+               {{QStringLiteral("ID_MDFE_SEGURO"), base + 1}, {QStringLiteral("ID_MDFE"), idMdfe}, {QStringLiteral("RESPONSAVEL_SEGURO"), 4},
+                {QStringLiteral("CNPJ_RESPONSAVEL"), e.value(0, 0).toString()}, {QStringLiteral("NOME_SEGURADORA"), QStringLiteral("SEGURADORA CERRADO")},
+                {QStringLiteral("CNPJ_SEGURADORA"), QStringLiteral("55666777000188")}, {QStringLiteral("NUMERO_APOLICE"), QStringLiteral("AP-2026-31")}});
+    gravaLinha(c, QStringLiteral("KORVA_FIS.MDFE_SEGURO_AVERBACAO"),
+               {{QStringLiteral("ID_MDFE_SEGURO_AVERBACAO"), base + 1}, {QStringLiteral("ID_MDFE_SEGURO"), base + 1},
+                {QStringLiteral("NUMERO_AVERBACAO"), QStringLiteral("AV-%1").arg(numero)}});
+}
+
 } // namespace
 
 void installDemoEdoc(db::Connection &c)
@@ -400,9 +674,11 @@ void installDemoEdoc(db::Connection &c)
                   Params{{QStringLiteral("E"), e.codigo}});
         // The reasons the consoles offer for a contingency (each as long as the authority asks of a justification).
         c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '4.00', EDOC_MOTIVOS_CONTINGENCIA = :M WHERE CODIGO_EMPRESA = :E"),
-                  Params{{QStringLiteral("E"), e.codigo},
-                         {QStringLiteral("M"), QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora;Serviço de autorização da SEFAZ "
-                                                                 "paralisado;Problema técnico no servidor de emissão da empresa")}});
+                  Params{{QStringLiteral("E"), e.codigo}, {QStringLiteral("M"), motivosContingencia().join(QLatin1Char(';'))}});
+        // The CT-e layout it sends, and its own fiscal department as the technician the documents name.
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_CTE_MODAL = '4.00', CNPJ_RESP_TECNICO = :C, NOME_RESP_TECNICO = 'SETOR FISCAL', "
+                                 "EMAIL_RESP_TECNICO = 'fiscal@serraalta.com.br', FONE_RESP_TECNICO = '6733334444' WHERE CODIGO_EMPRESA = :E"),
+                  Params{{QStringLiteral("E"), e.codigo}, {QStringLiteral("C"), e.cnpj}});
         for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
             Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("E"), e.codigo},
                      {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
@@ -420,9 +696,12 @@ void installDemoEdoc(db::Connection &c)
     int idMdfe = proximoId(c, QStringLiteral("KORVA_FIS.MDFE"), QStringLiteral("ID_MDFE"));
     for (const Empresa &e : empresas) {
         int numero = 1000 * e.codigo;
+        int idCteDigitacao = 0;
         for (const char *sit : {"D", "P", "A", "G", "C"}) {
             ++numero;
             const QDate emissao = hoje.addDays(-numero % 20);
+            if (QLatin1String(sit) == QLatin1String("D"))
+                idCteDigitacao = idCte;
             // The NF-e in typing has its key too: the sales side makes it when the invoice is written.
             const QString chaveNfe = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, numero);
             const double valor = 1250.0 * (numero % 7 + 1);
@@ -438,7 +717,7 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), chaveNfe}});
-            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor});
+            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
                                      "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},
@@ -448,10 +727,46 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "57", 1, numero)) : QVariant()}});
         }
+        // The branch, which issues in process, keeps one NF-e in typing for the day the authority is out: its key
+        // made in the EPEC form, as the sales side makes it when the invoice is written in contingency.
+        if (e.codigo != 1) {
+            const int epec = 1000 * e.codigo + 6;
+            const QDate emissao = hoje;
+            const QString chaveEpec = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, epec, 4);
+            const double valor = 1250.0 * (epec % 7 + 1);
+            const int idDesta = idNfe;
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, "
+                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO) "
+                                     "VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 1, :K)"),
+                      Params{{QStringLiteral("I"), idNfe++},
+                             {QStringLiteral("E"), e.codigo},
+                             {QStringLiteral("N"), epec},
+                             {QStringLiteral("D"), QDateTime(emissao, QTime(9, 0))},
+                             {QStringLiteral("V"), valor},
+                             {QStringLiteral("K"), chaveEpec}});
+            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
+        }
+        // Each company's CT-e in typing carries the load of its authorised NF-e: the key the freight side made
+        // when it was written, and the freight view's rows the text is built from.
+        {
+            const db::ResultSet cte = c.query(QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, DATA_EMISSAO FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
+                                              Params{{QStringLiteral("I"), idCteDigitacao}});
+            if (!cte.isEmpty()) {
+                const QDateTime quando = cte.value(0, 2).toDateTime();
+                const int numeroCte = cte.value(0, 1).toInt();
+                const QString chaveCte = chaveAcesso(e.uf, quando.date(), e.cnpj, "57", 1, numeroCte);
+                c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET CHAVE_ACESSO = :K WHERE ID_CTE = :I"),
+                          Params{{QStringLiteral("K"), chaveCte}, {QStringLiteral("I"), cte.value(0, 0)}});
+                visoesCTe(c, cte.value(0, 0).toInt(), e.codigo, chaveCte, numeroCte, quando);
+            }
+        }
         numero = 1000 * e.codigo;
+        int idMdfeDigitacao = 0;
         for (const char *sit : {"D", "P", "A", "C", "E"}) {
             ++numero;
             const QDate emissao = hoje.addDays(-numero % 10);
+            if (QLatin1String(sit) == QLatin1String("D"))
+                idMdfeDigitacao = idMdfe;
             const bool comChave = QLatin1String(sit) != QLatin1String("D");
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE (ID_MDFE, CODIGO_EMPRESA, NUMERO_MDFE, SERIE, DATA_EMISSAO, SITUACAO_MDFE, "
                                      "CHAVE_ACESSO) VALUES (:I, :E, :N, '1', :D, :S, :K)"),
@@ -462,11 +777,53 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), comChave ? QVariant(chaveAcesso(e.uf, emissao, e.cnpj, "58", 1, numero)) : QVariant()}});
         }
+        // Each company's MDF-e in typing, with the key the shipping side made when it was written and its load.
+        if (idMdfeDigitacao) {
+            const db::ResultSet m = c.query(QStringLiteral("SELECT NUMERO_MDFE, DATA_EMISSAO FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
+                                            Params{{QStringLiteral("I"), idMdfeDigitacao}});
+            const int numeroMdfe = m.value(0, 0).toInt();
+            const QDateTime quando = m.value(0, 1).toDateTime();
+            visoesMDFe(c, idMdfeDigitacao, e.codigo, chaveAcesso(e.uf, quando.date(), e.cnpj, "58", 1, numeroMdfe, 1, idMdfeDigitacao), numeroMdfe,
+                       quando);
+        }
     }
 
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
     // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
     // e-Doc button of the list opens them).
+    // The branch, which issues in process, bought cattle of the rural producer too (today, open): its own NF-e
+    // of the purchase is the branch's NF-e still in typing, so that its e-Doc button opens the native console.
+    for (const Empresa &e : empresas) {
+        if (e.codigo == 1)
+            continue;
+        const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND SITUACAO = 'D'"),
+                                      Params{{QStringLiteral("E"), e.codigo}});
+        const Params porNota{{QStringLiteral("E"), e.codigo}};
+        if (nfe.isNull() ||
+            !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = 91"), porNota)
+                 .isEmpty())
+            continue;
+        const QDateTime emissao(hoje, QTime(7, 30));
+        gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
+                    {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
+                    {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
+                    {QStringLiteral("CODIGO_FORNECEDOR"), 104},
+                    {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
+                    {QStringLiteral("NOTA_ENTRADA"), 91},
+                    {QStringLiteral("SERIE"), QStringLiteral("1")},
+                    {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
+                    {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
+                    {QStringLiteral("DATA_EMISSAO"), emissao},
+                    {QStringLiteral("DATA_ENTRADA"), emissao},
+                    {QStringLiteral("DATA_CRIACAO"), emissao},
+                    {QStringLiteral("ORIGEM"), QStringLiteral("M")},
+                    {QStringLiteral("SITUACAO"), QStringLiteral("A")},
+                    {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
+                    {QStringLiteral("VALOR_TOTAL"), 28750.00},
+                    {QStringLiteral("CODIGO_INDICE"), 1},
+                    {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+    }
     for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "
                                  "WHERE CODIGO_EMPRESA = 1 AND SITUACAO = :S) WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = :F"),

@@ -93,7 +93,8 @@ inline QString chave(int numero = 4567)
 }
 
 // A processed NF-e of layout `versao` ("4.00" or "3.10", whose elements these are alike) of `itens` items of
-// the supplier of that size, its access key ending in `numero`; each item with a discount, ICMS, IPI, PIS
+// the supplier of that size, its number `numero` (the database keeps one live invoice of a supplier's number)
+// and its access key ending in it; each item with a discount, ICMS, IPI, PIS
 // without a base (the mapped situation's default rate applies on the net value) and COFINS.
 inline QByteArray documento(int itens, int numero = 4567, const QByteArray &versao = QByteArrayLiteral("4.00"))
 {
@@ -114,7 +115,7 @@ inline QByteArray documento(int itens, int numero = 4567, const QByteArray &vers
     const QString chave = importacao::chave(numero);
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"") + versao
            + QByteArrayLiteral("\"><NFe><infNFe versao=\"") + versao + QByteArrayLiteral("\" Id=\"NFe") + chave.toUtf8()
-           + QByteArrayLiteral("\"><ide><nNF>4567</nNF><serie>1</serie><mod>55</mod><dhEmi>2026-03-05T08:15:00-03:00</dhEmi></ide><emit><CNPJ>")
+           + QByteArrayLiteral("\"><ide><nNF>") + QByteArray::number(numero) + QByteArrayLiteral("</nNF><serie>1</serie><mod>55</mod><dhEmi>2026-03-05T08:15:00-03:00</dhEmi></ide><emit><CNPJ>")
            + cnpj(itens).toUtf8() + QByteArrayLiteral("</CNPJ><enderEmit><UF>PR</UF></enderEmit></emit><dest><CNPJ>11222333000181</CNPJ></dest>") + dets
            + QByteArrayLiteral("<transp><modFrete>0</modFrete></transp></infNFe></NFe></nfeProc>");
 }

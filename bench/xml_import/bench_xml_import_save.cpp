@@ -179,15 +179,17 @@ void RawBulk(benchmark::State &state, const char *name)
         return sqlite && t.startsWith(QLatin1String("TIMESTAMP ")) ? t.mid(10) : t;
     };
     const QString xml = QString::fromUtf8(bench::importacao::documento(itens, 1));
+    static int numero = 900000; // the raw invoices' numbers, apart from the imported documents'
     for (auto _ : state) {
+        ++numero;
         Bruta b(c);
         QSqlDatabase banco = c.qtDatabase();
         banco.transaction();
         const double nota = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")));
         bool ok = b.executa(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
                                            "ESPECIE, DATA_EMISSAO, DATA_ENTRADA, VALOR_TOTAL, SITUACAO, SEQUENCIAL_CATEGORIA_ENTRADA, IMPORTADA, ARQUIVO_XML) "
-                                           "VALUES (%1, %2, 1, '4567', '1', 'NFe', %3, %3, 0, 'A', 7, 1, %4)")
-                                .arg(l(nota), l(fornecedor(itens)), l(QDateTime(QDate(2026, 3, 10), QTime())), l(xml)));
+                                           "VALUES (%1, %2, 1, '%5', '1', 'NFe', %3, %3, 0, 'A', 7, 1, %4)")
+                                .arg(l(nota), l(fornecedor(itens)), l(QDateTime(QDate(2026, 3, 10), QTime())), l(xml), QString::number(numero)));
         std::vector<qint64> chaves;
         try {
             chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);

@@ -7,6 +7,7 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_manager/core/GravaNaNota.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -305,7 +306,20 @@ void EnvioNFCe::registra(const QString &texto, FitaCupom *fita, double idCupom, 
 {
     if (fita)
         fita->setCor(cor, negrito);
-    RegistrarLogNFCe(texto, fita, idCupom);
+    // An exception of the manager reaches the tape as what it means and what to do, the manager's own text
+    // after it; each line of the message a line of the tape, at the indentation of the first.
+    const QString mensagem = mensagemDoManager(texto);
+    if (!fita || mensagem == texto) {
+        RegistrarLogNFCe(mensagem, fita, idCupom);
+    } else {
+        qsizetype brancos = 0;
+        while (brancos < texto.size() && texto[brancos].isSpace())
+            ++brancos;
+        const QString recuo = texto.left(brancos);
+        const QStringList linhas = mensagem.split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            RegistrarLogNFCe(i == 0 ? linhas[i] : recuo + linhas[i], fita, idCupom);
+    }
     if (fita)
         fita->setCor(Qt::black, false);
 }

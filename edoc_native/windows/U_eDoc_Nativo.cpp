@@ -27,6 +27,7 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QSizePolicy>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -227,6 +229,12 @@ void TF_eDoc_Nativo::criaCabecalho()
     lblSefaz = rotulo(GroupBoxEdoc, "lblSefaz", QString());
     Label22 = rotulo(GroupBoxEdoc, "Label22", QString::fromUtf8("Situação SVC-AN"));
     lblScan = rotulo(GroupBoxEdoc, "lblScan", QString());
+    // The services' situations are the authority's own texts, of any length: they wrap rather than widen the
+    // window past the screen.
+    for (QLabel *l : {lblSefaz, lblScan}) {
+        l->setWordWrap(true);
+        l->setMinimumWidth(150);
+    }
     situacoes->addRow(rotulo(GroupBoxEdoc, "Label_lblSefaz", QString::fromUtf8("Situação SEFAZ")), lblSefaz);
     situacoes->addRow(Label22, lblScan);
     edoc->addLayout(situacoes);
@@ -248,6 +256,10 @@ void TF_eDoc_Nativo::criaCabecalho()
     auto *motivo = new QHBoxLayout(GroupBoxMotivoContingencia);
     motivo->setContentsMargins(4, 0, 4, 2);
     ComboBoxMotivoContingencia = forms::control<QComboBox>(GroupBoxMotivoContingencia, "ComboBoxMotivoContingencia", ui::ControlKind::None);
+    // The reasons are as long as the authority asks of a justification: the box shows the start of the chosen one
+    // and its list the whole of each.
+    ComboBoxMotivoContingencia->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxMotivoContingencia->setMinimumContentsLength(20);
     ComboBoxMotivoContingencia->setMinimumWidth(200);
     motivo->addWidget(ComboBoxMotivoContingencia);
     edoc->addWidget(GroupBoxMotivoContingencia, 1);
@@ -266,8 +278,16 @@ void TF_eDoc_Nativo::criaCabecalho()
     auto *cancelamento = new QHBoxLayout(GroupCancelamento);
     cancelamento->setContentsMargins(6, 2, 6, 4);
     lblProtocoloCancelamento = rotulo(GroupCancelamento, "lblProtocoloCancelamento", QString());
+    lblProtocoloCancelamento->setWordWrap(true);
     cancelamento->addWidget(lblProtocoloCancelamento);
     linha->addWidget(GroupCancelamento);
+    // The contingency reason and the cancellation come and go with the mode and the document: their room is kept
+    // while they are hidden, so that showing them never widens the window (nor pushes the printer off a screen).
+    for (QWidget *grupo : {static_cast<QWidget *>(GroupBoxMotivoContingencia), static_cast<QWidget *>(GroupCancelamento)}) {
+        QSizePolicy politica = grupo->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        grupo->setSizePolicy(politica);
+    }
 
     layout->insertWidget(0, pnlVerificaCertificado);
     layout->insertWidget(1, cabecalho);
@@ -812,6 +832,7 @@ void TF_eDoc_Nativo::carregarMotivosContingencia(const QString &lista)
 {
     ComboBoxMotivoContingencia->clear();
     ComboBoxMotivoContingencia->addItems(MotivosContingencia(lista));
+    ComboBoxMotivoContingencia->view()->setMinimumWidth(ComboBoxMotivoContingencia->view()->sizeHintForColumn(0) + 8);
     ComboBoxMotivoContingencia->setCurrentIndex(-1);
 }
 

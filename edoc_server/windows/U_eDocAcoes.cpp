@@ -43,6 +43,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace korva::edoc_server {
 
 using namespace korva;
@@ -229,23 +231,35 @@ void TF_eDoc::cancelarFacade()
         return;
     m_linhasCancelamento = v.linhas;
     m_tipoReimpressao = v.tipoReimpressao;
-    const std::unique_ptr<fiscal_services::TF_eDocCancelamento> dialogo = criaDialogoCancelamento();
-    const auto solta = qScopeGuard([this] { m_dialogoCancelamento = nullptr; });
-    RichProgresso->clear();
-    respostasCancelamento = edoc_manager::RespostasCancelamento();
-    habilitarBotoes(false);
-    try {
-        if (cte) {
-            gerenciaCancelamentoCTe(selecao);
-        } else {
-            gerenciaCancelamento(selecao);
-            // The trips of the cancelled invoices' shipping lists are withdrawn from monitoring.
-            if (utilizaSistemaMonitoramento)
-                cancelarViagensMonitoramento();
+    std::exception_ptr falha;
+    {
+        const std::unique_ptr<fiscal_services::TF_eDocCancelamento> dialogo = criaDialogoCancelamento();
+        const auto solta = qScopeGuard([this] { m_dialogoCancelamento = nullptr; });
+        RichProgresso->clear();
+        respostasCancelamento = edoc_manager::RespostasCancelamento();
+        habilitarBotoes(false);
+        try {
+            if (cte) {
+                gerenciaCancelamentoCTe(selecao);
+            } else {
+                gerenciaCancelamento(selecao);
+                // The trips of the cancelled invoices' shipping lists are withdrawn from monitoring.
+                if (utilizaSistemaMonitoramento)
+                    cancelarViagensMonitoramento();
+            }
+        } catch (const std::exception &) {
+            falha = std::current_exception();
         }
-    } catch (const std::exception &) {
-        const QString mensagem = core::exceptionMessage(std::current_exception());
-        if (!cte)
+    }
+    // The insurance run follows the CT-e dialog however it ended (left, confirmed or broken by an error): it
+    // endorses the selection and the cancellations still pending at the insurer, and ticks the selection again.
+    if (cte)
+        gerenciarAverbacaoSeguro(true);
+    if (falha) {
+        const QString mensagem = core::exceptionMessage(falha);
+        if (cte)
+            remarcarSelecaoCTe();
+        else
             remarcarSelecaoNFe(notasDaSelecao(selecao));
         exibirLog(QString(), Qt::red);
         exibirLog(mensagem, Qt::red);
@@ -369,14 +383,12 @@ void TF_eDoc::gerenciaCancelamentoCTe(dataset::Query *selecao)
     QList<double> ctes;
     for (selecao->First(); !selecao->Eof(); selecao->Next())
         ctes << selecao->FieldByName(QStringLiteral("ID_CTE")).AsFloat();
-    const auto devolve = qScopeGuard([this] {
-        if (listaCTeNaFrente()->Active())
-            reabreListaCTe();
-    });
+    // The service's state and emission mode brought up to date first (only while "Atualiza" may ask).
+    if (!ctes.isEmpty())
+        consultarStatusCTe();
     for (double id : ctes)
         cancelarCTe(id);
-    // The endorsements of the CT-e cancelled are cancelled at the insurer.
-    gerenciarAverbacaoSeguro(true);
+    remarcarSelecaoCTe();
 }
 
 bool TF_eDoc::cancelarNFe(const QString &chave, double id_nota_fiscal)

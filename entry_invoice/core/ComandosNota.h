@@ -65,12 +65,20 @@ private:
 class OperacaoNota
 {
 public:
-    explicit OperacaoNota(db::Connection &c) : m_transacao(c), m_adiados(c) {}
+    // `falhasAbortam`: no failed statement is survived inside the operation (each failure leaves it and its
+    // transaction is rolled back); when the operation owns its transaction, its statements then run without
+    // a savepoint each (see db::Connection::StatementSavepoints).
+    explicit OperacaoNota(db::Connection &c, bool falhasAbortam = false) : m_transacao(c), m_adiados(c)
+    {
+        if (falhasAbortam && m_transacao.ownsTransaction())
+            m_semPontos.emplace(c, db::Connection::StatementSavepoints::FailuresAbort);
+    }
     void confirma() { m_transacao.commit(); }
 
 private:
     db::Transaction m_transacao;
     db::Connection::DeferCommits m_adiados;
+    std::optional<db::Connection::StatementSavepoints> m_semPontos;
 };
 
 // Values of a record, by upper-case column name.

@@ -80,11 +80,13 @@ QString recusaBaixa(const FatosBaixa &f)
     return {};
 }
 
-BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa)
+BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa, const QString &supervisor)
 {
     const db::ResultSet rs = c.query(QStringLiteral("SELECT USER, SYSDATE FROM DUAL"));
     BaixaDireta b;
-    b.usuario = rs.value(0, 0).toString();
+    // The discharge is the supervisor's who proved his password for it, not the clerk's whose session it is;
+    // named as the database names its users.
+    b.usuario = supervisor.trimmed().isEmpty() ? rs.value(0, 0).toString() : supervisor.trimmed().toUpper();
     b.data = rs.value(0, 1).toDateTime();
     b.justificativa = justificativa;
     return b;

@@ -83,7 +83,9 @@ struct BaixaDireta
     QDateTime data;
     QString justificativa;
 };
-BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa);
+// The direct discharge's who, when and why: the supervisor who confirmed it when one was asked for (the
+// session's database user otherwise), the database's time and the justification.
+BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa, const QString &supervisor = QString());
 void aplicaBaixaDireta(dataset::DataSet &nota, const BaixaDireta &b);
 
 // Records a pending workflow row of the invoice with the justification; returns its id.

@@ -8,10 +8,14 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConsultasLidas.h"
 #include "platform/db/Lote.h"
 #include "platform/formats/Numbers.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <map>
 
 #include <utility>
 
@@ -115,18 +119,21 @@ ParamType tipoParametro(const QString &coluna)
 // the record has no copy) and the old key.
 Params parametrosItem(const Registro &item, const Registro &antigo)
 {
+    // The columns' names, their copies' ("...1") and the old key's differ from one another: each is added without
+    // searching those before it (a save of many items builds this list for each).
     Params p;
+    p.reserve(int(ColunasItemEntrada().size()) + 8);
     for (const QString &coluna : ColunasItemEntrada())
-        p.set(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
+        p.add(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
     for (auto it = colunasDeCopia().constBegin(); it != colunasDeCopia().constEnd(); ++it) {
         if (!it.value().endsWith(QLatin1Char('1')))
             continue;
         const QVariant v = item.contains(it.value()) ? item.value(it.value()) : item.value(it.key());
-        p.set(it.value(), valorParametro(it.key(), v), ParamType::Float);
+        p.add(it.value(), valorParametro(it.key(), v), ParamType::Float);
     }
     const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
                                                                                     : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
-    p.set(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
+    p.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
     return p;
 }
 
@@ -525,6 +532,115 @@ Registro novoItem(double chave, const ResultSet &ultimo, const NotaItens &nota, 
     return item;
 }
 
+// The item's quantity in the stock unit, as the stock routine converts it.
+const QString &sqlQuantidadeConvertida()
+{
+    static const QString sql =
+        QStringLiteral("SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL ");
+    return sql;
+}
+Params parametrosQuantidade(const Registro &item)
+{
+    return Params{}
+        .set(QStringLiteral("MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+        .set(QStringLiteral("QUANTIDADE"), n(item, "QUANTIDADE_UND"), ParamType::Float)
+        .set(QStringLiteral("UNIDADE"), t(item, "UNIDADE_ENTRADA"), ParamType::String);
+}
+
+// The warehouse of the company where the material is stocked, with the stock row's flag.
+QString sqlAlmoxarifado(const QString &material)
+{
+    return QStringLiteral("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo %1\n"
+                          "  FROM KORVA_MAT.v_Almoxarifado A, korva_mat.estoque E \n"
+                          " WHERE codigo_empresa = :codigo_empresa \n"
+                          "   AND A.codigo_almoxarifado = E.codigo_almoxarifado \n"
+                          "   AND E.codigo_material %2 \n"
+                          "   AND A.codigo_almoxarifado = :codigo_almoxarifado ")
+        .arg(material.isEmpty() ? QString() : QStringLiteral(", E.codigo_material"), material.isEmpty() ? QStringLiteral("= :codigo_material") : material);
+}
+Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)
+{
+    return Params{}
+        .set(QStringLiteral("codigo_empresa"), codigoEmpresa, ParamType::Float)
+        .set(QStringLiteral("codigo_material"), numeroCurto(codigoMaterial), ParamType::String)
+        .set(QStringLiteral("codigo_almoxarifado"), codigoAlmoxarifado, ParamType::Float);
+}
+
+// ValidaAlmoxarifado, through `lidas` when given (the rows read for the items of one save).
+QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas)
+{
+    const ResultSet r = db::consultaLida(c, lidas, sqlAlmoxarifado({}), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    if (r.isEmpty()) {
+        core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
+                             numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
+                             QStringLiteral("! Por favor, verifique! "),
+                         core::mtError, core::mbOK);
+        return QString();
+    }
+    if (valorNumero(r.value(0, 2)) == 0) {
+        core::MessageDlg(QStringLiteral("Operação não permitida! Almoxarifado ") + numeroCurto(codigoAlmoxarifado) +
+                             QStringLiteral(" desativado para o Material ") + numeroCurto(codigoMaterial) +
+                             QStringLiteral("! Verifique o cadastro de Materiais!"),
+                         core::mtError, core::mbOK);
+        return QString();
+    }
+    return valorTexto(r.value(0, 0));
+}
+
+// The rows each item's quantity conversion and warehouse check read, read for all `itens` at once and kept in
+// `lidas` where each item's check looks them up (an item whose values change before its check reads its own).
+void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, db::ConsultasLidas &lidas)
+{
+    constexpr std::size_t kPorComando = 100;
+    for (std::size_t inicio = 0; inicio < itens.size(); inicio += kPorComando) {
+        const std::size_t fim = std::min(itens.size(), inicio + kPorComando);
+        QStringList partes;
+        Params p;
+        for (std::size_t i = inicio; i < fim; ++i) {
+            const Params q = parametrosQuantidade(itens[i]->item);
+            const QString k = QString::number(i - inicio);
+            partes << QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
+            p.add(QStringLiteral("M") + k, q.at(0).value, ParamType::String);
+            p.add(QStringLiteral("Q") + k, q.at(1).value, ParamType::Float);
+            p.add(QStringLiteral("U") + k, q.at(2).value, ParamType::String);
+        }
+        // One plan for all of them (a union of as many selects would be planned branch by branch).
+        const ResultSet r = c.query(QStringLiteral("SELECT V.column1 K, KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(V.column2, V.column3, V.column4) "
+                                                   "QTDE FROM (VALUES ") +
+                                        partes.join(QStringLiteral(", ")) + QStringLiteral(") V"),
+                                    p);
+        for (int l = 0; l < r.rowCount(); ++l) {
+            ResultSet uma;
+            uma.setColumns({db::Column{QStringLiteral("QTDE")}});
+            uma.appendRow({r.value(l, 1)});
+            lidas.guarda(sqlQuantidadeConvertida(), parametrosQuantidade(itens[inicio + std::size_t(r.value(l, 0).toInt())]->item), std::move(uma));
+        }
+    }
+    // The warehouses: the stock rows of the items' materials in each of their warehouses.
+    std::map<double, QVariantList> materiaisPorAlmoxarifado;
+    for (const GravacaoItem *g : itens)
+        materiaisPorAlmoxarifado[n(g->item, "CODIGO_ALMOXARIFADO")] << numeroCurto(n(g->item, "CODIGO_MATERIAL"));
+    std::map<std::pair<double, QString>, ResultSet> achados;
+    for (const auto &[almoxarifado, materiais] : materiaisPorAlmoxarifado)
+        db::consultaEmLista(c, sqlAlmoxarifado(QStringLiteral("IN (:materiais)")), QStringLiteral("materiais"), materiais, ParamType::String,
+                            Params{}
+                                .set(QStringLiteral("codigo_empresa"), nota.codigoEmpresa, ParamType::Float)
+                                .set(QStringLiteral("codigo_almoxarifado"), almoxarifado, ParamType::Float),
+                            [&, almoxarifado = almoxarifado](const QVector<QVariant> &linha) {
+                                ResultSet &rs = achados[{almoxarifado, linha.value(3).toString()}];
+                                if (rs.columns().isEmpty())
+                                    rs.setColumns({db::Column{QStringLiteral("NOME")}, db::Column{QStringLiteral("CODIGO_ALMOXARIFADO")},
+                                                   db::Column{QStringLiteral("ATIVO")}});
+                                rs.appendRow(linha.mid(0, 3));
+                            });
+    for (const GravacaoItem *g : itens) {
+        const double almoxarifado = n(g->item, "CODIGO_ALMOXARIFADO");
+        const double material = n(g->item, "CODIGO_MATERIAL");
+        const auto it = achados.find({almoxarifado, numeroCurto(material)});
+        lidas.guarda(sqlAlmoxarifado({}), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
+    }
+}
+
 } // namespace
 
 Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
@@ -557,11 +673,7 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
 {
     (void)nota;
     // 1. The quantity in the stock unit.
-    const QVariant qtde = c.scalar(QStringLiteral("SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL "),
-                                   Params{}
-                                       .set(QStringLiteral("MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
-                                       .set(QStringLiteral("QUANTIDADE"), n(item, "QUANTIDADE_UND"), ParamType::Float)
-                                       .set(QStringLiteral("UNIDADE"), t(item, "UNIDADE_ENTRADA"), ParamType::String));
+    const QVariant qtde = db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
     poe(item, "QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
     // 2. The batches' quantity.
     if (t(item, "UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
@@ -595,10 +707,12 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
     }
     // 5. ICMS ST, unless the category is reimbursed.
     if (categoria.ressarcimentoSt == 0) {
-        const QVariant st = c.scalar(QStringLiteral(" select st.substituicao_tributaria \n"
-                                                    "   from korva_fis.situacao_tributaria st \n"
-                                                    " where st.codigo_situacao_tributaria = :situacao_icms "),
-                                     Params{}.set(QStringLiteral("situacao_icms"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
+        const QVariant st = db::consultaLida(c, ctx.situacoesLidas,
+                                             QStringLiteral(" select st.substituicao_tributaria \n"
+                                                            "   from korva_fis.situacao_tributaria st \n"
+                                                            " where st.codigo_situacao_tributaria = :situacao_icms "),
+                                             Params{}.set(QStringLiteral("situacao_icms"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String))
+                                .scalar();
         if (valorNumero(st) == 1) {
             if (n(item, "BASE_CALCULO_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Base Calculo ICMS ST "), core::mtError, QStringLiteral("BASE_CALCULO_ICMS_ST"));
@@ -694,31 +808,7 @@ bool Verifica_RateioItem(db::Connection &c, const Registro &item, const NotaIten
 
 QString ValidaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)
 {
-    const ResultSet r = c.query(QStringLiteral("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo \n"
-                                               "  FROM KORVA_MAT.v_Almoxarifado A, korva_mat.estoque E \n"
-                                               " WHERE codigo_empresa = :codigo_empresa \n"
-                                               "   AND A.codigo_almoxarifado = E.codigo_almoxarifado \n"
-                                               "   AND E.codigo_material = :codigo_material \n"
-                                               "   AND A.codigo_almoxarifado = :codigo_almoxarifado "),
-                                Params{}
-                                    .set(QStringLiteral("codigo_empresa"), codigoEmpresa, ParamType::Float)
-                                    .set(QStringLiteral("codigo_material"), numeroCurto(codigoMaterial), ParamType::String)
-                                    .set(QStringLiteral("codigo_almoxarifado"), codigoAlmoxarifado, ParamType::Float));
-    if (r.isEmpty()) {
-        core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
-                             numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
-                             QStringLiteral("! Por favor, verifique! "),
-                         core::mtError, core::mbOK);
-        return QString();
-    }
-    if (valorNumero(r.value(0, 2)) == 0) {
-        core::MessageDlg(QStringLiteral("Operação não permitida! Almoxarifado ") + numeroCurto(codigoAlmoxarifado) +
-                             QStringLiteral(" desativado para o Material ") + numeroCurto(codigoMaterial) +
-                             QStringLiteral("! Verifique o cadastro de Materiais!"),
-                         core::mtError, core::mbOK);
-        return QString();
-    }
-    return valorTexto(r.value(0, 0));
+    return validaAlmoxarifado(c, codigoAlmoxarifado, codigoEmpresa, codigoMaterial, nullptr);
 }
 
 void validaDadosImportacao(const Registro &item, ContextoItemEntrada &ctx)
@@ -779,7 +869,7 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     // 4. Brazil: the nature, the deferral, the PIS/COFINS credit and the CSTs.
     if (nota.codigoPais == 55) {
         const double cfop = n(item, "CODIGO_NATUREZA_OPERACAO");
-        if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop))
+        if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
             Abort();
         if (n(item, "ICMS_DIFERIDO") > 100)
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"));
@@ -787,12 +877,12 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"));
         QString descricao;
         if (!nulo(item, "CODIGO_BASE_CREDITO")) {
-            if (!items::ValidaBaseCreditoCfop(c, descricao, cfop, n(item, "CODIGO_BASE_CREDITO")))
+            if (!items::ValidaBaseCreditoCfop(c, descricao, cfop, n(item, "CODIGO_BASE_CREDITO"), ctx.situacoesLidas))
                 Abort();
             poe(item, "DESCRICAO_BASE_CREDITO", descricao);
         }
         if (!nulo(item, "CODIGO_TIPO_CREDITO")) {
-            if (!items::ValidaTipoCreditoCfop(c, descricao, cfop, n(item, "CODIGO_TIPO_CREDITO")))
+            if (!items::ValidaTipoCreditoCfop(c, descricao, cfop, n(item, "CODIGO_TIPO_CREDITO"), ctx.situacoesLidas))
                 Abort();
             poe(item, "DESCRICAO_TIPO_CREDITO", descricao);
         }
@@ -821,7 +911,7 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         pis.valorCofins = n(item, "VALOR_COFINS_NFE");
         if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
             Abort();
-        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, "SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor))
+        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, "SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor, ctx.situacoesLidas))
             Abort();
     }
     // 5. and 6. CIAP and assets (item window).
@@ -920,7 +1010,7 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                    core::mtError, QStringLiteral("QUANTIDADE_CAIXA"));
     }
     // 18. The warehouse.
-    const QString almoxarifado = ValidaAlmoxarifado(c, n(item, "CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, "CODIGO_MATERIAL"));
+    const QString almoxarifado = validaAlmoxarifado(c, n(item, "CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, "CODIGO_MATERIAL"), ctx.situacoesLidas);
     if (almoxarifado.isEmpty())
         Abort();
     poe(item, "NOME_ALMOXARIFADO", almoxarifado);
@@ -943,11 +1033,12 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         n(item, "OPERACAO_ST_DIEF") == n(antigo, "OPERACAO_ST_DIEF"))
         poe(item, "OPERACAO_ST_DIEF",
             globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, "CODIGO_NATUREZA_OPERACAO"),
-                                         n(item, "VALOR_ICMS_ST") + n(item, "VALOR_ICMS_ST_RETIDO")));
+                                         n(item, "VALOR_ICMS_ST") + n(item, "VALOR_ICMS_ST_RETIDO"), ctx.situacoesLidas));
     // 22. The ICMS CST and its reduction.
     if (!nulo(item, "CODIGO_SITUACAO_TRIBUTARIA")) {
-        const ResultSet st = c.query(QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-                                     Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
+        const ResultSet st = db::consultaLida(
+            c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
+            Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
         if (st.isEmpty())
             recusaLote(ctx, QStringLiteral("Código Situação Tributária ICMS inválido!"), core::mtError);
         if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, "REDUCAO_ICMS") == 0)
@@ -975,6 +1066,13 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
             items::SituacoesLidas *antes;
             ~Restaura() { ctx.situacoesLidas = antes; }
         } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas)};
+        // What each item's check reads of its material and warehouse, read for all of them together.
+        std::vector<GravacaoItem *> verificar;
+        for (GravacaoItem &g : itens)
+            if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, "CODIGO_MATERIAL"))
+                verificar.push_back(&g);
+        if (verificar.size() > 1)
+            leLinhasDosItens(c, verificar, nota, lidas);
         for (GravacaoItem &g : itens) {
             if (somenteSelecao(g.item, g.antigo, ctx))
                 continue;
@@ -986,7 +1084,8 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         return;
     std::optional<double> descontos;
     {
-        OperacaoNota operacao(c);
+        // Every failure of the writes leaves the save.
+        OperacaoNota operacao(c, true);
         ComandosNota cmd(c, ctx.gancho);
         bool regenera = false;
         // The new items one after another go together, in one batch each run of them.

@@ -238,8 +238,8 @@ bool RecalculaImpostoItens(db::Connection &c, const NotaItens &nota, TotaisCabec
         return false;
     }
     if (existemItens) {
-        // 4. to 6. as one transaction.
-        OperacaoNota operacao(c);
+        // 4. to 6. as one transaction; none of its statements' failures is survived.
+        OperacaoNota operacao(c, true);
         ComandosNota cmd(c, ctx.gancho);
         const double descontoRateado = reprocessaItens(cmd, nota);
         ajustaResiduoRateioNota(cmd, descontoRateado, nota.despesasAcessorias, nota);

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::entry_invoice {
 
@@ -135,7 +138,8 @@ void AbaDocumentosDestinados::criaAbaImportacao()
     view_ImportacaoXml->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui::GridColumn marca;
     marca.FieldName = QStringLiteral("MARCA");
-    marca.Title = QStringLiteral("Sel."); // the mark of the row
+    marca.Title = QStringLiteral("Sel."); // the mark of the row: a click posts it at once
+    marca.CheckBox = true;
     view_ImportacaoXml->AddColumn(marca);
     adicionaColunas(view_ImportacaoXml, {{"CHAVE", "Chave", true},
                                          {"DTEMISSAO", "Emissão", true},
@@ -155,10 +159,18 @@ void AbaDocumentosDestinados::criaAbaImportacao()
                                          {"ID_MDECONSULTARETORNO", "ID_MDECONSULTARETORNO", false},
                                          {"MDE", "MDE", false},
                                          {"CADASTRADO", "Cadastrado", false}});
-    // The document's amount as money ("380,00").
-    for (int c = 0; c < view_ImportacaoXml->ColumnCount(); ++c)
-        if (view_ImportacaoXml->Columns(c).FieldName == QLatin1String("VALORTOTAL"))
-            view_ImportacaoXml->Columns(c).DisplayFormat = QStringLiteral("###,###,##0.00");
+    // The document's amount as money ("380,00"); the key's 44 digits (270 pixels at least) and the issue's
+    // date and hour whole.
+    const QFontMetrics letras(view_ImportacaoXml->font());
+    for (int c = 0; c < view_ImportacaoXml->ColumnCount(); ++c) {
+        ui::GridColumn &coluna = view_ImportacaoXml->Columns(c);
+        if (coluna.FieldName == QLatin1String("VALORTOTAL"))
+            coluna.DisplayFormat = QStringLiteral("###,###,##0.00");
+        else if (coluna.FieldName == QLatin1String("CHAVE"))
+            coluna.Width = std::max(270, letras.horizontalAdvance(QString(44, QLatin1Char('0'))) + 12);
+        else if (coluna.FieldName == QLatin1String("DTEMISSAO"))
+            coluna.Width = letras.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+    }
     // The manifestation's description: the history button only on a document that has been manifested.
     ui::GridColumn &mde = view_ImportacaoXml->Columns(10);
     mde.ButtonStyle = true;

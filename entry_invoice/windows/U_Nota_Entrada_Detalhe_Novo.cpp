@@ -276,7 +276,11 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     Panel25 = forms::control<QWidget>(pnTopoEsquerdo, "Panel25", ControlKind::TPanel);
     auto *chave = new QHBoxLayout(Panel25);
     chave->setContentsMargins(0, 0, 0, 0);
-    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE", 330);
+    // As wide as the key in its groups (the 44 digits, dots, bar and dashes), with the edit's margins.
+    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE");
+    DBEdit_ChaveAcessoNFe->setFixedWidth(DBEdit_ChaveAcessoNFe->fontMetrics().horizontalAdvance(
+                                             QStringLiteral("00-0000-00.000.000/0000-00-00-000-000000000-000000000-0")) +
+                                         24);
     chave->addWidget(DBEdit_ChaveAcessoNFe);
     for (auto [b, name] : {std::pair{&SBConsultaSEFAZ, "SBConsultaSEFAZ"}, std::pair{&SBSinconizaSEFAZ, "SBSinconizaSEFAZ"},
                            std::pair{&SBResultadoSefazOk, "SBResultadoSefazOk"}, std::pair{&SBResultadoSefazErro, "SBResultadoSefazErro"}}) {
@@ -532,6 +536,14 @@ dataset::Query &TF_Nota_Entrada_Detalhe_Novo::nota() const
 
 void TF_Nota_Entrada_Detalhe_Novo::FormShow()
 {
+    // The first time it shows it takes the size its contents want as far as the screen, and the screen the
+    // windows are laid out for, hold it (the size of a window nobody sized leaves the tabs a strip);
+    // afterwards the clerk's own size stands.
+    if (!m_tamanhoInicial) {
+        m_tamanhoInicial = true;
+        const QRect tela = forms::screenArea(this);
+        forms::fitToArea(this, QRect(tela.topLeft(), tela.size().boundedTo(forms::DesignScreenSize)));
+    }
     if (!MainTable)
         return;
     dataset::Query &q = nota();

@@ -490,6 +490,11 @@ public:
     QString enderecoServicoXml;
     int tempoLimiteSefazMs = 5000;
     void ExibeChaveAcesso();
+    // Whether the key may be typed: the edit's own switch, which ExibeChaveAcesso sets by the document's model.
+    // The header's lock of a closed invoice disables the edit's panel, not the edit: the save of a closed
+    // invoice (its reopen) keeps its key.
+    bool chaveAcessoHabilitada() const;
+    bool m_tamanhoInicial = false; // the window was given its first size
     void exibeConsultaChaveAcesso();
     bool consultaChaveAcessoAtiva();
     void DBEdit_ChaveAcessoNFeExit();

@@ -93,6 +93,11 @@ void TF_Nota_Entrada_Detalhe_Novo::ExibeChaveAcesso()
     DBEdit_ChaveAcessoNFe->setPalette(p);
 }
 
+bool TF_Nota_Entrada_Detalhe_Novo::chaveAcessoHabilitada() const
+{
+    return !DBEdit_ChaveAcessoNFe->testAttribute(Qt::WA_ForceDisabled);
+}
+
 bool TF_Nota_Entrada_Detalhe_Novo::consultaChaveAcessoAtiva()
 {
     dataset::Query &q = nota();

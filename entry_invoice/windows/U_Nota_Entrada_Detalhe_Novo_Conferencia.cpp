@@ -247,9 +247,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
     const ParametrosBaixa parametros = parametrosBaixa(c, empresa);
     fatos.exigeUsuarioAutorizado = parametros.exigeUsuarioAutorizado;
     fatos.workflow = parametros.formaBaixar != 0;
+    std::optional<QString> supervisor;
     if (parametros.exigeUsuarioAutorizado) {
         // The supervisor proves his password; only a listed supervisor may discharge.
-        const std::optional<QString> supervisor = forms::confirmaUsuario(this);
+        supervisor = forms::confirmaUsuario(this);
         if (!supervisor)
             Abort();
         fatos.usuarioListado = usuarioPodeBaixar(c, empresa, *supervisor);
@@ -267,7 +268,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
     verificaAdvertenciaObrigatoria();
     const std::optional<QString> justificativa = pedeJustificativa ? pedeJustificativa() : std::nullopt;
     if (justificativa) {
-        const BaixaDireta baixa = leBaixaDireta(c, *justificativa);
+        const BaixaDireta baixa = leBaixaDireta(c, *justificativa, supervisor.value_or(QString()));
         if (!editando(q))
             q.Edit();
         aplicaBaixaDireta(q, baixa);

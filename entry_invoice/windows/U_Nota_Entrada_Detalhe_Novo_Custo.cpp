@@ -132,7 +132,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     btnAplicaTabela = forms::control<QToolButton>(GrDistribuicao, "btnAplicaTabela", ControlKind::TSpeedButton);
     btnAplicaTabela->setText(QStringLiteral("Aplicar"));
     lblTabela = new QLabel(GrDistribuicao);
-    dist->addWidget(linhaDe(GrDistribuicao, "pnlTabela", "Tabela", {Edit2, btnPesquisaTabela, btnAplicaTabela, lblTabela}));
+    QWidget *tabela = linhaDe(GrDistribuicao, "pnlTabela", "Tabela", {Edit2, btnPesquisaTabela, btnAplicaTabela, lblTabela});
     auto botao = [](QWidget *pai, const char *name, const char *hint) {
         auto *b = forms::control<QToolButton>(pai, name, ControlKind::TSpeedButton);
         b->setText(QString::fromUtf8(hint).trimmed().section(QLatin1Char(' '), 0, 0));
@@ -142,9 +142,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     b_AdicionaCusto = botao(GrDistribuicao, "b_AdicionaCusto", "Adiciona registro ");
     b_ModificaCusto = botao(GrDistribuicao, "b_ModificaCusto", "Modifica registro ");
     b_ExcluiCusto = botao(GrDistribuicao, "b_ExcluiCusto", "Exclui registro ");
+    // The row buttons and the distribution table share one line, over the grid.
     QWidget *botoesCusto = linhaDe(GrDistribuicao, "pnlBotoesCusto", nullptr, {b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto});
-    qobject_cast<QHBoxLayout *>(botoesCusto->layout())->addStretch();
-    dist->addWidget(botoesCusto);
+    auto *linhaCusto = new QHBoxLayout;
+    linhaCusto->addWidget(botoesCusto);
+    linhaCusto->addStretch();
+    linhaCusto->addWidget(tabela);
+    dist->addLayout(linhaCusto);
     view_DistribuicaoCusto = forms::control<ui::DBGrid>(GrDistribuicao, "view_DistribuicaoCusto", ControlKind::None);
     view_DistribuicaoCusto->SetDataSource(DS_DistribuicaoCusto);
     colunas(view_DistribuicaoCusto, {{"CODIGO_EMPENHO", "Cód."},
@@ -178,6 +182,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
                                 {"VALOR_TITULO", "Valor"}});
     tit->addWidget(view_Titulo_Pagar);
     TabSheetCusto->layout()->addWidget(GrTitulo);
+    // Each grid shows three rows at least, and an amount up to hundreds of millions whole.
+    for (ui::DBGrid *grade : {view_DistribuicaoCusto, view_Titulo_Pagar}) {
+        grade->SetMinimumRows(3);
+        for (int c = 0; c < grade->ColumnCount(); ++c)
+            if (grade->Columns(c).FieldName.startsWith(QLatin1String("VALOR")))
+                grade->Columns(c).Width = grade->fontMetrics().horizontalAdvance(QStringLiteral("999.999.999,99")) + 12;
+    }
 
     // The offset receivables beside the payable titles, in a page control shown only for a company that
     // offsets titles (mostraTitulosCompensados).
@@ -297,14 +308,19 @@ void TF_Nota_Entrada_Detalhe_Novo::mostraTitulosCompensados()
         Q_Titulo_Compensacao->Close();
         Q_Titulo_Compensacao->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(sequencialNota());
         Q_Titulo_Compensacao->Open();
-    } else if (GrTitulo->parentWidget() != TabSheetCusto) {
-        TabSheetCusto->layout()->addWidget(GrTitulo);
-        GrTitulo->setTitle(QStringLiteral(" Títulos a Pagar "));
-        // Keep the titles above the (hidden) page control.
-        if (auto *linha = qobject_cast<QBoxLayout *>(TabSheetCusto->layout())) {
-            linha->removeWidget(pgcTitulos);
-            linha->addWidget(pgcTitulos);
+    } else {
+        // On the sheet, under the distribution in the sheet's own contents (which scroll inside the tab), not
+        // beside them.
+        QWidget *pagina = GrDistribuicao->parentWidget();
+        if (GrTitulo->parentWidget() != pagina) {
+            pagina->layout()->addWidget(GrTitulo);
+            // Keep the titles above the (hidden) page control.
+            if (auto *linha = qobject_cast<QBoxLayout *>(pagina->layout())) {
+                linha->removeWidget(pgcTitulos);
+                linha->addWidget(pgcTitulos);
+            }
         }
+        GrTitulo->setTitle(QStringLiteral(" Títulos a Pagar "));
     }
 }
 

@@ -204,7 +204,7 @@ ContextoNotaEntrada TF_Nota_Entrada_Novo::contextoRegistro()
             DetalheNota->travaCampos(categoria, empresa);
     };
     // The access key is checked only while the detail window lets it be typed.
-    ctx.chaveAcessoHabilitada = [this] { return DetalheNota && DetalheNota->DBEdit_ChaveAcessoNFe->isEnabled(); };
+    ctx.chaveAcessoHabilitada = [this] { return DetalheNota && DetalheNota->chaveAcessoHabilitada(); };
     // The cattle orders linked to the invoice, as the detail window's group lists them.
     ctx.ordensCompraAnimais = [this] {
         dataset::Query *ordens = DetalheNota ? DetalheNota->qryOrdCompAnimais : nullptr;

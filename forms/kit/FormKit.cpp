@@ -10,14 +10,18 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::forms {
 
@@ -381,6 +385,39 @@ bool speedButtonHidden(const QToolButton *button)
     if (QAction *item = toolBarItem(button))
         return !item->isVisible();
     return button && button->isHidden();
+}
+
+QRect screenArea(const QWidget *window)
+{
+    const QWidget *dono = window && window->parentWidget() ? window->parentWidget()->window() : window;
+    const QScreen *tela = dono ? dono->screen() : nullptr;
+    if (!tela)
+        tela = QGuiApplication::primaryScreen();
+    return tela ? tela->availableGeometry() : QRect();
+}
+
+void openMaximised(QWidget *window, const QRect &area)
+{
+    if (area.isValid())
+        window->setGeometry(area);
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void fitToArea(QWidget *window, const QRect &area)
+{
+    if (!area.isValid())
+        return;
+    const QSize moldura = window->frameGeometry().size() - window->size();
+    const QSize livre = area.size() - moldura;
+    const QSize minimo = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize tamanho = window->sizeHint().expandedTo(minimo).boundedTo(livre).expandedTo(minimo.boundedTo(livre));
+    window->resize(tamanho);
+    QRect g(window->pos(), tamanho + moldura);
+    if (!area.contains(g)) {
+        g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width() + 1)));
+        g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));
+        window->move(g.topLeft());
+    }
 }
 
 } // namespace korva::forms

@@ -3,6 +3,8 @@
 #include "forms/kit/FormSql.h"
 #include "platform/ui/ControlKind.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -133,5 +135,17 @@ void sortGridByColumn(ui::DBGrid *grid, int column, WhereMarker where);
 void setSpeedButtonVisible(QToolButton *button, bool visible);
 // Whether a speed button was hidden (on a tool bar: its item).
 bool speedButtonHidden(const QToolButton *button);
+
+// The smallest screen the windows are laid out for: what they hold fits it whole.
+inline constexpr QSize DesignScreenSize{1366, 768};
+// The free area of the screen a window opens on (its parent's screen, else the primary one).
+QRect screenArea(const QWidget *window);
+// A window that opens maximised: first sized and placed to `area`, so that it fills it also where no window
+// manager maximises it (the maximised state alone leaves such a window at its smallest size), then
+// maximised.
+void openMaximised(QWidget *window, const QRect &area);
+// A window at its preferred size as far as `area` holds it with the window's frame (where it is known by
+// then), never below its minimum size, placed inside `area` (kept where it stands when it fits there).
+void fitToArea(QWidget *window, const QRect &area);
 
 } // namespace korva::forms

@@ -10,6 +10,29 @@
 
 namespace korva::forms {
 
+namespace {
+
+// The file dialog's kinds of entry ("Folder", "Drive", "Shortcut", "Unknown") are asked for under the file
+// icon provider's name, which Qt's catalogue does not hold: it holds the same texts under the file dialog's
+// name, where they stood before. Those are answered from there; anything else is left to the catalogue.
+class TiposDeArquivo : public QTranslator
+{
+public:
+    TiposDeArquivo(const QTranslator &catalogo, QObject *parent) : QTranslator(parent), m_catalogo(catalogo) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        return m_catalogo.translate("QFileDialog", sourceText, disambiguation, n);
+    }
+
+private:
+    const QTranslator &m_catalogo;
+};
+
+} // namespace
+
 bool installQtTranslations()
 {
     static QTranslator *installed = nullptr;
@@ -24,6 +47,7 @@ bool installQtTranslations()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new TiposDeArquivo(*translator, translator));
     installed = translator;
     return true;
 }

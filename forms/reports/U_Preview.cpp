@@ -132,7 +132,7 @@ void TF_Preview::Attach(reports::Report *Report)
 void TF_Preview::Execute(reports::Report *Report)
 {
     Attach(Report);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    forms::openMaximised(this, forms::screenArea(this));
     exec();
 }
 

@@ -39,14 +39,7 @@ void mostraErro(const QString &mensagem)
 
 std::optional<SituacaoTributaria> leSituacao(db::Connection &c, const QString &sql, const QString &cst, SituacoesLidas *lidas)
 {
-    if (lidas) {
-        const auto chave = std::make_pair(sql, cst);
-        const auto it = lidas->situacoes.find(chave);
-        if (it != lidas->situacoes.end())
-            return it->second;
-        return lidas->situacoes[chave] = leSituacao(c, sql, cst, nullptr);
-    }
-    const ResultSet r = c.query(sql, Params{}.set(QStringLiteral("cst"), cst, ParamType::String));
+    const ResultSet r = db::consultaLida(c, lidas, sql, Params{}.set(QStringLiteral("cst"), cst, ParamType::String));
     if (r.isEmpty())
         return std::nullopt;
     SituacaoTributaria s;
@@ -108,18 +101,10 @@ EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const Val
     bool numeroValido = false;
     const double lida = e.categoria.trimmed().toDouble(&numeroValido);
     const double chaveCategoria = numeroValido ? lida : 0;
-    const auto leRessarcimento = [&] {
-        return c.scalar(QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
-                        Params{}.set(QStringLiteral("categoria"), chaveCategoria, ParamType::Float));
-    };
-    QVariant ressarcimento;
-    if (!lidas) {
-        ressarcimento = leRessarcimento();
-    } else if (const auto it = lidas->ressarcimentoSt.find(chaveCategoria); it != lidas->ressarcimentoSt.end()) {
-        ressarcimento = it->second;
-    } else {
-        ressarcimento = lidas->ressarcimentoSt[chaveCategoria] = leRessarcimento();
-    }
+    const QVariant ressarcimento =
+        db::consultaLida(c, lidas, QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
+                         Params{}.set(QStringLiteral("categoria"), chaveCategoria, ParamType::Float))
+            .scalar();
     return valida(c,
                   QStringLiteral("select codigo_tipo_tributacao, diferimento\n"
                                  "  from korva_fis.situacao_tributaria where codigo_situacao_tributaria = :cst"),
@@ -304,10 +289,10 @@ double BuscaAliquotaPisCofins(db::Connection &c, const QString &codigoMaterial, 
 
 // --- CFOP and credits ----------------------------------------------------------------------------------------------
 
-bool ValidaCfopEntrada(db::Connection &c, double cfop)
+bool ValidaCfopEntrada(db::Connection &c, double cfop, SituacoesLidas *lidas)
 {
-    const ResultSet r = c.query(QStringLiteral("select operacao from korva_mat.natureza_operacao where codigo_natureza_operacao = :cfop"),
-                                Params{}.set(QStringLiteral("cfop"), korva::formats::FloatToStr(cfop), ParamType::String));
+    const ResultSet r = db::consultaLida(c, lidas, QStringLiteral("select operacao from korva_mat.natureza_operacao where codigo_natureza_operacao = :cfop"),
+                                         Params{}.set(QStringLiteral("cfop"), korva::formats::FloatToStr(cfop), ParamType::String));
     if (r.isEmpty()) {
         mostraErro(QStringLiteral("É necessário informar um CFOP válido! Por favor verifique!"));
         return false;
@@ -321,12 +306,13 @@ bool ValidaCfopEntrada(db::Connection &c, double cfop)
 
 namespace {
 
-bool creditoPermitido(db::Connection &c, QString &descricao, const QString &sql, double cfop, double codigo, const QString &mensagem)
+bool creditoPermitido(db::Connection &c, QString &descricao, const QString &sql, double cfop, double codigo, const QString &mensagem,
+                      SituacoesLidas *lidas)
 {
     Params p;
     p.set(QStringLiteral("cfop"), cfop, ParamType::Float);
     p.set(QStringLiteral("codigo"), codigo, ParamType::Float);
-    const ResultSet r = c.query(sql, p);
+    const ResultSet r = db::consultaLida(c, lidas, sql, p);
     if (!r.isEmpty()) {
         descricao = r.value(0, QStringLiteral("DESCRICAO")).toString();
         return true;
@@ -338,7 +324,7 @@ bool creditoPermitido(db::Connection &c, QString &descricao, const QString &sql,
 
 } // namespace
 
-bool ValidaTipoCreditoCfop(db::Connection &c, QString &descricao, double cfop, double codigoTipoCredito)
+bool ValidaTipoCreditoCfop(db::Connection &c, QString &descricao, double cfop, double codigoTipoCredito, SituacoesLidas *lidas)
 {
     return creditoPermitido(c, descricao,
                             QStringLiteral("/*PRG #1757*/ select t.codigo_credito, t.descricao\n"
@@ -346,10 +332,10 @@ bool ValidaTipoCreditoCfop(db::Connection &c, QString &descricao, double cfop, d
                                            "  join korva_fis.tipo_credito_cfop tc on tc.codigo_tipo_credito = t.codigo_credito\n"
                                            " where tc.codigo_natureza_operacao = :cfop and t.codigo_credito = :codigo\n"
                                            " order by t.codigo_credito"),
-                            cfop, codigoTipoCredito, QStringLiteral("Tipo de Crédito não permitido para o CFOP "));
+                            cfop, codigoTipoCredito, QStringLiteral("Tipo de Crédito não permitido para o CFOP "), lidas);
 }
 
-bool ValidaBaseCreditoCfop(db::Connection &c, QString &descricao, double cfop, double codigoBaseCredito)
+bool ValidaBaseCreditoCfop(db::Connection &c, QString &descricao, double cfop, double codigoBaseCredito, SituacoesLidas *lidas)
 {
     return creditoPermitido(c, descricao,
                             QStringLiteral("/*PRG #1757*/ select b.codigo_credito, b.descricao\n"
@@ -357,15 +343,16 @@ bool ValidaBaseCreditoCfop(db::Connection &c, QString &descricao, double cfop, d
                                            "  join korva_fis.base_credito_cfop bc on bc.codigo_base_credito = b.codigo_credito\n"
                                            " where bc.codigo_natureza_operacao = :cfop and b.codigo_credito = :codigo\n"
                                            " order by b.codigo_credito"),
-                            cfop, codigoBaseCredito, QStringLiteral("Base de Crédito não permitido para o CFOP "));
+                            cfop, codigoBaseCredito, QStringLiteral("Base de Crédito não permitido para o CFOP "), lidas);
 }
 
-bool ValidaPisCofinsPessoaFisica(db::Connection &c, const QString &situacaoTributaria, double codigoFornecedor)
+bool ValidaPisCofinsPessoaFisica(db::Connection &c, const QString &situacaoTributaria, double codigoFornecedor, SituacoesLidas *lidas)
 {
     Params p;
     p.set(QStringLiteral("cst"), situacaoTributaria, ParamType::String);
     p.set(QStringLiteral("fornecedor"), codigoFornecedor, ParamType::Float);
-    const ResultSet r = c.query(QStringLiteral("select e.tipo_entidade, s.permite_pessoa_fisica\n"
+    const ResultSet r = db::consultaLida(c, lidas,
+                                         QStringLiteral("select e.tipo_entidade, s.permite_pessoa_fisica\n"
                                                "  from korva_mat.fornecedor f\n"
                                                "  join korva_ven.entidade e on e.id_entidade = f.id_entidade\n"
                                                "  join korva_fis.situacao_tributaria_pis_cofins s on s.codigo_situacao_pis_cofins = :cst\n"

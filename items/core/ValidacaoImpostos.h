@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/core/CalculoImpostos.h"
+#include "platform/db/ConsultasLidas.h"
 
 #include <QDateTime>
 #include <QString>
@@ -86,12 +87,10 @@ EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &entrada, 
 EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofins &entrada,
                                                          const std::optional<SituacaoTributaria> &situacao);
 
-// The rows the checks read of the tax-situation tables and of the category, kept for the checks of the
-// next items of one operation (those rows do not change under it): each code is read once.
-struct SituacoesLidas
+// The rows the checks read of the tax-situation tables, the category, the nature and the supplier, kept for the
+// checks of the next items of one operation (those rows do not change under it): each is read once.
+struct SituacoesLidas : db::ConsultasLidas
 {
-    std::map<std::pair<QString, QString>, std::optional<SituacaoTributaria>> situacoes; // (table's query, code)
-    std::map<double, QVariant> ressarcimentoSt;                                          // by category
 };
 
 // The checks: read the rows (from `lidas` when given and read before), show the message (an error dialog
@@ -115,14 +114,15 @@ enum class TabelaSituacao
 QString SituacaoTributariaDigitada(db::Connection &conexao, TabelaSituacao tabela, const QString &digitado);
 
 // The CFOP is registered and is an entry CFOP; else the message and false.
-bool ValidaCfopEntrada(db::Connection &conexao, double cfop);
+bool ValidaCfopEntrada(db::Connection &conexao, double cfop, SituacoesLidas *lidas = nullptr);
 // The PIS/COFINS credit type (or base) is allowed for the CFOP: `descricao` gets its DESCRICAO, or is
 // emptied with the message and false.
-bool ValidaTipoCreditoCfop(db::Connection &conexao, QString &descricao, double cfop, double codigoTipoCredito);
-bool ValidaBaseCreditoCfop(db::Connection &conexao, QString &descricao, double cfop, double codigoBaseCredito);
+bool ValidaTipoCreditoCfop(db::Connection &conexao, QString &descricao, double cfop, double codigoTipoCredito, SituacoesLidas *lidas = nullptr);
+bool ValidaBaseCreditoCfop(db::Connection &conexao, QString &descricao, double cfop, double codigoBaseCredito, SituacoesLidas *lidas = nullptr);
 // A natural-person supplier with a PIS/COFINS CST that does not allow natural persons is refused with a
 // warning; every other case passes.
-bool ValidaPisCofinsPessoaFisica(db::Connection &conexao, const QString &situacaoTributaria, double codigoFornecedor);
+bool ValidaPisCofinsPessoaFisica(db::Connection &conexao, const QString &situacaoTributaria, double codigoFornecedor,
+                                 SituacoesLidas *lidas = nullptr);
 
 // The ISS release box: enabled when the base and the rate are both above 0 (else disabled and unchecked);
 // the value edit is released when the box stays checked.

@@ -726,14 +726,23 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
 {
-    // Taller with a lower tab to show; never taller than the screen (the contents scroll instead).
+    const QScreen *tela = screen();
+    AjustaForm(tela ? tela->availableGeometry() : QRect());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm(const QRect &area)
+{
+    // Taller with a lower tab to show, and as tall as its contents where they need more (the tax tabs reach
+    // their last row); never taller than the screen less 30 pixels (the contents scroll instead).
     bool inferiores = false;
     for (int i = 0; i < PageControl1->count(); ++i)
         inferiores = inferiores || PageControl1->isTabVisible(i);
     PageControl1->setVisible(inferiores);
     int altura = inferiores ? 742 : 600;
-    if (const QScreen *tela = screen())
-        altura = std::min(altura, tela->availableGeometry().height() - 30);
+    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("sbItem")); rolagem && rolagem->widget())
+        altura = std::max(altura, sizeHint().height() - rolagem->sizeHint().height() + rolagem->widget()->sizeHint().height());
+    if (area.isValid())
+        altura = std::min(altura, area.height() - 30);
     resize(width(), altura);
     posiciona(30);
 }

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -358,6 +359,8 @@ public:
     void ExibeAbaDifal();
     // Height by the lower tabs, and the window kept on the screen (a 30-pixel margin at the bottom).
     void AjustaForm();
+    // The same within `area` (the screen's free area).
+    void AjustaForm(const QRect &area);
     // A tax tab chosen: its first field takes the focus when it can.
     void PageControl4Change();
     // The database's ROUND (halves away from zero), as the database computes it.

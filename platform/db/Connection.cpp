@@ -295,12 +295,16 @@ QString sqliteDateText(const QDateTime &dt)
 }
 
 // A result column's name as the ERP's database gives it: an unquoted name in upper case; a quoted alias
-// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written. PostgreSQL folds
-// unquoted names to lower case, so there a name with a capital letter was quoted.
-QString columnName(const QString &name, bool postgres)
+// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written, and so a quoted name
+// with a lower-case letter ("Fantasia"), which SQLite gives as it gives an unquoted one: `quoted` holds those
+// of the statement. PostgreSQL folds unquoted names to lower case, so there a name with a capital letter was
+// quoted.
+QString columnName(const QString &name, bool postgres, const QStringList &quoted)
 {
     if (postgres)
         return name == name.toLower() ? name.toUpper() : name;
+    if (quoted.contains(name))
+        return name;
     for (QChar ch : name) {
         const char16_t u = ch.unicode();
         if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
@@ -750,7 +754,7 @@ void Connection::mirrorSession(const Session &s)
     PGresult *res = execBound(postgresHandle(qtDatabase()), QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
                                                    "set_config('korva.no_update', $3, false), set_config('korva.no_delete', $4, false), "
                                                    "set_config('korva.sysdate', $5, false)"),
-                          values, &m_cache->postgres, false, noSavepoint, QStringLiteral("set_config"));
+                          values, &m_cache->postgres, false, false, noSavepoint, QStringLiteral("set_config"));
     PQclear(res);
 }
 
@@ -865,6 +869,15 @@ bool altersSessionTable(const QString &sql)
 
 } // namespace
 
+namespace {
+
+QString failedTransactionMessage()
+{
+    return QStringLiteral("Um comando desta transação falhou: a operação foi desfeita e nada dela foi gravado.");
+}
+
+} // namespace
+
 ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
@@ -880,6 +893,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
     }
     if (altersSessionTable(sql))
         m_cache->sessionTablesReady = false;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         if (isDataStatement(t.sql) || setsOrReleasesSavepoint(t.sql))
             return runSqlite(t, params);
@@ -897,7 +911,7 @@ namespace {
 class SqliteRows
 {
 public:
-    explicit SqliteRows(QSqlQuery &q) : m_q(q)
+    SqliteRows(QSqlQuery &q, const QStringList &quotedNames) : m_q(q)
     {
         QVector<ColumnType> declared;
         QVector<int> lengths;
@@ -919,7 +933,7 @@ public:
         m_types.resize(m_n);
         m_known.resize(m_n);
         for (int i = 0; i < m_n; ++i) {
-            m_cols[i].name = columnName(rec.fieldName(i), false);
+            m_cols[i].name = columnName(rec.fieldName(i), false, quotedNames);
             m_cols[i].type = m_types[i] = i < declared.size() ? declared[i] : ColumnType::Unknown;
             m_cols[i].length = i < lengths.size() ? lengths[i] : 0;
             m_known[i] = m_types[i] != ColumnType::Unknown;
@@ -1040,7 +1054,7 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     QSqlQuery &q = *run.entry->query;
     ResultSet rs;
     if (q.isSelect()) {
-        SqliteRows rows(q);
+        SqliteRows rows(q, t.quotedNames);
         ResultSet::Row row;
         while (rows.next(row))
             rs.appendRow(std::exchange(row, {}));
@@ -1062,7 +1076,11 @@ PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
         binding.add(p ? normalizedValue(*p) : QVariant());
     }
     const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
-    return execBound(postgresHandle(qtDatabase()), text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_pgStatementSavepoint, t.sql);
+    PGconn *pg = postgresHandle(qtDatabase());
+    if (pg && m_inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR)
+        throw DatabaseError(failedTransactionMessage(), t.sql, QStringLiteral("25P02"));
+    return execBound(pg, text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_inTransaction && m_statementSavepoints,
+                     m_pgStatementSavepoint, t.sql, &m_observer);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
@@ -1092,12 +1110,13 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
     }
     Params copy = params;
     ResultSet::Row row;
+    noteCommand(t.sql);
     if (m_backend == Backend::SQLite) {
         SqliteRun run{*m_cache, execSqlite(*m_cache, t, copy)};
         QSqlQuery &q = *run.entry->query;
         if (!q.isSelect())
             return;
-        SqliteRows rows(q);
+        SqliteRows rows(q, t.quotedNames);
         while (rows.next(row))
             each(row);
         return;
@@ -1252,13 +1271,15 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
 
 void Connection::rawExec(const QString &sql)
 {
+    noteCommand(sql);
     if (m_backend == Backend::PostgreSQL) {
         PGconn *pg = postgresHandle(qtDatabase());
         if (!pg)
             throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), sql);
         // A savepoint of the layer's own must not outlive its statement: it is released, in the same
         // round trip, before another command runs (COMMIT and ROLLBACK take it with the transaction).
-        const bool release = m_pgStatementSavepoint && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK");
+        const bool release = m_pgStatementSavepoint && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK") &&
+                             PQtransactionStatus(pg) != PQTRANS_INERROR;
         m_pgStatementSavepoint = false;
         const QByteArray text = sql.toUtf8();
         std::optional<PostgresFailure> failure;
@@ -1357,6 +1378,15 @@ void Connection::commit()
     // A statement not running now was reset when it ended and holds no lock past the commit: it stays
     // prepared for the next transaction; one still running is dropped.
     m_cache->dropBusy();
+    // A failed statement without its savepoint failed the transaction: the server would answer the commit
+    // with a rollback, and the caller must not take it for a commit.
+    if (m_backend == Backend::PostgreSQL) {
+        PGconn *pg = postgresHandle(qtDatabase());
+        if (pg && PQtransactionStatus(pg) == PQTRANS_INERROR) {
+            rollback();
+            throw DatabaseError(failedTransactionMessage(), QStringLiteral("COMMIT"), QStringLiteral("25P02"));
+        }
+    }
     try {
         rawExec(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -110,6 +110,32 @@ public:
     };
     bool commitsDeferred() const { return m_deferCommits > 0; }
 
+    // Statement savepoints (PostgreSQL). Inside a transaction each statement runs behind a savepoint of its
+    // own, so that a failed one is undone alone and the transaction goes on, as on SQLite: what a caller
+    // needs that catches a failed statement and carries on in the same transaction. An operation whose
+    // every failure leaves it, its transaction rolled back, runs its statements without (two commands less
+    // for the server each) while a guard `FailuresAbort` lives; a caller inside it that goes on after a
+    // failed statement gives its statements their savepoints back with `FailuresSurvived`. After a failure
+    // without a savepoint the transaction has failed: every later statement in it and its commit are refused
+    // (the commit rolls it back) until it is rolled back. Blocks, batches and callMany undo their own failure
+    // behind a savepoint of theirs in either case.
+    class StatementSavepoints
+    {
+    public:
+        enum Mode { FailuresAbort, FailuresSurvived };
+        StatementSavepoints(Connection &c, Mode mode) : m_c(c), m_before(c.m_statementSavepoints)
+        {
+            m_c.m_statementSavepoints = mode == FailuresSurvived;
+        }
+        ~StatementSavepoints() { m_c.m_statementSavepoints = m_before; }
+        StatementSavepoints(const StatementSavepoints &) = delete;
+        StatementSavepoints &operator=(const StatementSavepoints &) = delete;
+
+    private:
+        Connection &m_c;
+        bool m_before;
+    };
+
     // Next value of a sequence such as "KORVA_MAT.SQ_NOTA_ENTRADA"; throws SequenceNotFound for an
     // unknown one. On SQLite it runs in the caller's transaction.
     qint64 nextSequenceValue(const QString &sequence);
@@ -131,6 +157,17 @@ public:
     const Dialect &dialect() const { return *m_dialect; }
     // Translates a statement written in the module's SQL into this backend's SQL (cached).
     QString translate(const QString &sql) const;
+
+    // Every command the connection sends to its database, given to `observer` as it goes: each statement
+    // (those of anonymous blocks and routine stand-ins too), each batch once, the transaction's commands and
+    // the layer's savepoints; an empty observer stops it. For tests and measurements.
+    using CommandObserver = std::function<void(const QString &command)>;
+    void observeCommands(CommandObserver observer) { m_observer = std::move(observer); }
+    void noteCommand(const QString &command) const
+    {
+        if (m_observer)
+            m_observer(command);
+    }
 
     // The underlying Qt connection (for the layer's own use and benchmarks).
     QSqlDatabase qtDatabase() const;
@@ -174,6 +211,8 @@ private:
     void runAfterTransaction();
     int m_functionsGeneration = -1;
     bool m_pgStatementSavepoint = false; // PostgreSQL: the last statement's savepoint is still set
+    bool m_statementSavepoints = true;    // PostgreSQL: statements in a transaction go behind their savepoint
+    CommandObserver m_observer;
     Session m_session;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<class StatementCache> m_cache;

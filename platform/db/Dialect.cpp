@@ -142,11 +142,13 @@ TranslatedStatement Dialect::translateUncached(const QString &sql) const
         const QChar c = sql[i];
         if (const SqlPiece piece = sqlPieceAt(sql, i); piece.kind != SqlPieceKind::Code) {
             const QStringView text = QStringView(sql).mid(i, piece.end - i);
-            if (!sqlite && piece.kind == SqlPieceKind::QuotedName && piece.closed &&
-                isUpperCaseName(text.mid(1, text.size() - 2)))
+            const QStringView nome = text.mid(1, text.size() - 2);
+            if (!sqlite && piece.kind == SqlPieceKind::QuotedName && piece.closed && isUpperCaseName(nome))
                 o += text.toString().toLower(); // "NOME" names what the unquoted NOME names
             else
                 o += text;
+            if (sqlite && piece.kind == SqlPieceKind::QuotedName && piece.closed && nome.toString() != nome.toString().toUpper())
+                out.quotedNames << nome.toString().replace(QLatin1String("\"\""), QLatin1String("\""));
             i = piece.end;
         } else if (c == QLatin1Char(':')) {
             if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { // PostgreSQL cast

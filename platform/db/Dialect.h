@@ -18,6 +18,10 @@ struct TranslatedStatement
     bool isBlock = false; // an anonymous block (BEGIN ... END;), run by the block interpreter
     bool isNoOp = false;  // a statement the stand-in accepts and ignores (SET ROLE)
     bool usesSessionTables = false; // reads or writes a table private to the session (see Dialect::sessionTables)
+    // SQLite: the quoted names of the statement that hold a lower-case letter ("Fantasia"). SQLite does not
+    // tell a quoted alias from an unquoted one; a result column of one of these names keeps it as written,
+    // as PostgreSQL and the ERP's database give it.
+    QStringList quotedNames;
 };
 
 // Whether the statement is a query or a data change (SELECT, WITH, INSERT, UPDATE, DELETE, VALUES), not a

@@ -127,6 +127,7 @@ int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params>
             }
     }
     comandos.push_back({1, t});
+    c.noteCommand(t.sql);
     int mudadas = 0;
     if (c.backend() == Backend::SQLite) {
         c.execute(QStringLiteral("SAVEPOINT korva_lote"));

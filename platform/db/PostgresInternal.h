@@ -16,6 +16,7 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,7 @@ namespace korva::db {
 // A date and time as the layer writes it ("yyyy-MM-dd HH:mm:ss", with ".zzz" when it has milliseconds).
 QString sqliteDateText(const QDateTime &dt);
 // A result column's name as the ERP's database gives it (see the definition).
-QString columnName(const QString &name, bool postgres);
+QString columnName(const QString &name, bool postgres, const QStringList &quoted = {});
 // The layer's own date texts, and anything Qt's ISO parser takes.
 QDateTime parseDateTime(const QString &s);
 
@@ -146,10 +147,12 @@ PGresult *nextPipelineResult(PGconn *pg, std::optional<PostgresFailure> &failure
 void endPipeline(PGconn *pg);
 
 // Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters; prepared
-// once per text and types and kept in `kept` when given; behind the savepoint korva_stmt when `guard`
-// (`savepoint` tells whether the previous statement's is still set, and is kept up to date). The result is
-// the caller's to clear. Throws DatabaseError.
-PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
-                    const QString &shownSql);
+// once per text and types and kept in `kept` when given; inside the connection's own transaction
+// (`ownTransaction`) behind the savepoint korva_stmt when `guard`, and when it is being prepared (`savepoint`
+// tells whether the previous statement's is still set, and is kept up to date; a set one is released first).
+// `sent`, when given, is told each savepoint command sent. The result is the caller's to clear. Throws
+// DatabaseError.
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool ownTransaction, bool guard,
+                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent = nullptr);
 
 } // namespace korva::db

@@ -311,8 +311,8 @@ void endPipeline(PGconn *pg)
 
 
 
-PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
-                    const QString &shownSql)
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool ownTransaction, bool guard,
+                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent)
 {
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
@@ -334,7 +334,16 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
             }
         }
         const bool dropKept = preparing && kept->full();
-        const bool release = guard && savepoint;
+        // A statement prepared inside a transaction goes behind a savepoint whatever the caller asked: a
+        // preparation the server refuses (a parameter it cannot type) is prepared again, in a transaction the
+        // refusal has not failed.
+        const bool inTransaction = ownTransaction && PQtransactionStatus(pg) == PQTRANS_INTRANS;
+        const bool protect = guard || (inTransaction && preparing);
+        // The previous statement's savepoint is released before anything else runs; a transaction that ended
+        // since (committed or rolled back past this layer, through the Qt connection) took it with it.
+        if (PQtransactionStatus(pg) != PQTRANS_INTRANS)
+            savepoint = false;
+        const bool release = inTransaction && savepoint;
         const char *const *values = binding.pointers.data();
         const int *lengths = binding.lengths.data();
         const int *formats = binding.formats.data();
@@ -342,7 +351,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         PGresult *res = nullptr;
         std::optional<PostgresFailure> failure;
         bool savepointSet = false;
-        if (!guard && !preparing) {
+        if (!protect && !preparing && !release) {
             // One message: the kept statement, or a statement run once.
             res = name.isEmpty() ? PQexecParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
                                  : PQexecPrepared(pg, name.constData(), n, values, lengths, formats, 0);
@@ -355,6 +364,8 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
             enum Step { DropKept, Release, Savepoint, Prepare, Statement };
             std::vector<Step> steps;
             auto command = [&](const char *c, Step step) {
+                if (sent && *sent && (step == Release || step == Savepoint))
+                    (*sent)(QString::fromLatin1(c));
                 PQsendQueryParams(pg, c, 0, nullptr, nullptr, nullptr, nullptr, 0);
                 steps.push_back(step);
             };
@@ -362,7 +373,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
                 command("DEALLOCATE ALL", DropKept);
             if (release)
                 command("RELEASE SAVEPOINT korva_stmt", Release);
-            if (guard)
+            if (protect)
                 command("SAVEPOINT korva_stmt", Savepoint);
             if (preparing) {
                 PQsendPrepare(pg, name.constData(), sql.constData(), n, binding.types.data());
@@ -402,8 +413,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
                     PQclear(r);
             }
             endPipeline(pg);
-            if (guard)
-                savepoint = savepointSet || (release && !released);
+            savepoint = savepointSet || (release && !released);
             if (!failure && !succeeded(res))
                 failure = postgresFailure(pg, res);
         }
@@ -411,15 +421,18 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
             return res;
         PQclear(res);
         // The failed statement is undone alone: the transaction goes on.
-        if (savepointSet)
+        if (savepointSet) {
+            if (sent && *sent)
+                (*sent)(QStringLiteral("ROLLBACK TO SAVEPOINT korva_stmt"));
             PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
+        }
         if (attempt < n + 1) {
             const int undetermined = failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
             if (preparing && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
                 binding.types[std::size_t(undetermined - 1)] = 25; // text
                 continue;
             }
-            if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") &&
+            if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") && (!inTransaction || savepointSet) &&
                 failure->message.contains(QLatin1String("cached plan"))) {
                 kept->forget(key);
                 continue;

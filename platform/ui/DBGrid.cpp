@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -17,6 +19,8 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace korva::ui {
 
@@ -47,6 +51,10 @@ public:
             s.setHeight(2 * s.height());
         return s;
     }
+
+    // The width the title of a column takes as the header draws it (in bold, as it draws the current
+    // column's), with the style's margins.
+    int titleWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override
@@ -109,6 +117,18 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
+        // A check-box cell flips on a click anywhere in it; the double click's second press is a click too.
+        if (index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).CheckBox &&
+            (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
+                return false;
+            if (event->type() == QEvent::MouseButtonRelease && (model->flags(index) & Qt::ItemIsUserCheckable)) {
+                const bool marcada = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                model->setData(index, marcada ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            }
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonRelease && m_grid->hasButton(index)) {
             const auto *me = static_cast<QMouseEvent *>(event);
             if (buttonRect(option.rect).contains(me->position().toPoint())) {
@@ -208,6 +228,11 @@ private:
 
 // ---------------------------------------------------------------- model
 
+bool GridColumn::IsChecked(const QVariant &value) const
+{
+    return !value.isNull() && value.toString() == CheckedValue.toString();
+}
+
 int GridColumn::PickIndexOf(const QVariant &value) const
 {
     for (int i = 0; i < PickList.size(); ++i) {
@@ -273,6 +298,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!f || record < 0 || record >= ds->RecordCount())
         return QVariant();
     const GridColumn &column = m_grid->columnAt(index.column());
+    if (column.CheckBox && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return QVariant();
+    if (column.CheckBox && role == Qt::CheckStateRole)
+        return int(column.IsChecked(ds->valueAt(record, *f)) ? Qt::Checked : Qt::Unchecked);
     switch (role) {
     case Qt::DisplayRole:
         if (!column.PickList.isEmpty()) {
@@ -321,7 +350,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole)
+    const bool caixa = index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).CheckBox;
+    if (role != (caixa ? Qt::CheckStateRole : Qt::EditRole) || (caixa && !(flags(index) & Qt::ItemIsUserCheckable)))
         return false;
     dataset::DataSet *ds = m_grid->DataSet();
     Field *f = m_grid->ColumnField(index.column());
@@ -333,6 +363,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds->SetRecNo(record + 1);
         if (!m_grid->DataSource()->Edit())
             return;
+        if (caixa) {
+            const GridColumn &c = m_grid->columnAt(index.column());
+            f->SetValue(value.toInt() == Qt::Checked ? c.CheckedValue : c.UncheckedValue);
+            ds->Post();
+            return;
+        }
         // A pick list's editor hands over the index of the item chosen.
         if (const QList<GridColumn::PickItem> &list = m_grid->columnAt(index.column()).PickList; !list.isEmpty()) {
             const int item = value.toInt();
@@ -368,7 +404,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
     Field *f = m_grid->ColumnField(index.column());
     if (!m_grid->ReadOnly() && ds && f && !f->ReadOnly() && !f->Calculated() && !m_grid->columnAt(index.column()).ReadOnly &&
         ds->CanModify() && m_grid->DataSource()->AutoEdit())
-        flags |= Qt::ItemIsEditable;
+        flags |= m_grid->columnAt(index.column()).CheckBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return flags;
 }
 
@@ -594,13 +630,18 @@ void DBGrid::applyWidths()
                 w = std::min(300, fontMetrics().averageCharWidth() * f->DisplayWidth() + 8);
         // A column is never narrower than its title (each line of it), whether its width was given, taken from its
         // field or, before the field is there, the header's default: the clerk reads every caption whole.
+        // The header draws the current column's title in bold: the width is the bold title's.
         const QString titulo = model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         const int margem = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+        QFont negrito = horizontalHeader()->font();
+        negrito.setBold(true);
+        const QFontMetrics letras(negrito);
         int texto = 0;
         for (const QString &linha : titulo.split(QLatin1Char('\n')))
-            texto = std::max(texto, horizontalHeader()->fontMetrics().horizontalAdvance(linha.trimmed()));
+            texto = std::max(texto, letras.horizontalAdvance(linha.trimmed()));
         if (texto > 0)
-            w = std::max(w > 0 ? w : horizontalHeader()->defaultSectionSize(), texto + 2 * margem);
+            w = std::max({w > 0 ? w : horizontalHeader()->defaultSectionSize(), texto + 2 * margem,
+                          static_cast<const BandedHeader *>(horizontalHeader())->titleWidth(c)});
         if (w > 0)
             setColumnWidth(c, w);
     }
@@ -736,6 +777,30 @@ void DBGrid::refreshFooter()
     footer->setVisible(visible);
     updateGeometries();
     footer->update();
+}
+
+int DBGrid::HeightForRows(int rows) const
+{
+    int altura = 2 * frameWidth() + rows * verticalHeader()->defaultSectionSize() + horizontalScrollBar()->sizeHint().height();
+    if (horizontalHeader()->isVisible())
+        altura += horizontalHeader()->sizeHint().height();
+    if (FooterVisible())
+        altura += fontMetrics().height() + 8;
+    return altura;
+}
+
+void DBGrid::SetMinimumRows(int rows)
+{
+    m_minimumRows = std::max(0, rows);
+    updateGeometry();
+}
+
+QSize DBGrid::minimumSizeHint() const
+{
+    QSize s = QTableView::minimumSizeHint();
+    if (m_minimumRows > 0)
+        s.setHeight(std::max(s.height(), HeightForRows(m_minimumRows)));
+    return s;
 }
 
 void DBGrid::updateGeometries()

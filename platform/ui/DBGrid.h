@@ -48,6 +48,13 @@ struct GridColumn
     QList<PickItem> PickList{};
     // The item of the pick list that holds a value, -1 for none.
     int PickIndexOf(const QVariant &value) const;
+    // A check box: the cell shows the field ticked when it holds CheckedValue (compared as text), unticked
+    // otherwise (null included); a click anywhere in the cell, or the space bar, stores the other value and
+    // posts the row at once. No text is shown or typed.
+    bool CheckBox = false;
+    QVariant CheckedValue{1};
+    QVariant UncheckedValue{0};
+    bool IsChecked(const QVariant &value) const;
 
     // Footer: nothing, the sum or count of the rows, or a text of its own.
     enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;
@@ -131,6 +138,15 @@ public:
     // column's; "" where there is none.
     QString HintAt(const QPoint &position) const;
 
+    // The height that shows the titles (and the band row), `rows` rows, the footer when it shows and the
+    // horizontal scroll bar: the least a grid of that many rows needs.
+    int HeightForRows(int rows) const;
+    // The grid never gets lower than HeightForRows(rows) (0: no such floor), worked out whenever the layout
+    // asks, so that later columns, footers and fonts count.
+    void SetMinimumRows(int rows);
+    int MinimumRows() const { return m_minimumRows; }
+    QSize minimumSizeHint() const override;
+
     // The footer row: shown when a column has a summary.
     bool FooterVisible() const;
     // The footer text of a column as shown.
@@ -170,6 +186,7 @@ private:
     QVector<int> m_rowRecords;   // grouped: the record of each row, -1 for a header row
     QVector<int> m_recordRows;   // grouped: the row of each record
     QStringList m_rowTitles;     // grouped: the header text of each header row
+    int m_minimumRows = 0;
 };
 
 } // namespace korva::ui

@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QTimeZone>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>
@@ -692,6 +693,69 @@ TEST_F(TransmissaoNFeJanela, ResolveOfAnNFeCancelledAtTheAuthorityRecordsTheCanc
     EXPECT_EQ(campo(351, "SITUACAO"), QStringLiteral("C"));
     EXPECT_EQ(campo(351, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
     EXPECT_EQ(cancelamentosErp(351), 1);
+}
+
+// The console's header on a 1366-pixel screen, with the texts a clerk meets: the status of a service not yet
+// asked, the contingency reasons of a plant (each as long as the authority asks of a justification), and a
+// cancelled NF-e's group. Opened on an NF-e in typing or a cancelled one, with the mode left Normal or switched
+// to EPEC, the window keeps the width it opened with (at most 1366) and the printer box stays inside it.
+TEST_F(TransmissaoNFeJanela, TheHeaderKeepsTheWindowWithinTheScreen)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = :M"),
+                {{QStringLiteral("M"), QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora;Serviço de autorização da SEFAZ "
+                                                         "paralisado;Problema técnico no servidor de emissão da empresa")}});
+    nota(381, 1381);
+    notaAutorizada(382, 1382, QStringLiteral("135260000000382"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C' WHERE ID_NOTA_FISCAL = 382"));
+    const struct
+    {
+        const char *caso;
+        int id;
+        bool epec;
+        bool grupoCancelamento;
+    } casos[] = {
+        {"in typing, Normal", 381, false, false},
+        {"in typing, EPEC", 381, true, false},
+        {"cancelled, Normal", 382, false, true},
+        {"cancelled, EPEC", 382, true, true},
+    };
+    int primeira = 0; // the width the window opened with on the NF-e in typing
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        TF_eDoc_Nativo *w = janela();
+        ASSERT_NE(w, nullptr);
+        int aberta = 0, largura = 0, direitaImpressora = 0;
+        bool grupo = false, motivo = false;
+        if (k.epec) {
+            dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+            dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência EPEC\rInforme o Motivo da Contingência."));
+        }
+        naNFe(w, k.id, [&] {
+            w->lblSefaz->setText(QString::fromUtf8("Serviço em operação"));
+            w->lblScan->setText(QString::fromUtf8("Status do serviço não consultado - SEFAZ em Operação"));
+            QApplication::processEvents();
+            aberta = w->frameGeometry().width();
+            if (k.epec) {
+                const int epec = w->comboModo->findText(QStringLiteral("EPEC"));
+                w->comboModo->setCurrentIndex(epec);
+                w->comboModo->activated(epec);
+            }
+            QApplication::processEvents();
+            grupo = w->GroupCancelamento->isVisibleTo(w);
+            motivo = w->GroupBoxMotivoContingencia->isVisibleTo(w);
+            largura = w->frameGeometry().width();
+            direitaImpressora = w->cmbImpressoras->mapTo(w, QPoint(w->cmbImpressoras->width(), 0)).x();
+        });
+        EXPECT_EQ(grupo, k.grupoCancelamento);
+        EXPECT_EQ(motivo, k.epec);
+        if (!primeira)
+            primeira = aberta;
+        EXPECT_LE(aberta, 1366);
+        EXPECT_EQ(aberta, primeira) << "a cancelled NF-e widened the window";
+        EXPECT_EQ(largura, aberta) << "the window widened";
+        EXPECT_LE(direitaImpressora, largura);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
 }
 
 // EPEC: the NF-e registered by its event stays in P with its signed XML while the registration is not shared

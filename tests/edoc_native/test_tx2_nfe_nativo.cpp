@@ -303,4 +303,45 @@ TEST_F(Tx2NFeNativo, TheRecipientsInvoiceAddressesCloseTheText)
                            QStringLiteral("SALVAR")}));
 }
 
+// On layout 4.00 the native console computes the final-consumer indicator as on 3.10, whatever the invoice's own
+// flag (0 in every case here): 1 for a customer flagged final consumer, for a recipient without a state
+// registration or with indicator 9 or 2, and for an invoice with interstate destination ICMS above zero; 0 for a
+// contributor. A non-contributor sent with 0 is refused by the authority.
+// Disabled until the shared builder carries this native rule (an option of OpcoesTx2NFe set by
+// opcoesTx2NFeNativo, read by indFinal_B25a on layout 4.00).
+TEST_F(Tx2NFeNativo, DISABLED_OnLayout400TheFinalConsumerIndicatorIsComputed)
+{
+    const struct
+    {
+        const char *caso;
+        std::function<void(Colunas &cab)> muda;
+        const char *indFinal;
+    } casos[] = {
+        {"contributor", [](Colunas &) {}, "0"},
+        {"customer flagged final consumer", [](Colunas &cab) { cab["DEST_CONSUMIDOR_FINAL"] = 1; }, "1"},
+        {"no state registration",
+         [](Colunas &cab) {
+             cab["DEST_IE"] = QVariant();
+             cab["DEST_IND_IE"] = "9";
+         },
+         "1"},
+        {"registration indicator 2", [](Colunas &cab) { cab["DEST_IND_IE"] = "2"; }, "1"},
+        {"interstate destination ICMS", [](Colunas &cab) { cab["VALOR_ICMS_UF_DEST"] = "12.34"; }, "1"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        banco = test::FreshDatabase();
+        SetUp();
+        semeia(Cenario{"venda_interna", true,
+                       [&](Colunas &cab, QList<Colunas> &) {
+                           cab["CONSUMIDOR_FINAL"] = 0;
+                           k.muda(cab);
+                       },
+                       nullptr});
+        TNFe nfe;
+        const QString tx2 = montarNativo(nfe);
+        EXPECT_TRUE(tx2.contains(QStringLiteral("\nINDFINAL_B25A=%1\n").arg(QLatin1String(k.indFinal)))) << tx2.left(1500).toStdString();
+    }
+}
+
 } // namespace tx2_nfe_nativo

@@ -8,6 +8,8 @@
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace edoc_servidor_cte_test {
 
@@ -24,6 +27,25 @@ using korva::edoc_server::TF_eDoc;
 using korva::standins::GerenciadorDocumentosStandin;
 
 const QString kCnpj = QStringLiteral("12345678000195");
+
+// The insurer of the CT-e tests: its endorsement service's stand-in, written into the test's own settings, and
+// insurer 1, which endorses through it; the settings' folder goes with it.
+struct SeguradoraDeTeste
+{
+    explicit SeguradoraDeTeste(db::Connection &c)
+    {
+        EXPECT_TRUE(servico.listen());
+        test::configuraServicoAverbacao(pasta, servico.endereco());
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, "
+                                 "SENHA_WEB_SERVICE) VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo')"));
+    }
+    ~SeguradoraDeTeste() { core::ModuleSettings::setHostFolder(QString()); }
+    SeguradoraDeTeste(const SeguradoraDeTeste &) = delete;
+    SeguradoraDeTeste &operator=(const SeguradoraDeTeste &) = delete;
+
+    QTemporaryDir pasta;
+    standins::AverbacaoStandin servico{QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345")};
+};
 
 class EdocServidorCTe : public ::testing::Test
 {

@@ -286,14 +286,8 @@ namespace edoc_servidor_cte_test {
 // clerk asking: CT-e 101, authorised, has its line endorsed; 102, kept out of the batch, is not endorsed.
 TEST_F(EdocServidorCTe, TheSendEndorsesTheInsuranceOfTheAuthorisedCTe)
 {
-    QTemporaryDir pasta;
-    korva::standins::AverbacaoStandin servico{QStringLiteral("transportadora"), QStringLiteral("segredo"), QStringLiteral("00012345")};
-    ASSERT_TRUE(servico.listen());
-    test::configuraServicoAverbacao(pasta, servico.endereco());
-    const auto limpa = qScopeGuard([] { core::ModuleSettings::setHostFolder(QString()); });
     db::Connection &c = *banco.connection;
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE) "
-                             "VALUES (1, 'Seguradora Rota', 1, '00012345', 'transportadora', 'segredo')"));
+    const SeguradoraDeTeste seguradora(c);
     for (int id : {1, 2})
         c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO) VALUES (:ID, :ID, 1, 4)"),
                   {{QStringLiteral("ID"), id}});
@@ -309,7 +303,7 @@ TEST_F(EdocServidorCTe, TheSendEndorsesTheInsuranceOfTheAuthorisedCTe)
     EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("A")) << log.toStdString();
     EXPECT_FALSE(r.value(0, 2).toString().isEmpty());
     EXPECT_TRUE(r.value(1, 1).isNull() || r.value(1, 1).toString() != QLatin1String("A"));
-    EXPECT_FALSE(servico.averbacoes().isEmpty());
+    EXPECT_FALSE(seguradora.servico.averbacoes().isEmpty());
 }
 
 } // namespace edoc_servidor_cte_test

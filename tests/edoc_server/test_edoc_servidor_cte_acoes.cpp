@@ -254,4 +254,85 @@ TEST_F(EdocServidorCTe, TheListHoldsTheCTeOfKeyList15WithThoseToSendMarked)
     EXPECT_EQ(carga, QStringLiteral("85.000,00"));
 }
 
+// "Cancela" on the CT-e tab runs the cargo-insurance run however the cancellation dialog ended, and an error of
+// the loop leaves the CT-e ticked again. Each case cancels its own authorised CT-e, whose insurance line waits at
+// an insurer that takes endorsements; the run's answer for the CT-e reaches the log in each case:
+// - the dialog left: nothing is cancelled, and the CT-e, still authorised, is endorsed;
+// - the dialog confirmed and the server cancels: the CT-e is C and its cancellation goes to the insurer (whose
+//   stand-in refuses the document manager stand-in's short cancellation document: only the attempt is checked);
+// - the dialog confirmed and the server answers an exception: the CT-e stays in processing for the resolve to
+//   settle and is endorsed, the log ends with the exception's text after an empty line, and the CT-e is ticked
+//   again in the reopened list.
+TEST_F(EdocServidorCTe, CancelaRunsTheInsuranceAfterTheDialogHoweverItEnded)
+{
+    db::Connection &c = *banco.connection;
+    const SeguradoraDeTeste seguradora(c);
+    for (int id : {1, 2, 3}) {
+        // The authorised CT-e's stored document, as much of it as the insurer reads.
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', ARQUIVO_CTE = :XML WHERE ID_CTE = %1").arg(id),
+                  {{QStringLiteral("XML"), QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><CTe><infCte Id=\"CTe%1\" "
+                                                          "versao=\"4.00\"/></CTe></cteProc>")
+                                               .arg(chave(100 + id))}});
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO) VALUES (:ID, :ID, 1, 4)"),
+                  {{QStringLiteral("ID"), id}});
+        standin.adicionaDocumento(chave(100 + id));
+    }
+    const QString pergunta = QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?");
+    const QString erroCancelamento =
+        QString::fromUtf8("Ocorreu um erro durante o cancelamento da CTe.\rVerifique a mensagem destacada em vermelho no campo \"Progresso\" !");
+    const QString excecao = QStringLiteral("Certificado digital nao encontrado no repositorio");
+    const struct
+    {
+        const char *caso;
+        int id;
+        bool confirma;       // the dialog left by its confirming button
+        bool falhaServidor;  // the server answers the cancellation with an exception
+        const char *situacao;
+        int averbacoes; // endorsements of the CT-e the insurer took
+    } casos[] = {
+        {"dialog left", 1, false, false, "A", 1},
+        {"cancelled", 2, true, false, "C", 0},
+        {"server exception", 3, true, true, "P", 1},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        dialogos->answer(core::mrYes, pergunta);
+        if (k.falhaServidor) {
+            standin.programaCaminho(QStringLiteral("cte/cancela"), standins::DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), excecao), 1);
+            dialogos->answer(core::mrOk, erroCancelamento);
+        }
+        QString log;
+        QList<int> marcados;
+        abreCTe([&](TF_eDoc *w) {
+            marcaCTeAcoes(w, {k.id});
+            test::quandoAbrir<fiscal_services::TF_eDocCancelamento>([&](fiscal_services::TF_eDocCancelamento *d) {
+                d->MemoJustificativaCancelamento->setPlainText(QStringLiteral("Frete contratado em duplicidade pelo tomador"));
+                if (k.confirma)
+                    d->B_Sair->click();
+                else
+                    d->SpeedButton3->click();
+            });
+            w->btnCancela->click();
+            log = w->RichProgresso->toPlainText();
+            dataset::Query *q = w->Q_Cte;
+            for (q->First(); !q->Eof(); q->Next()) {
+                if (q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
+                    marcados << q->FieldByName(QStringLiteral("ID_CTE")).AsInteger();
+            }
+        });
+        EXPECT_EQ(situacao(k.id), QLatin1String(k.situacao)) << log.toStdString();
+        int averbacoes = 0;
+        for (const standins::AverbacaoRecebida &a : seguradora.servico.averbacoes())
+            averbacoes += a.chave == chave(100 + k.id) && !a.cancelamento ? 1 : 0;
+        EXPECT_EQ(averbacoes, k.averbacoes) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8("Averbação Seguro. CTe %1").arg(100 + k.id))) << log.toStdString();
+        EXPECT_EQ(marcados, QList<int>{k.id});
+        if (k.falhaServidor) {
+            EXPECT_TRUE(log.contains(QString::fromUtf8("\n\nO Manager eDoc recusou a operação"))) << log.toStdString();
+            EXPECT_TRUE(log.endsWith(excecao)) << log.toStdString();
+        }
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 } // namespace edoc_servidor_cte_test

@@ -348,7 +348,11 @@ TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
     envio().ResolverNFCe(6, chave(106, 9), &fita, TTipoEnvioNFCe::teNFCE);
     EXPECT_FALSE(envio().exceptionStandBy);
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
-    EXPECT_TRUE(fita.textos().contains(QStringLiteral("      EspdManException Falha interna")));
+    // The clerk reads on the tape what the manager's refusal means, then its own text; never its class name.
+    EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      O Manager eDoc recusou a operação. Confira a resposta abaixo e tente de novo; se o "
+                                                         "erro continuar, fale com o responsável pelo Manager eDoc.")))
+        << fita.textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fita.textos().contains(QStringLiteral("      Resposta do Manager eDoc: Falha interna")));
 
     // The server switched to its contingency: the clerk reads its text on the tape, the document stays there
     // and the coupon is back in typing.
@@ -360,7 +364,10 @@ TEST_F(EnvioNFCeServidor, OfflineContingencyCountsAsSentAndResolveStandsBy)
     EXPECT_EQ(situacao(6), QStringLiteral("D"));
     EXPECT_EQ(pedidos("nfce/descarta"), 0);
     EXPECT_TRUE(standin.documento(chave(106, 9)).has_value());
-    EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      EspdManException O ManagerEdoc está em modo de contingência")));
+    EXPECT_TRUE(fita.textos().contains(QString::fromUtf8("      Resposta do Manager eDoc: O ManagerEdoc está em modo de contingência")));
+    // The stand-by answer of the first resolve too: nowhere on the tape a class name of the manager.
+    for (const QString &linha : fita.textos())
+        EXPECT_FALSE(linha.contains(QStringLiteral("EspdMan"))) << linha.toStdString();
 }
 
 TEST_F(EnvioNFCeServidor, CancellationConfirmedRefusedAfterClosingAndRejected)

@@ -3,12 +3,19 @@
 // written into its tables, their settings folder the module's host folder, the session rows the host writes
 // (user, company, language), the module loaded and given the connection. The demo journey tests share it.
 #include "host/DemoServicos.h"
+#include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
+#include "tests/support/TestDatabase.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <utility>
 
 namespace korva::test {
@@ -31,5 +38,37 @@ inline QString iniciaDemo(db::Connection &c, host::DemoServicos &servicos, const
     ::DBSync(nullptr, &c, nullptr);
     return QString();
 }
+
+// The demo database as the launcher makes it, opened for `Empresa` with the launcher's stand-ins; a dialog
+// nobody scripted fails the test.
+template<int Empresa>
+class DemoNaEmpresa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
+        banco = freshDatabase(true);
+        ASSERT_TRUE(pasta.isValid());
+        const QString erro = iniciaDemo(conn(), servicos, pasta.path(), Empresa);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        conn().session().setEmpresa(Empresa);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ::LibExit();
+        shell::unload();
+        core::ModuleSettings::setHostFolder(QString());
+        dialogos.reset();
+        banco = {};
+    }
+    db::Connection &conn() { return *banco.connection; }
+
+    std::unique_ptr<core::DialogScript> dialogos;
+    FreshDatabase banco;
+    QTemporaryDir pasta;
+    host::DemoServicos servicos;
+};
 
 } // namespace korva::test

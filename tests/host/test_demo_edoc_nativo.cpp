@@ -3,12 +3,18 @@
 // run's authority, the XML folder and the mail server come from the launcher alone. Nothing is written by the
 // test but the session rows the host writes.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "host/DemoServicos.h"
 #include "tests/host/InicioDemo.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/fiscal/SpdComponents.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -35,45 +41,48 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace korva;
 using korva::edoc_native::TF_eDoc_Nativo;
 
 namespace {
 
-class DemoEdocNativo : public ::testing::Test
+// The branch (company 2) is the one that issues in process.
+class DemoEdocNativo : public test::DemoNaEmpresa<2>
 {
 protected:
-    void SetUp() override
-    {
-        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        banco = test::freshDatabase(true);
-        ASSERT_TRUE(pasta.isValid());
-        // The branch (company 2) is the one that issues in process.
-        const QString erro = test::iniciaDemo(conn(), servicos, pasta.path(), 2);
-        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
-        conn().session().setEmpresa(2);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ::LibExit();
-        shell::unload();
-        core::ModuleSettings::setHostFolder(QString());
-        dialogos.reset();
-        banco = {};
-    }
-    db::Connection &conn() { return *banco.connection; }
     QString situacao(int id)
     {
         return conn()
             .scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
             .toString();
     }
-
-    std::unique_ptr<core::DialogScript> dialogos;
-    test::FreshDatabase banco;
-    QTemporaryDir pasta;
-    host::DemoServicos servicos;
+    // The console of the branch opened by `abre` on the selection the calling screen handed it; "Envia", its
+    // window kept as `foto`; the progress log.
+    QString enviaNaConsole(const std::function<void(TF_eDoc_Nativo *)> &abre, const QString &foto)
+    {
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+        auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return QString();
+        w->aguardarConsulta = [](int) {};
+        QString log;
+        bool exibida = false;
+        test::onModal([&](QWidget *) {
+            exibida = true;
+            w->btnEnvia->click();
+            log = w->RichProgresso->toPlainText();
+            w->resize(1362, 764);
+            korva::test::keepShot(w, foto);
+            w->B_Sair->click();
+        });
+        abre(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(exibida);
+        return log;
+    }
 };
 
 // The branch's NF-e in typing sent from its console: the service's status first, then "Envia"; the authority
@@ -215,6 +224,234 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         if (e.chave == chave && e.tipo == QLatin1String("110111"))
             ++cancelamentos;
     EXPECT_EQ(cancelamentos, 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+
+// The NF-e the branch keeps for a contingency (its key made in form 4, EPEC) sent from the console in the EPEC
+// form with one of the demo's contingency reasons: the authority registers its EPEC event (110140), and the
+// console, finding the registration shared, completes it at once by the NF-e's own authorisation; the console
+// then goes back to the normal form.
+TEST_F(DemoEdocNativo, TheBranchsContingencyNfeIsSentInEpecAndCompleted)
+{
+    const db::ResultSet nfe = conn().query(QStringLiteral(
+        "SELECT ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'D' ORDER BY ID_NOTA_FISCAL"));
+    int id = 0;
+    QString chave;
+    for (int i = 0; i < nfe.rowCount(); ++i)
+        if (nfe.value(i, 1).toString().mid(34, 1) == QLatin1String("4")) {
+            id = nfe.value(i, 0).toInt();
+            chave = nfe.value(i, 1).toString();
+        }
+    ASSERT_NE(id, 0) << "the demo has no NF-e of the branch keyed for the EPEC contingency";
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log, modoEpec, modoDepois, motivo;
+    QStringList motivos;
+    bool exibida = false;
+    const auto escolheModo = [&](const QString &nome) {
+        const int i = w->comboModo->findText(nome);
+        ASSERT_GE(i, 0) << nome.toStdString();
+        w->comboModo->setCurrentIndex(i);
+        Q_EMIT w->comboModo->activated(i);
+    };
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência EPEC\rInforme o Motivo da Contingência."));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal"));
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        escolheModo(QStringLiteral("EPEC"));
+        modoEpec = w->spdNFe->ModoOperacao;
+        for (int i = 0; i < w->ComboBoxMotivoContingencia->count(); ++i)
+            motivos << w->ComboBoxMotivoContingencia->itemText(i);
+        w->ComboBoxMotivoContingencia->setCurrentIndex(0);
+        motivo = w->ComboBoxMotivoContingencia->currentText();
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        escolheModo(QStringLiteral("Normal"));
+        modoDepois = w->spdNFe->ModoOperacao;
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    EXPECT_EQ(modoEpec, QStringLiteral("moEPEC"));
+    EXPECT_EQ(modoDepois, QStringLiteral("moNormal"));
+    // The demo's three reasons, the first one chosen.
+    EXPECT_EQ(motivos.size(), 3) << motivos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(motivo, QString::fromUtf8("Falha de comunicação com a SEFAZ autorizadora"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
+    // The EPEC event registered at the authority for the NF-e's key, once.
+    int epec = 0;
+    for (const standins::EventoRegistrado &e : servicos.sefaz().eventos())
+        if (e.chave == chave && e.tipo == QLatin1String("110140"))
+            ++epec;
+    EXPECT_EQ(epec, 1);
+    // Completed: authorised in form 4 with the reason kept, its processed XML the NF-e of form 4 with its protocol.
+    EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    const db::ResultSet nota = conn().query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA, NUMERO_PROTOCOLO, ARQUIVO_NFE "
+                                                           "FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
+                                            db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(nota.rowCount(), 1);
+    EXPECT_EQ(nota.value(0, 0).toInt(), 4);
+    EXPECT_EQ(nota.value(0, 1).toString(), motivo);
+    EXPECT_EQ(nota.value(0, 2).toString().size(), 15);
+    const QString xml = nota.value(0, 3).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>4</tpEmis>"))) << xml.left(400).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + chave + QStringLiteral("</chNFe>")));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The NF-e the branch sent before the day began and whose answer the console never read (it stayed in
+// processing): "Resolve" consults it at the authority by its key and records the authorisation the authority
+// holds with its protocol.
+TEST_F(DemoEdocNativo, TheBranchsNfeLeftInProcessingIsConsultedAndSettled)
+{
+    const db::ResultSet nfe = conn().query(QStringLiteral(
+        "SELECT ID_NOTA_FISCAL, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'P' ORDER BY ID_NOTA_FISCAL"));
+    ASSERT_EQ(nfe.rowCount(), 1);
+    const int id = nfe.value(0, 0).toInt();
+    const QString chave = nfe.value(0, 1).toString();
+    // What the authority holds for it.
+    QString protocoloNaAutoridade;
+    for (const standins::DocumentoAutoridade &d : servicos.sefaz().documentos())
+        if (d.chave == chave)
+            protocoloNaAutoridade = d.protocolo;
+    ASSERT_EQ(protocoloNaAutoridade.size(), 15) << "the authority does not know the branch's NF-e in processing";
+
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    w->aguardarConsulta = [](int) {};
+    QString log, situacaoNoPainel;
+    bool exibida = false;
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        EXPECT_EQ(w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text(), QStringLiteral("Processamento"));
+        w->btnResolve->click();
+        log = w->RichProgresso->toPlainText();
+        situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    EXPECT_TRUE(log.contains(QStringLiteral("Consultando NFe"))) << log.toStdString();
+    EXPECT_EQ(situacao(id), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(situacaoNoPainel.toStdString(), "Autorizada");
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}})
+                  .toString(),
+              protocoloNaAutoridade);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The branch's CT-e in typing (its own truck carrying its authorised NF-e to the client, who pays the freight),
+// ticked in the freight screen and sent from the console's CT-e tab: the authority authorises it (the message
+// checked against the national schemas, the signature against the run's authority) and the processed CT-e is
+// stored with its protocol.
+TEST_F(DemoEdocNativo, TheBranchsCteInTypingIsSentAndAuthorised)
+{
+    const db::ResultSet cte = conn().query(
+        QStringLiteral("SELECT ID_CTE, CHAVE_ACESSO FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'D' ORDER BY ID_CTE"));
+    ASSERT_EQ(cte.rowCount(), 1);
+    const int id = cte.value(0, 0).toInt();
+    const QString chave = cte.value(0, 1).toString();
+    ASSERT_EQ(chave.size(), 44) << "the branch's CT-e in typing has no key";
+    // The freight screen's selection, as it hands the CT-e to the console.
+    edoc_manager::GravaSelecao(conn(), edoc_manager::ChaveCTeGerenciar, {id});
+    const QString log = enviaNaConsole([](TF_eDoc_Nativo *w) { w->gerenciarCTe(); }, QStringLiteral("edoc-nativo-cte-demo.png"));
+
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO, NUMERO_PROTOCOLO, ARQUIVO_CTE FROM KORVA_FIS.CTE WHERE ID_CTE = :I"),
+                                         db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(r.value(0, 1).toString().size(), 15) << log.toStdString();
+    const QString xml = r.value(0, 2).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cteProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chCTe>") + chave + QStringLiteral("</chCTe>"))) << xml.left(200).toStdString();
+    // It carries the branch's authorised NF-e.
+    const QString nfe = conn()
+                            .scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'A'"))
+                            .toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chave>") + nfe + QStringLiteral("</chave>"))) << xml.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The branch's MDF-e in typing (its own truck with the load of its authorised NF-e), ticked in the shipping
+// screen and sent from the console's MDF-e tab: authorised by the authority stand-in, its processed document
+// stored with the protocol.
+TEST_F(DemoEdocNativo, TheBranchsMdfeInTypingIsSentAndAuthorised)
+{
+    const db::ResultSet mdfe = conn().query(QStringLiteral(
+        "SELECT ID_MDFE, CHAVE_ACESSO FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 2 AND SITUACAO_MDFE = 'D' ORDER BY ID_MDFE"));
+    ASSERT_EQ(mdfe.rowCount(), 1);
+    const int id = mdfe.value(0, 0).toInt();
+    const QString chave = mdfe.value(0, 1).toString();
+    ASSERT_EQ(chave.size(), 44) << "the branch's MDF-e in typing has no key";
+    // The shipping screen's selection, as it hands the MDF-e to the console.
+    edoc_manager::GravaSelecao(conn(), 16, {id});
+    const QString log = enviaNaConsole([](TF_eDoc_Nativo *w) { w->gerenciarMDFe(); }, QStringLiteral("edoc-nativo-mdfe-demo.png"));
+
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO_MDFE, NUMERO_PROTOCOLO, ARQUIVO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"),
+                                         db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("A")) << log.toStdString();
+    EXPECT_EQ(r.value(0, 1).toString().size(), 15) << log.toStdString();
+    const QString xml = r.value(0, 2).toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mdfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chMDFe>") + chave + QStringLiteral("</chMDFe>"))) << xml.left(300).toStdString();
+    const QString nfe = conn()
+                            .scalar(QStringLiteral("SELECT MIN(CHAVE_ACESSO) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 2 AND SITUACAO = 'A'"))
+                            .toString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<chNFe>") + nfe + QStringLiteral("</chNFe>"))) << xml.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The branch's own purchase of cattle from the rural producer, in its entry-invoice list: its e-Doc button
+// opens the native console on the branch's NF-e of the purchase, in typing.
+TEST_F(DemoEdocNativo, TheBranchsProducerInvoiceOpensTheNativeConsoleOnItsNfe)
+{
+    ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    ASSERT_NE(lista, nullptr);
+    const QDate hoje = conn().serverDateTime().date();
+    for (QLineEdit *e : {lista->DataInicialEd, lista->cxDataInicial})
+        e->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+    for (QLineEdit *e : {lista->DataFinalEd, lista->cxDataFinal})
+        e->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    lista->btnLocalizaClick();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("NOTA_ENTRADA"), 91)) << "the branch's producer invoice is not in its list";
+    const int esperada = conn()
+                             .scalar(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = (SELECT ID_NOTA_FISCAL FROM "
+                                                    "KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 2 AND NOTA_ENTRADA = 91)"))
+                             .toInt();
+    EXPECT_EQ(esperada, 2001);
+    QString situacaoNoPainel, numeroNoPainel;
+    bool nativa = false;
+    test::onModal([&](QWidget *janela) {
+        auto *w = qobject_cast<TF_eDoc_Nativo *>(janela);
+        nativa = w != nullptr;
+        if (w) {
+            situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+            numeroNoPainel = w->Q_NFe->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+            w->B_Sair->click();
+        } else {
+            janela->close();
+        }
+    });
+    lista->BtneDoc->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(nativa);
+    EXPECT_EQ(situacaoNoPainel, QStringLiteral("Digitação"));
+    EXPECT_EQ(numeroNoPainel, QString::number(esperada));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

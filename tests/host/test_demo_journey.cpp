@@ -44,6 +44,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
@@ -58,6 +59,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -453,7 +455,10 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     // (form 31), by its typed line; the bar code is stored. The title is opened from the closed invoice's
     // "Financeiro" tab: the invoice keeps its figures, the title still takes the instructions it is paid by.
     const int titulo = titulos.value(0, 0).toInt();
-    int vistasNota = 0, vistasTitulo = 0, vistasModalidade = 0;
+    const int tituloPix = titulos.value(1, 0).toInt();
+    const QString kQrPix = QStringLiteral("00020126360014br.gov.bcb.pix01140789123400011552040000530398654071160.005802BR5919EMBALAGENS PANTANAL"
+                                          "6009SAO PAULO62130509NF31874P26304FA79");
+    int vistasNota = 0, vistasTitulo = 0, vistasModalidade = 0, vistasTituloPix = 0, vistasPix = 0;
     ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
     quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
         [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *nota) {
@@ -499,6 +504,46 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
                 },
                 &vistasTitulo);
             nota->b_modifica_vencimento->click();
+
+            // The second title (1160.00) paid by PIX through Itaú by the supplier's QR code (form 47, "Pix
+            // QR-CODE"): the code pasted as the supplier sent it. It is a static BR Code for the supplier's CNPJ
+            // key 07891234000115 and 1160.00, its CRC-16 (CCITT, 0xFFFF) worked out apart: FA79.
+            ASSERT_TRUE(nota->Q_Titulo_Pagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), tituloPix));
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
+                    janela->PageControl1->setCurrentWidget(janela->tsModalidade);
+                    quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                        [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                            dataset::Query &m = *editor->MainTable;
+                            m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(341);
+                            EXPECT_TRUE(editor->DBEdit2Exit());
+                            editor->MostraTabBanco();
+                            // The form picked from Itaú's own list, as the clerk picks it.
+                            auto *formas = editor->controle<QComboBox>(QStringLiteral("dbFormaLancamentoItau"));
+                            ASSERT_NE(formas, nullptr);
+                            const int pixQr = formas->findText(QStringLiteral("PIX QR-CODE"));
+                            ASSERT_GE(pixQr, 0);
+                            formas->setCurrentIndex(pixQr);
+                            Q_EMIT formas->activated(pixQr);
+                            EXPECT_EQ(m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("47"));
+                            auto *qr = editor->controle<QLineEdit>(QStringLiteral("memoQRCode"));
+                            ASSERT_NE(qr, nullptr);
+                            EXPECT_TRUE(qr->isEnabled());
+                            qr->setFocus();
+                            QTest::keyClicks(qr, kQrPix);
+                            m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                            foto(editor, "modalidade-pix");
+                            editor->B_GravaClick();
+                            if (editor->isVisible())
+                                editor->close();
+                        },
+                        &vistasPix);
+                    janela->SpeedButton1->click();
+                    if (janela->isVisible())
+                        janela->close();
+                },
+                &vistasTituloPix);
+            nota->b_modifica_vencimento->click();
             nota->done(0);
         },
         &vistasNota);
@@ -506,6 +551,18 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     EXPECT_EQ(vistasNota, 1);
     EXPECT_EQ(vistasTitulo, 1);
     EXPECT_EQ(vistasModalidade, 1);
+    EXPECT_EQ(vistasTituloPix, 1);
+    EXPECT_EQ(vistasPix, 1);
+    // Stored as pasted, on Itaú's QR-code form, for the suppliers' payments ("20").
+    const db::ResultSet pix = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, PIX_QRCODE, FINALIDADE_DOC, VALOR "
+                                                          "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                                           db::Params{{QStringLiteral("T"), tituloPix}});
+    ASSERT_EQ(pix.rowCount(), 1) << dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pix.value(0, 0).toInt(), 341);
+    EXPECT_EQ(pix.value(0, 1).toString(), QStringLiteral("47"));
+    EXPECT_EQ(pix.value(0, 2).toString(), kQrPix);
+    EXPECT_EQ(pix.value(0, 3).toString(), QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(pix.value(0, 4).toDouble(), 1160.00);
     const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO "
                                                                  "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
                                                   db::Params{{QStringLiteral("T"), titulo}});
@@ -886,7 +943,9 @@ TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndT
         s);
     ASSERT_EQ(baixa.rowCount(), 1);
     EXPECT_EQ(baixa.value(0, 0).toString(), justificativa);
-    EXPECT_FALSE(baixa.value(0, 1).toString().isEmpty());
+    // Discharged by the supervisor who logged in for it, not by the clerk whose session it is.
+    EXPECT_EQ(baixa.value(0, 1).toString(), QStringLiteral("SUPERVISOR"));
+    EXPECT_NE(valor(QStringLiteral("SELECT USER FROM DUAL")).toString(), QStringLiteral("SUPERVISOR"));
     EXPECT_EQ(baixa.value(0, 2).toDate(), conn().serverDateTime().date());
     EXPECT_EQ(dialogos->pending(), 0);
 }

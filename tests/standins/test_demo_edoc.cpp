@@ -68,8 +68,9 @@ TEST(DemoEdoc, DocumentsInEverySituation)
     for (int empresa : {1, 2}) {
         SCOPED_TRACE(empresa);
         const QString e = QString::number(empresa);
+        // The branch, which issues in process, keeps a second NF-e in typing for the EPEC contingency.
         EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = %1 ORDER BY SITUACAO").arg(e)),
-                  (QStringList{"A", "C", "D", "G", "P"}));
+                  empresa == 1 ? (QStringList{"A", "C", "D", "G", "P"}) : (QStringList{"A", "C", "D", "D", "G", "P"}));
         EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = %1 ORDER BY SITUACAO").arg(e)),
                   (QStringList{"A", "C", "D", "G", "P"}));
         EXPECT_EQ(coluna(c, QStringLiteral("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = %1 ORDER BY SITUACAO_MDFE").arg(e)),
@@ -101,7 +102,35 @@ TEST(DemoEdoc, DocumentsInEverySituation)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL "
                                       "WHERE N.SITUACAO = 'D' AND V.CHAVE_ACESSO = N.CHAVE_ACESSO"))
                   .toInt(),
-              2);
+              3);
+    // Every key in the form its view gives the text (position 35), and the contingency one with its entry date
+    // and reason: form 4 (EPEC) for the branch's, 1 for every other.
+    const db::ResultSet formas = c.query(QStringLiteral("SELECT N.CODIGO_EMPRESA, N.CHAVE_ACESSO, V.FORMA_EMISSAO, V.DATA_CONTINGENCIA, "
+                                                        "V.JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL N "
+                                                        "JOIN KORVA_NFE.VW_NFE2 V ON V.ID_NOTA = N.ID_NOTA_FISCAL ORDER BY N.ID_NOTA_FISCAL"));
+    int contingencia = 0;
+    for (int i = 0; i < formas.rowCount(); ++i) {
+        const QString chave = formas.value(i, 1).toString();
+        SCOPED_TRACE(chave.toStdString());
+        EXPECT_EQ(chave.mid(34, 1), formas.value(i, 2).toString());
+        if (formas.value(i, 2).toString() == QLatin1String("4")) {
+            ++contingencia;
+            EXPECT_EQ(formas.value(i, 0).toInt(), 2);
+            EXPECT_EQ(formas.value(i, 3).toString().size(), 25) << formas.value(i, 3).toString().toStdString();
+            EXPECT_GE(formas.value(i, 4).toString().size(), 15);
+        } else {
+            EXPECT_EQ(formas.value(i, 2).toString(), QStringLiteral("1"));
+            EXPECT_TRUE(formas.value(i, 3).isNull());
+        }
+    }
+    EXPECT_EQ(contingencia, 1);
+    // An MDF-e's text gives its id as the key's numeric code (positions 36 to 43): so does the key of each
+    // company's MDF-e in typing.
+    const db::ResultSet manifestos = c.query(QStringLiteral("SELECT ID_MDFE, CHAVE_ACESSO FROM KORVA_FIS.MDFE WHERE SITUACAO_MDFE = 'D' ORDER BY ID_MDFE"));
+    ASSERT_EQ(manifestos.rowCount(), 2);
+    for (int i = 0; i < manifestos.rowCount(); ++i)
+        EXPECT_EQ(manifestos.value(i, 1).toString().mid(35, 8), QString::number(manifestos.value(i, 0).toInt()).rightJustified(8, QLatin1Char('0')))
+            << manifestos.value(i, 1).toString().toStdString();
 }
 
 // The entry road's registers a clerk meets on the first invoice typed by hand: every entry CFOP of the

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 namespace korva::xml_import {
@@ -1156,6 +1157,7 @@ void Gravacao::insereTitulos()
         if (num(v("Aprovado")) == 1) {
             cmd.executa(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
             try {
+                const db::Connection::StatementSavepoints sobrevive(c, db::Connection::StatementSavepoints::FailuresSurvived);
                 cmd.executa(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :T AND SITUACAO_APROVACAO <> 'A'"),
                             Params{}.set(QStringLiteral("T"), titulo, ParamType::Float));
             } catch (...) {
@@ -1172,6 +1174,11 @@ double Gravacao::grava()
 {
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
+    // A failed statement leaves the save and its transaction is rolled back: the statements go without their
+    // savepoints, but for the one whose failure is cleaned up after (the approval in replication mode).
+    std::optional<db::Connection::StatementSavepoints> semPontos;
+    if (transacao.ownsTransaction())
+        semPontos.emplace(c, db::Connection::StatementSavepoints::FailuresAbort);
     // Two clerks importing one document at once: the second waits here for the first and then finds its invoice.
     recusaChaveNaCorrida(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
     verificaDentro();

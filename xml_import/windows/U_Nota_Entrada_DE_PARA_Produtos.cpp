@@ -104,7 +104,7 @@ TF_Nota_Entrada_DE_PARA_Produtos::~TF_Nota_Entrada_DE_PARA_Produtos()
 void TF_Nota_Entrada_DE_PARA_Produtos::FormCreate()
 {
     setWindowTitle(QStringLiteral("Importação de XML"));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    forms::openMaximised(this, forms::screenArea(this));
     B_Grava->setText(QStringLiteral("&Importar"));
     B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
     forms::setSpeedButtonVisible(B_Novo, false);

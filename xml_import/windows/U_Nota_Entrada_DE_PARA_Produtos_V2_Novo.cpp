@@ -100,7 +100,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V2_N
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Importação de XML CTe 2.00 e NFe 3.10"));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    forms::openMaximised(this, forms::screenArea(this));
     B_Grava->setText(QStringLiteral("&Importar"));
     B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
     forms::setSpeedButtonVisible(B_Novo, false);

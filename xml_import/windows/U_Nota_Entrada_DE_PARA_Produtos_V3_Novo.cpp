@@ -183,6 +183,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
                                     {QStringLiteral("NUMERO_ORDEM_COMPRA"), QStringLiteral("Número"), 80},
                                     {QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Conta Contábil"), 90, QStringLiteral("0")},
                                     {QStringLiteral("PRAZO_PAGAMENTO"), QStringLiteral("Prazo Pagamento"), 120}});
+    // Every column of the chosen orders shows whole, three orders at least.
+    view_OC->setMinimumWidth(forms::gridColumnsWidth(view_OC));
+    view_OC->SetMinimumRows(3);
     pnlDocRefNaoEncontrado = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontrado", ui::ControlKind::TPanel,
                                                     QStringLiteral("Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada"));
     pnlDocRefNaoEncontradoSaida = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontradoSaida", ui::ControlKind::TPanel,
@@ -230,6 +233,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     montaBotoesPesquisa();
     montaColunasMapeamento();
     montaTitulosCusto();
+    // Three instalments at least show, with their titles and the total.
+    cxGrid2DBTableView1->SetMinimumRows(3);
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
     Modelo.Confere = false;
@@ -491,7 +496,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ShowModal()
 {
     // Maximised by state: a dialog already shown before exec() would not become modal.
-    setWindowState(windowState() | Qt::WindowMaximized);
+    forms::openMaximised(this, forms::screenArea(this));
     exec();
 }
 

@@ -148,6 +148,32 @@ TEST_F(ConferenciaNotaTest, ParametersAndAuthorisedUsers)
 
 // The validation leaves a mandatory divergence on an invoice without items; resolved rows do not count,
 // and a physical-reception row is found by its kind.
+// The direct discharge records who discharged: the supervisor who confirmed it with his password, as typed at
+// the login (blanks cut, in the database's upper-case user names), not the clerk whose session it runs in;
+// without a confirmation (none asked for, or only blanks) the session's database user.
+TEST_F(ConferenciaNotaTest, TheDirectDischargeRecordsTheSupervisorWhoConfirmedIt)
+{
+    const QString sessao = valor(QStringLiteral("SELECT USER FROM DUAL")).toString();
+    ASSERT_FALSE(sessao.isEmpty());
+    ASSERT_NE(sessao, QStringLiteral("SUPERVISOR"));
+    const struct
+    {
+        const char *nome;
+        QString supervisor;
+        QString esperado;
+    } casos[] = {{"confirmed as typed", QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")},
+                 {"typed in lower case with blanks", QStringLiteral(" supervisor "), QStringLiteral("SUPERVISOR")},
+                 {"no confirmation asked for", QString(), sessao},
+                 {"only blanks", QStringLiteral("   "), sessao}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const BaixaDireta b = leBaixaDireta(conn(), QStringLiteral("Desconto aceito"), caso.supervisor);
+        EXPECT_EQ(b.usuario, caso.esperado);
+        EXPECT_EQ(b.justificativa, QStringLiteral("Desconto aceito"));
+        EXPECT_TRUE(b.data.isValid());
+    }
+}
+
 TEST_F(ConferenciaNotaTest, PendingDivergencesAfterTheValidation)
 {
     validaNota(conn(), 100);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -514,3 +515,118 @@ TEST_F(ItemEntradaTest, QuickSearchByCodeWithTextThatIsNotANumber)
 }
 
 } // namespace
+
+namespace {
+
+class ComandosItensTest : public ItemEntradaTest
+{
+protected:
+    // New items of invoice 1, one of each material and unit given, each 10 units of 10.00 with ICMS 12 %, IPI
+    // 10 %, PIS and COFINS.
+    std::vector<GravacaoItem> novos(const std::vector<std::pair<const char *, const char *>> &materiais)
+    {
+        std::vector<GravacaoItem> gravar;
+        std::size_t i = 0;
+        for (Registro &novo : NovosItens(conn(), int(materiais.size()), nota(), categoria(), ctx)) {
+            GravacaoItem g{std::move(novo), {}, true};
+            preenche(g.item, {materiais[i].first, 10, 10.00, "000", 12, 10, 0, 0, 0, 12.00, 10.00, 1.65, 7.60});
+            g.item.insert(QStringLiteral("UNIDADE_ENTRADA"), QString::fromLatin1(materiais[i].second));
+            gravar.push_back(std::move(g));
+            ++i;
+        }
+        return gravar;
+    }
+    // The statements a save of `quantos` new items of invoice 1 sends, by text (how many times each).
+    std::map<QString, int> comandosAoGravar(int quantos)
+    {
+        const char *materiais[] = {"101", "102", "103"};
+        std::vector<std::pair<const char *, const char *>> m;
+        for (int i = 0; i < quantos; ++i)
+            m.emplace_back(materiais[i % 3], "UN");
+        std::vector<GravacaoItem> gravar = novos(m);
+        const NotaItens n = nota();
+        const CategoriaItens cat = categoria();
+        std::map<QString, int> vistos;
+        // The layer's statement savepoints (PostgreSQL: a statement prepared in a transaction takes one) are not the
+        // rules' statements.
+        conn().observeCommands([&](const QString &sql) {
+            if (!sql.contains(QLatin1String("korva_stmt")))
+                ++vistos[sql.simplified()];
+        });
+        core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        GravaItens(conn(), gravar, n, cat, ctx);
+        conn().observeCommands({});
+        return vistos;
+    }
+};
+
+} // namespace
+
+TEST_F(ComandosItensTest, ASaveOfManyItemsReadsTheInvoicesConstantRowsOnce)
+{
+    // Three items and nine items of one nature, one ICMS, IPI and PIS/COFINS situation, one supplier and the
+    // three materials of one warehouse: the nature, the situations, the supplier's kind, the ST flag and
+    // operation, the materials' conversions and the warehouse are read once for the whole save, so that nine
+    // items send the same statements as three. Only the conversion routine's own reads run for each item
+    // (SQLite, whose stand-in of the routine reads the material's unit and its conversion for each call).
+    const std::map<QString, int> tres = comandosAoGravar(3);
+    const std::map<QString, int> nove = comandosAoGravar(9);
+    const auto daRotina = [&](const QString &sql) {
+        return conn().backend() == db::Backend::SQLite &&
+               (sql.startsWith(QLatin1String("SELECT CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL WHERE")) ||
+                sql.startsWith(QLatin1String("SELECT FATOR_CONVERSAO FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE")));
+    };
+    // (The reads for all items are one statement whatever their number, its text longer for more items.)
+    const auto total = [&](const std::map<QString, int> &vistos) {
+        int soma = 0;
+        for (const auto &[sql, vezes] : vistos)
+            if (!daRotina(sql))
+                soma += vezes;
+        return soma;
+    };
+    QStringList porItem;
+    for (const auto &[sql, vezes] : nove) {
+        const auto it = tres.find(sql);
+        if (!daRotina(sql) && (it == tres.end() || it->second != vezes))
+            porItem << QStringLiteral("%1 x %2 (3 items: %3)").arg(vezes).arg(sql.left(160)).arg(it == tres.end() ? 0 : it->second);
+    }
+    EXPECT_EQ(total(nove), total(tres)) << porItem.join(QLatin1Char('\n')).toStdString();
+    // The checks' reads: the nature, its ST operation, the ICMS situation (its row, its kind and deferral, its
+    // ST flag), the IPI and PIS/COFINS situations, the category's ST refund, the supplier's kind, the converted
+    // quantities and the warehouses (one statement each for all items); then the transaction, the items'
+    // insert and the regeneration of the tax lines.
+    EXPECT_LT(total(nove), 30);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toInt(), 12);
+}
+
+TEST_F(ComandosItensTest, ItemsSavedTogetherTakeTheirOwnConversionAndWarehouse)
+{
+    // 101 bought in boxes of 12 units, 102 in its own unit, 103 in boxes it has no conversion for (the item's
+    // own quantity then stands); and a fourth material stocked nowhere.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('CX', 'CAIXA')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('101', 'CX', 12)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (4, '104', 'Luva', 'UN')"));
+    const NotaItens n = nota();
+    const CategoriaItens cat = categoria();
+    {
+        std::vector<GravacaoItem> gravar = novos({{"101", "CX"}, {"102", "UN"}, {"103", "CX"}});
+        core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        GravaItens(conn(), gravar, n, cat, ctx);
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT CODIGO_MATERIAL, QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1 "
+                                                            "ORDER BY CODIGO_MATERIAL"));
+        ASSERT_EQ(r.rowCount(), 3);
+        EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), 120.0);
+        EXPECT_DOUBLE_EQ(r.value(1, 1).toDouble(), 10.0);
+        EXPECT_DOUBLE_EQ(r.value(2, 1).toDouble(), 10.0);
+        EXPECT_EQ(gravar[0].item.value(QStringLiteral("NOME_ALMOXARIFADO")).toString(), QStringLiteral("CENTRAL"));
+    }
+    // The second of two items is of a material the warehouse does not stock: refused by its message, and
+    // neither is written.
+    const QString antes = estado();
+    std::vector<GravacaoItem> gravar = novos({{"102", "UN"}, {"104", "UN"}});
+    core::DialogScript script;
+    EXPECT_THROW(GravaItens(conn(), gravar, n, cat, ctx), core::EAbort);
+    EXPECT_EQ(script.texts(),
+              QStringList{QStringLiteral("ATENÇÃO: O almoxarifado 1 não pertence a empresa 1, ou não pertence ao material 104! Por favor, verifique! ")});
+    EXPECT_EQ(estado(), antes);
+}

@@ -391,7 +391,9 @@ TEST_F(TituloPreparadoTest, TheOffsetReceivablesTab)
             EXPECT_EQ(d->pgcTitulos->isVisibleTo(d), compensa == 1);
             EXPECT_EQ(d->pgcTitulos->isTabVisible(d->pgcTitulos->indexOf(d->tbsTituloReceber)), compensa == 1);
             if (compensa == 0) {
-                EXPECT_EQ(d->GrTitulo->parentWidget(), d->TabSheetCusto);
+                // On the sheet, in its contents under the distribution (not beside the contents' scroll area).
+                EXPECT_EQ(d->GrTitulo->parentWidget(), d->GrDistribuicao->parentWidget());
+                EXPECT_TRUE(d->TabSheetCusto->isAncestorOf(d->GrTitulo));
                 EXPECT_EQ(d->GrTitulo->title(), QStringLiteral(" Títulos a Pagar "));
                 return;
             }

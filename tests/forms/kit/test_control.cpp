@@ -76,4 +76,55 @@ TEST(FormKitControl, TheParentOwnsTheControl)
     EXPECT_TRUE(edit.isNull());
 }
 
+// A window that asks for a size of its own (hint) and a least size (minimum).
+class JanelaDeTamanho : public QWidget
+{
+public:
+    JanelaDeTamanho(QSize dica, QSize minimo) : m_dica(dica), m_minimo(minimo) {}
+    QSize sizeHint() const override { return m_dica; }
+    QSize minimumSizeHint() const override { return m_minimo; }
+
+private:
+    QSize m_dica, m_minimo;
+};
+
+// A window that opens maximised fills the area at once, before it is shown and whether or not a window
+// manager then maximises it (the state alone leaves it at its own size where none does).
+TEST(FormKitScreen, AWindowOpenedMaximisedFillsTheAreaBeforeAnyWindowManager)
+{
+    for (const QRect area : {QRect(0, 0, 1366, 768), QRect(1366, 0, 1280, 1024), QRect(0, 24, 1366, 744)}) {
+        JanelaDeTamanho janela(QSize(645, 629), QSize(645, 629));
+        openMaximised(&janela, area);
+        EXPECT_EQ(janela.geometry(), area);
+        EXPECT_TRUE(janela.windowState() & Qt::WindowMaximized);
+    }
+}
+
+// A window at its own size as far as the area holds it, never below its least size, moved inside the area
+// only when it would stand out of it.
+TEST(FormKitScreen, AWindowFitsItsOwnSizeIntoTheArea)
+{
+    const struct
+    {
+        const char *caso;
+        QSize dica, minimo;
+        QPoint antes;
+        QRect area, esperado;
+    } casos[] = {
+        {"larger than the screen: the screen's size, at its corner", {1627, 986}, {1168, 452}, {79, 23}, {0, 0, 1366, 768}, {0, 0, 1366, 768}},
+        {"smaller and inside: its own size where it stands", {900, 600}, {400, 300}, {100, 50}, {0, 0, 1366, 768}, {100, 50, 900, 600}},
+        {"smaller, standing out to the right and below: moved in", {900, 600}, {400, 300}, {1000, 500}, {0, 0, 1366, 768}, {466, 168, 900, 600}},
+        {"the own size below the least: the least", {300, 200}, {500, 400}, {0, 0}, {0, 0, 1366, 768}, {0, 0, 500, 400}},
+        {"on a second screen to the right", {900, 600}, {400, 300}, {0, 0}, {1366, 0, 1280, 1024}, {1366, 0, 900, 600}},
+        {"below a panel at the top", {1627, 986}, {1168, 452}, {0, 0}, {0, 24, 1366, 744}, {0, 24, 1366, 744}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        JanelaDeTamanho janela(c.dica, c.minimo);
+        janela.move(c.antes);
+        fitToArea(&janela, c.area);
+        EXPECT_EQ(janela.geometry(), c.esperado);
+    }
+}
+
 } // namespace

@@ -16,6 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -25,6 +30,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -312,6 +318,48 @@ TEST(ModuleApplicationTexts, QtsOwnDialogTextsArePortuguese)
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
     EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
     EXPECT_EQ(box.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+}
+
+// Qt's own file dialog (the one the module's windows open for a file or a folder): its captions, buttons,
+// column titles and the kind of a folder in Portuguese.
+TEST(ModuleApplicationTexts, QtsFileDialogIsPortuguese)
+{
+    ASSERT_TRUE(installQtTranslations()) << "qtbase_pt_BR.qm (qt6-translations-l10n) not found";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("notas")));
+    QFileDialog dialogo(nullptr, QString(), pasta.path(), QStringLiteral("xml (*.xml)"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.show();
+    const struct
+    {
+        const char *nome, *texto;
+    } rotulos[] = {{"lookInLabel", "Procurar em:"}, {"fileNameLabel", "&Nome do arquivo:"}, {"fileTypeLabel", "Arquivos do tipo:"}};
+    for (const auto &r : rotulos) {
+        auto *l = dialogo.findChild<QLabel *>(QLatin1String(r.nome));
+        ASSERT_NE(l, nullptr) << r.nome;
+        EXPECT_EQ(l->text(), QString::fromUtf8(r.texto));
+    }
+    QStringList botoes;
+    for (QPushButton *b : dialogo.findChildren<QPushButton *>())
+        botoes << b->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Abrir"))) << botoes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Cancelar"))) << botoes.join(QLatin1Char('|')).toStdString();
+    auto *modelo = dialogo.findChild<QFileSystemModel *>();
+    ASSERT_NE(modelo, nullptr);
+    QStringList titulos;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        titulos << modelo->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Nome"), QStringLiteral("Tamanho"), QStringLiteral("Tipo"), QStringLiteral("Data de modificação")}));
+    // The folder's entry, once the dialog has read the folder.
+    const QModelIndex raiz = modelo->index(pasta.path());
+    QElapsedTimer espera;
+    espera.start();
+    while (modelo->rowCount(raiz) == 0 && espera.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(modelo->rowCount(raiz), 1);
+    EXPECT_EQ(modelo->index(0, 0, raiz).data().toString(), QStringLiteral("notas"));
+    EXPECT_EQ(modelo->index(0, 2, raiz).data().toString(), QStringLiteral("Pasta"));
 }
 
 // ---------------------------------------------------------------- the window check

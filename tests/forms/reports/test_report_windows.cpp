@@ -1,6 +1,7 @@
 // List reports from a grid, the preview window, the print-form click guard and the exports.
 #include "tests/support/ReportTestSupport.h"
 
+#include "forms/kit/FormKit.h"
 #include "forms/kit/NumEdit.h"
 #include "forms/reports/U_Exportar.h"
 #include "forms/reports/U_Listagem.h"
@@ -327,6 +328,8 @@ TEST(PrintForm, PreviewShowsTheReportModallyAndReleasesTheWindow)
         ASSERT_TRUE(preview);
         shown = true;
         EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+        // The whole free area of the screen, not a strip of the page.
+        EXPECT_EQ(preview->size(), forms::screenArea(preview).size());
         EXPECT_EQ(preview->ppViewer1->report(), rep.QuickRep);
         QTest::keyClick(preview, Qt::Key_Escape);
     });

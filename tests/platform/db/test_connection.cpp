@@ -60,13 +60,18 @@ TEST_F(ConnectionTest, EmptyTextIsStoredAsNull)
 TEST_F(ConnectionTest, ColumnNamesComeInUpperCase)
 {
     // Quoted aliases that no unquoted name could spell keep their spelling, and can be named again.
-    const ResultSet r = c->query(QStringLiteral("select dummy, dummy as Outro_Nome, dummy \"Descrição\", dummy \"VALOR_X\" from dual "
-                                                "order by \"Descrição\", \"VALOR_X\""));
-    ASSERT_EQ(r.columnCount(), 4);
+    // A quoted alias any unquoted name could spell but for its case ("Fantasia") keeps it too: it is a
+    // caption of a look-up's grid.
+    const ResultSet r = c->query(QStringLiteral("select dummy, dummy as Outro_Nome, dummy \"Descrição\", dummy \"VALOR_X\", dummy \"Fantasia\", "
+                                                "dummy Fantasia2 from dual order by \"Descrição\", \"VALOR_X\""));
+    ASSERT_EQ(r.columnCount(), 6);
     EXPECT_EQ(r.columns()[0].name, QStringLiteral("DUMMY"));
     EXPECT_EQ(r.columns()[1].name, QStringLiteral("OUTRO_NOME"));
     EXPECT_EQ(r.columns()[2].name, QStringLiteral("Descrição"));
     EXPECT_EQ(r.columns()[3].name, QStringLiteral("VALOR_X"));
+    EXPECT_EQ(r.columns()[4].name, QStringLiteral("Fantasia"));
+    EXPECT_EQ(r.columns()[5].name, QStringLiteral("FANTASIA2"));
+    EXPECT_EQ(r.value(0, QStringLiteral("Fantasia")).toString(), QStringLiteral("X"));
     EXPECT_EQ(r.value(0, QStringLiteral("outro_nome")).toString(), QStringLiteral("X"));
     EXPECT_EQ(r.value(0, QStringLiteral("Descrição")).toString(), QStringLiteral("X"));
 }

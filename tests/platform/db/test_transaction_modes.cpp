@@ -127,3 +127,146 @@ INSTANTIATE_TEST_SUITE_P(Guard, TransactionModes, ::testing::ValuesIn(kGuardCase
                          });
 
 } // namespace
+
+namespace {
+
+// A table whose key refuses a second row of one value, on both backends; the insert is prepared (run once,
+// outside any transaction) before the cases run, as a statement of an operation usually is.
+class StatementSavepointsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = test::freshDatabase();
+        c = db.connection.get();
+        c->execute(QStringLiteral("CREATE TABLE KORVA.PONTO_TESTE (K INTEGER PRIMARY KEY)"));
+        insert(0);
+    }
+    void insert(int k) { c->execute(QStringLiteral("INSERT INTO KORVA.PONTO_TESTE (K) VALUES (:K)"), Params{{QStringLiteral("K"), k}}); }
+    QString keys()
+    {
+        QStringList l;
+        const ResultSet r = c->query(QStringLiteral("SELECT K FROM KORVA.PONTO_TESTE ORDER BY K"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            l << r.value(i, 0).toString();
+        return l.join(QLatin1Char(','));
+    }
+    // The savepoint commands the server is sent while `work` runs.
+    int savepointsSent(const std::function<void()> &work)
+    {
+        int n = 0;
+        c->observeCommands([&n](const QString &sql) { n += sql.contains(QLatin1String("korva_stmt")) ? 1 : 0; });
+        try {
+            work();
+        } catch (...) {
+            c->observeCommands({});
+            throw;
+        }
+        c->observeCommands({});
+        return n;
+    }
+    test::FreshDatabase db;
+    Connection *c = nullptr;
+};
+
+} // namespace
+
+TEST_F(StatementSavepointsTest, ACallerThatGoesOnAfterAFailedStatementKeepsItsTransaction)
+{
+    // Without a guard, and with FailuresSurvived inside an operation whose failures abort: the failed insert
+    // is undone alone, the rows before and after it are committed.
+    for (const bool inAbortingOperation : {false, true}) {
+        SCOPED_TRACE(inAbortingOperation ? "FailuresSurvived inside FailuresAbort" : "no guard");
+        Transaction tx(*c);
+        std::optional<Connection::StatementSavepoints> operation;
+        if (inAbortingOperation)
+            operation.emplace(*c, Connection::StatementSavepoints::FailuresAbort);
+        const int base = inAbortingOperation ? 10 : 20;
+        insert(base + 1);
+        {
+            const Connection::StatementSavepoints survives(*c, Connection::StatementSavepoints::FailuresSurvived);
+            EXPECT_THROW(insert(base + 1), DatabaseError);
+        }
+        insert(base + 2);
+        tx.commit();
+    }
+    EXPECT_EQ(keys(), QStringLiteral("0,11,12,21,22"));
+}
+
+TEST_F(StatementSavepointsTest, AFailureNobodySurvivesUndoesTheOperationAsBefore)
+{
+    // The failure leaves the operation and its guard rolls everything back, with and without the savepoints.
+    for (const bool aborting : {false, true}) {
+        SCOPED_TRACE(aborting ? "FailuresAbort" : "savepoints");
+        EXPECT_THROW(
+            {
+                Transaction tx(*c);
+                std::optional<Connection::StatementSavepoints> operation;
+                if (aborting)
+                    operation.emplace(*c, Connection::StatementSavepoints::FailuresAbort);
+                insert(1);
+                insert(2);
+                insert(1);
+                tx.commit();
+            },
+            DatabaseError);
+        EXPECT_FALSE(c->inTransaction());
+        EXPECT_EQ(keys(), QStringLiteral("0"));
+    }
+    // And the connection works on: the next operation commits.
+    Transaction tx(*c);
+    insert(3);
+    tx.commit();
+    EXPECT_EQ(keys(), QStringLiteral("0,3"));
+}
+
+TEST_F(StatementSavepointsTest, WithoutSavepointsAFailedStatementFailsItsTransactionOnPostgres)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite undoes a failed statement alone whatever the guard";
+    // A caller that swallows a failure inside an operation that said its failures abort: the server has failed
+    // the transaction, so the next statement is refused and the commit is refused and rolls back, never
+    // reported as done.
+    Transaction tx(*c);
+    const Connection::StatementSavepoints operation(*c, Connection::StatementSavepoints::FailuresAbort);
+    insert(1);
+    EXPECT_THROW(insert(1), DatabaseError);
+    try {
+        insert(2);
+        ADD_FAILURE() << "a statement ran in a failed transaction";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.message().toStdString(), "Um comando desta transação falhou: a operação foi desfeita e nada dela foi gravado.");
+    }
+    EXPECT_THROW(tx.commit(), DatabaseError);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(keys(), QStringLiteral("0"));
+}
+
+TEST_F(StatementSavepointsTest, OnlyTheStatementsThatMaySurviveAFailureGoBehindASavepoint)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the statement savepoints are PostgreSQL's";
+    // Three prepared inserts in a transaction: each behind its savepoint (the first set, the next two each
+    // releasing the one before and setting its own: 5 commands), none under FailuresAbort, and one again for
+    // the statement under FailuresSurvived inside it.
+    const auto three = [&](int base, bool aborting, bool survivingMiddle) {
+        Transaction tx(*c);
+        std::optional<Connection::StatementSavepoints> operation;
+        if (aborting)
+            operation.emplace(*c, Connection::StatementSavepoints::FailuresAbort);
+        insert(base + 1);
+        {
+            std::optional<Connection::StatementSavepoints> survives;
+            if (survivingMiddle)
+                survives.emplace(*c, Connection::StatementSavepoints::FailuresSurvived);
+            insert(base + 2);
+        }
+        insert(base + 3);
+        tx.commit();
+    };
+    EXPECT_EQ(savepointsSent([&] { three(10, false, false); }), 5);
+    EXPECT_EQ(savepointsSent([&] { three(20, true, false); }), 0);
+    // The middle one's savepoint, and its release before the third statement.
+    EXPECT_EQ(savepointsSent([&] { three(30, true, true); }), 2);
+    EXPECT_EQ(keys(), QStringLiteral("0,11,12,13,21,22,23,31,32,33"));
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace korva;
@@ -417,6 +419,164 @@ TEST(DBGridTest, APickListColumnShowsCaptionsAndStoresTheChosenValue)
     // An index off the list changes nothing.
     m->setData(m->index(1, 0), 7);
     EXPECT_TRUE(ds->FieldByName(QStringLiteral("VALOR")).IsNull());
+}
+
+// A check-box column over ATIVO ("1" marked, "0" not): the cells show the mark and no text; a click anywhere
+// in a cell, or the space bar on the current cell, flips the mark and posts the row at once; a read-only
+// grid shows the marks and changes none.
+TEST(DBGridTest, ACheckBoxColumnFlipsTheMarkOnAClickAndPostsIt)
+{
+    // ATIVO holds "1", "0", "1"; the third is made null below (shown unmarked, marked by a click).
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    GridColumn marca;
+    marca.FieldName = QStringLiteral("ATIVO");
+    marca.Title = QStringLiteral("Sel.");
+    marca.CheckBox = true;
+    marca.CheckedValue = QStringLiteral("1");
+    marca.UncheckedValue = QStringLiteral("0");
+    grid->AddColumn(marca);
+    GridColumn nome;
+    nome.FieldName = QStringLiteral("NOME");
+    grid->AddColumn(nome);
+    grid->SetDataSource(&source);
+    ds->Last();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("ATIVO")).Clear();
+    ds->Post();
+    ds->First();
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    const auto marcas = [&] {
+        QString t;
+        for (int r = 0; r < m->rowCount(); ++r)
+            t += m->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('-');
+        return t.toStdString();
+    };
+    const auto ativos = [&] {
+        QStringList t;
+        for (int r = 1; r <= ds->RecordCount(); ++r) {
+            ds->SetRecNo(r);
+            t << (ds->FieldByName(QStringLiteral("ATIVO")).IsNull() ? QStringLiteral("null") : ds->FieldByName(QStringLiteral("ATIVO")).AsString());
+        }
+        return t.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_EQ(marcas(), "x--");
+    EXPECT_EQ(m->index(0, 0).data().toString(), QString());
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+
+    const auto clica = [&](int linha, QPoint (*onde)(const QRect &)) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onde(grid->visualRect(m->index(linha, 0))));
+    };
+    const struct
+    {
+        const char *caso;
+        int linha;
+        QPoint (*onde)(const QRect &);
+        const char *marcas, *ativos;
+    } cliques[] = {
+        {"the marked first row, on the cell's left edge", 0, [](const QRect &r) { return QPoint(r.left() + 2, r.center().y()); }, "---", "0,0,null"},
+        {"the second row, on the cell's right edge", 1, [](const QRect &r) { return QPoint(r.right() - 2, r.center().y()); }, "-x-", "0,1,null"},
+        {"the null third row, in the middle", 2, [](const QRect &r) { return r.center(); }, "-xx", "0,1,1"},
+        {"the second row again", 1, [](const QRect &r) { return r.center(); }, "--x", "0,0,1"},
+    };
+    for (const auto &c : cliques) {
+        SCOPED_TRACE(c.caso);
+        clica(c.linha, c.onde);
+        EXPECT_EQ(ds->State(), dsBrowse) << "posted at once";
+        EXPECT_EQ(ds->RecNo(), c.linha + 1);
+        EXPECT_EQ(marcas(), c.marcas);
+        EXPECT_EQ(ativos(), c.ativos);
+    }
+    // A click on the other column marks nothing.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(0, 1)).center());
+    EXPECT_EQ(ativos(), "0,0,1");
+    // The space bar on the current cell of the column.
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(ativos(), "1,0,1");
+    EXPECT_EQ(ds->State(), dsBrowse);
+
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(1, 0)) & Qt::ItemIsUserCheckable);
+    clica(1, [](const QRect &r) { return r.center(); });
+    EXPECT_FALSE(m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(marcas(), "x-x");
+    EXPECT_EQ(ativos(), "1,0,1");
+}
+
+// A grid given a least number of rows keeps room for them (besides its titles, footer and scroll bar) in a
+// window squeezed below it (a grid's own least height holds fewer than four rows).
+TEST(DBGridTest, AGridKeepsRoomForItsLeastRows)
+{
+    const struct
+    {
+        const char *caso;
+        int linhas;
+        bool rodape;
+    } casos[] = {{"five rows", 5, false}, {"five rows and a footer", 5, true}, {"eight rows and a footer", 8, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto ds = products();
+        DataSource source(ds.get());
+        Window w;
+        auto *grid = w.add(new DBGrid);
+        GridColumn nome;
+        nome.FieldName = QStringLiteral("NOME");
+        grid->AddColumn(nome);
+        GridColumn valor;
+        valor.FieldName = QStringLiteral("VALOR");
+        if (c.rodape)
+            valor.FooterKind = GridColumn::Sum;
+        grid->AddColumn(valor);
+        grid->SetDataSource(&source);
+        grid->SetMinimumRows(c.linhas);
+        w.showActive();
+        w.resize(400, 40);
+        QApplication::processEvents();
+        EXPECT_GE(grid->viewport()->height(), c.linhas * grid->verticalHeader()->defaultSectionSize());
+        EXPECT_EQ(grid->FooterVisible(), c.rodape);
+        EXPECT_EQ(grid->MinimumRows(), c.linhas);
+    }
+}
+
+// The header draws the current column's title in bold: each column is as wide as its bold title with the
+// header's margins, whatever width its field gives (a one-letter field under a long title), also once the
+// data changes and the widths are set again.
+TEST(DBGridTest, EveryTitleShowsWholeAlsoInBold)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    for (auto [campo, titulo] : {std::pair{"ATIVO", "Situação do Cadastro"}, std::pair{"CODIGO", "Documento"}, std::pair{"VALOR", "Valor Total"}}) {
+        GridColumn c;
+        c.FieldName = QString::fromLatin1(campo);
+        c.Title = QString::fromUtf8(titulo);
+        grid->AddColumn(c);
+    }
+    grid->SetDataSource(&source);
+    w.showActive();
+    QFont negrito = grid->horizontalHeader()->font();
+    negrito.setBold(true);
+    const int margem = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    const auto confere = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), QFontMetrics(negrito).horizontalAdvance(grid->Columns(c).Title) + 2 * margem) << grid->Columns(c).Title.toStdString();
+    };
+    confere("opened");
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    ds->DisableControls();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("CODIGO")).SetValue(7);
+    ds->Post();
+    ds->EnableControls();
+    confere("after a change");
 }
 
 TEST(DBGridTest, GroupedRowsStandUnderTheirHeadersAndTheCurrentRowSkipsThem)

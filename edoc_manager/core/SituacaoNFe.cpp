@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace korva::edoc_manager {
 
 namespace {
@@ -20,6 +22,16 @@ const QColor VerdeSituacaoNFe(0, 128, 0);
 db::Params paramsSituacaoNFe(double idNota)
 {
     return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
+}
+
+// The step committed at once (gravaNaNota) or left in the caller's transaction (gravaNaTransacao).
+template <typename F>
+void grava(db::Connection &c, bool naTransacao, const QString &abertura, F &&passo)
+{
+    if (naTransacao)
+        gravaNaTransacao(abertura, std::forward<F>(passo));
+    else
+        gravaNaNota(c, abertura, std::forward<F>(passo));
 }
 
 } // namespace
@@ -54,13 +66,59 @@ LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo
     return {comCodigo, QColor(Qt::black)};
 }
 
-edoc::ResultadoSituacao setarNFeProcessamento(db::Connection &c, double idNota)
+namespace {
+
+edoc::ResultadoSituacao processamento(db::Connection &c, bool naTransacao, double idNota)
 {
     edoc::ResultadoSituacao r;
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
+    grava(c, naTransacao, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
         r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Processamento, QStringLiteral("USUARIO_TRANSMISSAO = TRIM(USER)"));
     });
     return r;
+}
+
+edoc::ResultadoSituacao autorizada(db::Connection &c, bool naTransacao, double idNota, const QString &dataAutorizacao, const QString &protocolo,
+                                   const QString &xml)
+{
+    edoc::ResultadoSituacao r;
+    grava(c, naTransacao, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
+        const QDateTime data = dataDoServidorNoFusoDaNFe(c, idNota, dataAutorizacao);
+        db::Params p;
+        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
+        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
+        p.set(QStringLiteral("XML"), xml, db::ParamType::String);
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Autorizada,
+                                QStringLiteral("DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, ARQUIVO_NFE = :XML"), p);
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao denegada(db::Connection &c, bool naTransacao, double idNota)
+{
+    edoc::ResultadoSituacao r;
+    grava(c, naTransacao, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
+        // The situation first, by the table; the database's denial only for a document it moved.
+        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Denegada);
+        if (r)
+            c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
+                      db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+    });
+    return r;
+}
+
+edoc::ResultadoSituacao cancelada(db::Connection &c, bool naTransacao, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                  const QString &xml);
+
+} // namespace
+
+edoc::ResultadoSituacao setarNFeProcessamento(db::Connection &c, double idNota)
+{
+    return processamento(c, false, idNota);
+}
+
+edoc::ResultadoSituacao setarNFeProcessamentoNaTransacao(db::Connection &c, double idNota)
+{
+    return processamento(c, true, idNota);
 }
 
 namespace {
@@ -99,30 +157,23 @@ edoc::ResultadoSituacao reterNFeEmProcessamento(db::Connection &c, double idNota
 
 edoc::ResultadoSituacao setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
 {
-    edoc::ResultadoSituacao r;
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
-        const QDateTime data = dataDoServidorNoFusoDaNFe(c, idNota, dataAutorizacao);
-        db::Params p;
-        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
-        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
-        p.set(QStringLiteral("XML"), xml, db::ParamType::String);
-        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Autorizada,
-                                QStringLiteral("DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, ARQUIVO_NFE = :XML"), p);
-    });
-    return r;
+    return autorizada(c, false, idNota, dataAutorizacao, protocolo, xml);
+}
+
+edoc::ResultadoSituacao setarNFeAutorizadaNaTransacao(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo,
+                                                      const QString &xml)
+{
+    return autorizada(c, true, idNota, dataAutorizacao, protocolo, xml);
 }
 
 edoc::ResultadoSituacao setarNFeDenegada(db::Connection &c, double idNota)
 {
-    edoc::ResultadoSituacao r;
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
-        // The situation first, by the table; the database's denial only for a document it moved.
-        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Denegada);
-        if (r)
-            c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
-                      db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
-    });
-    return r;
+    return denegada(c, false, idNota);
+}
+
+edoc::ResultadoSituacao setarNFeDenegadaNaTransacao(db::Connection &c, double idNota)
+{
+    return denegada(c, true, idNota);
 }
 
 // --- an NF-e cancelled at the server: the whole cancellation, as "Cancela" records it
@@ -145,9 +196,23 @@ edoc::ResultadoSituacao gravarNFeCancelada(db::Connection &c, double idNota, con
 edoc::ResultadoSituacao setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
                                           const QString &xml)
 {
+    return cancelada(c, false, idNota, protocolo, dataCancelamento, xml);
+}
+
+edoc::ResultadoSituacao setarNFeCanceladaNaTransacao(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                                     const QString &xml)
+{
+    return cancelada(c, true, idNota, protocolo, dataCancelamento, xml);
+}
+
+namespace {
+
+edoc::ResultadoSituacao cancelada(db::Connection &c, bool naTransacao, double idNota, const QString &protocolo, const QString &dataCancelamento,
+                                  const QString &xml)
+{
     edoc::ResultadoSituacao resultado;
     resultado.gravada = true;
-    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
+    grava(c, naTransacao, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
         const db::ResultSet r = c.query(QStringLiteral("SELECT SITUACAO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
                                         paramsSituacaoNFe(idNota));
         // The package runs once per invoice: one already cancelled here stays as it is.
@@ -168,6 +233,8 @@ edoc::ResultadoSituacao setarNFeCancelada(db::Connection &c, double idNota, cons
     });
     return resultado;
 }
+
+} // namespace
 
 edoc::ResultadoSituacao setarNFeDigitacaoGravada(db::Connection &c, double idNota)
 {

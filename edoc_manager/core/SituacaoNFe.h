@@ -32,6 +32,8 @@ LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo
 
 // P on an answer that leaves the document in processing.
 korva::edoc::ResultadoSituacao setarNFeProcessamento(korva::db::Connection &c, double idNota);
+// The same written in the caller's open transaction, which commits it (as the other ...NaTransacao below).
+korva::edoc::ResultadoSituacao setarNFeProcessamentoNaTransacao(korva::db::Connection &c, double idNota);
 // P before the document is sent, only when its situation is still `situacaoLida`, the selection's letter (any
 // the table allows when empty): two consoles never send one document at once.
 korva::edoc::ResultadoSituacao reservarNFeParaEnvio(korva::db::Connection &c, double idNota, const QString &situacaoLida);
@@ -48,8 +50,11 @@ QDateTime dataDoServidorNoFusoDaNFe(korva::db::Connection &c, double idNota, con
 // A, with the authorisation's date ("dd/MM/yyyy HH:mm:ss", kept in the state's zone), protocol and XML, in one commit.
 korva::edoc::ResultadoSituacao setarNFeAutorizada(korva::db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo,
                                                   const QString &xml);
+korva::edoc::ResultadoSituacao setarNFeAutorizadaNaTransacao(korva::db::Connection &c, double idNota, const QString &dataAutorizacao,
+                                                             const QString &protocolo, const QString &xml);
 // G, and the database's denial of the document.
 korva::edoc::ResultadoSituacao setarNFeDenegada(korva::db::Connection &c, double idNota);
+korva::edoc::ResultadoSituacao setarNFeDenegadaNaTransacao(korva::db::Connection &c, double idNota);
 // A cancellation the server reports for an invoice not cancelled here (a send, a resolve, a consultation found it
 // cancelled): the database cancellation (korva_nfe.pkg_nota_fiscal.cancelar_nfe: stock, titles and billing undone)
 // with neutral answers (no reprint, reception or destination order; the stored justification) and the stored
@@ -59,6 +64,8 @@ korva::edoc::ResultadoSituacao setarNFeDenegada(korva::db::Connection &c, double
 // cancelled (a denied one) too, and the result says why.
 korva::edoc::ResultadoSituacao setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento,
                                                  const QString &xml = QString());
+korva::edoc::ResultadoSituacao setarNFeCanceladaNaTransacao(korva::db::Connection &c, double idNota, const QString &protocolo,
+                                                            const QString &dataCancelamento, const QString &xml);
 // C with the cancellation's XML, protocol, date and justification on the invoice, outside the replication, by the
 // table; no commit (the caller's transaction holds the database cancellation that goes with it).
 korva::edoc::ResultadoSituacao gravarNFeCancelada(korva::db::Connection &c, double idNota, const QString &xml, const QString &protocolo,

@@ -11,6 +11,8 @@
 
 #include <QUrl>
 
+#include <vector>
+
 namespace korva::edoc_server {
 
 namespace em = korva::edoc_manager;
@@ -156,16 +158,34 @@ void setarNFeDigitacao(db::Connection &c, double idNota)
     em::setarNFeDigitacaoGravada(c, idNota);
 }
 
+namespace {
+
+const QString kProblemasDigitacao = QString::fromUtf8("Problemas ao setar a NFe em digitação\r");
+
+// The rejection and the emission type back to normal go together: a failure of either leaves the invoice in P
+// for the next resolve; a document the table keeps where it is keeps its emission type too.
+edoc::ResultadoSituacao digitacaoNormal(db::Connection &c, double idNota)
+{
+    const edoc::ResultadoSituacao r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Digitacao);
+    if (r)
+        edoc_manager::formaEmissaoDaNota(c, idNota, 1, QString());
+    return r;
+}
+
+// The same in the caller's open transaction, which commits it.
+edoc::ResultadoSituacao setarNFeDigitacaoNormalNaTransacao(db::Connection &c, double idNota)
+{
+    edoc::ResultadoSituacao r;
+    em::gravaNaTransacao(kProblemasDigitacao, [&] { r = digitacaoNormal(c, idNota); });
+    return r;
+}
+
+} // namespace
+
 edoc::ResultadoSituacao setarNFeDigitacaoNormal(db::Connection &c, double idNota)
 {
-    // The rejection and the emission type back to normal go together: a failure of either leaves the
-    // invoice in P for the next resolve; a document the table keeps where it is keeps its emission type too.
     edoc::ResultadoSituacao r;
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] {
-        r = edoc::GravaSituacao(c, edoc::DocumentoNFe, idNota, edoc::SituacaoDocumento::Digitacao);
-        if (r)
-            edoc_manager::formaEmissaoDaNota(c, idNota, 1, QString());
-    });
+    gravaNaNota(c, kProblemasDigitacao, [&] { r = digitacaoNormal(c, idNota); });
     return r;
 }
 
@@ -302,10 +322,15 @@ QString EnvioNFe::numeroDe(double idNota) const
     return m_numeros.value(qint64(idNota));
 }
 
-void EnvioNFe::exibe(const edoc::TRetornoManager &r, double idNota)
+LinhaLog EnvioNFe::linhaDe(const edoc::TRetornoManager &r, double idNota) const
 {
     const QString numero = r.numero_documento.trimmed().isEmpty() ? numeroDe(idNota) : r.numero_documento.trimmed();
-    const LinhaLog l = exibirRetornoNFe(r, QStringLiteral("NFe"), numero);
+    return exibirRetornoNFe(r, QStringLiteral("NFe"), numero);
+}
+
+void EnvioNFe::exibe(const edoc::TRetornoManager &r, double idNota)
+{
+    const LinhaLog l = linhaDe(r, idNota);
     log(l.texto, l.cor);
 }
 
@@ -393,6 +418,15 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     if (noLote.isEmpty())
         return edoc::TRetornoManager();
     const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+    // The answers with what each needs from the server first (its XML, the withdrawal of a rejected one), then all
+    // recorded in one transaction, each behind a savepoint of its own: one that fails to record is logged and left
+    // as it was, the others are kept. The log follows the commit. The EPEC documents to send again go after it.
+    struct Resposta
+    {
+        edoc::TRetornoManager retorno;
+        QString xml;
+    };
+    std::vector<Resposta> respostas;
     edoc::TRetornoManager ultimo;
     for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString chave = linha.section(m_cliente.delimitador(), 1, 1).trimmed();
@@ -400,9 +434,33 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         if (chave.isEmpty() || n == noLote.cend())
             continue;
         ultimo = processarRetornoManager(double(n->idNotaFiscal), chave, false, linha);
-        tratarRetornoNFe(ultimo, true);
-        exibe(ultimo, double(n->idNotaFiscal));
+        try {
+            QString xml = prepararRetorno(ultimo);
+            respostas.push_back({ultimo, std::move(xml)});
+        } catch (const core::Error &e) {
+            log(e.message(), Qt::red);
+        }
     }
+    QList<LinhaLog> linhas;
+    std::vector<const edoc::TRetornoManager *> reenvios;
+    db::Transaction transacao(m_c);
+    for (const Resposta &r : respostas) {
+        try {
+            QList<LinhaLog> daResposta;
+            bool reenviar = false;
+            m_c.allOrNothing([&] { reenviar = gravarRetorno(r.retorno, r.xml, daResposta); });
+            linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
+            if (reenviar)
+                reenvios.push_back(&r.retorno);
+        } catch (const core::Error &e) {
+            linhas << LinhaLog{e.message(), QColor(Qt::red)};
+        }
+    }
+    transacao.commit();
+    for (const LinhaLog &l : linhas)
+        log(l.texto, l.cor);
+    for (const edoc::TRetornoManager *r : reenvios)
+        reenviarEpec(*r);
     return ultimo;
 }
 
@@ -448,42 +506,64 @@ QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
     return xml;
 }
 
-void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
+QString EnvioNFe::prepararRetorno(const edoc::TRetornoManager &r)
+{
+    if (r.situacao == QLatin1String("A"))
+        // The XML is fetched before anything is written: the authorisation is stored with it, or not at all.
+        return xmlAutorizado(r);
+    if (r.situacao == QLatin1String("C"))
+        // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
+        return consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso);
+    // Withdrawn from the server only when it goes back to typing here.
+    if (r.situacao == QLatin1String("D") && edoc::PodeGravarSituacao(m_c, edoc::DocumentoNFe, r.id_documento, edoc::SituacaoDocumento::Digitacao))
+        descartarNFe(r.chaveAcesso);
+    return QString();
+}
+
+bool EnvioNFe::gravarRetorno(const edoc::TRetornoManager &r, const QString &xml, QList<LinhaLog> &linhas)
 {
     const double id = r.id_documento;
     // An answer the document's situation does not admit (a late duplicate or rejection of an authorised NF-e)
     // leaves it as it is, with a line that says so.
-    const auto mantida = [this](const edoc::ResultadoSituacao &g) {
+    const auto mantida = [&linhas](const edoc::ResultadoSituacao &g) {
         if (!g)
-            log(g.aviso, Qt::red);
+            linhas << LinhaLog{g.aviso, QColor(Qt::red)};
         return !g;
     };
     if (r.situacao == QLatin1String("A")) {
-        // The XML is fetched before anything is written: the authorisation is stored with it, or not at all.
-        const QString xml = xmlAutorizado(r);
-        mantida(setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, xml));
+        mantida(em::setarNFeAutorizadaNaTransacao(m_c, id, r.dataAutorizacao, r.protocolo, xml));
     } else if (r.situacao == QLatin1String("G")) {
-        mantida(setarNFeDenegada(m_c, id));
+        mantida(em::setarNFeDenegadaNaTransacao(m_c, id));
     } else if (r.situacao == QLatin1String("C")) {
-        // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
-        mantida(setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento, consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso)));
+        mantida(em::setarNFeCanceladaNaTransacao(m_c, id, r.protocoloCancelamento, r.dataCancelamento, xml));
     } else if (r.situacao == QLatin1String("P")) {
-        if (mantida(setarNFeProcessamento(m_c, id)))
-            return;
+        if (mantida(em::setarNFeProcessamentoNaTransacao(m_c, id)))
+            return false;
         validarRegraTransportadora(m_c, id);
-        if (r.EPEC && reenvioPermitido) {
-            descartarNFe(r.chaveAcesso);
-            reenviarNFeIgnorandoModo(id, r.chaveAcesso);
-        }
+        return r.EPEC;
     } else if (r.situacao == QLatin1String("D")) {
-        // Withdrawn from the server only when it goes back to typing here.
-        if (!edoc::PodeGravarSituacao(m_c, edoc::DocumentoNFe, id, edoc::SituacaoDocumento::Digitacao)) {
-            mantida(setarNFeDigitacaoNormal(m_c, id));
-            return;
-        }
-        descartarNFe(r.chaveAcesso);
-        mantida(setarNFeDigitacaoNormal(m_c, id));
+        mantida(setarNFeDigitacaoNormalNaTransacao(m_c, id));
     }
+    return false;
+}
+
+void EnvioNFe::reenviarEpec(const edoc::TRetornoManager &r)
+{
+    descartarNFe(r.chaveAcesso);
+    reenviarNFeIgnorandoModo(r.id_documento, r.chaveAcesso);
+}
+
+void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
+{
+    const QString xml = prepararRetorno(r);
+    QList<LinhaLog> linhas;
+    db::Transaction transacao(m_c);
+    const bool reenviar = gravarRetorno(r, xml, linhas);
+    transacao.commit();
+    for (const LinhaLog &l : linhas)
+        log(l.texto, l.cor);
+    if (reenviar && reenvioPermitido)
+        reenviarEpec(r);
 }
 
 edoc::TRetornoManager EnvioNFe::reenviarNFeIgnorandoModo(double idNota, const QString &chave)

@@ -28,8 +28,9 @@ namespace korva::edoc_server {
 // situation each answer gives the invoice row, the consultation, resolve and discard of one NF-e, the
 // service status and the emission mode.
 //
-// Every change of an invoice's situation is committed on its own, with what goes with it (the authorisation
-// with its date, protocol and XML; the rejection with the emission type back to normal), or not at all. The
+// Every change of an invoice's situation is committed with what goes with it (the authorisation with its date,
+// protocol and XML; the rejection with the emission type back to normal), or not at all; the answers of one batch
+// in one commit, each behind a savepoint of its own, so that one that fails to record is left alone. The
 // intent is recorded before the server is asked (the invoice in P, committed), so that a server that fails
 // mid-batch, or a connection lost after the post, leaves every invoice in P: the next resolve asks the
 // server where each stands and settles it.
@@ -159,7 +160,16 @@ private:
     void log(const QString &texto, const QColor &cor = Qt::black) const;
     QString descricao(const QString &letra);
     QString numeroDe(double idNota) const;
+    LinhaLog linhaDe(const edoc::TRetornoManager &r, double idNota) const;
     void exibe(const edoc::TRetornoManager &r, double idNota);
+    // What the answer needs from the server before it is recorded: the authorisation's or the cancellation's XML
+    // (returned), the withdrawal of a rejected document that goes back to typing here.
+    QString prepararRetorno(const edoc::TRetornoManager &r);
+    // The situation the answer gives the invoice, in the open transaction, with `xml` from prepararRetorno; the
+    // lines of a change the table refuses go to `linhas`. Whether the document is an EPEC one to send again.
+    bool gravarRetorno(const edoc::TRetornoManager &r, const QString &xml, QList<LinhaLog> &linhas);
+    // An EPEC document still pending withdrawn and sent again ignoring the mode.
+    void reenviarEpec(const edoc::TRetornoManager &r);
     QString xmlAutorizado(const edoc::TRetornoManager &r);
     // Posts the batch (after logging `passo`) and answers its consultation by the batch's number.
     QString postaLote(const QStringList &lote, qint64 numeroLote, const QString &passo);

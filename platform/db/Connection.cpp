@@ -1325,18 +1325,25 @@ void Connection::callMany(const QString &routine, std::vector<Params> &calls)
     if (calls.empty())
         return;
     const RoutineBatchBody *batch = registry.batch(routine);
-    const bool implicit = !m_inTransaction;
-    if (implicit)
-        startTransaction();
-    else
-        rawExec(QStringLiteral("SAVEPOINT korva_block"));
-    try {
+    allOrNothing([&] {
         if (batch) {
             (*batch)(*this, calls);
         } else {
             for (Params &p : calls)
                 r->body(*this, p);
         }
+    });
+}
+
+void Connection::allOrNothing(const std::function<void()> &work)
+{
+    const bool implicit = !m_inTransaction;
+    if (implicit)
+        startTransaction();
+    else
+        rawExec(QStringLiteral("SAVEPOINT korva_block"));
+    try {
+        work();
         if (implicit)
             commit();
         else

@@ -79,6 +79,10 @@ public:
     // transaction, else in a transaction of its own. Output parameters are written back into `calls`.
     void callMany(const QString &routine, std::vector<Params> &calls);
 
+    // Runs `work` all or nothing: behind a savepoint inside the open transaction (a failure undoes only what
+    // `work` wrote and is raised again, the transaction still usable), else in a transaction of its own.
+    void allOrNothing(const std::function<void()> &work);
+
     // Transactions. startTransaction() when one is open throws; commit()/rollback() without one do nothing.
     bool inTransaction() const { return m_inTransaction; }
     void startTransaction();

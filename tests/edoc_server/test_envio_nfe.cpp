@@ -6,6 +6,7 @@
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Routines.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
@@ -836,6 +837,70 @@ TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
         const QString mostrado = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());
         EXPECT_EQ(mostrado.toStdString(), k.esperado ? std::string(k.esperado) : "135260000000015 - " + textoDoManager.toStdString());
     }
+}
+
+// The database's denial package that fails, while the guard lives, for one invoice after its own writes (a NOT NULL
+// refused by the database): what it and the denial wrote must go with the failure.
+class DenialFailingFor
+{
+public:
+    explicit DenialFailingFor(int idNota) : m_original(*db::RoutineRegistry::instance().routine(kNome))
+    {
+        db::Routine falha = m_original;
+        falha.body = [corpo = m_original.body, idNota](db::Connection &c, db::Params &p) {
+            corpo(c, p);
+            if (p.value(QStringLiteral("P_ID_NOTA")).toInt() == idNota)
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NFE_DENEGADA_ERP (ID_NOTA_FISCAL, DATA) VALUES (NULL, CURRENT_TIMESTAMP)"));
+        };
+        db::RoutineRegistry::instance().addRoutine(std::move(falha));
+    }
+    ~DenialFailingFor() { db::RoutineRegistry::instance().addRoutine(m_original); }
+    DenialFailingFor(const DenialFailingFor &) = delete;
+    DenialFailingFor &operator=(const DenialFailingFor &) = delete;
+
+private:
+    static inline const QString kNome = QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE");
+    db::Routine m_original;
+};
+
+// The answers of one batch recorded together, each on its own: the second, denied, whose denial the database
+// refuses, is left in P as the send left it, without the denial's row, and its failure is logged in red; the
+// first and the third are authorised all the same, with their protocols and XML.
+TEST_F(EnvioNFeServidor, AnAnswerThatFailsToRecordIsLeftAloneAndTheOthersOfTheBatchAreKept)
+{
+    nota(1401, 141);
+    nota(1402, 142);
+    nota(1403, 143);
+    standin.programaChave(chave(142), DesfechoGerenciador::denega());
+    QList<NFeSelecionada> selecao = seleciona({1401, 1402, 1403});
+    {
+        DenialFailingFor falha(1402);
+        envio().enviarLoteNFe(selecao, false);
+    }
+    EXPECT_FALSE(c().inTransaction());
+    for (const int id : {1401, 1403}) {
+        SCOPED_TRACE(id);
+        const int numero = id - 1260;
+        EXPECT_EQ(situacao(id), QStringLiteral("A"));
+        ASSERT_TRUE(standin.documento(chave(numero)).has_value());
+        EXPECT_EQ(campo(id, "NUMERO_PROTOCOLO").toString(), standin.documento(chave(numero))->protocolo);
+        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").toString().contains(chave(numero)));
+        EXPECT_TRUE(textos().contains(QStringLiteral("NFe: %1 : Autorizado o uso da NF-e").arg(numero)));
+    }
+    EXPECT_EQ(situacao(1402), QStringLiteral("P"));
+    EXPECT_EQ(campo(1402, "FORMA_EMISSAO").toInt(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NFE_DENEGADA_ERP")).toInt(), 0);
+    const QString abertura = QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r");
+    const auto falhou = std::find_if(log.cbegin(), log.cend(), [&](const LinhaLogTeste &l) { return l.texto.startsWith(abertura); });
+    ASSERT_NE(falhou, log.cend()) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(falhou->texto.size(), abertura.size()) << "the database's message follows";
+    EXPECT_EQ(falhou->cor, QColor(Qt::red));
+    EXPECT_FALSE(textos().contains(QString::fromUtf8("NFe: 142 : Código 302  Uso Denegado: Irregularidade fiscal do destinatario")));
+    // Denied again once the database takes it: the second's answer was not lost with the others'.
+    log.clear();
+    envio().resolverNFes(seleciona({1402}));
+    EXPECT_EQ(situacao(1402), QStringLiteral("G"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NFE_DENEGADA_ERP WHERE ID_NOTA_FISCAL = 1402")).toInt(), 1);
 }
 
 } // namespace

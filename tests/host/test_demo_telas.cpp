@@ -57,16 +57,14 @@ namespace {
 
 // The demo plant as the launcher opens it, company 1, the entry-invoice list shown over the fortnight before
 // today with every situation ticked.
-class TelasDemoTest : public ::testing::Test
+class TelasDemoTest : public test::DemoNaEmpresa<1>
 {
 protected:
     void SetUp() override
     {
-        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        m_db = test::freshDatabase(true);
-        ASSERT_TRUE(m_pasta.isValid());
-        const QString erro = test::iniciaDemo(conn(), m_servicos, m_pasta.path(), 1);
-        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        test::DemoNaEmpresa<1>::SetUp();
+        if (HasFatalFailure())
+            return;
         ::Ex_F_Nota_Entrada_Novo(nullptr, false);
         lista = entry_invoice::F_Nota_Entrada_Novo;
         ASSERT_NE(lista, nullptr);
@@ -80,15 +78,6 @@ protected:
         lista->cxDataFinal->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
         lista->btnLocalizaClick();
     }
-    void TearDown() override
-    {
-        ::LibExit();
-        shell::unload();
-        core::ModuleSettings::setHostFolder(QString());
-        dialogos.reset();
-        m_db = {};
-    }
-    db::Connection &conn() { return *m_db.connection; }
 
     // Runs `passo` in the detail window of the list's invoice `numero`, opened with "Altera"; closed afterwards.
     void naNota(int numero, const std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> &passo)
@@ -109,10 +98,6 @@ protected:
         EXPECT_EQ(vistas, 1);
     }
 
-    std::unique_ptr<core::DialogScript> dialogos;
-    test::FreshDatabase m_db;
-    QTemporaryDir m_pasta;
-    host::DemoServicos m_servicos;
     entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
 };
 

@@ -336,6 +336,8 @@ TEST_F(Tx2NFeNativo, OnLayout400TheFinalConsumerIndicatorIsComputed)
          "1"},
         {"registration indicator 2", [](Colunas &cab) { cab["DEST_IND_IE"] = "2"; }, "1"},
         {"interstate destination ICMS", [](Colunas &cab) { cab["VALOR_ICMS_UF_DEST"] = "12.34"; }, "1"},
+        {"interstate destination ICMS of one cent", [](Colunas &cab) { cab["VALOR_ICMS_UF_DEST"] = "0.01"; }, "1"},
+        {"interstate destination ICMS of zero", [](Colunas &cab) { cab["VALOR_ICMS_UF_DEST"] = "0.00"; }, "0"},
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.caso);

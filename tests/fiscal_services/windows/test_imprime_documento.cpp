@@ -256,6 +256,7 @@ TEST_F(ImprimeDocumentoTeste, JanelaCresceComOPainelAteAAlturaDaTelaMenos70)
     // The lines beyond scroll inside it: the last is there, the window's buttons stay on the screen.
     EXPECT_NE(janela.gbParametros->findChild<QLineEdit *>(QStringLiteral("P60")), nullptr);
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
+    test::keepShot(&janela, QStringLiteral("imprime-documento-60-parametros.png"));
 }
 
 // Refused outputs: a model whose row is gone by the time of the output, and a word-processor model printed

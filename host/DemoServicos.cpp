@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -97,6 +98,28 @@ QString situacaoNoGerenciador(const QString &situacao)
     if (situacao == QLatin1String("A") || situacao == QLatin1String("E"))
         return QStringLiteral("AUTORIZADA");
     return QString();
+}
+
+// The companies that issue in process but send their NFS-e to the document manager (a login of their own in
+// their e-document parameters, the console the native one): each login admitted for its company's CNPJ alone.
+const char *const kFiliaisNFSe = "SELECT P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA, E.CGC FROM KORVA_NFE.PARAMETROS P "
+                                 "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+                                 "WHERE P.CODIGO_EMPRESA <> 1 AND P.EDOC_USUARIO IS NOT NULL AND COALESCE(P.MENSAGEIRO, 'N') <> 'M'";
+
+void adicionaUsuariosNFSeNativa(db::Connection &c, standins::GerenciadorDocumentosStandin &gerenciador)
+{
+    const db::ResultSet r = c.query(QString::fromLatin1(kFiliaisNFSe));
+    for (int i = 0; i < r.rowCount(); ++i)
+        gerenciador.adicionaUsuario(r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
+                                    r.value(i, 3).toString().remove(QRegularExpression(QStringLiteral("\\D"))));
+}
+
+// Those companies' manager address: the run's stand-in.
+void enderecaNFSeNativa(db::Connection &c, quint16 porta)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P WHERE CODIGO_EMPRESA <> 1 "
+                             "AND EDOC_USUARIO IS NOT NULL AND COALESCE(MENSAGEIRO, 'N') <> 'M'"),
+              Params{{QStringLiteral("P"), int(porta)}});
 }
 
 } // namespace
@@ -247,6 +270,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                                                       "WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"));
     for (int i = 0; i < edoc.rowCount(); ++i)
         m->gerenciador.adicionaUsuario(edoc.value(i, 0).toString(), edoc.value(i, 1).toString(), edoc.value(i, 2).toString());
+    adicionaUsuariosNFSeNativa(c, m->gerenciador);
     if (!m->gerenciador.listen(portaGerenciador))
         return falha(portaGerenciador ? QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
                                             .arg(portaGerenciador)
@@ -312,6 +336,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                      {QStringLiteral("P"), int(m->gerenciador.porta())},
                      {QStringLiteral("U"), usuario},
                      {QStringLiteral("X"), senhaGerenciador}});
+    enderecaNFSeNativa(c, m->gerenciador.porta());
     tx.commit();
 
     // The fiscal components' settings: homologation, the run's authority trusted, a timeout of their own.

@@ -705,6 +705,22 @@ void rpsEmDigitacao(db::Connection &c, int idNota, int empresa, int numero, cons
                     {QStringLiteral("CFOP"), QStringLiteral("5933")}});
 }
 
+// A company that signs its NF-e, CT-e and MDF-e in process still sends its NFS-e (its RPS) to the document manager,
+// which reaches the town hall: the manager's address, a login of the company's own in the demo's group and the
+// answers' delimiter in its e-document parameters. The console it works in stays the native one.
+void gerenciadorNFSeNativa(db::Connection &c, int empresa)
+{
+    gravaParametros(c, empresa,
+                    Params{{QStringLiteral("EDOC_HOST"), QString::fromLatin1(kHostGerenciador)},
+                           {QStringLiteral("EDOC_PORTA"), kPortaGerenciador},
+                           {QStringLiteral("EDOC_GRUPO"), QStringLiteral("DEMO")},
+                           {QStringLiteral("EDOC_USUARIO"), QStringLiteral("demo-%1").arg(empresa)},
+                           {QStringLiteral("EDOC_SENHA"), segredoAleatorio()},
+                           {QStringLiteral("EDOC_DELIMITADOR"), QStringLiteral("|")}},
+                    {QStringLiteral("EDOC_HOST"), QStringLiteral("EDOC_PORTA"), QStringLiteral("EDOC_GRUPO"), QStringLiteral("EDOC_USUARIO"),
+                     QStringLiteral("EDOC_SENHA"), QStringLiteral("EDOC_DELIMITADOR")});
+}
+
 void installDemoEdoc(db::Connection &c)
 {
     struct Empresa
@@ -753,6 +769,7 @@ void installDemoEdoc(db::Connection &c)
                                    {QStringLiteral("SENHA_CERTIFICADO"), senha},
                                    {QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"), QStringLiteral("2")}},
                             cols);
+            gerenciadorNFSeNativa(c, e.codigo);
         }
     }
 

@@ -23,7 +23,11 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QXmlStreamReader>
+
+#include <iterator>
+#include <memory>
 
 using namespace korva;
 using korva::edoc_native::TF_eDoc_Nativo;

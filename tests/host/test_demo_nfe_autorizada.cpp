@@ -6,10 +6,13 @@
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "platform/core/Messages.h"
 #include "host/DemoServicos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/XmlSignature.h"
+#include "standins/kit/MailMessage.h"
+#include "standins/kit/SmtpSink.h"
 #include "tests/host/EsquemaNacional.h"
 #include "tests/host/InicioDemo.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
@@ -212,6 +215,41 @@ TEST_F(DemoNFeAutorizada, TheBranchsAuthorisedNfeShowsItsDanfeRightAfterInstall)
         EXPECT_TRUE(pdf.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << pdf.simbolos(1).join(QLatin1Char(' ')).toStdString();
         korva::test::keepShotFile(pdf.png(1, 110), QStringLiteral("danfe-autorizada-demo.png"));
     }
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The same NF-e e-mailed again from the console to its recipient: the mail carries its stored processed document.
+TEST_F(DemoNFeAutorizada, TheBranchsAuthorisedNfeIsMailedWithItsStoredXml)
+{
+    const int id = idDaNota(2003);
+    const QString xml =
+        conn().scalar(QStringLiteral("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}}).toString();
+    ASSERT_FALSE(xml.isEmpty());
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 2);
+    auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    QString log;
+    bool exibida = false;
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+    test::onModal([&](QWidget *) {
+        exibida = true;
+        w->btnReenvia->click();
+        log = w->RichProgresso->toPlainText();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(exibida);
+
+    const QList<standins::MailMessage> mensagens = servicos.smtp().messages();
+    ASSERT_EQ(mensagens.size(), 1) << log.toStdString();
+    int comXml = 0;
+    for (const standins::MailAttachment &a : mensagens.first().attachments)
+        if (a.fileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
+            ++comXml;
+            EXPECT_EQ(QString::fromUtf8(a.data), xml);
+        }
+    EXPECT_EQ(comXml, 1) << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

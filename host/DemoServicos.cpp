@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/SefazTransport.h"
 #include "standins/DemoData.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/kit/LoopbackTls.h"
@@ -19,6 +20,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 
 #include <initializer_list>
@@ -120,6 +122,16 @@ void enderecaNFSeNativa(db::Connection &c, quint16 porta)
     c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P WHERE CODIGO_EMPRESA <> 1 "
                              "AND EDOC_USUARIO IS NOT NULL AND COALESCE(MENSAGEIRO, 'N') <> 'M'"),
               Params{{QStringLiteral("P"), int(porta)}});
+}
+
+// The text of the first element `elemento` of a stored document (empty when it has none).
+QString primeiroTexto(const QString &xml, QLatin1StringView elemento)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == elemento)
+            return r.readElementText();
+    return QString();
 }
 
 } // namespace
@@ -235,6 +247,30 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         a.dhRecbto = enviadas.value(i, 2).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + enviadas.value(i, 3).toString().trimmed();
         a.valor = QString::number(enviadas.value(i, 1).toDouble(), 'f', 2);
         autorizados.push_back(a);
+    }
+    // The companies' own NF-e authorised, and cancelled, before the day began: the authority holds each with the
+    // protocol and moments of the processed documents the install stored; the manager holds the plant's XML.
+    const db::ResultSet proprias = c.query(QStringLiteral(
+        "SELECT CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, VALOR_TOTAL, NUMERO_PROTOCOLO, ARQUIVO_NFE, NUMERO_PROTOCOLO_CANCELAMENTO, XML_CANCELAMENTO "
+        "FROM KORVA_NFE.NOTA_FISCAL WHERE EMITENTE = 0 AND SITUACAO IN ('A', 'C') AND ARQUIVO_NFE IS NOT NULL ORDER BY ID_NOTA_FISCAL"));
+    for (int i = 0; i < proprias.rowCount(); ++i) {
+        standins::DocumentoAutoridade a;
+        a.chave = proprias.value(i, 1).toString().trimmed();
+        const QString xml = proprias.value(i, 5).toString();
+        if (a.chave.size() != 44)
+            continue;
+        a.protocolo = proprias.value(i, 4).toString().trimmed();
+        a.dhRecbto = primeiroTexto(xml, QLatin1StringView("dhRecbto"));
+        a.valor = QString::number(proprias.value(i, 3).toDouble(), 'f', 2);
+        a.xml = fiscal::ElementoXml(xml.toUtf8(), QStringLiteral("NFe"));
+        if (proprias.value(i, 2).toString().trimmed() == QLatin1String("C")) {
+            a.situacao = standins::DocumentoAutoridade::Situacao::Cancelado;
+            a.protocoloCancelamento = proprias.value(i, 6).toString().trimmed();
+            a.dhCancelamento = primeiroTexto(proprias.value(i, 7).toString(), QLatin1StringView("dhRegEvento"));
+        }
+        autorizados.push_back(a);
+        if (proprias.value(i, 0).toInt() == 1)
+            m->gerenciador.adicionaXml(a.chave, xml.toUtf8());
     }
     m->sefaz.carregar(autorizados);
 

@@ -275,16 +275,19 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     m->sefaz.carregar(autorizados);
 
     // The plant's own documents the server already holds (those sent before the day began).
-    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
-                            "SELECT CHAVE_ACESSO, SITUACAO, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
-                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
+    // An NF-e with its processed document keeps the protocols the authority gave it.
+    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL, NUMERO_PROTOCOLO, NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL "
+                            "WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
+                            "SELECT CHAVE_ACESSO, SITUACAO, NULL, NULL, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
+                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL, NULL, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
         const db::ResultSet proprios = c.query(QString::fromLatin1(sql));
         for (int i = 0; i < proprios.rowCount(); ++i) {
             const QString situacao = situacaoNoGerenciador(proprios.value(i, 1).toString().trimmed());
             const QString chave = proprios.value(i, 0).toString().trimmed();
             if (!situacao.isEmpty() && chave.size() == 44)
-                m->gerenciador.adicionaDocumento(
-                    chave, situacao, proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2));
+                m->gerenciador.adicionaDocumento(chave, situacao,
+                                                 proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2),
+                                                 proprios.value(i, 3).toString().trimmed(), proprios.value(i, 4).toString().trimmed());
         }
     }
     // The company's certificate the server signs with, and its validity the consoles show.

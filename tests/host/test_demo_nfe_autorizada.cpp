@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/XmlSignature.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/kit/MailMessage.h"
 #include "standins/kit/SmtpSink.h"
 #include "tests/host/EsquemaNacional.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -306,13 +308,20 @@ TEST_F(DemoNFeAutorizada, TheConsultationOfTheBranchsNfeAgreesWithWhatIsStored)
 TEST_F(DemoNFeAutorizada, TheManagerHandsOverThePlantsStoredNfe)
 {
     const db::ResultSet r = conn().query(QStringLiteral(
-        "SELECT CHAVE_ACESSO, ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0 AND SITUACAO IN ('A', 'C') "
-        "ORDER BY NUMERO_DOCUMENTO"));
+        "SELECT CHAVE_ACESSO, ARQUIVO_NFE, NUMERO_PROTOCOLO, NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL "
+        "WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0 AND SITUACAO IN ('A', 'C') ORDER BY NUMERO_DOCUMENTO"));
     ASSERT_EQ(r.rowCount(), 2);
     const xml_import::ParametrosRecebimento parametros = xml_import::leParametrosRecebimento(conn(), 1);
+    const QList<standins::DocumentoGerenciador> noServidor = servicos.gerenciador().documentos();
     for (int i = 0; i < r.rowCount(); ++i) {
         SCOPED_TRACE(r.value(i, 0).toString().toStdString());
         EXPECT_EQ(QString::fromUtf8(xml_import::buscaXmlNFe(parametros, r.value(i, 0).toString(), 10000)), r.value(i, 1).toString());
+        // The server answers the protocols of the stored documents, not ones of its own.
+        const auto d = std::find_if(noServidor.cbegin(), noServidor.cend(),
+                                    [&](const standins::DocumentoGerenciador &g) { return g.chave == r.value(i, 0).toString(); });
+        ASSERT_NE(d, noServidor.cend());
+        EXPECT_EQ(d->protocolo, r.value(i, 2).toString());
+        EXPECT_EQ(d->protocoloCancelamento, r.value(i, 3).toString().trimmed());
     }
 }
 

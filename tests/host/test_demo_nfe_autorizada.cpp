@@ -190,12 +190,7 @@ TEST_F(DemoNFeAutorizada, TheBranchsAuthorisedNfeShowsItsDanfeRightAfterInstall)
     bool exibida = false;
     test::onModal([&](QWidget *) {
         exibida = true;
-        w->saidaArquivo = [&](const QString &arquivo, bool) {
-            QFile f(arquivo);
-            if (f.open(QIODevice::ReadOnly))
-                danfe = f.readAll();
-            return true;
-        };
+        w->saidaArquivo = test::guardaArquivoEm(danfe);
         w->btnPreview->click();
         log = w->RichProgresso->toPlainText();
         w->resize(1362, 764);

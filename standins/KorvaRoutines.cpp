@@ -585,7 +585,9 @@ void registerItensNotaRoutines(RoutineRegistry &r)
                        "(SELECT COALESCE(p_qtd, 0) FROM korva_mat.material m WHERE m.codigo_material = p_mat AND m.codigo_unidade_medida = p_und LIMIT 1), 0) $$"),
         false});
     // The material's goods value on the invoice less its share of the invoice discount, as the items
-    // carry it (the caller divides by the quantity).
+    // carry it (the caller divides by the quantity). The invoice key is compared in the column's own type, so
+    // that each call finds the invoice's items of the material through their index instead of reading the
+    // material's items of every invoice.
     r.addFunction(ScalarFunction{
         QStringLiteral("KORVA_MAT.CALCULA_VALOR_UNITARIO"), 4,
         [](Connection &c, const QVector<QVariant> &a) -> QVariant {
@@ -599,7 +601,7 @@ void registerItensNotaRoutines(RoutineRegistry &r)
         QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.calcula_valor_unitario(p_nota NUMERIC, p_mat TEXT, p_desc NUMERIC, p_total NUMERIC) "
                        "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
                        "SELECT COALESCE(SUM(COALESCE(i.valor_mercadoria, 0) - COALESCE(i.desconto_nota, 0)), 0) FROM korva_mat.item_entrada i "
-                       "WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_material = p_mat $$"),
+                       "WHERE i.sequencial_nota_entrada = CAST(p_nota AS BIGINT) AND p_nota = TRUNC(p_nota) AND i.codigo_material = p_mat $$"),
         false});
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 
 #include <QStringList>
 
@@ -172,14 +173,19 @@ void GravaSelecao(int chave, const QList<qint64> &ids)
 
 void GravaSelecao(db::Connection &c, int chave, const QList<qint64> &ids)
 {
-    // The list is this session's: another clerk's selection under the same key is neither read nor cleared.
-    const db::Params k = db::Params{}.set(QStringLiteral("CHAVE"), chave, db::ParamType::Integer);
-    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"), k);
+    // The list is this session's: another clerk's selection under the same key is neither read nor cleared. The
+    // session is named once and the selected keys written together, not one statement per document.
+    const QVariant sessao = c.scalar(QStringLiteral("SELECT KORVA.PKG_SESSAO.IDENTIFICADOR FROM DUAL"));
+    const db::Params k =
+        db::Params{}.set(QStringLiteral("CHAVE"), chave, db::ParamType::Integer).set(QStringLiteral("SESSAO"), sessao, db::ParamType::String);
+    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND SESSAO = :SESSAO"), k);
+    db::Lote lote(c, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:CHAVE, :NUMERO, :SESSAO)"));
     for (const qint64 id : ids) {
         db::Params p = k;
         p.set(QStringLiteral("NUMERO"), id, db::ParamType::Integer);
-        c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:CHAVE, :NUMERO, KORVA.PKG_SESSAO.IDENTIFICADOR)"), p);
+        lote.adiciona(std::move(p));
     }
+    lote.executa();
 }
 
 void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)

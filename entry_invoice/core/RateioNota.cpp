@@ -28,27 +28,28 @@ bool centavosDiferentes(double a, double b)
 double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
 {
     const double totalNota = nota.totalProdutos + nota.valorServico;
-    // The items' own discounts do not change while the items are walked: read once.
-    const double descontosItens =
-        valorNumero(cmd.escalar(QStringLiteral("select COALESCE(sum(valor_desconto_item),0) desc_item from korva_mat.item_entrada "
-                                               "where sequencial_nota_entrada = :sequencial_nota_entrada"),
-                                chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada)));
-    double desconto = descontosItens == 0 ? nota.descontos : 0.0;
+    const ResultSet itens = cmd.consulta(
+        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.ICMS, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS, I.VALOR_ICMS_NFE, I.VALOR_MERCADORIA,\n"
+                       "       I.VALOR_FRETE, I.VALOR_IPI, I.DESTACA_IPI_BASE_CALCULO_ICMS, I.NAO_CONSIDERA_DESCONTO, I.DESCONTO_NOTA,\n"
+                       "       I.DESPESAS_ACESSORIAS, ST.CODIGO_TIPO_TRIBUTACAO, I.VALOR_DESCONTO_ITEM\n"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
+                       "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA\n"
+                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+    // The header discount is spread only when no item carries a discount of its own: the items' own discounts
+    // (amounts to the cent) summed from the rows just read.
+    double descontosItens = 0;
+    const int colunaDescontoItem = itens.columnIndex(QStringLiteral("VALOR_DESCONTO_ITEM"));
+    for (int i = 0; i < itens.rowCount(); ++i)
+        descontosItens += valorNumero(itens.value(i, colunaDescontoItem));
+    double desconto = formats::RoundHalfEven(descontosItens, 2) == 0 ? nota.descontos : 0.0;
     double despesas = nota.despesasAcessorias;
     if (totalNota == 0) {
         // Nothing to spread over: every share is 0.
         desconto = 0;
         despesas = 0;
     }
-    const ResultSet itens = cmd.consulta(
-        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.ICMS, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS, I.VALOR_ICMS_NFE, I.VALOR_MERCADORIA,\n"
-                       "       I.VALOR_FRETE, I.VALOR_IPI, I.DESTACA_IPI_BASE_CALCULO_ICMS, I.NAO_CONSIDERA_DESCONTO, I.DESCONTO_NOTA,\n"
-                       "       I.DESPESAS_ACESSORIAS, ST.CODIGO_TIPO_TRIBUTACAO\n"
-                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
-                       "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA\n"
-                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
-                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
     // The configuration the ICMS values read is the same for every item: read once. The items' new values
     // and their cost distributions are then written for all the items together.
     const globals::ConfiguracaoIcmsEntrada configuracao = globals::LeConfiguracaoIcmsEntrada(nota.sequencialNotaEntrada);
@@ -115,29 +116,26 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
 
 void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesasAcessorias, const NotaItens &nota)
 {
-    // The sums over all items, and the item of the largest total (the lowest key among equal totals): each
-    // one pass over the invoice's items.
+    // The sums over all items and the item of the largest total (the lowest key among equal totals), in one
+    // statement.
     Params p;
     p.set(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada, ParamType::Float);
     const ResultSet somas = cmd.consulta(
         QStringLiteral("SELECT SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
-                       "       SUM(COALESCE(VALOR_TOTAL,0)) TOTAL_ITENS, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
+                       "       SUM(COALESCE(VALOR_TOTAL,0)) TOTAL_ITENS, MAX(VALOR_TOTAL) MAIOR_TOTAL,\n"
+                       "       (SELECT M.SEQUENCIAL_ITEM_ENTRADA FROM KORVA_MAT.ITEM_ENTRADA M\n"
+                       "         WHERE M.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND M.VALOR_TOTAL IS NOT NULL\n"
+                       "         ORDER BY M.VALOR_TOTAL DESC, M.SEQUENCIAL_ITEM_ENTRADA\n"
+                       "         LIMIT 1) MAIOR_ITEM\n"
                        "  FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada"),
         p);
-    if (somas.isEmpty() || somas.value(0, QStringLiteral("MAIOR_TOTAL")).isNull())
-        return;
-    const ResultSet r = cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA FROM KORVA_MAT.ITEM_ENTRADA\n"
-                                                    " WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada AND VALOR_TOTAL IS NOT NULL\n"
-                                                    " ORDER BY VALOR_TOTAL DESC, SEQUENCIAL_ITEM_ENTRADA\n"
-                                                    " LIMIT 1"),
-                                     p);
-    if (r.isEmpty())
+    if (somas.isEmpty() || somas.value(0, QStringLiteral("MAIOR_TOTAL")).isNull() || somas.value(0, QStringLiteral("MAIOR_ITEM")).isNull())
         return;
     // Kept only when the invoice's products and services are the items' total and there is something spread.
     const double totalNota = nota.totalProdutos + nota.valorServico;
     if (centavosDiferentes(totalNota, valorNumero(somas.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
         return;
-    const double item = valorNumero(r.value(0, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+    const double item = valorNumero(somas.value(0, QStringLiteral("MAIOR_ITEM")));
     const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(somas.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
     const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(somas.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
     if (diferencaDesconto != 0 || diferencaAcrescimo != 0) {
@@ -179,28 +177,17 @@ void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesa
                             .set(QStringLiteral("diferenca"), diferenca, ParamType::Float)
                             .set(QStringLiteral("id_objeto_custo_item_entrada"), valorNumero(o.value(0, 1)), ParamType::Float));
     }
-    // The unit cost of every item follows the discount.
-    if (nota.descontos > 0) {
-        const ResultSet itens = cmd.consulta(
-            QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA,\n"
-                           "       KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DESCONTO_NOTA, :TOTAL_PRODUTOS)\n"
-                           "       / CASE WHEN COALESCE(QUANTIDADE_UND,0) = 0 THEN 1 ELSE QUANTIDADE_UND END VALOR_UNITARIO_CORRIGIDO\n"
-                           "  FROM KORVA_MAT.ITEM_ENTRADA\n"
-                           " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
-                           " ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
-            Params{}
-                .set(QStringLiteral("DESCONTO_NOTA"), nota.descontos, ParamType::Float)
-                .set(QStringLiteral("TOTAL_PRODUTOS"), nota.totalProdutos, ParamType::Float)
-                .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
-        std::vector<Params> unitarios;
-        unitarios.reserve(std::size_t(itens.rowCount()));
-        for (int i = 0; i < itens.rowCount(); ++i)
-            unitarios.push_back(Params{}
-                                    .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
-                                    .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
-        if (!unitarios.empty())
-            cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")}, {QStringLiteral("VALOR_UNITARIO")}, unitarios);
-    }
+    // The unit cost of every item follows the discount: the corrected value of each item as one statement on
+    // the server, so that the invoice's items make no round trip of their own.
+    if (nota.descontos > 0)
+        cmd.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA\n"
+                                   "   SET VALOR_UNITARIO = KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DESCONTO_NOTA, :TOTAL_PRODUTOS)\n"
+                                   "       / CASE WHEN COALESCE(QUANTIDADE_UND,0) = 0 THEN 1 ELSE QUANTIDADE_UND END\n"
+                                   " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                    Params{}
+                        .set(QStringLiteral("DESCONTO_NOTA"), nota.descontos, ParamType::Float)
+                        .set(QStringLiteral("TOTAL_PRODUTOS"), nota.totalProdutos, ParamType::Float)
+                        .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
 }
 
 bool RecalculaImpostoItens(db::Connection &c, const NotaItens &nota, TotaisCabecalho &t, ContextoRateio &ctx)

@@ -270,6 +270,15 @@ TEST_F(SelecaoNFeEnvio, SelectedInvoicesInTheirOrderOfCreation)
     ASSERT_EQ(leNFeSelecionadas(c()).size(), 1);
     EXPECT_EQ(contaNFeSelecionadas(c()), 1);
     EXPECT_EQ(leNFeSelecionadas(c())[0].situacao, QStringLiteral("P"));
+    // Another session's list under the same key is neither read nor cleared by this session's selection.
+    c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 3, 'outra sessão')"), {{QStringLiteral("C"), ChaveSelecao}});
+    s.notas = {1, 2};
+    gravaSelecao(c(), s);
+    EXPECT_EQ(contaNFeSelecionadas(c()), 2);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = :C AND SESSAO = 'outra sessão' AND NUMERO = 3"),
+                         {{QStringLiteral("C"), ChaveSelecao}})
+                  .toInt(),
+              1);
 }
 
 TEST_F(SelecaoNFeEnvio, EmissionFormStoredWithItsReason)

@@ -335,6 +335,20 @@ TEST_F(RateioNotaTest, ResidueGoesToTheLargestItemAndTheSharesAddUpToTheCent)
     EXPECT_DOUBLE_EQ(totais.old_despesas_acessorias, 5.00);
 }
 
+// The unit cost after the spread is the material's goods value on the invoice less its discount shares, over the
+// item's quantity, a quantity of 0 counting as 1. C carries A's material with no quantity: material 101 is worth
+// (100.00 - 3.33) + (100.00 - 3.33) = 193.34, so A costs 193.34 / 10 and C 193.34; B alone (100.01 - 3.34) / 10.
+TEST_F(RateioNotaTest, TheUnitCostsFollowTheirMaterialAndAQuantityOfZero)
+{
+    core::DialogScript script([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_MATERIAL = '101', QUANTIDADE_UND = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = :K"),
+         {{QStringLiteral("K"), chaves[2]}});
+    ASSERT_TRUE(RecalculaImpostoItens(conn(), nota(), totais, rateio));
+    const double esperado[] = {19.334, 9.667, 193.34};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(coluna("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K", chaves[i]), esperado[i], 1e-9) << i;
+}
+
 // The spread at the edges of its conditions, one case after the other on the same three items (A 100.00,
 // B 100.01, C 100.00 of 300.01). Shares by hand: 10.00 x 100 / 300.01 = 3.3332 and x 100.01 / 300.01 = 3.3336,
 // both 3.33, B taking the residue 0.01; 5.00 gives 1.6666 and 1.6668, both 1.67, B giving back 0.01.

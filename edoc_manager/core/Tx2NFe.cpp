@@ -43,7 +43,7 @@ QStringList MontadorTx2NFe::montar(QString &chave)
 
     try {
         db::Params p;
-        p.set(QStringLiteral("TX2"), tx2.join(QLatin1Char('\n')), db::ParamType::String);
+        p.set(QStringLiteral("TX2"), juntarLinhas(tx2), db::ParamType::String);
         p.set(QStringLiteral("ID"), m_id, db::ParamType::Integer);
         m_c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :TX2 WHERE ID_NOTA_FISCAL = :ID"), p);
     } catch (const std::exception &) {

@@ -91,6 +91,18 @@ private:
     mutable std::size_t m_ocupados = 0;
 };
 
+// The number a text stands for, as QString::toDouble reads it (0 when it is not one). The decimal texts of
+// the columns ("18.0000", "-3.60", at most 15 digits) are read directly: their digits as an integer divided
+// by the power of ten of their decimals, both exact in a double, is the nearest double, as the general reading
+// gives it; any other text goes to that reading.
+double numero(const QString &texto);
+
+// `a` followed by `b`, made in one piece of their joint size (a field's name and its value).
+QString juntar(const QString &a, const QString &b);
+
+// The lines joined by line feeds, made in one piece of their joint size.
+QString juntarLinhas(const QStringList &linhas);
+
 // One row of a table.
 struct Linha
 {
@@ -113,7 +125,7 @@ struct Linha
     }
     bool vazio(const char *coluna) const { return t(coluna).isEmpty(); }
     // The value as a number (0 for null or a text that is not one).
-    double n(const char *coluna) const { return t(coluna).toDouble(); }
+    double n(const char *coluna) const { return numero(t(coluna)); }
     int i(const char *coluna) const { return int(n(coluna)); }
     // The value, or null when it is empty.
     QVariant ou(const char *coluna) const

@@ -45,7 +45,7 @@ void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
         for (std::size_t f = 0; f < doLeiaute.size(); ++f) {
             const QVariant valor = doLeiaute[f]->valor(item);
             if (!valor.isNull())
-                tx2.append(prefixos.at(qsizetype(f)) + TextoValorTx2(valor));
+                tx2.append(juntar(prefixos.at(qsizetype(f)), TextoValorTx2(valor)));
         }
 
         // the import declaration and its additions

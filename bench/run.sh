@@ -21,7 +21,7 @@ for bench in "$build"/bench/*/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   for backend in sqlite postgres; do
     echo "=== $(basename "$bench") em $backend ==="
-    if ! KORVA_TEST_DB=$backend "$bench" "$@"; then
+    if ! KORVA_TEST_DB=$backend KORVA_BENCH_BACKEND=$backend "$bench" "$@"; then
       echo "*** $(basename "$bench") falhou em $backend" >&2
       status=1
     fi

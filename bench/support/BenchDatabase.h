@@ -60,12 +60,22 @@ inline Backend *emUso(const char *name, const std::function<void(db::Connection 
     return b;
 }
 
+// Whether the cases of backend `name` run: every backend unless KORVA_BENCH_BACKEND names one (bench/run.sh
+// runs each program once per backend, and a program that measures both would otherwise measure each twice).
+inline bool backendPedido(const char *name)
+{
+    const QByteArray pedido = qgetenv("KORVA_BENCH_BACKEND").trimmed();
+    return pedido.isEmpty() || pedido == name;
+}
+
 // Registers `fn` once for each backend, named "<nome>/sqlite" and "<nome>/postgres", over each of
 // `tamanhos` (none: a single run without argument).
 template <class Fn>
 inline void registraPorBackend(const std::string &nome, Fn fn, benchmark::TimeUnit unidade, std::initializer_list<int> tamanhos = {})
 {
     for (const char *b : {"sqlite", "postgres"}) {
+        if (!backendPedido(b))
+            continue;
         benchmark::internal::Benchmark *r = benchmark::RegisterBenchmark((nome + "/" + b).c_str(), fn, b)->Unit(unidade);
         for (int t : tamanhos)
             r->Arg(t);

@@ -240,6 +240,8 @@ int main(int argc, char **argv)
     core::ScopedClock relogio([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
     // One backend after the other: the import's module state follows the backend of "Data_Base" once.
     for (const char *b : {"sqlite", "postgres"}) {
+        if (!bench::backendPedido(b))
+            continue;
         const auto registra = [b](const char *nome, auto fn) {
             benchmark::RegisterBenchmark((std::string(nome) + "/" + b).c_str(), fn, b)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(500);
         };

@@ -103,6 +103,15 @@ QString juntar(const QString &a, const QString &b);
 // The lines joined by line feeds, made in one piece of their joint size.
 QString juntarLinhas(const QStringList &linhas);
 
+// The text of a value that is a text already trimmed (most values: shared, not copied); null otherwise.
+inline const QString *aparado(const QVariant &x)
+{
+    if (x.typeId() != QMetaType::QString)
+        return nullptr;
+    const QString *s = static_cast<const QString *>(x.constData());
+    return s->isEmpty() || (!s->front().isSpace() && !s->back().isSpace()) ? s : nullptr;
+}
+
 // One row of a table.
 struct Linha
 {
@@ -114,25 +123,36 @@ struct Linha
     QString t(const char *coluna) const
     {
         const QVariant &x = v(coluna);
-        if (x.typeId() == QMetaType::QString) {
-            // Most values are texts already trimmed: those are shared, not copied.
-            const QString &s = *static_cast<const QString *>(x.constData());
-            return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
-        }
+        if (const QString *s = aparado(x))
+            return *s;
+        if (x.typeId() == QMetaType::QString)
+            return static_cast<const QString *>(x.constData())->trimmed();
         if (x.isNull())
             return QString();
         return TextoCampoTx2(x).trimmed();
     }
-    bool vazio(const char *coluna) const { return t(coluna).isEmpty(); }
+    bool vazio(const char *coluna) const
+    {
+        const QString *s = aparado(v(coluna));
+        return s ? s->isEmpty() : t(coluna).isEmpty();
+    }
     // The value as a number (0 for null or a text that is not one).
-    double n(const char *coluna) const { return numero(t(coluna)); }
+    double n(const char *coluna) const
+    {
+        const QString *s = aparado(v(coluna));
+        return numero(s ? *s : t(coluna));
+    }
     int i(const char *coluna) const { return int(n(coluna)); }
     // The value, or null when it is empty.
     QVariant ou(const char *coluna) const
     {
+        const QVariant &valor = v(coluna);
+        if (const QString *s = aparado(valor))
+            return s->isEmpty() ? QVariant() : valor;
         const QString x = t(coluna);
         return x.isEmpty() ? QVariant() : QVariant(x);
     }
+
     // The value, or `padrao` when it is empty.
     QVariant ou(const char *coluna, const char *padrao) const
     {

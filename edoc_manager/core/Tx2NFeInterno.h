@@ -241,6 +241,7 @@ struct Nota
     bool nt2023004v111 = false;
     bool nt2019001v162 = false;
     QDateTime vigencia2020006; // the in-force date of note 2020.006 version 1 (payment codes 16 to 19)
+    QDateTime agora; // the server's clock, read once when the text begins
 
     int tipo() const { return h.i("TIPO_DOCUMENTO"); }
     int finalidade() const { return h.i("FINALIDADE_EMISSAO"); }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/SefazTransport.h"
 #include "standins/DemoData.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/kit/LoopbackTls.h"
@@ -13,11 +14,13 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 
 #include <initializer_list>
@@ -96,6 +99,38 @@ QString situacaoNoGerenciador(const QString &situacao)
         return QStringLiteral("DENEGADA");
     if (situacao == QLatin1String("A") || situacao == QLatin1String("E"))
         return QStringLiteral("AUTORIZADA");
+    return QString();
+}
+
+// The companies that issue in process but send their NFS-e to the document manager (a login of their own in
+// their e-document parameters, the console the native one): each login admitted for its company's CNPJ alone.
+const char *const kFiliaisNFSe = "SELECT P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA, E.CGC FROM KORVA_NFE.PARAMETROS P "
+                                 "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
+                                 "WHERE P.CODIGO_EMPRESA <> 1 AND P.EDOC_USUARIO IS NOT NULL AND COALESCE(P.MENSAGEIRO, 'N') <> 'M'";
+
+void adicionaUsuariosNFSeNativa(db::Connection &c, standins::GerenciadorDocumentosStandin &gerenciador)
+{
+    const db::ResultSet r = c.query(QString::fromLatin1(kFiliaisNFSe));
+    for (int i = 0; i < r.rowCount(); ++i)
+        gerenciador.adicionaUsuario(r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
+                                    r.value(i, 3).toString().remove(QRegularExpression(QStringLiteral("\\D"))));
+}
+
+// Those companies' manager address: the run's stand-in.
+void enderecaNFSeNativa(db::Connection &c, quint16 porta)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P WHERE CODIGO_EMPRESA <> 1 "
+                             "AND EDOC_USUARIO IS NOT NULL AND COALESCE(MENSAGEIRO, 'N') <> 'M'"),
+              Params{{QStringLiteral("P"), int(porta)}});
+}
+
+// The text of the first element `elemento` of a stored document (empty when it has none).
+QString primeiroTexto(const QString &xml, QLatin1StringView elemento)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == elemento)
+            return r.readElementText();
     return QString();
 }
 
@@ -213,19 +248,46 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         a.valor = QString::number(enviadas.value(i, 1).toDouble(), 'f', 2);
         autorizados.push_back(a);
     }
+    // The companies' own NF-e authorised, and cancelled, before the day began: the authority holds each with the
+    // protocol and moments of the processed documents the install stored; the manager holds the plant's XML.
+    const db::ResultSet proprias = c.query(QStringLiteral(
+        "SELECT CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, VALOR_TOTAL, NUMERO_PROTOCOLO, ARQUIVO_NFE, NUMERO_PROTOCOLO_CANCELAMENTO, XML_CANCELAMENTO "
+        "FROM KORVA_NFE.NOTA_FISCAL WHERE EMITENTE = 0 AND SITUACAO IN ('A', 'C') AND ARQUIVO_NFE IS NOT NULL ORDER BY ID_NOTA_FISCAL"));
+    for (int i = 0; i < proprias.rowCount(); ++i) {
+        standins::DocumentoAutoridade a;
+        a.chave = proprias.value(i, 1).toString().trimmed();
+        const QString xml = proprias.value(i, 5).toString();
+        if (a.chave.size() != 44)
+            continue;
+        a.protocolo = proprias.value(i, 4).toString().trimmed();
+        a.dhRecbto = primeiroTexto(xml, QLatin1StringView("dhRecbto"));
+        a.valor = QString::number(proprias.value(i, 3).toDouble(), 'f', 2);
+        a.xml = fiscal::ElementoXml(xml.toUtf8(), QStringLiteral("NFe"));
+        if (proprias.value(i, 2).toString().trimmed() == QLatin1String("C")) {
+            a.situacao = standins::DocumentoAutoridade::Situacao::Cancelado;
+            a.protocoloCancelamento = proprias.value(i, 6).toString().trimmed();
+            a.dhCancelamento = primeiroTexto(proprias.value(i, 7).toString(), QLatin1StringView("dhRegEvento"));
+        }
+        autorizados.push_back(a);
+        if (proprias.value(i, 0).toInt() == 1)
+            m->gerenciador.adicionaXml(a.chave, xml.toUtf8());
+    }
     m->sefaz.carregar(autorizados);
 
     // The plant's own documents the server already holds (those sent before the day began).
-    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
-                            "SELECT CHAVE_ACESSO, SITUACAO, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
-                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
+    // An NF-e with its processed document keeps the protocols the authority gave it.
+    for (const char *sql : {"SELECT CHAVE_ACESSO, SITUACAO, VALOR_TOTAL, NUMERO_PROTOCOLO, NUMERO_PROTOCOLO_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL "
+                            "WHERE CODIGO_EMPRESA = 1 AND EMITENTE = 0",
+                            "SELECT CHAVE_ACESSO, SITUACAO, NULL, NULL, NULL FROM KORVA_FIS.CTE WHERE CODIGO_EMPRESA = 1",
+                            "SELECT CHAVE_ACESSO, SITUACAO_MDFE, NULL, NULL, NULL FROM KORVA_FIS.MDFE WHERE CODIGO_EMPRESA = 1"}) {
         const db::ResultSet proprios = c.query(QString::fromLatin1(sql));
         for (int i = 0; i < proprios.rowCount(); ++i) {
             const QString situacao = situacaoNoGerenciador(proprios.value(i, 1).toString().trimmed());
             const QString chave = proprios.value(i, 0).toString().trimmed();
             if (!situacao.isEmpty() && chave.size() == 44)
-                m->gerenciador.adicionaDocumento(
-                    chave, situacao, proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2));
+                m->gerenciador.adicionaDocumento(chave, situacao,
+                                                 proprios.value(i, 2).isNull() ? QString() : QString::number(proprios.value(i, 2).toDouble(), 'f', 2),
+                                                 proprios.value(i, 3).toString().trimmed(), proprios.value(i, 4).toString().trimmed());
         }
     }
     // The company's certificate the server signs with, and its validity the consoles show.
@@ -247,6 +309,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                                                       "WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"));
     for (int i = 0; i < edoc.rowCount(); ++i)
         m->gerenciador.adicionaUsuario(edoc.value(i, 0).toString(), edoc.value(i, 1).toString(), edoc.value(i, 2).toString());
+    adicionaUsuariosNFSeNativa(c, m->gerenciador);
     if (!m->gerenciador.listen(portaGerenciador))
         return falha(portaGerenciador ? QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1:%1 (a porta está em uso?).")
                                             .arg(portaGerenciador)
@@ -312,6 +375,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
                      {QStringLiteral("P"), int(m->gerenciador.porta())},
                      {QStringLiteral("U"), usuario},
                      {QStringLiteral("X"), senhaGerenciador}});
+    enderecaNFSeNativa(c, m->gerenciador.porta());
     tx.commit();
 
     // The fiscal components' settings: homologation, the run's authority trusted, a timeout of their own.

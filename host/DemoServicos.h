@@ -23,14 +23,16 @@ namespace korva::host {
 //   only), knowing the documents addressed to the demo company as authorised;
 // - the document manager's stand-in over HTTP on 127.0.0.1 (18080 unless told otherwise), holding the XML
 //   and a DANFE of those documents and the plant's own documents already sent (in processing, authorised,
-//   cancelled, denied), the company certificate's validity, behind credentials made for this run; the
+//   cancelled, denied), the company certificate's validity, behind credentials made for this run (and the
+//   logins of the companies' e-document parameters, those of the companies issuing in process each for its
+//   own CNPJ); the
 //   addresses of the PDFs it hands out are on that same port, so that the consoles download them;
 // - an SMTP server on a free loopback port offering STARTTLS with the run's server certificate, behind a
 //   login made for the run;
 // - their addresses in KORVA_NFE.SERVIDORES_SEFAZ (every service of NF-e, CT-e and MDF-e: the normal mode
 //   for every state and "AN", the contingency modes for the companies' states and "AN", homologation) and
-//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant, each company's certificate, the mail
-//   server, the XML folder), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini",
+//   KORVA_NFE.PARAMETROS (the manager's host and port of the plant and of the companies issuing in process that
+//   send their NFS-e there, each company's certificate, the mail server, the XML folder), and the fiscal components' settings files ("nfeConfig.ini", "cteConfig.ini",
 //   "mdfeConfig.ini": the run's authority trusted for the authority and the mail, the XML folder, the mail
 //   login) in the folder given, which the caller makes the module's host folder.
 // Everything runs in the thread's event loop, as the module's synchronous calls expect.

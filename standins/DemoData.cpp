@@ -319,17 +319,6 @@ QString horaLocal(const QDateTime &t, const char *fuso)
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1String(fuso);
 }
 
-QByteArray modelo(const char *recurso, const QHash<QString, QString> &campos)
-{
-    QFile f(QString::fromLatin1(recurso));
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(QStringLiteral("Modelo de documento de demonstração ausente: %1").arg(QString::fromLatin1(recurso)));
-    QString texto = QString::fromUtf8(f.readAll());
-    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-        texto.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-    return texto.trimmed().toUtf8();
-}
-
 QStringList demoUsers(db::Connection &c)
 {
     QStringList users{QStringLiteral("COMPRAS")};
@@ -696,7 +685,7 @@ void installPlantDay(db::Connection &c)
     const QDateTime emissaoNFe = std::max(inicioDoDia, agora.addSecs(-2 * 3600));
     const QString emitenteNFe = cnpjWithDigits(QStringLiteral("078912340001"));
     const QString chaveNFe = chaveAcesso(35, emissaoNFe.date(), emitenteNFe, "55", 1, 31874, 31874);
-    const QByteArray xmlNFe = modelo(":/standins/demo/nfe_recebida.xml",
+    const QByteArray xmlNFe = fillDemoTemplate(":/standins/demo/nfe_recebida.xml",
                                      {{QStringLiteral("CHAVE"), chaveNFe},
                                       {QStringLiteral("CNF"), digitos(31874, 8)},
                                       {QStringLiteral("NNF"), QStringLiteral("31874")},
@@ -711,7 +700,7 @@ void installPlantDay(db::Connection &c)
     const QDateTime emissaoCTe = std::max(inicioDoDia, agora.addSecs(-3600));
     const QString emitenteCTe = cnpjWithDigits(QStringLiteral("055443320001"));
     const QString chaveCTe = chaveAcesso(50, emissaoCTe.date(), emitenteCTe, "57", 1, 4410, 4410);
-    const QByteArray xmlCTe = modelo(":/standins/demo/cte_recebido.xml",
+    const QByteArray xmlCTe = fillDemoTemplate(":/standins/demo/cte_recebido.xml",
                                      {{QStringLiteral("CHAVE"), chaveCTe},
                                       {QStringLiteral("CCT"), digitos(4410, 8)},
                                       {QStringLiteral("NCT"), QStringLiteral("4410")},
@@ -840,6 +829,17 @@ void installDemoData(db::Connection &c)
         installDemoEdoc(c);
         tx.commit();
     }
+}
+
+QByteArray fillDemoTemplate(const char *recurso, const QHash<QString, QString> &campos)
+{
+    QFile f(QString::fromLatin1(recurso));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("Modelo de documento de demonstração ausente: %1").arg(QString::fromLatin1(recurso)));
+    QString texto = QString::fromUtf8(f.readAll());
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        texto.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return texto.trimmed().toUtf8();
 }
 
 } // namespace korva::standins

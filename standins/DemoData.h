@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +45,16 @@ struct DemoDocument
 };
 std::vector<DemoDocument> demoAddressedDocuments(db::Connection &connection);
 
+// A demo document's template (a resource of standins/demo) with each "{NAME}" of `campos` replaced by its
+// value, as it stands (the caller escapes what XML needs escaped). Throws db::DatabaseError when the resource
+// is missing.
+QByteArray fillDemoTemplate(const char *recurso, const QHash<QString, QString> &campos);
+
 // The companies' electronic-document parameters (the plant through the document-manager server at
 // 127.0.0.1:18080, the branch in process with a certificate generated for the database) and a few own
-// NF-e, CT-e and MDF-e in each situation. Part of installDemoData.
+// NF-e, CT-e and MDF-e in each situation, the authorised and cancelled NF-e with the processed document (and
+// cancellation event) the module would have stored, signed with a certificate made at install. Part of
+// installDemoData.
 void installDemoEdoc(db::Connection &connection);
 
 } // namespace korva::standins

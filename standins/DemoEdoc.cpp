@@ -3,18 +3,22 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/XmlSignature.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -196,7 +200,10 @@ db::ResultSet clienteDoEstado(db::Connection &c, const QString &uf)
                    Params{{QStringLiteral("U"), uf}});
 }
 
-void visoesNFe(db::Connection &c, const NotaPropria &n)
+// The rows of the sales views for the NF-e `n`; the same values as the document's text carries them (XML-escaped),
+// the view's columns by name, the item's prefixed "ITEM_" and the bill's "FAT_". Nothing when the company, its
+// state's client or the carrier is missing.
+QHash<QString, QString> visoesNFe(db::Connection &c, const NotaPropria &n)
 {
     const db::ResultSet e = c.query(QStringLiteral(
         "SELECT E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.CGC, E.INSCRICAO_ESTADUAL, E.UF, C.CODIGO_MUNICIPIO_IBGE, C.DESCRICAO, ES.FUSO_HORARIO "
@@ -204,16 +211,16 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
         "WHERE E.CODIGO_EMPRESA = :E"),
         Params{{QStringLiteral("E"), n.empresa}});
     if (e.isEmpty())
-        return;
+        return {};
     const QString uf = e.value(0, 4).toString();
     // The client of the company's own state, its town the company's.
     const db::ResultSet k = clienteDoEstado(c, uf);
     if (k.isEmpty())
-        return;
+        return {};
     // The plant's carrier takes the load (freight by the issuer).
     const db::ResultSet t = c.query(QStringLiteral("SELECT CGC, RAZAO_SOCIAL, PLACA_VEICULO, UF_PLACA FROM KORVA_VEN.TRANSPORTADORA ORDER BY SEQUENCIAL_TRANSPORTADORA"));
     if (t.isEmpty())
-        return;
+        return {};
     const QString fuso = e.value(0, 7).toString().isEmpty() ? QStringLiteral("-03:00") : e.value(0, 7).toString();
     const QString municipio = e.value(0, 5).toString();
     const QString cidade = e.value(0, 6).toString().toUpper();
@@ -231,8 +238,8 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
         c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", "))), p);
     };
     const QString hora = n.emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso;
-    grava(QStringLiteral("KORVA_NFE.VW_NFE2"),
-          {{QStringLiteral("ID_NOTA"), n.id},
+    const QList<std::pair<QString, QVariant>> cabecalho = {
+           {QStringLiteral("ID_NOTA"), n.id},
            {QStringLiteral("VISUALIZAR"), 1},
            {QStringLiteral("CODIGO_EMPRESA"), n.empresa},
            {QStringLiteral("CHAVE_ACESSO"), n.chave},
@@ -307,9 +314,10 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("PESO_LIQUIDO"), decimal(quantidade, 3)},
            {QStringLiteral("PESO_BRUTO"), decimal(quantidade * 1.04, 3)},
            {QStringLiteral("INF_CPL"), QStringLiteral("PRODUTO RESFRIADO. DOCUMENTO EMITIDO EM HOMOLOGACAO")},
-           {QStringLiteral("FORMA_PGTO_SEFAZ"), QStringLiteral("15")}});
-    grava(QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"),
-          {{QStringLiteral("ID_ITEM_NOTA"), n.id * 10 + 1},
+           {QStringLiteral("FORMA_PGTO_SEFAZ"), QStringLiteral("15")}};
+    grava(QStringLiteral("KORVA_NFE.VW_NFE2"), cabecalho);
+    const QList<std::pair<QString, QVariant>> item = {
+           {QStringLiteral("ID_ITEM_NOTA"), n.id * 10 + 1},
            {QStringLiteral("ID_NOTA"), n.id},
            {QStringLiteral("NUMERO_ITEM"), 1},
            {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1001")},
@@ -336,15 +344,17 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("CST_COFINS"), QStringLiteral("01")},
            {QStringLiteral("BASE_COFINS"), decimal(n.valor)},
            {QStringLiteral("ALIQ_COFINS"), QStringLiteral("7.6000")},
-           {QStringLiteral("VALOR_COFINS"), decimal(cofins)}});
-    grava(QStringLiteral("KORVA_NFE.VW_FATURA2"),
-          {{QStringLiteral("ID_NOTA_FISCAL"), n.id},
+           {QStringLiteral("VALOR_COFINS"), decimal(cofins)}};
+    grava(QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
+    const QList<std::pair<QString, QVariant>> fatura = {
+           {QStringLiteral("ID_NOTA_FISCAL"), n.id},
            {QStringLiteral("NFAT"), QString::number(n.numero)},
            {QStringLiteral("VORIG"), decimal(n.valor)},
            {QStringLiteral("VLIQ"), decimal(n.valor)},
            {QStringLiteral("NDUP"), QStringLiteral("001")},
            {QStringLiteral("DVENC"), n.emissao.date().addDays(28).toString(Qt::ISODate)},
-           {QStringLiteral("VDUP"), decimal(n.valor)}});
+           {QStringLiteral("VDUP"), decimal(n.valor)}};
+    grava(QStringLiteral("KORVA_NFE.VW_FATURA2"), fatura);
     // The invoice's recipient and the address its documents are mailed to.
     c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = :K, NOME_DEST = :N, ID_MODELO_DOCUMENTO_EFD = "
                              "(SELECT MIN(ID_MODELO_DOCUMENTO_EFD) FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = '55') WHERE ID_NOTA_FISCAL = :I"),
@@ -354,6 +364,83 @@ void visoesNFe(db::Connection &c, const NotaPropria &n)
         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) "
                                  "VALUES ((SELECT COALESCE(MAX(ID_ENTIDADE_EMAIL), 0) + 1 FROM KORVA_VEN.ENTIDADE_EMAIL), :K, 'FA', :M)"),
                   Params{{QStringLiteral("K"), k.value(0, 0)}, {QStringLiteral("M"), email}});
+
+    QHash<QString, QString> campos;
+    for (const auto &[prefixo, colunas] : {std::pair{QString(), &cabecalho}, {QStringLiteral("ITEM_"), &item}, {QStringLiteral("FAT_"), &fatura}})
+        for (const auto &[nome, valor] : *colunas)
+            campos.insert(prefixo + nome, valor.toString().toHtmlEscaped());
+    // The item's ICMS tag is its origin and situation ("000": national, taxed in full); its order line, its number.
+    const QString tag = campos.value(QStringLiteral("ITEM_TAG_ICMS"));
+    campos.insert(QStringLiteral("ITEM_ORIG"), tag.left(1));
+    campos.insert(QStringLiteral("ITEM_CST_ICMS"), tag.mid(1));
+    campos.insert(QStringLiteral("ITEM_NITEMPED"), campos.value(QStringLiteral("ITEM_NUMERO_ITEM")).rightJustified(6, QLatin1Char('0')));
+    return campos;
+}
+
+// The application the demo's authority names in its answers.
+const char *const kVersaoAutoridade = "KORVA-SEFAZ";
+
+QString horaComFuso(const QDateTime &t, const QString &fuso)
+{
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso;
+}
+
+// What the module stores for one of the company's own NF-e the authority authorised, 72 seconds after its issue:
+// the processed document (the NF-e of the views' values `campos`, signed with `certificado`, and its protocol), the
+// protocol and the moment. When `cancelada`, also what its cancellation stores, two and a half hours after the
+// issue: the processed event 110111, its protocol, its moment and the justification.
+void autorizadaNaInstalacao(db::Connection &c, int idNota, const QHash<QString, QString> &campos, const fiscal::Certificate &certificado, bool cancelada)
+{
+    const QString chave = campos.value(QStringLiteral("CHAVE_ACESSO"));
+    const QString dhEmi = campos.value(QStringLiteral("DATA_EMISSAOH"));
+    // The issue's wall time in the state's zone, which the text gives after it.
+    const QDateTime emissao = QDateTime::fromString(dhEmi.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString fuso = dhEmi.mid(19);
+    const QString prefixo = QLatin1Char('1') + chave.left(2) + emissao.toString(QStringLiteral("yy"));
+    const int numero = campos.value(QStringLiteral("NUMERO_NOTA")).toInt();
+    const QString protocolo = prefixo + QStringLiteral("%1").arg(numero, 10, 10, QLatin1Char('0'));
+    const QDateTime autorizacao = emissao.addSecs(72);
+    QHash<QString, QString> p = campos;
+    p.insert(QStringLiteral("NPROT"), protocolo);
+    p.insert(QStringLiteral("DHRECBTO"), horaComFuso(autorizacao, fuso));
+    p.insert(QStringLiteral("VERAPLIC"), QLatin1String(kVersaoAutoridade));
+    QByteArray xml = fiscal::AssinarXml(fillDemoTemplate(":/standins/demo/nfe_propria.xml", p), QStringLiteral("NFe") + chave, certificado);
+    // The protocol names the digest of the document it authorises.
+    const qsizetype inicio = xml.indexOf("<DigestValue>") + 13;
+    xml.replace("{DIGVAL}", xml.mid(inicio, xml.indexOf("</DigestValue>", inicio) - inicio));
+    Params nota;
+    nota.set(QStringLiteral("I"), idNota)
+        .set(QStringLiteral("X"), QString::fromUtf8(xml), db::ParamType::String)
+        .set(QStringLiteral("N"), protocolo, db::ParamType::String)
+        .set(QStringLiteral("D"), autorizacao, db::ParamType::DateTime);
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X, NUMERO_PROTOCOLO = :N, DATA_AUTORIZACAO = :D WHERE ID_NOTA_FISCAL = :I"),
+              nota);
+    if (!cancelada)
+        return;
+    const QDateTime evento = emissao.addSecs(9000);
+    const QDateTime registro = evento.addSecs(4);
+    const QString justificativa = QStringLiteral("Pedido cancelado pelo cliente antes da saida da carga");
+    const QString protocoloCancelamento = prefixo + QStringLiteral("1%1").arg(numero, 9, 10, QLatin1Char('0'));
+    const QByteArray cancelamento = fiscal::AssinarXml(fillDemoTemplate(":/standins/demo/cancelamento_nfe.xml",
+                                                                        {{QStringLiteral("CHAVE"), chave},
+                                                                         {QStringLiteral("CUF"), chave.left(2)},
+                                                                         {QStringLiteral("CNPJ"), chave.mid(6, 14)},
+                                                                         {QStringLiteral("DHEVENTO"), horaComFuso(evento, fuso)},
+                                                                         {QStringLiteral("NPROT"), protocolo},
+                                                                         {QStringLiteral("XJUST"), justificativa.toHtmlEscaped()},
+                                                                         {QStringLiteral("VERAPLIC"), QLatin1String(kVersaoAutoridade)},
+                                                                         {QStringLiteral("DHREGEVENTO"), horaComFuso(registro, fuso)},
+                                                                         {QStringLiteral("NPROT_CANCELAMENTO"), protocoloCancelamento}}),
+                                                       QStringLiteral("ID110111") + chave + QStringLiteral("01"), certificado);
+    Params cancela;
+    cancela.set(QStringLiteral("I"), idNota)
+        .set(QStringLiteral("X"), QString::fromUtf8(cancelamento), db::ParamType::String)
+        .set(QStringLiteral("N"), protocoloCancelamento, db::ParamType::String)
+        .set(QStringLiteral("D"), registro, db::ParamType::DateTime)
+        .set(QStringLiteral("J"), justificativa, db::ParamType::String);
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, DATA_CANCELAMENTO = :D, "
+                             "JUSTIFICATIVA_CANCELAMENTO = :J WHERE ID_NOTA_FISCAL = :I"),
+              cancela);
 }
 
 void gravaLinha(db::Connection &c, const QString &tabela, const QList<std::pair<QString, QVariant>> &colunas)
@@ -705,6 +792,22 @@ void rpsEmDigitacao(db::Connection &c, int idNota, int empresa, int numero, cons
                     {QStringLiteral("CFOP"), QStringLiteral("5933")}});
 }
 
+// A company that signs its NF-e, CT-e and MDF-e in process still sends its NFS-e (its RPS) to the document manager,
+// which reaches the town hall: the manager's address, a login of the company's own in the demo's group and the
+// answers' delimiter in its e-document parameters. The console it works in stays the native one.
+void gerenciadorNFSeNativa(db::Connection &c, int empresa)
+{
+    gravaParametros(c, empresa,
+                    Params{{QStringLiteral("EDOC_HOST"), QString::fromLatin1(kHostGerenciador)},
+                           {QStringLiteral("EDOC_PORTA"), kPortaGerenciador},
+                           {QStringLiteral("EDOC_GRUPO"), QStringLiteral("DEMO")},
+                           {QStringLiteral("EDOC_USUARIO"), QStringLiteral("demo-%1").arg(empresa)},
+                           {QStringLiteral("EDOC_SENHA"), segredoAleatorio()},
+                           {QStringLiteral("EDOC_DELIMITADOR"), QStringLiteral("|")}},
+                    {QStringLiteral("EDOC_HOST"), QStringLiteral("EDOC_PORTA"), QStringLiteral("EDOC_GRUPO"), QStringLiteral("EDOC_USUARIO"),
+                     QStringLiteral("EDOC_SENHA"), QStringLiteral("EDOC_DELIMITADOR")});
+}
+
 void installDemoEdoc(db::Connection &c)
 {
     struct Empresa
@@ -724,9 +827,19 @@ void installDemoEdoc(db::Connection &c)
         return;
 
     // The plant works through the document-manager server; the branch issues in process, with a
-    // certificate made for this database.
+    // certificate made for this database. Each company's past documents are signed with a certificate made at
+    // install: the branch's own, and for the plant (whose documents the manager signs with the certificate it
+    // holds, which the install does not have) one made only for that, not kept.
+    std::map<int, fiscal::Certificate> assinantes;
+    QTemporaryDir pastaAssinatura;
     for (const Empresa &e : empresas) {
         if (e.codigo == 1) {
+            if (!pastaAssinatura.isValid())
+                throw db::DatabaseError(QStringLiteral("Não foi possível criar a pasta temporária do certificado de demonstração."));
+            const QString senha = segredoAleatorio();
+            const QString arquivo = pastaAssinatura.filePath(QStringLiteral("assinatura.pfx"));
+            geraCertificado(arquivo, senha, e.razao, e.cnpj);
+            assinantes.emplace(e.codigo, fiscal::Certificate::load(arquivo, senha));
             const QStringList cols = {QStringLiteral("MENSAGEIRO"), QStringLiteral("EDOC_HOST"), QStringLiteral("EDOC_PORTA"),
                                       QStringLiteral("EDOC_GRUPO"), QStringLiteral("EDOC_USUARIO"), QStringLiteral("EDOC_SENHA"),
                                       QStringLiteral("EDOC_DELIMITADOR"), QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")};
@@ -744,6 +857,7 @@ void installDemoEdoc(db::Connection &c)
             const QString senha = segredoAleatorio();
             const QString arquivo = QDir(pastaCertificados(c)).filePath(QStringLiteral("demo-%1-%2.pfx").arg(e.cnpj, segredoAleatorio().left(8)));
             geraCertificado(arquivo, senha, e.razao, e.cnpj);
+            assinantes.emplace(e.codigo, fiscal::Certificate::load(arquivo, senha));
             const QStringList cols = {QStringLiteral("MENSAGEIRO"), QStringLiteral("TIPO_CERTIFICADO"), QStringLiteral("CAMINHO_CERTIFICADO"),
                                       QStringLiteral("SENHA_CERTIFICADO"), QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE")};
             gravaParametros(c, e.codigo,
@@ -753,6 +867,7 @@ void installDemoEdoc(db::Connection &c)
                                    {QStringLiteral("SENHA_CERTIFICADO"), senha},
                                    {QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"), QStringLiteral("2")}},
                             cols);
+            gerenciadorNFSeNativa(c, e.codigo);
         }
     }
 
@@ -810,7 +925,10 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), chaveNfe}});
-            visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
+            const QHash<QString, QString> campos = visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
+            const bool cancelada = QLatin1String(sit) == QLatin1String("C");
+            if ((cancelada || QLatin1String(sit) == QLatin1String("A")) && !campos.isEmpty())
+                autorizadaNaInstalacao(c, idDesta, campos, assinantes.at(e.codigo), cancelada);
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
                                      "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},

@@ -137,6 +137,49 @@ edoc::ResultadoSituacao gravarSituacaoCTeCancelado(db::Connection &conexao, doub
     return r;
 }
 
+QString fusoDoEstadoDoDocumento(db::Connection &conexao, const QString &tabela, const QString &coluna, double id)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT ES.FUSO_HORARIO FROM %1 D JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = D.CODIGO_EMPRESA "
+                               "JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF WHERE D.%2 = :ID")
+                    .arg(tabela, coluna),
+                db::Params{}.set(QStringLiteral("ID"), id, db::ParamType::Float))
+        .toString()
+        .trimmed();
+}
+
+QString dataDoServidorNoFuso(const QString &texto, const QString &fuso)
+{
+    const QDateTime lida = dataDoServidor(texto);
+    if (!lida.isValid() || fuso.isEmpty())
+        return texto;
+    return edoc::HoraNoFusoDoEstado(lida, fuso).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+namespace {
+
+QString dataNoFusoDoCTe(db::Connection &conexao, double idCte, const QString &texto)
+{
+    return dataDoServidor(texto).isValid() ? dataDoServidorNoFuso(texto, fusoDoEstadoDoDocumento(conexao, QStringLiteral("KORVA_FIS.CTE"),
+                                                                                                  QStringLiteral("ID_CTE"), idCte))
+                                           : texto;
+}
+
+} // namespace
+
+edoc::ResultadoSituacao setarSituacaoCTeAutorizadaPeloManager(db::Connection &conexao, const edoc::TRetornoManager &retorno)
+{
+    edoc::TRetornoManager r = retorno;
+    r.dataAutorizacao = dataNoFusoDoCTe(conexao, r.id_documento, r.dataAutorizacao);
+    return setarSituacaoCTeAutorizada(conexao, r);
+}
+
+edoc::ResultadoSituacao gravarSituacaoCTeCanceladoPeloManager(db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento,
+                                                              const QString &tipo)
+{
+    return gravarSituacaoCTeCancelado(conexao, idCte, xml, dataNoFusoDoCTe(conexao, idCte, dataCancelamento), tipo);
+}
+
 QString sqlChaveAcessoCTe(const QString &alias)
 {
     return QStringLiteral("COALESCE(NULLIF(TRIM(%1.CHAVE_ACESSO), ''), (SELECT V.CHAVE_ACESSO FROM KORVA_FIS.V_CTE V WHERE V.ID_CTE = %1.ID_CTE))")

@@ -49,4 +49,18 @@ QDateTime dataDoServidor(const QString &texto);
 // The same as a parameter's value: null when empty or unreadable.
 QVariant dataDoServidorOuNula(const QString &texto);
 
+// The zone ("-04:00") of the state of the company of the row of `tabela` whose `coluna` is `id`; empty when the
+// state has none.
+QString fusoDoEstadoDoDocumento(korva::db::Connection &conexao, const QString &tabela, const QString &coluna, double id);
+// A date of the manager's answers, read on this machine's clock, as the wall time of the zone `fuso`, in the same
+// form ("dd/MM/yyyy HH:mm:ss"): the form the documents keep and the native console keeps the authority's in. As it
+// came when empty or unreadable, or when the zone is empty.
+QString dataDoServidorNoFuso(const QString &texto, const QString &fuso);
+
+// The server console's records of a CT-e from the manager's answer: as above, with the authorisation and the
+// cancellation dates taken to the wall time of the CT-e's state.
+korva::edoc::ResultadoSituacao setarSituacaoCTeAutorizadaPeloManager(korva::db::Connection &conexao, const korva::edoc::TRetornoManager &retorno);
+korva::edoc::ResultadoSituacao gravarSituacaoCTeCanceladoPeloManager(korva::db::Connection &conexao, double idCte, const QString &xml,
+                                                                     const QString &dataCancelamento, const QString &tipo);
+
 } // namespace korva::edoc_manager

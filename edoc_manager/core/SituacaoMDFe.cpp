@@ -1,5 +1,7 @@
 #include "edoc_manager/core/SituacaoMDFe.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+
 #include "edoc_manager/core/RotinasConsole.h"
 #include "platform/core/Errors.h"
 #include "platform/db/ResultSet.h"
@@ -193,6 +195,36 @@ edoc::ResultadoSituacao setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe
     return situacaoMDFe(c, QStringLiteral("Problemas ao setar a MDFe Cancelado"), idMdfe, edoc::SituacaoDocumento::Cancelada,
                         QStringLiteral("USUARIO_CANCELAMENTO = USER, XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA"), p,
                         executaSemReplicacao);
+}
+
+namespace {
+
+QString dataNoFusoDoMDFe(db::Connection &c, int idMdfe, const QString &texto)
+{
+    return dataDoServidor(texto).isValid()
+               ? dataDoServidorNoFuso(texto, fusoDoEstadoDoDocumento(c, QStringLiteral("KORVA_FIS.MDFE"), QStringLiteral("ID_MDFE"), idMdfe))
+               : texto;
+}
+
+} // namespace
+
+edoc::ResultadoSituacao setarSituacaoMDFeAutorizadoPeloManager(db::Connection &c, const edoc::TRetornoManager &retorno)
+{
+    edoc::TRetornoManager r = retorno;
+    r.dataAutorizacao = dataNoFusoDoMDFe(c, int(r.id_documento), r.dataAutorizacao);
+    return setarSituacaoMDFeAutorizado(c, r);
+}
+
+edoc::ResultadoSituacao setarSituacaoMDFeEncerradoPeloManager(db::Connection &c, const edoc::TRetornoManager &retorno)
+{
+    edoc::TRetornoManager r = retorno;
+    r.dataEncerramento = dataNoFusoDoMDFe(c, int(r.id_documento), r.dataEncerramento);
+    return setarSituacaoMDFeEncerrado(c, r);
+}
+
+edoc::ResultadoSituacao setarSituacaoMDFeCanceladoPeloManager(db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento)
+{
+    return setarSituacaoMDFeCancelado(c, idMdfe, xmlCancelamento, dataNoFusoDoMDFe(c, idMdfe, dataCancelamento));
 }
 
 void setarFormaEmissaoMDFe(db::Connection &c, TMDFe &mdfe, const FormaEmissaoMDFe &forma)

@@ -96,6 +96,12 @@ korva::edoc::ResultadoSituacao setarSituacaoMDFeDenegado(korva::db::Connection &
 // ("dd/MM/yyyy HH:mm:ss"), outside the replication.
 korva::edoc::ResultadoSituacao setarSituacaoMDFeCancelado(korva::db::Connection &c, int idMdfe, const QString &xmlCancelamento,
                                                           const QString &dataCancelamento);
+// The server console's records of an MDF-e from the manager's answer: as above, with the authorisation, closing
+// and cancellation dates taken to the wall time of the MDF-e's state.
+korva::edoc::ResultadoSituacao setarSituacaoMDFeAutorizadoPeloManager(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeEncerradoPeloManager(korva::db::Connection &c, const korva::edoc::TRetornoManager &r);
+korva::edoc::ResultadoSituacao setarSituacaoMDFeCanceladoPeloManager(korva::db::Connection &c, int idMdfe, const QString &xmlCancelamento,
+                                                                     const QString &dataCancelamento);
 // The emission form into the record and the row: the contingency's date (the server's) and reason with code 2,
 // both cleared otherwise.
 void setarFormaEmissaoMDFe(korva::db::Connection &c, TMDFe &mdfe, const FormaEmissaoMDFe &forma);

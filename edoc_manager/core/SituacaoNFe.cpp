@@ -38,11 +38,7 @@ void grava(db::Connection &c, bool naTransacao, const QString &abertura, F &&pas
 
 QString fusoDaNFe(db::Connection &c, double idNota)
 {
-    return c.scalar(QStringLiteral("SELECT ES.FUSO_HORARIO FROM KORVA_NFE.NOTA_FISCAL N JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
-                                   "JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF WHERE N.ID_NOTA_FISCAL = :ID"),
-                    paramsSituacaoNFe(idNota))
-        .toString()
-        .trimmed();
+    return fusoDoEstadoDoDocumento(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"), QStringLiteral("ID_NOTA_FISCAL"), idNota);
 }
 
 QDateTime dataDoServidorNoFusoDaNFe(db::Connection &c, double idNota, const QString &texto)

@@ -379,7 +379,7 @@ void EnvioCTe::tratarRetornoCTe(edoc::TRetornoManager &r, bool descartaD)
     edoc::ResultadoSituacao g;
     g.gravada = true;
     if (r.situacao == QLatin1String("A")) {
-        g = setarSituacaoCTeAutorizada(m_c, r);
+        g = edoc_manager::setarSituacaoCTeAutorizadaPeloManager(m_c, r);
     } else if (r.situacao == QLatin1String("G")) {
         g = setarSituacaoCTeDenegado(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {

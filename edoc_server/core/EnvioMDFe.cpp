@@ -265,14 +265,14 @@ void EnvioMDFe::tratarRetornoMDFe(const edoc::TRetornoManager &r, bool descartar
     edoc::ResultadoSituacao g;
     g.gravada = true;
     if (r.situacao == QLatin1String("E")) {
-        g = setarSituacaoMDFeEncerrado(m_c, r);
+        g = edoc_manager::setarSituacaoMDFeEncerradoPeloManager(m_c, r);
     } else if (r.situacao == QLatin1String("A")) {
-        g = setarSituacaoMDFeAutorizado(m_c, r);
+        g = edoc_manager::setarSituacaoMDFeAutorizadoPeloManager(m_c, r);
     } else if (r.situacao == QLatin1String("G")) {
         g = setarSituacaoMDFeDenegado(m_c, id);
     } else if (r.situacao == QLatin1String("C")) {
         const edoc::TRetornoManager consultado = consultarMDFe(r.chaveAcesso, id);
-        g = setarSituacaoMDFeCancelado(m_c, id, consultarXmlCancelamentoMDFe(r.chaveAcesso), consultado.dataCancelamento);
+        g = edoc_manager::setarSituacaoMDFeCanceladoPeloManager(m_c, id, consultarXmlCancelamentoMDFe(r.chaveAcesso), consultado.dataCancelamento);
     } else if (r.situacao == QLatin1String("P")) {
         g = setarSituacaoMDFeProcessamento(m_c, id);
     } else if (r.situacao == QLatin1String("D") && descartar) {

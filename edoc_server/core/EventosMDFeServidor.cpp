@@ -154,7 +154,7 @@ void EventosMDFe::enviarEncerramentoMDFe(const MDFeSelecionado &m, const std::op
     edoc::TRetornoManager r = m_envio.consultarMDFe(m.chave, m.idMdfe);
     if (r.numero_documento.trimmed().isEmpty())
         r.numero_documento = m.numero;
-    setarSituacaoMDFeEncerrado(m_c, r);
+    edoc_manager::setarSituacaoMDFeEncerradoPeloManager(m_c, r);
     const LinhaLog l = exibirRetornoMDFe(r);
     log(l.texto, l.cor);
 }

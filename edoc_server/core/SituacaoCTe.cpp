@@ -42,7 +42,7 @@ void setarSituacaoCTeCancelado(db::Connection &conexao, edoc_manager::ClienteMan
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8(abertura) + QLatin1Char('\r') + e.message());
     }
-    edoc_manager::gravarSituacaoCTeCancelado(conexao, idCte, xml, dataCancelamento, tipo);
+    edoc_manager::gravarSituacaoCTeCanceladoPeloManager(conexao, idCte, xml, dataCancelamento, tipo);
 }
 
 RetornoCancelamentoCTe validaRetornoCancelamentoCTe(db::Connection &conexao, const QString &retorno, double idCte, const QString &delimitador,

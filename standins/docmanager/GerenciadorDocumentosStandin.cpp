@@ -257,7 +257,8 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
     adicionaDocumento(chave, QStringLiteral("AUTORIZADA"), QString());
 }
 
-void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const QString &situacao, const QString &total)
+void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const QString &situacao, const QString &total, const QString &protocolo,
+                                                     const QString &protocoloCancelamento)
 {
     const auto guard = m_http.lock();
     if (documento(chave))
@@ -280,10 +281,12 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const
         aplica(d, DesfechoGerenciador::denega());
     else
         autoriza(d);
+    if (!protocolo.isEmpty() && d.situacao == QLatin1String("AUTORIZADA"))
+        d.protocolo = protocolo;
     if (situacao == QLatin1String("CANCELADA")) {
         d.situacao = situacao;
         d.cancelamento = QDateTime::currentDateTime();
-        d.protocoloCancelamento = novoProtocolo();
+        d.protocoloCancelamento = protocoloCancelamento.isEmpty() ? novoProtocolo() : protocoloCancelamento;
         d.eventos << QStringLiteral("110111|1|") + d.protocoloCancelamento + QStringLiteral("|Cancelamento de demonstracao");
     }
     m_documentos.insert(d.handle, d);

@@ -197,8 +197,10 @@ public:
     void adicionaDocumento(const QString &chave);
     // A document of the key the server already holds, in `situacao`: "AUTORIZADA", "CANCELADA" (authorised,
     // then cancelled), "DENEGADA", or "RECEBIDA" (in processing until its next consultation or resolve, which
-    // authorises it); `total` its value ("1250.00").
-    void adicionaDocumento(const QString &chave, const QString &situacao, const QString &total);
+    // authorises it); `total` its value ("1250.00"); the protocols the authority gave it, when known (else
+    // the server's own).
+    void adicionaDocumento(const QString &chave, const QString &situacao, const QString &total, const QString &protocolo = QString(),
+                           const QString &protocoloCancelamento = QString());
     // An NFS-e the server already holds (the RPS of the invoice `idIntegracao`), authorised at `autorizacao`,
     // then left in `situacao` ("AUTORIZADA" unless given); its handle.
     qint64 adicionaNFSe(const QString &cnpj, const QString &idIntegracao, const QString &numero, const QString &serie, const QDateTime &autorizacao,

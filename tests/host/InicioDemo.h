@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -37,6 +40,17 @@ inline QString iniciaDemo(db::Connection &c, host::DemoServicos &servicos, const
     shell::load();
     ::DBSync(nullptr, &c, nullptr);
     return QString();
+}
+
+// A console's file output (what it hands to the viewer or the printer) kept in `destino` instead of shown.
+inline std::function<bool(const QString &, bool)> guardaArquivoEm(QByteArray &destino)
+{
+    return [&destino](const QString &arquivo, bool) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            destino = f.readAll();
+        return true;
+    };
 }
 
 // The demo database as the launcher makes it, opened for `Empresa` with the launcher's stand-ins; a dialog

@@ -120,12 +120,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
         situacaoNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
         protocoloNoPainel = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText9"))->text();
         // "Preview": the DANFE, its PDF handed over as the console hands it to the viewer.
-        w->saidaArquivo = [&](const QString &arquivo, bool) {
-            QFile f(arquivo);
-            if (f.open(QIODevice::ReadOnly))
-                danfe = f.readAll();
-            return true;
-        };
+        w->saidaArquivo = test::guardaArquivoEm(danfe);
         w->btnPreview->click();
         w->resize(1362, 764);
         EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();

@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
+#include "tests/host/EsquemaNacional.h"
 #include "tests/host/InicioDemo.h"
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
@@ -39,8 +40,6 @@
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,30 +95,6 @@ void quandoModal(std::function<void(T *)> passo, int *vistas)
             *espera = nullptr;
     };
     QTimer::singleShot(0, *espera);
-}
-
-// The messages of the national schema `xsd` that `xml` breaks; empty when it validates.
-QString erroEsquema(const QByteArray &xml, const QString &xsd)
-{
-    const QByteArray caminho = QFile::encodeName(xsd);
-    QString erros;
-    xmlSchemaParserCtxtPtr leitor = xmlSchemaNewParserCtxt(caminho.constData());
-    xmlSchemaPtr esquema = leitor ? xmlSchemaParse(leitor) : nullptr;
-    xmlSchemaFreeParserCtxt(leitor);
-    if (!esquema)
-        return QStringLiteral("esquema ilegível: ") + xsd;
-    xmlSchemaValidCtxtPtr validacao = xmlSchemaNewValidCtxt(esquema);
-    xmlSchemaSetValidStructuredErrors(
-        validacao, [](void *out, xmlErrorPtr e) { *static_cast<QString *>(out) += QString::fromUtf8(e->message); }, &erros);
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc)
-        erros = QStringLiteral("não é XML");
-    else if (xmlSchemaValidateDoc(validacao, doc) != 0 && erros.isEmpty())
-        erros = QStringLiteral("inválido");
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(validacao);
-    xmlSchemaFree(esquema);
-    return erros;
 }
 
 // Runs `acao` with the window at a clerk's screen size (1366 x 768, its frame included). A window that opens
@@ -296,7 +271,7 @@ TEST_F(DemoJourneyTest, TheDemoDataPassesItsOwnChecks)
     for (size_t i = 0; i < docs.size(); ++i) {
         SCOPED_TRACE(esperados[i].especie);
         EXPECT_EQ(docs[i].especie, QLatin1String(esperados[i].especie));
-        EXPECT_EQ(erroEsquema(docs[i].xml, kXsd + QLatin1Char('/') + QLatin1String(esperados[i].xsd)), QString());
+        EXPECT_EQ(test::erroEsquema(docs[i].xml, kXsd + QLatin1Char('/') + QLatin1String(esperados[i].xsd)), QString());
         EXPECT_TRUE(docs[i].xml.contains(esperados[i].raiz));
         EXPECT_TRUE(docs[i].xml.contains(esperados[i].destinatario));
         EXPECT_TRUE(docs[i].xml.contains(docs[i].chave.toUtf8()));

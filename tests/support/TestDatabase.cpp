@@ -1,6 +1,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestBackends.h"
 
+#include "DemoWriterKey.h"
+
 #include "platform/db/Routines.h"
 #include "standins/DemoData.h"
 #include "standins/Schema.h"
@@ -9,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -76,6 +79,16 @@ QString schemaFingerprint()
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
+// The template of the schema and, with the demo, of what wrote it: a demo written by other code (the demo writer
+// changed since a reused cluster or folder made its template) is never copied.
+QString templateName(bool demo, const QString &demoKey)
+{
+    static const QRegularExpression chave(QStringLiteral("^[a-z0-9]{1,16}$"));
+    if (demo && !chave.match(demoKey).hasMatch())
+        throw db::ConnectionError(QStringLiteral("Chave inválida do gerador da demonstração: \"%1\".").arg(demoKey));
+    return schemaFingerprint() + (demo ? QStringLiteral("_demo_") + demoKey : QString());
+}
+
 void dropPostgresDatabase(const QString &name)
 {
     try {
@@ -92,12 +105,12 @@ void install(db::Connection &c, bool demo)
         standins::installDemoData(c);
 }
 
-FreshDatabase freshPostgres(bool demo)
+FreshDatabase freshPostgres(bool demo, const QString &demoKey)
 {
     static int counter = 0;
     auto admin = db::Connection::open(db::ConnectionSettings{pgAdminTarget(), {}, {}});
-    const QString tpl = QStringLiteral("korva_tpl_%1%2").arg(schemaFingerprint(), demo ? QStringLiteral("_demo") : QString());
-    // One template per schema version, made once for all test processes of the run.
+    const QString tpl = QStringLiteral("korva_tpl_") + templateName(demo, demoKey);
+    // One template per schema version (and demo writer), made once for all test processes of the run.
     admin->execute(QStringLiteral("SELECT pg_advisory_lock(424242)"));
     try {
         // A template is marked as one only once it is whole: one that a failed or killed process left
@@ -155,16 +168,21 @@ QString sqliteTemplateRoot()
     return own.path();
 }
 
-// The template for this schema version (and demo flag), made once: building the schema from its scripts
-// takes far longer than copying its files.
-QString sqliteTemplate(bool demo)
+QHash<QString, QString> &sqliteTemplatesMade()
 {
-    static QString made[2];
-    QString &known = made[demo ? 1 : 0];
+    static QHash<QString, QString> made;
+    return made;
+}
+
+// The template for this schema version (and demo writer), made once: building the schema from its scripts
+// takes far longer than copying its files.
+QString sqliteTemplate(bool demo, const QString &demoKey)
+{
+    const QString name = QStringLiteral("sqlite_") + templateName(demo, demoKey);
+    QString &known = sqliteTemplatesMade()[name];
     if (!known.isEmpty())
         return known;
     const QDir root(sqliteTemplateRoot());
-    const QString name = QStringLiteral("sqlite_%1%2").arg(schemaFingerprint(), demo ? QStringLiteral("_demo") : QString());
     const QString dir = root.filePath(name);
     QLockFile lock(root.filePath(name + QStringLiteral(".lock")));
     lock.setStaleLockTime(0);
@@ -188,12 +206,12 @@ QString sqliteTemplate(bool demo)
     return known;
 }
 
-FreshDatabase freshSqlite(bool demo)
+FreshDatabase freshSqlite(bool demo, const QString &demoKey)
 {
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid())
         throw db::ConnectionError(QStringLiteral("Não foi possível criar a pasta temporária do banco de testes."));
-    copyDatabaseFiles(sqliteTemplate(demo), dir->path());
+    copyDatabaseFiles(sqliteTemplate(demo, demoKey), dir->path());
     QFile::remove(dir->filePath(QStringLiteral("pronto")));
     FreshDatabase f;
     f.settings.target = dir->filePath(QStringLiteral("korva.db"));
@@ -202,6 +220,11 @@ FreshDatabase freshSqlite(bool demo)
     f.connection = db::Connection::open(f.settings);
     f.connection->installRegisteredFunctions();
     return f;
+}
+
+FreshDatabase freshOn(db::Backend backend, bool demo, const QString &demoKey)
+{
+    return backend == db::Backend::PostgreSQL ? freshPostgres(demo, demoKey) : freshSqlite(demo, demoKey);
 }
 
 } // namespace
@@ -242,14 +265,41 @@ const char *testBackendName()
     return testBackend() == db::Backend::PostgreSQL ? "postgres" : "sqlite";
 }
 
+QString demoWriterKey()
+{
+    return QStringLiteral(KORVA_DEMO_WRITER_KEY);
+}
+
 FreshDatabase freshDatabase(bool withDemoData)
 {
-    return testBackend() == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+    return freshDatabase(withDemoData, demoWriterKey());
+}
+
+FreshDatabase freshDatabase(bool withDemoData, const QString &demoKey)
+{
+    return freshOn(testBackend(), withDemoData, demoKey);
 }
 
 FreshDatabase freshDatabaseOn(db::Backend backend, bool withDemoData)
 {
-    return backend == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+    return freshOn(backend, withDemoData, demoWriterKey());
+}
+
+void dropTemplate(bool withDemoData, const QString &demoKey)
+{
+    const QString name = templateName(withDemoData, demoKey);
+    if (testBackend() == db::Backend::PostgreSQL) {
+        const QString tpl = QStringLiteral("korva_tpl_") + name;
+        auto admin = db::Connection::open(db::ConnectionSettings{pgAdminTarget(), {}, {}});
+        if (!admin->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"), db::Params{{QStringLiteral("N"), tpl}}).isEmpty()) {
+            admin->execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE false").arg(tpl));
+            admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(tpl));
+        }
+        return;
+    }
+    const QString sqliteName = QStringLiteral("sqlite_") + name;
+    sqliteTemplatesMade().remove(sqliteName);
+    QDir(QDir(sqliteTemplateRoot()).filePath(sqliteName)).removeRecursively();
 }
 
 bool postgresConfigured()

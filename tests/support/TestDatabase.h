@@ -25,6 +25,13 @@ struct FreshDatabase
     ~FreshDatabase();
 };
 FreshDatabase freshDatabase(bool withDemoData = false);
+// The same, the demo (when asked) copied from the template written by the demo writer of `demoKey` (lower-case
+// letters and digits), made when the backend holds none: a template is reused only by the code that wrote it.
+FreshDatabase freshDatabase(bool withDemoData, const QString &demoKey);
+// The key of this build's demo writer: a digest of its sources, taken by the build.
+QString demoWriterKey();
+// Removes the template of the schema (and of `demoKey`, with the demo) from the backend, when it is there.
+void dropTemplate(bool withDemoData, const QString &demoKey);
 
 // A second session on the database of `settings`.
 std::unique_ptr<db::Connection> openAgain(const db::ConnectionSettings &settings);

@@ -43,7 +43,7 @@ QStringList MontadorTx2NFe::montar(QString &chave)
 
     try {
         db::Params p;
-        p.set(QStringLiteral("TX2"), tx2.join(QLatin1Char('\n')), db::ParamType::String);
+        p.set(QStringLiteral("TX2"), juntarLinhas(tx2), db::ParamType::String);
         p.set(QStringLiteral("ID"), m_id, db::ParamType::Integer);
         m_c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :TX2 WHERE ID_NOTA_FISCAL = :ID"), p);
     } catch (const std::exception &) {
@@ -74,7 +74,8 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
                                     {QStringLiteral("2020.005"), 1.00}, {QStringLiteral("2020.005"), 1.20}, {QStringLiteral("2023.004"), 1.11},
                                     {QStringLiteral("2019.001"), 1.62}},
                                    m_modelo, m_n.ambiente, m_n.h.n("CODIGO_EMPRESA"));
-    const QDate hoje = m_c.serverDateTime().date();
+    m_n.agora = m_c.serverDateTime();
+    const QDate hoje = m_n.agora.date();
     const auto emVigor = [&](std::size_t k) { return datas[k].isValid() && hoje >= datas[k].date(); };
     m_n.nt2020006v110 = emVigor(0);
     m_n.nt2020006v100 = !m_n.v400 && emVigor(1);

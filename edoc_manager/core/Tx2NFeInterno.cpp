@@ -4,6 +4,8 @@
 
 #include "globals/U_Strings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace korva::edoc_manager::tx2nfe {
@@ -14,6 +16,62 @@ QString decimais(double v, int casas)
     QString s = QString::number(v, 'f', casas);
     if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) == s.size() - 2)
         s.remove(0, 1); // "-0.00"
+    return s;
+}
+
+double numero(const QString &texto)
+{
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const QChar *c = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype k = 0;
+    const bool negativo = n > 0 && c[0] == QLatin1Char('-');
+    if (negativo)
+        ++k;
+    std::int64_t digitos = 0;
+    int contados = 0, decimais = -1;
+    for (; k < n; ++k) {
+        const char16_t u = c[k].unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (++contados > 15)
+                return texto.toDouble();
+            digitos = digitos * 10 + (u - u'0');
+            if (decimais >= 0)
+                ++decimais;
+        } else if (u == u'.' && decimais < 0) {
+            decimais = 0;
+        } else {
+            return texto.toDouble();
+        }
+    }
+    // At least one digit before the point and one after it, when there is a point.
+    if (contados == 0 || decimais == 0 || contados == decimais)
+        return texto.toDouble();
+    const double v = double(digitos) / kPotencias[decimais < 0 ? 0 : decimais];
+    return negativo ? -v : v;
+}
+
+QString juntar(const QString &a, const QString &b)
+{
+    QString s(a.size() + b.size(), Qt::Uninitialized);
+    QChar *d = s.data();
+    std::copy_n(a.constData(), a.size(), d);
+    std::copy_n(b.constData(), b.size(), d + a.size());
+    return s;
+}
+
+QString juntarLinhas(const QStringList &linhas)
+{
+    qsizetype tamanho = linhas.isEmpty() ? 0 : linhas.size() - 1;
+    for (const QString &l : linhas)
+        tamanho += l.size();
+    QString s(tamanho, Qt::Uninitialized);
+    QChar *d = s.data();
+    for (qsizetype k = 0; k < linhas.size(); ++k) {
+        if (k > 0)
+            *d++ = QLatin1Char('\n');
+        d = std::copy_n(linhas.at(k).constData(), linhas.at(k).size(), d);
+    }
     return s;
 }
 

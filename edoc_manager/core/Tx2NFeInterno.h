@@ -40,14 +40,30 @@ class Tabela
 public:
     explicit Tabela(db::ResultSet rs) : m_rs(std::move(rs))
     {
-        for (int i = 0; i < m_rs.columnCount(); ++i)
+        for (int i = 0; i < m_rs.columnCount(); ++i) {
             m_indice.insert(m_rs.columns().at(i).name, i);
+            m_textos.push_back(m_rs.columns().at(i).type == db::ColumnType::String);
+        }
     }
     int linhas() const { return m_rs.rowCount(); }
     QVariant valor(int linha, const QString &coluna) const { return m_rs.row(linha).at(indice(coluna)); }
     // The same by a column name the builder spells as a literal: found once, then by the literal's address (a
     // field rule reads a few columns of every row, so the look-up is a probe of a small table of addresses).
     const QVariant &valor(int linha, const char *coluna) const { return m_rs.row(linha).at(indiceLiteral(coluna)); }
+
+    // A cell: its value and, when the value is a text, the text (a text column's values are texts or null).
+    struct Celula
+    {
+        const QVariant *valor;
+        const QString *texto;
+    };
+    Celula celula(int linha, const char *coluna) const
+    {
+        const int c = indiceLiteral(coluna);
+        const QVariant &x = m_rs.row(linha).at(c);
+        const bool texto = x.isValid() && (m_textos[std::size_t(c)] || x.typeId() == QMetaType::QString);
+        return {&x, texto ? static_cast<const QString *>(x.constData()) : nullptr};
+    }
 
 private:
     int indice(const QString &coluna) const
@@ -87,9 +103,28 @@ private:
 
     db::ResultSet m_rs;
     QHash<QString, int> m_indice;
+    std::vector<bool> m_textos; // by column: its values are texts (or null)
     mutable std::vector<Literal> m_literais;
     mutable std::size_t m_ocupados = 0;
 };
+
+// The number a text stands for, as QString::toDouble reads it (0 when it is not one). The decimal texts of
+// the columns ("18.0000", "-3.60", at most 15 digits) are read directly: their digits as an integer divided
+// by the power of ten of their decimals, both exact in a double, is the nearest double, as the general reading
+// gives it; any other text goes to that reading.
+double numero(const QString &texto);
+
+// `a` followed by `b`, made in one piece of their joint size (a field's name and its value).
+QString juntar(const QString &a, const QString &b);
+
+// The lines joined by line feeds, made in one piece of their joint size.
+QString juntarLinhas(const QStringList &linhas);
+
+// A text already trimmed (most values: shared, not copied).
+inline bool aparado(const QString &s)
+{
+    return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace());
+}
 
 // One row of a table.
 struct Linha
@@ -101,26 +136,43 @@ struct Linha
     // The value as trimmed text; empty for null.
     QString t(const char *coluna) const
     {
-        const QVariant &x = v(coluna);
-        if (x.typeId() == QMetaType::QString) {
-            // Most values are texts already trimmed: those are shared, not copied.
-            const QString &s = *static_cast<const QString *>(x.constData());
-            return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
-        }
-        if (x.isNull())
+        const Tabela::Celula x = tabela->celula(linha, coluna);
+        if (x.texto)
+            return aparado(*x.texto) ? *x.texto : x.texto->trimmed();
+        if (!x.valor->isValid() || x.valor->isNull())
             return QString();
-        return TextoCampoTx2(x).trimmed();
+        return TextoCampoTx2(*x.valor).trimmed();
     }
-    bool vazio(const char *coluna) const { return t(coluna).isEmpty(); }
+    bool vazio(const char *coluna) const
+    {
+        const Tabela::Celula x = tabela->celula(linha, coluna);
+        if (!x.valor->isValid())
+            return true;
+        return x.texto && aparado(*x.texto) ? x.texto->isEmpty() : t(coluna).isEmpty();
+    }
     // The value as a number (0 for null or a text that is not one).
-    double n(const char *coluna) const { return t(coluna).toDouble(); }
+    double n(const char *coluna) const
+    {
+        const Tabela::Celula x = tabela->celula(linha, coluna);
+        if (!x.valor->isValid())
+            return 0;
+        if (x.texto && aparado(*x.texto))
+            return numero(*x.texto);
+        return numero(t(coluna));
+    }
     int i(const char *coluna) const { return int(n(coluna)); }
     // The value, or null when it is empty.
     QVariant ou(const char *coluna) const
     {
-        const QString x = t(coluna);
-        return x.isEmpty() ? QVariant() : QVariant(x);
+        const Tabela::Celula x = tabela->celula(linha, coluna);
+        if (!x.valor->isValid())
+            return QVariant();
+        if (x.texto && aparado(*x.texto))
+            return x.texto->isEmpty() ? QVariant() : *x.valor;
+        const QString s = t(coluna);
+        return s.isEmpty() ? QVariant() : QVariant(s);
     }
+
     // The value, or `padrao` when it is empty.
     QVariant ou(const char *coluna, const char *padrao) const
     {
@@ -189,6 +241,7 @@ struct Nota
     bool nt2023004v111 = false;
     bool nt2019001v162 = false;
     QDateTime vigencia2020006; // the in-force date of note 2020.006 version 1 (payment codes 16 to 19)
+    QDateTime agora; // the server's clock, read once when the text begins
 
     int tipo() const { return h.i("TIPO_DOCUMENTO"); }
     int finalidade() const { return h.i("FINALIDADE_EMISSAO"); }

@@ -44,8 +44,8 @@ void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
         tx2 << Tx2::IncluirItem;
         for (std::size_t f = 0; f < doLeiaute.size(); ++f) {
             const QVariant valor = doLeiaute[f]->valor(item);
-            if (!valor.isNull())
-                tx2.append(prefixos.at(qsizetype(f)) + TextoValorTx2(valor));
+            if (valor.isValid() && !valor.isNull()) // most fields of an item are absent: told apart without a call
+                tx2.append(juntar(prefixos.at(qsizetype(f)), TextoValorTx2(valor)));
         }
 
         // the import declaration and its additions

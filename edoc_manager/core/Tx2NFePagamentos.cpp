@@ -33,7 +33,7 @@ void MontadorTx2NFe::escreverPagamentos(QStringList &tx2)
             intermediador = tx2.at(k).mid(17).trimmed() == QLatin1String("1");
             break;
         }
-    const QDate hoje = m_c.serverDateTime().date();
+    const QDate hoje = m_n.agora.date();
     const bool saida = m_n.tipo() == 1;
     const bool entrada = m_n.tipo() == 0;
     const QString cnpjIntermediador = buscarCnpjIntermediadorNFe(m_c, m_id).trimmed();
@@ -91,7 +91,7 @@ void MontadorTx2NFe::escreverPagamentos(QStringList &tx2)
 
     // Before note 2020.006 the intermediary indicator is not in the layout.
     const bool notaVigente = m_n.vigencia2020006.isValid() && m_n.vigencia2020006 > QDateTime(QDate(2021, 1, 1), QTime(0, 0)) &&
-                             m_n.vigencia2020006 <= m_c.serverDateTime();
+                             m_n.vigencia2020006 <= m_n.agora;
     if (!notaVigente) {
         if (linhaIntermediador > 0)
             tx2.removeAt(linhaIntermediador);

@@ -907,60 +907,114 @@ ResultSet Connection::run(const QString &sql, Params &params)
 namespace {
 
 // The rows of an executed SQLite statement, one at a time: values converted by the declared type of their
-// column; an expression column takes the class of its first value.
+// column; an expression column takes the class of its first value. The rows are read from the library's
+// statement itself (the driver's execution has stepped onto the first row already), each value made once in
+// its final form, without the driver's copy of every row; a statement the driver does not hand out is read
+// through the query.
 class SqliteRows
 {
 public:
-    SqliteRows(QSqlQuery &q, const QStringList &quotedNames) : m_q(q)
+    SqliteRows(QSqlQuery &q, const TranslatedStatement &t) : m_q(q), m_sql(t.sql)
     {
         QVector<ColumnType> declared;
         QVector<int> lengths;
         const QVariant hv = q.result()->handle();
         if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
-            sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
-            const int n = sqlite3_column_count(stmt);
+            m_stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
+            const int n = m_stmt ? sqlite3_column_count(m_stmt) : 0;
             declared.resize(n);
             lengths.resize(n);
             for (int i = 0; i < n; ++i) {
-                const char *decl = sqlite3_column_decltype(stmt, i);
+                const char *decl = sqlite3_column_decltype(m_stmt, i);
                 declared[i] = columnTypeFromDecl(decl);
                 lengths[i] = textLengthFromDecl(decl);
             }
         }
         const QSqlRecord rec = q.record();
         m_n = int(std::max<qsizetype>(0, rec.count()));
+        if (m_stmt && m_n != declared.size())
+            m_stmt = nullptr;
         m_cols.resize(m_n);
         m_types.resize(m_n);
         m_known.resize(m_n);
         for (int i = 0; i < m_n; ++i) {
-            m_cols[i].name = columnName(rec.fieldName(i), false, quotedNames);
+            m_cols[i].name = columnName(rec.fieldName(i), false, t.quotedNames);
             m_cols[i].type = m_types[i] = i < declared.size() ? declared[i] : ColumnType::Unknown;
             m_cols[i].length = i < lengths.size() ? lengths[i] : 0;
             m_known[i] = m_types[i] != ColumnType::Unknown;
         }
     }
     const QVector<Column> &columns() const { return m_cols; }
-    // Reads the next row into `row`; false after the last.
+    // Reads the next row into `row`; false after the last. Throws DatabaseError when the statement fails
+    // on a row (a function's error, a constraint met while reading): the rows read are not the result.
     bool next(ResultSet::Row &row)
     {
-        if (!m_q.next())
+        if (!(m_stmt ? step() : m_q.next()))
             return false;
-        row.resize(m_n);
-        QVariant *valores = row.data();
+        // An empty `row` is filled value by value, without making each one empty first; a row of the size
+        // is overwritten.
+        const bool fill = row.size() != m_n;
+        if (fill) {
+            row.clear();
+            row.reserve(m_n);
+        }
         for (int i = 0; i < m_n; ++i) {
-            QVariant &v = valores[i];
-            v = m_q.value(i);
+            QVariant v = m_stmt ? value(i) : m_q.value(i);
             convertValue(v, m_types[i]);
             if (!m_known[i] && !v.isNull()) {
                 m_types[i] = m_cols[i].type = columnTypeFromMeta(v.typeId());
                 m_known[i] = true;
             }
+            if (fill)
+                row.emplaceBack(std::move(v));
+            else
+                row.data()[i] = std::move(v);
         }
         return true;
     }
 
 private:
+    bool step()
+    {
+        if (m_first) {
+            // The driver's execution stepped once: a row is there when the statement has data.
+            m_first = false;
+            return sqlite3_data_count(m_stmt) > 0;
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        sqlite3 *h = sqlite3_db_handle(m_stmt);
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), m_sql, QString::number(sqlite3_extended_errcode(h)));
+    }
+    // The value of column `i` of the current row as the driver gives it: null, a 64-bit integer, a double,
+    // bytes or a text.
+    QVariant value(int i) const
+    {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, i));
+        case SQLITE_BLOB: {
+            const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+            return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_stmt, i)));
+        }
+        default: {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)));
+        }
+        }
+    }
+
     QSqlQuery &m_q;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_first = true;
     int m_n = 0;
     QVector<Column> m_cols;
     QVector<ColumnType> m_types;
@@ -1054,7 +1108,7 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     QSqlQuery &q = *run.entry->query;
     ResultSet rs;
     if (q.isSelect()) {
-        SqliteRows rows(q, t.quotedNames);
+        SqliteRows rows(q, t);
         ResultSet::Row row;
         while (rows.next(row))
             rs.appendRow(std::exchange(row, {}));
@@ -1116,7 +1170,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         QSqlQuery &q = *run.entry->query;
         if (!q.isSelect())
             return;
-        SqliteRows rows(q, t.quotedNames);
+        SqliteRows rows(q, t);
         while (rows.next(row))
             each(row);
         return;

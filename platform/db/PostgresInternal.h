@@ -118,14 +118,28 @@ public:
     int rowCount() const { return m_rows; }
     const QVector<Column> &columns() const { return m_cols; }
     // Fills `row` (sized to the columns) with row `r`.
+    // An empty `row` is filled value by value, without making each one empty first; a row of the size is
+    // overwritten.
     void read(int r, ResultSet::Row &row) const
     {
-        row.resize(m_columns);
+        if (row.size() == m_columns) {
+            QVariant *valores = row.data();
+            for (int c = 0; c < m_columns; ++c)
+                valores[c] = value(r, c);
+            return;
+        }
+        row.clear();
+        row.reserve(m_columns);
         for (int c = 0; c < m_columns; ++c)
-            row[c] = PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
+            row.emplaceBack(value(r, c));
     }
 
 private:
+    QVariant value(int r, int c) const
+    {
+        return PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
+    }
+
     PGresult *m_res;
     int m_columns, m_rows;
     QVector<Column> m_cols;

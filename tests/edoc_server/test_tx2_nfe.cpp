@@ -213,6 +213,10 @@ TEST_F(Tx2NFeBanco, EachItemWritesTheFieldsItsSituationCalls)
          {"ORIG_N11=0", "CST_N12=203", "MODBC_N13=3", "MODBCST_N18=4", "PMVAST_N19=30.0000", "VBCST_N21=3315.00", "PICMSST_N22=16.0000", "VICMSST_N23=71.40"}},
         {"the simplified regime's 102: origin 0, the CSOSN and no CST", "TAG_ICMS = '102'", "REGIME_TRIBUTARIO = 1", icms,
          {"ORIG_N11=0", "MODBC_N13=3", "CSOSN_N12A=102"}},
+        {"the rates and values spelled without decimals or with more digits than a double keeps: the same numbers",
+         "TAG_ICMS = '000', ALIQ_ICMS = '18', VALOR_ICMS = '459', PERC_FCP = '2.0000000000000000', BASE_FCP = '2550', VALOR_FCP = '-0051.000'", nullptr,
+         icms, {"ORIG_N11=0", "CST_N12=00", "MODBC_N13=3", "VBC_N15=2550.00", "PICMS_N16=16.0000", "VICMS_N17=510.00", "PFCP_N17B=2.0000000000000000",
+                "VFCP_N17C=-51.00"}},
         {"an exempt item with its reason", "TAG_ICMS = '040', VALOR_ICMS_DESONERADO = '45.90', MOTIVO_DESONERACAO = '9'", nullptr, icms,
          {"ORIG_N11=0", "CST_N12=40", "VICMSDESON_N28A=45.90", "MOTDESICMS_N28=9"}},
         {"a value-only return: no quantities", "TIPO_DEVOLUCAO = 'V'", nullptr, {"QCOM_I10", "QTRIB_I14"}, {"QCOM_I10=0", "QTRIB_I14=0"}},
@@ -237,6 +241,50 @@ TEST_F(Tx2NFeBanco, EachItemWritesTheFieldsItsSituationCalls)
         if (k.empresa)
             c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET %1").arg(QLatin1String(k.empresa)));
         EXPECT_EQ(linhasDoItem(montar(), k.prefixos), k.esperado);
+    }
+}
+
+// An invoice of many items: each item block in its order with its own row's values, the same block its situation
+// writes for a single item (the rows read one by one from the first to the last).
+TEST_F(Tx2NFeBanco, AnInvoiceOfManyItemsWritesEachItemsOwnBlockInItsOrder)
+{
+    semeia({"itens", true, nullptr, nullptr});
+    c().execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_ITEM_NFE2"));
+    constexpr int kItens = 300;
+    for (int k = 1; k <= kItens; ++k) {
+        Colunas i = k % 2 ? itemContrafile() : tx2_nfe_golden::itemMiudos();
+        i["ID_ITEM_NOTA"] = 5000 + k;
+        i["NUMERO_ITEM"] = k;
+        i["CODIGO_PRODUTO"] = QString::number(70000 + k);
+        insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), i);
+    }
+    const QString tx2 = montar();
+    QList<QStringList> blocos;
+    for (const QString &l : tx2.split(QLatin1Char('\n'))) {
+        if (l == QLatin1String("INCLUIRITEM"))
+            blocos.append(QStringList());
+        else if (l == QLatin1String("SALVARITEM"))
+            blocos.last().append(QStringLiteral("(fim)"));
+        else if (!blocos.isEmpty() && (blocos.last().isEmpty() || blocos.last().last() != QLatin1String("(fim)")))
+            blocos.last().append(l);
+    }
+    ASSERT_EQ(blocos.size(), kItens);
+    // A block without its position, code and order item is that of its product.
+    const auto proprio = [](QStringList b) {
+        b.removeIf([](const QString &l) {
+            return l.startsWith(QLatin1String("NITEM_H02=")) || l.startsWith(QLatin1String("CPROD_I02=")) || l.startsWith(QLatin1String("NITEMPED_I61="));
+        });
+        return b;
+    };
+    for (int k = 1; k <= kItens; ++k) {
+        SCOPED_TRACE(k);
+        const QStringList &b = blocos.at(k - 1);
+        EXPECT_TRUE(b.contains(QStringLiteral("NITEM_H02=%1").arg(k)));
+        EXPECT_TRUE(b.contains(QStringLiteral("CPROD_I02=%1").arg(70000 + k)));
+        EXPECT_TRUE(b.contains(QStringLiteral("NITEMPED_I61=%1").arg(k, 6, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(b.contains(k % 2 ? QStringLiteral("CST_N12=00") : QStringLiteral("CST_N12=40")));
+        EXPECT_TRUE(b.contains(k % 2 ? QStringLiteral("VPIS_Q09=42.08") : QStringLiteral("VPIS_Q09=4.95")));
+        EXPECT_EQ(proprio(b), proprio(blocos.at((k - 1) % 2)));
     }
 }
 

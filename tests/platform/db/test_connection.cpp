@@ -180,6 +180,62 @@ TEST_F(ConnectionTest, ForwardReadingGivesEachRowOnceWithTheValuesOfAQuery)
     EXPECT_THROW(c->forEachRow(QStringLiteral("BEGIN NULL; END;"), {}, [](const ResultSet::Row &) {}), DatabaseError);
 }
 
+// Every row of a result with its own values, from the first to the last, each of its class: the first row, a
+// null among texts, an empty result with its columns; a statement that fails on a later row is an error, not
+// the rows before it.
+TEST_F(ConnectionTest, EveryRowIsReadWithItsOwnValuesAndAFailureOnALaterRowIsAnError)
+{
+    const QString grava = QStringLiteral("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ASSUNTO, ENVIADO, MENSAGEM) VALUES (:I, :S, :N, :M)");
+    constexpr int kLinhas = 250;
+    for (int i = 1; i <= kLinhas; ++i)
+        c->execute(grava, Params{{QStringLiteral("I"), i},
+                                 {QStringLiteral("S"), i == 2 ? QVariant() : QVariant(QStringLiteral("Aviso nº %1 — ação").arg(i))},
+                                 {QStringLiteral("N"), i % 3},
+                                 {QStringLiteral("M"), QStringLiteral("linha\n%1").arg(i)}});
+    const QString leitura = QStringLiteral("SELECT ID_NOTIFICACAO, ASSUNTO, ENVIADO, MENSAGEM, ID_NOTIFICACAO * 2 DOBRO FROM KORVA.NOTIFICACAO "
+                                           "WHERE ID_NOTIFICACAO >= :DE ORDER BY ID_NOTIFICACAO");
+    const ResultSet r = c->query(leitura, Params{{QStringLiteral("DE"), 1}});
+    ASSERT_EQ(r.rowCount(), kLinhas);
+    ASSERT_EQ(r.columnCount(), 5);
+    std::vector<ResultSet::Row> lidas;
+    c->forEachRow(leitura, Params{{QStringLiteral("DE"), 1}}, [&](const ResultSet::Row &l) { lidas.push_back(l); });
+    ASSERT_EQ(lidas.size(), std::size_t(kLinhas));
+    for (int i = 1; i <= kLinhas; ++i) {
+        SCOPED_TRACE(i);
+        const ResultSet::Row &l = r.row(i - 1);
+        EXPECT_EQ(l.at(0).typeId(), QMetaType::LongLong);
+        EXPECT_EQ(l.at(0).toInt(), i);
+        if (i == 2) {
+            EXPECT_FALSE(l.at(1).isValid());
+        } else {
+            EXPECT_EQ(l.at(1).typeId(), QMetaType::QString);
+            EXPECT_EQ(l.at(1).toString(), QStringLiteral("Aviso nº %1 — ação").arg(i));
+        }
+        EXPECT_EQ(l.at(2).toInt(), i % 3);
+        EXPECT_EQ(l.at(3).toString(), QStringLiteral("linha\n%1").arg(i));
+        EXPECT_EQ(l.at(4).toInt(), 2 * i);
+        EXPECT_EQ(lidas[std::size_t(i - 1)], l);
+    }
+    EXPECT_EQ(r.columns()[0].type, ColumnType::Integer);
+    EXPECT_EQ(r.columns()[1].type, ColumnType::String);
+    EXPECT_EQ(r.columns()[1].length, 500);
+
+    const ResultSet vazio = c->query(leitura, Params{{QStringLiteral("DE"), kLinhas + 1}});
+    EXPECT_EQ(vazio.rowCount(), 0);
+    ASSERT_EQ(vazio.columnCount(), 5);
+    EXPECT_EQ(vazio.columns()[3].name, QStringLiteral("MENSAGEM"));
+
+    // The absolute value of the least 64-bit integer overflows on both backends, on the second row only.
+    const QString falha = QStringLiteral("SELECT ABS(V) A FROM (SELECT CAST(1 AS BIGINT) V FROM DUAL UNION ALL "
+                                         "SELECT CAST(-9223372036854775808 AS BIGINT) V FROM DUAL) X");
+    EXPECT_THROW(c->query(falha), DatabaseError);
+    int vistas = 0;
+    EXPECT_THROW(c->forEachRow(falha, {}, [&](const ResultSet::Row &) { ++vistas; }), DatabaseError);
+    EXPECT_LE(vistas, 1);
+    // The statement and the connection serve again.
+    EXPECT_EQ(c->query(leitura, Params{{QStringLiteral("DE"), kLinhas}}).rowCount(), 1);
+}
+
 TEST_F(ConnectionTest, DatabaseErrorsCarryTheBackendsMessage)
 {
     try {

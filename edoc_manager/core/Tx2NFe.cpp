@@ -66,7 +66,9 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
         m_n.existeCST900 |= cst == QLatin1String("900");
         m_n.existeMonofasica |= em(cst, {"002", "015", "053"});
     }
-    m_modelo = buscarModeloDocumentoNFe(m_c, m_id);
+    m_modelo = m_n.h.v("CODIGO_MODELO_NOTA").toString().trimmed();
+    if (m_modelo.isEmpty())
+        m_modelo = QStringLiteral("55");
     // The notes in force, their dates read together; a note is in force from its day on (notaTecnicaEmVigor).
     const std::vector<QDateTime> datas =
         datasVigenciaNotasTecnicas(m_c,
@@ -85,7 +87,7 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
     m_n.nt2023004v111 = emVigor(5);
     m_n.nt2019001v162 = emVigor(6);
     m_n.vigencia2020006 = datas[1];
-    m_n.instalacaoCaixas = m_c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.PARAMETERS WHERE NAME = 'LOMWICK'")).toInt() > 0;
+    m_n.instalacaoCaixas = m_n.h.v("PARAMETROS_LOMWICK").toInt() > 0;
     if (m_n.v400 && m_n.h.i("ENVIA_HASH_RESP_TECNICO") == 1 && m_n.nt2020005v120)
         m_n.hashCSRT = HashCSRTDocumento(1, chave, m_ctx.codigoCsrt);
 }

@@ -83,14 +83,22 @@ void parte(QStringList &tx2, const char *nome, const LinhaConsulta &campos)
 }
 
 const char *const kSql[] = {
-    // the document row with the company's layout, environment, hash switch, person type, regime and sales parameter
+    // the document row with the company's layout, environment, hash switch, person type, regime and sales parameter,
+    // the invoice's model code, its order category's intermediary (CNPJ and profile) and whether the box
+    // invoicing is installed, read with it rather than each by a statement of its own
     "SELECT V.*, P.VERSAO_XML, P.IDENTIFICACAO_AMBIENTE_NFE AS AMBIENTE_NFE, P.ENVIA_HASH_RESP_TECNICO, "
     "P.ID_CSRT_RESP_TECNICO, E.TIPO_PESSOA, E.REGIME_TRIBUTARIO, "
-    "COALESCE(VP.NAO_ENVIAR_TRANSP_OP_INTERMUN, 0) AS NAO_ENVIAR_TRANSP_OP_INTERMUN "
+    "COALESCE(VP.NAO_ENVIAR_TRANSP_OP_INTERMUN, 0) AS NAO_ENVIAR_TRANSP_OP_INTERMUN, "
+    "M.CODIGO AS CODIGO_MODELO_NOTA, CP.CNPJ_INTERMEDIADOR AS CNPJ_INTERMEDIADOR_CATEGORIA, "
+    "CP.IDENTIFICACAO_PERFIL AS PERFIL_INTERMEDIADOR_CATEGORIA, "
+    "(SELECT COUNT(*) FROM KORVA.PARAMETERS WHERE NAME = 'LOMWICK') AS PARAMETROS_LOMWICK "
     "FROM KORVA_NFE.VW_NFE2 V "
     "JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = V.CODIGO_EMPRESA "
     "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = V.CODIGO_EMPRESA "
     "LEFT JOIN KORVA_VEN.PARAMETROS VP ON VP.CODIGO_EMPRESA = V.CODIGO_EMPRESA "
+    "LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = V.ID_NOTA "
+    "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = NF.ID_MODELO_DOCUMENTO_EFD "
+    "LEFT JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = NF.CATEGORIA "
     "WHERE V.ID_NOTA = :ID_NOTA AND V.VISUALIZAR = 1",
     // the items, in their order
     "SELECT * FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_NOTA = :ID_NOTA ORDER BY NUMERO_ITEM",

@@ -1,7 +1,6 @@
 // The payment parts of the NF-e text (card, the payment type of the invoice, the intermediary).
 #include "edoc_manager/core/Tx2NFeInterno.h"
 
-#include "edoc_manager/core/ConsultasEdoc.h"
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/IdentificacaoFiscal.h"
@@ -36,8 +35,8 @@ void MontadorTx2NFe::escreverPagamentos(QStringList &tx2)
     const QDate hoje = m_n.agora.date();
     const bool saida = m_n.tipo() == 1;
     const bool entrada = m_n.tipo() == 0;
-    const QString cnpjIntermediador = buscarCnpjIntermediadorNFe(m_c, m_id).trimmed();
-    const QString perfil = buscarPerfilIntermediadorNFe(m_c, m_id).trimmed();
+    const QString cnpjIntermediador = m_n.h.v("CNPJ_INTERMEDIADOR_CATEGORIA").toString().trimmed();
+    const QString perfil = m_n.h.v("PERFIL_INTERMEDIADOR_CATEGORIA").toString().trimmed();
     const QString fps = m_n.h.t("FORMA_PGTO_SEFAZ");
     const QString total = decimais(m_n.h.n("VALOR_NOTA"), 2);
     const QString credenciadora = fiscal::documentoSemMascara(m_n.h.t("CNPJ_CREDENCIADORA"));

@@ -117,28 +117,27 @@ public:
     }
     int rowCount() const { return m_rows; }
     const QVector<Column> &columns() const { return m_cols; }
-    // Fills `row` (sized to the columns) with row `r`.
-    // An empty `row` is filled value by value, without making each one empty first; a row of the size is
-    // overwritten.
+    // Fills `row` (sized to the columns) with row `r`. A row of another size is made of null values first, in
+    // one piece of the exact size, and only the cells that are not null are converted and moved in (most cells
+    // of the wide views are null); a row of the size is overwritten.
     void read(int r, ResultSet::Row &row) const
     {
-        if (row.size() == m_columns) {
-            QVariant *valores = row.data();
-            for (int c = 0; c < m_columns; ++c)
-                valores[c] = value(r, c);
-            return;
+        const bool nulos = row.size() != m_columns;
+        if (nulos) {
+            row.clear();
+            row.reserve(m_columns);
+            row.resize(m_columns);
         }
-        row.clear();
-        row.reserve(m_columns);
-        for (int c = 0; c < m_columns; ++c)
-            row.emplaceBack(value(r, c));
+        QVariant *valores = row.data();
+        for (int c = 0; c < m_columns; ++c) {
+            if (!PQgetisnull(m_res, r, c))
+                valores[c] = postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
+            else if (!nulos)
+                valores[c] = QVariant();
+        }
     }
 
 private:
-    QVariant value(int r, int c) const
-    {
-        return PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
-    }
 
     PGresult *m_res;
     int m_columns, m_rows;

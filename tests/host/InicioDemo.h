@@ -7,7 +7,9 @@
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,21 @@ inline std::function<bool(const QString &, bool)> guardaArquivoEm(QByteArray &de
             destino = f.readAll();
         return true;
     };
+}
+
+// The DANFE a console handed over is a PDF whose bar code, read from its rendered first page, is `chave`; the
+// page kept as the picture `figura` when pictures are asked for (none: not kept).
+inline void esperaChaveNoDanfe(const QByteArray &danfe, const QString &chave, const QString &figura = QString())
+{
+    QString falta;
+    if (!PdfExterno::ferramentas(falta)) {
+        ADD_FAILURE() << falta.toStdString() << " não instalado";
+        return;
+    }
+    const PdfExterno pdf(danfe);
+    EXPECT_TRUE(pdf.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << pdf.simbolos(1).join(QLatin1Char(' ')).toStdString();
+    if (!figura.isEmpty())
+        keepShotFile(pdf.png(1, 110), figura);
 }
 
 // The demo database as the launcher makes it, opened for `Empresa` with the launcher's stand-ins; a dialog

@@ -176,13 +176,7 @@ TEST_F(DemoEdocNativo, TheBranchsNfeInTypingIsSentAndAuthorised)
 
     // The DANFE of the preview: a PDF whose bar code, read from the rendered page, is the access key.
     ASSERT_TRUE(danfe.startsWith("%PDF")) << log.toStdString();
-    QString falta;
-    if (!test::PdfExterno::ferramentas(falta)) {
-        ADD_FAILURE() << falta.toStdString() << " não instalado";
-    } else {
-        const test::PdfExterno pdf(danfe);
-        EXPECT_TRUE(pdf.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << pdf.simbolos(1).join(QLatin1Char(' ')).toStdString();
-    }
+    test::esperaChaveNoDanfe(danfe, chave);
 
     // The authorised NF-e went to its recipient through the launcher's mail server, over TLS, with its XML and
     // its DANFE.

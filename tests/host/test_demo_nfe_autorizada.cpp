@@ -204,14 +204,7 @@ TEST_F(DemoNFeAutorizada, TheBranchsAuthorisedNfeShowsItsDanfeRightAfterInstall)
 
     EXPECT_FALSE(log.contains(QStringLiteral("vazio"))) << log.toStdString();
     ASSERT_TRUE(danfe.startsWith("%PDF")) << log.toStdString();
-    QString falta;
-    if (!test::PdfExterno::ferramentas(falta)) {
-        ADD_FAILURE() << falta.toStdString() << " não instalado";
-    } else {
-        const test::PdfExterno pdf(danfe);
-        EXPECT_TRUE(pdf.simbolos(1).contains(QStringLiteral("CODE-128:") + chave)) << pdf.simbolos(1).join(QLatin1Char(' ')).toStdString();
-        korva::test::keepShotFile(pdf.png(1, 110), QStringLiteral("danfe-autorizada-demo.png"));
-    }
+    test::esperaChaveNoDanfe(danfe, chave, QStringLiteral("danfe-autorizada-demo.png"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

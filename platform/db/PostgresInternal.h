@@ -94,6 +94,9 @@ private:
 QByteArray numberedPostgresText(const TranslatedStatement &t);
 
 PGconn *postgresHandle(const QSqlDatabase &db);
+// What the caller is told when a statement without its savepoint failed the transaction (the server then
+// refuses the rest and turns the commit into a rollback).
+QString failedTransactionMessage();
 // The statements the server keeps prepared for the open connection of that Qt name; null when it is closed.
 PostgresStatements *postgresStatementsOf(const QSqlDatabase &db);
 ColumnType postgresColumnType(Oid oid);

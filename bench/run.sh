@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (and only what they link) and runs each on SQLite and on a throw-away
-# PostgreSQL cluster. Arguments go to every program (Google Benchmark's options, e.g.
-# --benchmark_filter=REGEX or --benchmark_min_time=0.01 for one short run of every case, as CI does).
+# PostgreSQL cluster. Arguments go to every program in place of the repetitions below (Google Benchmark's
+# options, e.g. --benchmark_filter=REGEX or --benchmark_min_time=0.01 for one short run of every case, as CI does).
 set -euo pipefail
+# Without arguments each case is measured five times, the cases of a program interleaved at random, and the
+# median of the five reported (with the mean and spread): the machine's own noise (another program, a busy
+# disk) then moves a code-to-raw ratio much less than one measurement of each side would.
+if [ $# -eq 0 ]; then
+  set -- --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DKORVA_BENCH=ON -- korva_benchmarks

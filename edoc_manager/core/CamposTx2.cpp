@@ -85,8 +85,16 @@ QString TextoValorTx2(const QVariant &valor)
     if (valor.typeId() == QMetaType::QString) {
         const QString &s = *static_cast<const QString *>(valor.constData());
         const auto solto = [](QChar c) { return c.unicode() <= u' ' || c.isSpace(); };
-        if (s.isEmpty() || (!solto(s.front()) && !solto(s.back()) && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'))))
+        if (s.isEmpty())
             return s;
+        if (!solto(s.front()) && !solto(s.back())) {
+            // one look at each character for a line break
+            const QChar *c = s.constData(), *fim = c + s.size();
+            while (c != fim && c->unicode() != u'\n' && c->unicode() != u'\r')
+                ++c;
+            if (c == fim)
+                return s;
+        }
     }
     return globals::TextoEmUmaLinha(TextoCampoTx2(valor)).trimmed();
 }

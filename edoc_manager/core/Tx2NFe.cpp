@@ -22,21 +22,23 @@ QStringList MontadorTx2NFe::montar(QString &chave)
         throw globals::ErroRotina(QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
     m_n.h = Linha{&cab, 0};
     chave = m_n.h.t("CHAVE_ACESSO");
-    const Tabela itens(m_c.query(sql(Sql::Itens), porNota(m_id)));
-    prepararNota(itens, chave);
-    tx2.reserve(200 + 60 * itens.linhas());
+    prepararNota(chave);
 
     if (m_n.tipo() == 0)
         validarCategoriaEntrada();
     validarSerieEmitentePF(m_n.h.i("SERIE"), m_n.pessoaFisica());
 
+    // The items are written first, into lines of their own, as their rows are read: the document's totals
+    // depend on the codes its items carry, and no item row is kept once written.
+    QStringList itens = escreverItens();
+    tx2.reserve(200 + itens.size());
     escreverCabecalho(tx2);
     escreverReferencias(tx2);
     escreverCobranca(tx2);
     escreverExportacao(tx2);
     escreverObservacaoContribuinte(tx2);
     escreverAutorizados(tx2);
-    escreverItens(tx2, itens);
+    tx2.append(std::move(itens));
     escreverPagamentos(tx2);
     escreverEmails(tx2);
     tx2 << Tx2::Salvar;
@@ -52,7 +54,7 @@ QStringList MontadorTx2NFe::montar(QString &chave)
     return tx2;
 }
 
-void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
+void MontadorTx2NFe::prepararNota(const QString &chave)
 {
     const QString versao = m_n.h.t("VERSAO_XML");
     m_n.v400 = !versao.startsWith(QLatin1Char('3'));
@@ -61,11 +63,6 @@ void MontadorTx2NFe::prepararNota(const Tabela &itens, const QString &chave)
     m_n.impressora = m_ctx.impressoraEdoc;
     m_n.veiculoEmTodoLeiaute = m_ctx.opcoes.veiculoSoNoEstadoOuExterior;
     m_n.consumidorFinalCalculado = m_ctx.opcoes.consumidorFinalCalculado;
-    for (int k = 0; k < itens.linhas(); ++k) {
-        const QString cst = Linha{&itens, k}.t("TAG_ICMS");
-        m_n.existeCST900 |= cst == QLatin1String("900");
-        m_n.existeMonofasica |= em(cst, {"002", "015", "053"});
-    }
     m_modelo = m_n.h.v("CODIGO_MODELO_NOTA").toString().trimmed();
     if (m_modelo.isEmpty())
         m_modelo = QStringLiteral("55");

@@ -38,18 +38,17 @@ namespace db = korva::db;
 class Tabela
 {
 public:
-    explicit Tabela(db::ResultSet rs) : m_rs(std::move(rs))
-    {
-        for (int i = 0; i < m_rs.columnCount(); ++i) {
-            m_indice.insert(m_rs.columns().at(i).name, i);
-            m_textos.push_back(m_rs.columns().at(i).type == db::ColumnType::String);
-        }
-    }
-    int linhas() const { return m_rs.rowCount(); }
-    QVariant valor(int linha, const QString &coluna) const { return m_rs.row(linha).at(indice(coluna)); }
+    explicit Tabela(db::ResultSet rs) : m_rs(std::move(rs)) { indexar(m_rs.columns()); }
+    // A table read row by row (Connection::forEachRow): its columns, and the row the reading is on as its only
+    // row (naLinha), kept by the reader; the look-ups found are kept from row to row.
+    explicit Tabela(const QVector<db::Column> &colunas) { indexar(colunas); }
+    void naLinha(const db::ResultSet::Row &linha) { m_atual = &linha; }
+
+    int linhas() const { return m_atual ? 1 : m_rs.rowCount(); }
+    QVariant valor(int linha, const QString &coluna) const { return row(linha).at(indice(coluna)); }
     // The same by a column name the builder spells as a literal: found once, then by the literal's address (a
     // field rule reads a few columns of every row, so the look-up is a probe of a small table of addresses).
-    const QVariant &valor(int linha, const char *coluna) const { return m_rs.row(linha).at(indiceLiteral(coluna)); }
+    const QVariant &valor(int linha, const char *coluna) const { return row(linha).at(indiceLiteral(coluna)); }
 
     // A cell: its value and, when the value is a text, the text (a text column's values are texts or null).
     struct Celula
@@ -60,12 +59,20 @@ public:
     Celula celula(int linha, const char *coluna) const
     {
         const int c = indiceLiteral(coluna);
-        const QVariant &x = m_rs.row(linha).at(c);
+        const QVariant &x = row(linha).at(c);
         const bool texto = x.isValid() && (m_textos[std::size_t(c)] || x.typeId() == QMetaType::QString);
         return {&x, texto ? static_cast<const QString *>(x.constData()) : nullptr};
     }
 
 private:
+    void indexar(const QVector<db::Column> &colunas)
+    {
+        for (int i = 0; i < colunas.size(); ++i) {
+            m_indice.insert(colunas.at(i).name, i);
+            m_textos.push_back(colunas.at(i).type == db::ColumnType::String);
+        }
+    }
+    const db::ResultSet::Row &row(int linha) const { return m_atual ? *m_atual : m_rs.row(linha); }
     int indice(const QString &coluna) const
     {
         const int i = m_indice.value(coluna, -1);
@@ -102,6 +109,7 @@ private:
     static constexpr std::size_t kEnderecos = 1024; // a power of two, at least twice the literals of a table
 
     db::ResultSet m_rs;
+    const db::ResultSet::Row *m_atual = nullptr;
     QHash<QString, int> m_indice;
     std::vector<bool> m_textos; // by column: its values are texts (or null)
     mutable std::vector<Literal> m_literais;
@@ -375,7 +383,7 @@ public:
     QStringList montar(QString &chave);
 
 private:
-    void prepararNota(const Tabela &itens, const QString &chave);
+    void prepararNota(const QString &chave);
     void log(const QString &texto, bool erro = false);
     void validarCategoriaEntrada();
     void escreverCabecalho(QStringList &tx2);
@@ -385,7 +393,8 @@ private:
     void escreverObservacaoContribuinte(QStringList &tx2);
     void escreverAutorizados(QStringList &tx2);
     Tabela porItens(const QString &sql);          // Tx2NFeItens.cpp
-    void escreverItens(QStringList &tx2, const Tabela &itens);
+    // The item blocks, their rows read one at a time; notes the codes the document's totals depend on.
+    QStringList escreverItens();
     void verificarCodigosPagamento(const QString &tpag, const QDate &hoje); // Tx2NFePagamentos.cpp
     void escreverPagamentos(QStringList &tx2);
     void escreverEmails(QStringList &tx2);

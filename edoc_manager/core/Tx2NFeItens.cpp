@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 
 #include <iterator>
+#include <optional>
 
 namespace korva::edoc_manager::tx2nfe {
 
@@ -12,7 +13,7 @@ Tabela MontadorTx2NFe::porItens(const QString &sql)
     return Tabela(m_c.query(sql, porNota(m_id)));
 }
 
-void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
+QStringList MontadorTx2NFe::escreverItens()
 {
     const std::span<const CampoItem> kItem = camposItem();
     // Every part query once for the invoice, its rows by item.
@@ -38,8 +39,14 @@ void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
             prefixos << QString::fromLatin1(f.nome).toUpper() + QLatin1Char('=');
         }
 
-    for (int k = 0; k < itens.linhas(); ++k) {
-        const Item item(&m_n, Linha{&itens, k}, k + 1);
+    QStringList tx2;
+    std::optional<Tabela> itens;
+    int posicao = 0;
+    const auto escrever = [&](const db::ResultSet::Row &linha) {
+        itens->naLinha(linha);
+        const Item item(&m_n, Linha{&*itens, 0}, ++posicao);
+        m_n.existeCST900 |= item.codigo() == QLatin1String("900");
+        m_n.existeMonofasica |= item.codigoEm({"002", "015", "053"});
         const qlonglong chave = item.r.v("ID_ITEM_NOTA").toLongLong();
         tx2 << Tx2::IncluirItem;
         for (std::size_t f = 0; f < doLeiaute.size(); ++f) {
@@ -137,7 +144,9 @@ void MontadorTx2NFe::escreverItens(QStringList &tx2, const Tabela &itens)
                        {QStringLiteral("ID_ITEM_NOTA"), chave}});
             }
         tx2 << Tx2::SalvarItem;
-    }
+    };
+    m_c.forEachRow(sql(Sql::Itens), porNota(m_id), [&](const QVector<db::Column> &colunas) { itens.emplace(colunas); }, escrever);
+    return tx2;
 }
 
 } // namespace korva::edoc_manager::tx2nfe

@@ -825,17 +825,33 @@ public:
             row.clear();
             row.reserve(m_n);
         }
+        QVariant *cells = fill ? nullptr : row.data();
         for (int i = 0; i < m_n; ++i) {
-            QVariant v = m_stmt ? value(i) : m_q.value(i);
-            convertValue(v, m_types[i]);
-            if (!m_known[i] && !v.isNull()) {
-                m_types[i] = m_cols[i].type = columnTypeFromMeta(v.typeId());
-                m_known[i] = true;
+            // The usual cells are told apart without converting: a null, a text of a text column (moved into
+            // a cell that holds a text: no value made and freed in between).
+            const int kind = m_stmt ? sqlite3_column_type(m_stmt, i) : -1;
+            if (kind == SQLITE_TEXT && m_types[i] == ColumnType::String) {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+                QString s = QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
+                if (fill)
+                    row.emplaceBack(s);
+                else
+                    cells[i].setValue(std::move(s));
+                continue;
+            }
+            QVariant v;
+            if (kind != SQLITE_NULL) {
+                v = m_stmt ? value(i) : m_q.value(i);
+                convertValue(v, m_types[i]);
+                if (!m_known[i] && !v.isNull()) {
+                    m_types[i] = m_cols[i].type = columnTypeFromMeta(v.typeId());
+                    m_known[i] = true;
+                }
             }
             if (fill)
                 row.emplaceBack(std::move(v));
-            else
-                row.data()[i] = std::move(v);
+            else if (v.isValid() || cells[i].isValid())
+                cells[i] = std::move(v);
         }
         return true;
     }
@@ -1018,6 +1034,11 @@ ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
 
 void Connection::forEachRow(const QString &sql, const Params &params, const RowVisitor &each)
 {
+    forEachRow(sql, params, ColumnsVisitor(), each);
+}
+
+void Connection::forEachRow(const QString &sql, const Params &params, const ColumnsVisitor &columns, const RowVisitor &each)
+{
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
         installSqliteFunctions();
     const TranslatedStatement t = m_dialect->translate(sql);
@@ -1038,6 +1059,8 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         if (!q.isSelect())
             return;
         SqliteRows rows(q, t);
+        if (columns)
+            columns(rows.columns());
         while (rows.next(row))
             each(row);
         return;
@@ -1050,6 +1073,8 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
     if (PQresultStatus(res.res) != PGRES_TUPLES_OK)
         return;
     PostgresRows rows(res.res);
+    if (columns)
+        columns(rows.columns());
     for (int r = 0; r < rows.rowCount(); ++r) {
         rows.read(r, row);
         each(row);

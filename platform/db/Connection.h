@@ -68,6 +68,10 @@ public:
     // blocks (DatabaseError). An exception thrown by `each` stops the reading and goes to the caller.
     using RowVisitor = std::function<void(const ResultSet::Row &)>;
     void forEachRow(const QString &sql, const Params &params, const RowVisitor &each);
+    // The same, telling `columns` the statement's columns once before its first row (also when it has none).
+    // A column whose type the backend only tells by its values (an expression's on SQLite) is Unknown there.
+    using ColumnsVisitor = std::function<void(const QVector<Column> &)>;
+    void forEachRow(const QString &sql, const Params &params, const ColumnsVisitor &columns, const RowVisitor &each);
     // Runs several statements separated by ';' (schema scripts). No parameters.
     void executeScript(const QString &script);
 

@@ -133,10 +133,15 @@ public:
         }
         QVariant *valores = row.data();
         for (int c = 0; c < m_columns; ++c) {
-            if (!PQgetisnull(m_res, r, c))
+            if (PQgetisnull(m_res, r, c)) {
+                if (!nulos)
+                    valores[c] = QVariant();
+            } else if (m_types[c] == ColumnType::String) {
+                // moved into a cell that holds a text (a row read again): no value made and freed in between
+                valores[c].setValue(QString::fromUtf8(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c)));
+            } else {
                 valores[c] = postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
-            else if (!nulos)
-                valores[c] = QVariant();
+            }
         }
     }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <string_view>
 
 using namespace korva;
@@ -285,6 +286,44 @@ TEST_F(Tx2NFeBanco, AnInvoiceOfManyItemsWritesEachItemsOwnBlockInItsOrder)
         EXPECT_TRUE(b.contains(k % 2 ? QStringLiteral("CST_N12=00") : QStringLiteral("CST_N12=40")));
         EXPECT_TRUE(b.contains(k % 2 ? QStringLiteral("VPIS_Q09=42.08") : QStringLiteral("VPIS_Q09=4.95")));
         EXPECT_EQ(proprio(b), proprio(blocos.at((k - 1) % 2)));
+    }
+}
+
+// The document's totals follow the codes of all its items, the last one included (the item rows are read one
+// by one and written before the document block): the simplified regime's base is 0 unless an item is coded 900,
+// and the single-phase totals are written once an item is coded 002, 015 or 053.
+TEST_F(Tx2NFeBanco, TheTotalsFollowTheCodesOfEveryItemUpToTheLast)
+{
+    semeia({"itens", true, nullptr, nullptr});
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET QBC_MONO = '100.0000', VALOR_ICMS_MONO = '12.00'"));
+    const struct
+    {
+        int regime;
+        const char *ultimo; // the last item's code; the items before it are coded 000
+        QStringList esperado;
+    } casos[] = {
+        {1, "000", {"VBC_W03=0"}},
+        {1, "900", {"VBC_W03=2550.00"}},
+        {3, "000", {"VBC_W03=2550.00"}},
+        {3, "002", {"VBC_W03=0", "QBCMONO_W06B1=100.0000", "VICMSMONO_W06C=12.00"}},
+        {3, "053", {"VBC_W03=0", "QBCMONO_W06B1=100.0000", "VICMSMONO_W06C=12.00"}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(std::string(k.ultimo) + " regime " + std::to_string(k.regime));
+        c().execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_ITEM_NFE2"));
+        for (int n = 1; n <= 3; ++n) {
+            Colunas i = itemContrafile();
+            i["ID_ITEM_NOTA"] = 6000 + n;
+            i["NUMERO_ITEM"] = n;
+            i["TAG_ICMS"] = n == 3 ? QString::fromLatin1(k.ultimo) : QStringLiteral("000");
+            insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), i);
+        }
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = %1").arg(k.regime));
+        QStringList totais;
+        for (const QString &l : montar().split(QLatin1Char('\n')))
+            if (l.startsWith(QLatin1String("VBC_W03=")) || l.startsWith(QLatin1String("QBCMONO_W06B1=")) || l.startsWith(QLatin1String("VICMSMONO_W06C=")))
+                totais << l;
+        EXPECT_EQ(totais.join(QLatin1Char(' ')).toStdString(), k.esperado.join(QLatin1Char(' ')).toStdString());
     }
 }
 

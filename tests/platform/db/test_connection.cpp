@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -224,6 +225,25 @@ TEST_F(ConnectionTest, EveryRowIsReadWithItsOwnValuesAndAFailureOnALaterRowIsAnE
     EXPECT_EQ(vazio.rowCount(), 0);
     ASSERT_EQ(vazio.columnCount(), 5);
     EXPECT_EQ(vazio.columns()[3].name, QStringLiteral("MENSAGEM"));
+
+    // The row-by-row reading tells the columns once, before the first row, and also for no row at all.
+    for (const int de : {kLinhas, kLinhas + 1}) {
+        SCOPED_TRACE(de);
+        QStringList visto;
+        c->forEachRow(
+            leitura, Params{{QStringLiteral("DE"), de}},
+            [&](const QVector<Column> &colunas) {
+                QStringList nomes;
+                for (const Column &col : colunas)
+                    nomes << col.name;
+                visto << nomes.join(QLatin1Char(','));
+            },
+            [&](const ResultSet::Row &l) { visto << l.at(0).toString(); });
+        QStringList esperado{QStringLiteral("ID_NOTIFICACAO,ASSUNTO,ENVIADO,MENSAGEM,DOBRO")};
+        if (de == kLinhas)
+            esperado << QString::number(kLinhas);
+        EXPECT_EQ(visto, esperado);
+    }
 
     // The absolute value of the least 64-bit integer overflows on both backends, on the second row only.
     const QString falha = QStringLiteral("SELECT ABS(V) A FROM (SELECT CAST(1 AS BIGINT) V FROM DUAL UNION ALL "

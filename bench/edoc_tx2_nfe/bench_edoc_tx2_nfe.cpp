@@ -1,7 +1,8 @@
 // The NF-e's TX2 text of an invoice of 500 (and 1,000) items, built by the managers' builder, against the raw work
-// it wraps written by hand and run through Qt SQL directly: the rows it reads fetched set-based (the notes in force in one read of their table), a
-// text made of every row's fields, and its store.
-// The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
+// it wraps written by hand and run through Qt SQL directly: the rows it reads fetched set-based (the notes in force
+// in one read of their table), a text of their fields in the form of the document's (a line per field with a
+// value, its name, "=" and the value), and its store.
+// The build should cost within 1.5 times the raw work, and 1,000 items twice 500.
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
@@ -72,7 +73,7 @@ edoc_manager::ContextoTx2NFe contexto()
 }
 
 // The raw work, written by hand: the rows of the text read set-based (ConsultasBrutasNFe.h), the text made of
-// every row's fields, a line per row, and stored.
+// their fields, a line per field with a value, and stored.
 void RawQueries(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))

@@ -51,7 +51,7 @@ inline const char *const kConsultasNFe[] = {
 };
 
 // The texts of a batch made raw: its rows read by the statements above, a text per invoice made of its rows'
-// fields (a line per row), and each text stored, in one transaction.
+// fields (a line per field with a value, as a document's text has them), and each text stored, in one transaction.
 class TextosNFe
 {
 public:
@@ -67,14 +67,10 @@ public:
         std::map<int, QString> textos;
         for (const auto &parte : m_partes) {
             QSqlQuery &q = parte->roda();
-            const int colunas = q.record().count();
+            const Sql::Campos campos(q);
             const int colunaNota = std::max(0, q.record().indexOf(QStringLiteral("ID_NOTA")));
-            while (q.next()) {
-                QString &t = textos[q.value(colunaNota).toInt()];
-                for (int col = 0; col < colunas; ++col)
-                    t += q.value(col).toString() + QLatin1Char('|');
-                t += QLatin1Char('\n');
-            }
+            while (q.next())
+                campos.acrescenta(q, textos[q.value(colunaNota).toInt()]);
         }
         db.transaction();
         for (int nota : notas)

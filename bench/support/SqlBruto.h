@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -35,20 +36,42 @@ public:
         return m_q;
     }
 
-    // Runs it and appends every row's fields to `texto`, a line per row; returns the rows read.
+    // Runs it and appends every row's fields to `texto` in the form of a document's text; returns the rows read.
     int lePara(QString &texto, std::initializer_list<std::pair<const char *, QVariant>> valores = {})
     {
         QSqlQuery &q = roda(valores);
+        const Campos campos(q);
         int linhas = 0;
-        const int colunas = q.record().count();
         while (q.next()) {
-            for (int c = 0; c < colunas; ++c)
-                texto += q.value(c).toString() + QLatin1Char('|');
-            texto += QLatin1Char('\n');
+            campos.acrescenta(q, texto);
             ++linhas;
         }
         return linhas;
     }
+
+    // The fields of the current row of a query as a document's text has them: a line per field that has a
+    // value, its name, "=" and the value.
+    class Campos
+    {
+    public:
+        explicit Campos(const QSqlQuery &q)
+        {
+            const QSqlRecord r = q.record();
+            for (int c = 0; c < r.count(); ++c)
+                m_nomes << r.fieldName(c).toUpper() + QLatin1Char('=');
+        }
+        void acrescenta(const QSqlQuery &q, QString &texto) const
+        {
+            for (int c = 0; c < m_nomes.size(); ++c) {
+                const QString valor = q.value(c).toString();
+                if (!valor.isEmpty())
+                    texto += m_nomes.at(c) + valor + QLatin1Char('\n');
+            }
+        }
+
+    private:
+        QStringList m_nomes;
+    };
 
 private:
     QSqlQuery m_q;

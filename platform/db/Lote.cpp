@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -294,11 +295,52 @@ bool mesmoValor(const Param *a, const Param *b)
     return a->type == b->type && a->value.metaType() == b->value.metaType() && a->value == b->value;
 }
 
+// The keys as one PostgreSQL array literal ("{1,2,\"a b\"}"), when every key is a whole number or a text (or
+// null); nothing for keys of other types, which go in a list.
+std::optional<QString> arrayDeChaves(const std::vector<Params> &linhas, const QString &nome)
+{
+    QString array(QLatin1Char('{'));
+    for (std::size_t k = 0; k < linhas.size(); ++k) {
+        if (k > 0)
+            array += QLatin1Char(',');
+        const Param *p = linhas[k].find(nome);
+        const QVariant v = p ? normalizedValue(*p) : QVariant();
+        if (v.isNull()) {
+            array += QStringLiteral("NULL");
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            array += QString::number(v.toLongLong());
+            break;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || d != std::trunc(d) || std::abs(d) > 9.0e15)
+                return std::nullopt;
+            array += QString::number(qlonglong(d));
+            break;
+        }
+        case QMetaType::QString: {
+            QString t = v.toString();
+            t.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+            array += QLatin1Char('"') + t + QLatin1Char('"');
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return array + QLatin1Char('}');
+}
+
 // The one "UPDATE tabela SET c = :c WHERE k = :k AND ... AND outra IN (...)" that does what the rows' single-row
 // statements do, when there are several rows, all with the same values but in one key, and few enough for one
 // list; the list filled up to a power of two by repeating its last value (which changes no row), so that the
-// statement has a handful of texts.
-std::optional<std::pair<QString, Params>> umaAtualizacao(const QString &tabela, const QStringList &chaves, const QStringList &colunas,
+// statement has a handful of texts. On PostgreSQL the keys go as one array ("outra = ANY(:lista)"): one text for
+// any number of rows, and the plan the server keeps for it finds the rows through the key's index (with a list
+// of parameters, a plan kept while the table was small compares every row of the grown table with every key).
+std::optional<std::pair<QString, Params>> umaAtualizacao(Backend backend, const QString &tabela, const QStringList &chaves, const QStringList &colunas,
                                                          const std::vector<Params> &linhas)
 {
     constexpr std::size_t kMaisLinhas = 1024;
@@ -330,6 +372,13 @@ std::optional<std::pair<QString, Params>> umaAtualizacao(const QString &tabela, 
         condicoes << n + QStringLiteral(" = :") + n;
         if (const Param *v = primeira.find(n))
             p.set(n, v->value, v->type);
+    }
+    const std::optional<QString> array = backend == Backend::PostgreSQL ? arrayDeChaves(linhas, varia) : std::nullopt;
+    if (array) {
+        const QString n = varia + QStringLiteral("__LISTA");
+        condicoes << varia + QStringLiteral(" = ANY(:") + n + QLatin1Char(')');
+        p.set(n, *array, ParamType::String);
+        return std::pair{QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))), p};
     }
     std::size_t tamanho = 1;
     while (tamanho < linhas.size())
@@ -380,7 +429,7 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
     // Rows that set the same values and differ only in their last key are one statement, the last key an IN
     // list. One statement changes all of them or none; when it fails, the rows go one statement each below,
     // for the failing row's own error.
-    if (const auto uma = umaAtualizacao(tabela, chaves, colunas, unicas)) {
+    if (const auto uma = umaAtualizacao(c.backend(), tabela, chaves, colunas, unicas)) {
         try {
             return c.execute(uma->first, uma->second);
         } catch (const DatabaseError &) {

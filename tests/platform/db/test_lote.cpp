@@ -406,6 +406,33 @@ TEST_F(LoteTest, RowsSettingTheSameValuesAreChangedTogetherAndAFailureIsTheRowsO
     }
 }
 
+// Rows found by a text key that set the same value: the texts an array of keys must quote (a quote, a
+// backslash, a comma, braces, blanks at the ends, the word NULL), keys given as whole numbers in doubles, and
+// keys of no row; exactly the named rows change, on both backends.
+TEST_F(LoteTest, RowsFoundByTextsOrNumbersSettingTheSameValueAreTheNamedOnes)
+{
+    const QStringList nomes{QStringLiteral("a\"b"), QStringLiteral("c\\d"), QStringLiteral("e,f"), QStringLiteral("{g}"), QStringLiteral(" h "),
+                            QStringLiteral("NULL"), QStringLiteral("comum")};
+    for (int id = 1; id <= nomes.size(); ++id)
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, 5)"),
+                   Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), nomes.at(id - 1)));
+    // By name: all but "comum", and two names of no row.
+    std::vector<Params> porNome;
+    for (const QString &n : nomes.mid(0, 6) + QStringList{QStringLiteral("a"), QStringLiteral("h")})
+        porNome.push_back(Params{}.set(QStringLiteral("NOME"), n, ParamType::String).set(QStringLiteral("VALOR"), 9.5, ParamType::Float));
+    EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("NOME")}, {QStringLiteral("VALOR")}, porNome), 6);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE WHERE VALOR = 5")).toString(), QStringLiteral("comum"));
+    // By key, the keys as doubles (as the module's keys come): 2 and 7, and 70, which is no row.
+    std::vector<Params> porChave;
+    for (const double id : {2.0, 7.0, 70.0})
+        porChave.push_back(Params{}.set(QStringLiteral("ID"), id, ParamType::Float).set(QStringLiteral("VALOR"), 1.25, ParamType::Float));
+    EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, {QStringLiteral("VALOR")}, porChave), 2);
+    const ResultSet r = c->query(QStringLiteral("SELECT ID FROM KORVA.LOTE_TESTE WHERE VALOR = 1.25 ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toInt(), 2);
+    EXPECT_EQ(r.value(1, 0).toInt(), 7);
+}
+
 TEST_F(LoteTest, AValueRefusedBeforeItIsSentLeavesNoneOfTheBatchOnPostgres)
 {
     if (c->backend() != Backend::PostgreSQL)

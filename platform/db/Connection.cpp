@@ -332,6 +332,46 @@ QDateTime parseDateTime(const QString &s)
 
 namespace {
 
+// Binds `v` to parameter `i` (from 1) of `stmt` as the driver binds it: null, an integer, a double, bytes, or a
+// text (a date as the layer's text).
+void bindSqlite(sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(stmt, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QByteArray t = (v.typeId() == QMetaType::QDate ? sqliteDateText(v.toDate().startOfDay()) : sqliteDateText(v.toDateTime())).toUtf8();
+        sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString t = v.toString();
+        sqlite3_bind_text16(stmt, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
 QVariant sqliteBindValue(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
@@ -973,6 +1013,29 @@ int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &stat
                 prepared[s].emplace(*cache, e);
             }
             QSqlQuery &q = *prepared[s]->entry->query;
+            // The values bound to the library's statement itself and the statement stepped there: the driver's
+            // positional binding names every placeholder anew for every value (most of a batch's time).
+            const QVariant handle = q.result()->handle();
+            sqlite3_stmt *stmt = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt *const *>(handle.constData())
+                                                                                                       : nullptr;
+            if (stmt && sqlite3_bind_parameter_count(stmt) == int(t.parameters.size())) {
+                sqlite3_reset(stmt);
+                for (int i = 0; i < t.parameters.size(); ++i) {
+                    const Param *p = values.find(rows[next + std::size_t(i / perRow)], i % perRow);
+                    bindSqlite(stmt, i + 1, p ? normalizedValue(*p) : QVariant());
+                }
+                const int rc = sqlite3_step(stmt);
+                sqlite3 *h = sqlite3_db_handle(stmt);
+                if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                    const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+                    const QString code = QString::number(sqlite3_extended_errcode(h));
+                    sqlite3_reset(stmt);
+                    throw DatabaseError(message, single.sql, code);
+                }
+                changed += sqlite3_changes(h);
+                sqlite3_reset(stmt);
+                continue;
+            }
             for (int i = 0; i < t.parameters.size(); ++i) {
                 const Param *p = values.find(rows[next + std::size_t(i / perRow)], i % perRow);
                 q.bindValue(i, sqliteBindValue(p ? normalizedValue(*p) : QVariant()));

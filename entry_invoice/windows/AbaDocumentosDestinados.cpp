@@ -168,8 +168,10 @@ void AbaDocumentosDestinados::criaAbaImportacao()
             coluna.DisplayFormat = QStringLiteral("###,###,##0.00");
         else if (coluna.FieldName == QLatin1String("CHAVE"))
             coluna.Width = std::max(270, letras.horizontalAdvance(QString(44, QLatin1Char('0'))) + 12);
-        else if (coluna.FieldName == QLatin1String("DTEMISSAO"))
+        else if (coluna.FieldName == QLatin1String("DTEMISSAO")) {
+            coluna.DisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss"); // also an issue at midnight
             coluna.Width = letras.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+        }
     }
     // The manifestation's description: the history button only on a document that has been manifested.
     ui::GridColumn &mde = view_ImportacaoXml->Columns(10);

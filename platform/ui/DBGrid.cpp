@@ -1,6 +1,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include "platform/dataset/Values.h"
+#include "platform/formats/DateTime.h"
 #include "platform/formats/Numbers.h"
 #include "platform/core/Application.h"
 #include "platform/ui/ControlKind.h"
@@ -315,6 +316,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         if (!column.DisplayFormat.isEmpty() && dataset::isNumericType(f->DataType())) {
             const QVariant v = ds->valueAt(record, *f);
             return v.isNull() ? QString() : formats::FormatFloat(column.DisplayFormat, dataset::valueToFloat(v, f->DataType()));
+        }
+        if (!column.DisplayFormat.isEmpty() && dataset::isDateTimeType(f->DataType())) {
+            const QVariant v = ds->valueAt(record, *f);
+            return v.isNull() ? QString() : formats::FormatDateTime(column.DisplayFormat, dataset::valueToDateTime(v, f->DataType()));
         }
         return ds->displayTextAt(record, *f);
     case Qt::EditRole:

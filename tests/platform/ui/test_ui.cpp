@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace korva;
 using namespace korva::dataset;
 using namespace korva::ui;
@@ -177,6 +179,33 @@ TEST(DBEditTest, F3OpensTheLookupOnlyWhenItsButtonIsEnabledAndLockedFieldsTakeTh
     ds->Prior();
     edit->setEnabled(false);
     EXPECT_EQ(edit->palette().color(QPalette::Base), clMenu());
+}
+
+// A date column shows a time of midnight only when its column's picture asks for the hour (the classic
+// date text drops it); a picture of a date column applies to every row, a null stays empty.
+TEST(DBGridTest, AColumnsPictureShowsTheHourOfADateAlsoAtMidnight)
+{
+    auto ds = products();
+    const QDate dia(2026, 12, 20);
+    for (const auto &[linha, hora] : {std::pair{1, QTime(0, 0)}, std::pair{2, QTime(9, 5, 7)}}) {
+        ds->SetRecNo(linha);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("DATA")).SetAsDateTime(QDateTime(dia, hora));
+        ds->Post();
+    }
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    grid->SetDataSource(&source);
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    const int data = 4;
+    EXPECT_EQ(m->index(0, data).data().toString(), QStringLiteral("20/12/2026"));
+    EXPECT_EQ(m->index(1, data).data().toString(), QStringLiteral("20/12/2026 09:05:07"));
+    grid->Columns(data).DisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn:ss");
+    EXPECT_EQ(m->index(0, data).data().toString(), QStringLiteral("20/12/2026 00:00:00"));
+    EXPECT_EQ(m->index(1, data).data().toString(), QStringLiteral("20/12/2026 09:05:07"));
+    EXPECT_EQ(m->index(2, data).data().toString(), QString());
 }
 
 TEST(DBGridTest, ShowsAndFollowsTheRowsAndReflectsCancel)

@@ -332,6 +332,13 @@ QDateTime parseDateTime(const QString &s)
 
 namespace {
 
+// The library's statement behind a prepared query of the driver; null when the driver hands out none.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &q)
+{
+    const QVariant h = q.result()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt *const *>(h.constData()) : nullptr;
+}
+
 // Binds `v` to parameter `i` (from 1) of `stmt` as the driver binds it: null, an integer, a double, bytes, or a
 // text (a date as the layer's text).
 void bindSqlite(sqlite3_stmt *stmt, int i, const QVariant &v)
@@ -825,10 +832,9 @@ public:
     {
         QVector<ColumnType> declared;
         QVector<int> lengths;
-        const QVariant hv = q.result()->handle();
-        if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
-            m_stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
-            const int n = m_stmt ? sqlite3_column_count(m_stmt) : 0;
+        m_stmt = sqliteStatement(q);
+        if (m_stmt) {
+            const int n = sqlite3_column_count(m_stmt);
             declared.resize(n);
             lengths.resize(n);
             for (int i = 0; i < n; ++i) {
@@ -1015,9 +1021,7 @@ int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &stat
             QSqlQuery &q = *prepared[s]->entry->query;
             // The values bound to the library's statement itself and the statement stepped there: the driver's
             // positional binding names every placeholder anew for every value (most of a batch's time).
-            const QVariant handle = q.result()->handle();
-            sqlite3_stmt *stmt = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt *const *>(handle.constData())
-                                                                                                       : nullptr;
+            sqlite3_stmt *stmt = sqliteStatement(q);
             if (stmt && sqlite3_bind_parameter_count(stmt) == int(t.parameters.size())) {
                 sqlite3_reset(stmt);
                 for (int i = 0; i < t.parameters.size(); ++i) {

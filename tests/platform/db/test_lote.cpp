@@ -416,9 +416,9 @@ TEST_F(LoteTest, RowsFoundByTextsOrNumbersSettingTheSameValueAreTheNamedOnes)
     for (int id = 1; id <= nomes.size(); ++id)
         c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, 5)"),
                    Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), nomes.at(id - 1)));
-    // By name: all but "comum", and two names of no row.
+    // By name: all but "comum", two names of no row and no name (a null key, which finds no row).
     std::vector<Params> porNome;
-    for (const QString &n : nomes.mid(0, 6) + QStringList{QStringLiteral("a"), QStringLiteral("h")})
+    for (const QString &n : nomes.mid(0, 6) + QStringList{QStringLiteral("a"), QStringLiteral("h"), QString()})
         porNome.push_back(Params{}.set(QStringLiteral("NOME"), n, ParamType::String).set(QStringLiteral("VALOR"), 9.5, ParamType::Float));
     EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("NOME")}, {QStringLiteral("VALOR")}, porNome), 6);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE WHERE VALOR = 5")).toString(), QStringLiteral("comum"));

@@ -98,7 +98,18 @@ QString valorTexto(const QVariant &v)
 
 bool valorVazio(const QVariant &v)
 {
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return false; // a number's text is never blank: not written out to be looked at
+    default:
+        return v.toString().trimmed().isEmpty();
+    }
 }
 
 QVariant numeroOuNulo(const QVariant &v)

@@ -95,41 +95,105 @@ QString expressao(const QString &coluna, bool insere)
     return QLatin1Char(':') + origem;
 }
 
-QVariant valorParametro(const QString &coluna, const QVariant &v)
+// How a column's value is bound: as a number (the default), a text or a date.
+enum class TipoColuna { Numero, Texto, Data };
+
+TipoColuna tipoColuna(const QString &coluna)
+{
+    if (colunasTexto().contains(coluna))
+        return TipoColuna::Texto;
+    if (colunasData().contains(coluna))
+        return TipoColuna::Data;
+    return TipoColuna::Numero;
+}
+
+QVariant valorParametro(TipoColuna tipo, const QVariant &v)
 {
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
         return QVariant();
-    if (colunasTexto().contains(coluna))
+    switch (tipo) {
+    case TipoColuna::Texto:
         return v.toString();
-    if (colunasData().contains(coluna))
+    case TipoColuna::Data:
         return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : QVariant(v.toDateTime());
+    case TipoColuna::Numero:
+        break;
+    }
     return valorNumero(v);
 }
 
-ParamType tipoParametro(const QString &coluna)
+ParamType tipoParametro(TipoColuna tipo)
 {
-    if (colunasTexto().contains(coluna))
+    switch (tipo) {
+    case TipoColuna::Texto:
         return ParamType::String;
-    if (colunasData().contains(coluna))
+    case TipoColuna::Data:
         return ParamType::DateTime;
+    case TipoColuna::Numero:
+        break;
+    }
     return ParamType::Float;
+}
+
+// The item's columns with how each is bound, in the statements' order, and their positions in the order of
+// their names (a record's own order): a record's values are then found in one pass over both.
+struct ColunasParametro
+{
+    struct Coluna
+    {
+        QString nome;
+        TipoColuna tipo;
+    };
+    std::vector<Coluna> colunas;
+    std::vector<std::size_t> porNome;
+};
+
+const ColunasParametro &colunasParametro()
+{
+    static const ColunasParametro c = [] {
+        ColunasParametro r;
+        for (const QString &coluna : ColunasItemEntrada())
+            r.colunas.push_back({coluna, tipoColuna(coluna)});
+        r.porNome.resize(r.colunas.size());
+        for (std::size_t i = 0; i < r.porNome.size(); ++i)
+            r.porNome[i] = i;
+        std::sort(r.porNome.begin(), r.porNome.end(), [&](std::size_t a, std::size_t b) { return r.colunas[a].nome < r.colunas[b].nome; });
+        return r;
+    }();
+    return c;
 }
 
 // The parameters of the item's statements: every column, the release copies (their column's value when
 // the record has no copy) and the old key.
 Params parametrosItem(const Registro &item, const Registro &antigo)
 {
+    // The record's value of each column, found walking the record and the columns' names together (both
+    // sorted the same way): a save of many items builds this list for each.
+    const ColunasParametro &cp = colunasParametro();
+    std::vector<const QVariant *> valores(cp.colunas.size(), nullptr);
+    auto it = item.constBegin();
+    for (std::size_t i : cp.porNome) {
+        const QString &nome = cp.colunas[i].nome;
+        while (it != item.constEnd() && it.key() < nome)
+            ++it;
+        if (it == item.constEnd())
+            break;
+        if (it.key() == nome)
+            valores[i] = &it.value();
+    }
     // The columns' names, their copies' ("...1") and the old key's differ from one another: each is added without
-    // searching those before it (a save of many items builds this list for each).
+    // searching those before it.
     Params p;
-    p.reserve(int(ColunasItemEntrada().size()) + 8);
-    for (const QString &coluna : ColunasItemEntrada())
-        p.add(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
-    for (auto it = colunasDeCopia().constBegin(); it != colunasDeCopia().constEnd(); ++it) {
-        if (!it.value().endsWith(QLatin1Char('1')))
+    p.reserve(int(cp.colunas.size()) + 8);
+    for (std::size_t i = 0; i < cp.colunas.size(); ++i) {
+        const ColunasParametro::Coluna &coluna = cp.colunas[i];
+        p.add(coluna.nome, valores[i] ? valorParametro(coluna.tipo, *valores[i]) : QVariant(), tipoParametro(coluna.tipo));
+    }
+    for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
+        if (!c.value().endsWith(QLatin1Char('1')))
             continue;
-        const QVariant v = item.contains(it.value()) ? item.value(it.value()) : item.value(it.key());
-        p.add(it.value(), valorParametro(it.key(), v), ParamType::Float);
+        const QVariant v = item.contains(c.value()) ? item.value(c.value()) : item.value(c.key());
+        p.add(c.value(), valorParametro(tipoColuna(c.key()), v), ParamType::Float);
     }
     const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
                                                                                     : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
@@ -137,21 +201,62 @@ Params parametrosItem(const Registro &item, const Registro &antigo)
     return p;
 }
 
-double n(const Registro &r, const char *coluna)
+// A column named by a literal (u"NOME"), without copying it: the checks of many items look up the same
+// columns for each.
+template <std::size_t N>
+QString nomeColuna(const char16_t (&nome)[N])
 {
-    return valorNumero(r.value(QString::fromLatin1(coluna)));
+    return QString::fromRawData(reinterpret_cast<const QChar *>(nome), qsizetype(N - 1));
 }
-QString t(const Registro &r, const char *coluna)
+
+double n(const Registro &r, const QString &coluna)
 {
-    return valorTexto(r.value(QString::fromLatin1(coluna)));
+    return valorNumero(r.value(coluna));
 }
-bool nulo(const Registro &r, const char *coluna)
+QString t(const Registro &r, const QString &coluna)
 {
-    return valorVazio(r.value(QString::fromLatin1(coluna)));
+    return valorTexto(r.value(coluna));
 }
-void poe(Registro &r, const char *coluna, const QVariant &v)
+bool nulo(const Registro &r, const QString &coluna)
 {
-    r.insert(QString::fromLatin1(coluna), v);
+    return valorVazio(r.value(coluna));
+}
+void poe(Registro &r, const QString &coluna, const QVariant &v)
+{
+    r.insert(coluna, v);
+}
+template <std::size_t N>
+double n(const Registro &r, const char16_t (&nome)[N])
+{
+    return n(r, nomeColuna(nome));
+}
+template <std::size_t N>
+QString t(const Registro &r, const char16_t (&nome)[N])
+{
+    return t(r, nomeColuna(nome));
+}
+template <std::size_t N>
+bool nulo(const Registro &r, const char16_t (&nome)[N])
+{
+    return nulo(r, nomeColuna(nome));
+}
+template <std::size_t N>
+void poe(Registro &r, const char16_t (&nome)[N], const QVariant &v)
+{
+    poe(r, nomeColuna(nome), v);
+}
+// Columns named in lists of names (a loop over several).
+double n(const Registro &r, const char *nome)
+{
+    return n(r, QString::fromLatin1(nome));
+}
+bool nulo(const Registro &r, const char *nome)
+{
+    return nulo(r, QString::fromLatin1(nome));
+}
+void poe(Registro &r, const char *nome, const QVariant &v)
+{
+    poe(r, QString::fromLatin1(nome), v);
 }
 
 void foca(ContextoItemEntrada &ctx, const QString &campo)
@@ -480,13 +585,13 @@ Registro novoItem(double chave, const ResultSet &ultimo, const NotaItens &nota, 
     Registro item;
     // 2. The category's credits; with no category row ICMS is credited and IPI is not.
     const bool semCategoria = categoria.creditaIcms.isNull() && categoria.creditaIpi.isNull();
-    poe(item, "CREDITA_ICMS", semCategoria ? QStringLiteral("1") : numeroCurto(valorNumero(categoria.creditaIcms)));
-    poe(item, "CREDITA_IPI", semCategoria ? QStringLiteral("0") : numeroCurto(valorNumero(categoria.creditaIpi)));
+    poe(item, u"CREDITA_ICMS", semCategoria ? QStringLiteral("1") : numeroCurto(valorNumero(categoria.creditaIcms)));
+    poe(item, u"CREDITA_IPI", semCategoria ? QStringLiteral("0") : numeroCurto(valorNumero(categoria.creditaIpi)));
     // 3.
-    poe(item, "CREDITA_PIS", QStringLiteral("0"));
-    poe(item, "CREDITA_COFINS", QStringLiteral("0"));
-    poe(item, "SEQUENCIAL_NOTA_ENTRADA", nota.sequencialNotaEntrada);
-    poe(item, "SEQUENCIAL_ITEM_ENTRADA", chave);
+    poe(item, u"CREDITA_PIS", QStringLiteral("0"));
+    poe(item, u"CREDITA_COFINS", QStringLiteral("0"));
+    poe(item, u"SEQUENCIAL_NOTA_ENTRADA", nota.sequencialNotaEntrada);
+    poe(item, u"SEQUENCIAL_ITEM_ENTRADA", chave);
     // 4. and 5.
     for (const char *coluna :
          {"VALOR_UNITARIO_ITEM", "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM", "VALOR_MERCADORIA", "VALOR_BASE_DEPRECIACAO_BEM",
@@ -502,33 +607,33 @@ Registro novoItem(double chave, const ResultSet &ultimo, const NotaItens &nota, 
           "LIBERA_VALOR_DESONERACAO1", "VALOR_ICMS_DESTACADO_NFE", "ALIQUOTA_ESTADO_ORIGEM", "VALOR_DIFERENCIAL_ALIQUOTA", "QBCMONORETEN",
           "ADREMICMSRETEN", "VICMSMONORETEN", "QBCMONORET", "ADREMICMSRET", "VICMSMONORET", "PERCENTUAL_DESTINO", "PREV_POSSUI_CONTRIBUICAO"})
         poe(item, coluna, 0.0);
-    poe(item, "APLICACAO_DIRETA", QStringLiteral("0"));
+    poe(item, u"APLICACAO_DIRETA", QStringLiteral("0"));
     for (const char *coluna : {"CALCULAR_DEPRECIACAO", "TPVIA_TRANSPORTE_INTERMEDIARIO", "IMPORT_TIPO_INTERMEDIADOR"})
         poe(item, coluna, 1.0);
-    poe(item, "MOTREDADREM", 9.0);
+    poe(item, u"MOTREDADREM", 9.0);
     // 6.
-    poe(item, "CREDITA_DIFERENCIAL_ALIQUOTA", categoria.creditaDiferencialAliquota);
+    poe(item, u"CREDITA_DIFERENCIAL_ALIQUOTA", categoria.creditaDiferencialAliquota);
     // 7.
     if (nota.codigoPais != 55 && nota.codigoPaisEmpresa != 5860)
-        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+        poe(item, u"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
     // 8.
     if (nota.importacao == 1)
-        poe(item, "TIPO_DI", 0.0);
+        poe(item, u"TIPO_DI", 0.0);
     // 9. The nature and ICMS CST of the invoice's last item.
     if (!ultimo.isEmpty()) {
         if (!ultimo.value(0, 0).isNull()) {
-            poe(item, "CODIGO_NATUREZA_OPERACAO", ultimo.value(0, 0));
+            poe(item, u"CODIGO_NATUREZA_OPERACAO", ultimo.value(0, 0));
             if (ctx.verificaCfop)
                 ctx.verificaCfop(item);
         }
         if (!ultimo.value(0, 1).isNull())
-            poe(item, "CODIGO_SITUACAO_TRIBUTARIA", ultimo.value(0, 1));
+            poe(item, u"CODIGO_SITUACAO_TRIBUTARIA", ultimo.value(0, 1));
     }
     // 10.
-    poe(item, "SITUACAO_TRIBUTARIA_PIS", QStringLiteral("70"));
-    poe(item, "SITUACAO_TRIBUTARIA_COFINS", QStringLiteral("70"));
+    poe(item, u"SITUACAO_TRIBUTARIA_PIS", QStringLiteral("70"));
+    poe(item, u"SITUACAO_TRIBUTARIA_COFINS", QStringLiteral("70"));
     if (nota.codigoPaisEmpresa == 5860)
-        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+        poe(item, u"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
     return item;
 }
 
@@ -542,9 +647,9 @@ const QString &sqlQuantidadeConvertida()
 Params parametrosQuantidade(const Registro &item)
 {
     return Params{}
-        .set(QStringLiteral("MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
-        .set(QStringLiteral("QUANTIDADE"), n(item, "QUANTIDADE_UND"), ParamType::Float)
-        .set(QStringLiteral("UNIDADE"), t(item, "UNIDADE_ENTRADA"), ParamType::String);
+        .set(QStringLiteral("MATERIAL"), t(item, u"CODIGO_MATERIAL"), ParamType::String)
+        .set(QStringLiteral("QUANTIDADE"), n(item, u"QUANTIDADE_UND"), ParamType::Float)
+        .set(QStringLiteral("UNIDADE"), t(item, u"UNIDADE_ENTRADA"), ParamType::String);
 }
 
 // The warehouse of the company where the material is stocked, with the stock row's flag.
@@ -619,7 +724,7 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
     // The warehouses: the stock rows of the items' materials in each of their warehouses.
     std::map<double, QVariantList> materiaisPorAlmoxarifado;
     for (const GravacaoItem *g : itens)
-        materiaisPorAlmoxarifado[n(g->item, "CODIGO_ALMOXARIFADO")] << numeroCurto(n(g->item, "CODIGO_MATERIAL"));
+        materiaisPorAlmoxarifado[n(g->item, u"CODIGO_ALMOXARIFADO")] << numeroCurto(n(g->item, u"CODIGO_MATERIAL"));
     std::map<std::pair<double, QString>, ResultSet> achados;
     for (const auto &[almoxarifado, materiais] : materiaisPorAlmoxarifado)
         db::consultaEmLista(c, sqlAlmoxarifado(QStringLiteral("IN (:materiais)")), QStringLiteral("materiais"), materiais, ParamType::String,
@@ -634,8 +739,8 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
                                 rs.appendRow(linha.mid(0, 3));
                             });
     for (const GravacaoItem *g : itens) {
-        const double almoxarifado = n(g->item, "CODIGO_ALMOXARIFADO");
-        const double material = n(g->item, "CODIGO_MATERIAL");
+        const double almoxarifado = n(g->item, u"CODIGO_ALMOXARIFADO");
+        const double material = n(g->item, u"CODIGO_MATERIAL");
         const auto it = achados.find({almoxarifado, numeroCurto(material)});
         lidas.guarda(sqlAlmoxarifado({}), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
     }
@@ -664,8 +769,8 @@ std::vector<Registro> NovosItens(db::Connection &c, int quantos, const NotaItens
 
 void EditaItem(Registro &item, const NotaItens &nota)
 {
-    if (nota.codigoPais != 55 && nota.codigoPaisEmpresa != 5860 && nulo(item, "SITUACAO_TRIBUTARIA_IPI"))
-        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+    if (nota.codigoPais != 55 && nota.codigoPaisEmpresa != 5860 && nulo(item, u"SITUACAO_TRIBUTARIA_IPI"))
+        poe(item, u"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
 }
 
 void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, const NotaItens &nota, const CategoriaItens &categoria,
@@ -674,11 +779,11 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
     (void)nota;
     // 1. The quantity in the stock unit.
     const QVariant qtde = db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
-    poe(item, "QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
+    poe(item, u"QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
     // 2. The batches' quantity.
-    if (t(item, "UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
-        const std::optional<double> lote = ctx.quantidadeLote(n(item, "SEQUENCIAL_ITEM_ENTRADA"));
-        if (lote.value_or(0.0) != n(item, "QUANTIDADE_UND")) {
+    if (t(item, u"UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
+        const std::optional<double> lote = ctx.quantidadeLote(n(item, u"SEQUENCIAL_ITEM_ENTRADA"));
+        if (lote.value_or(0.0) != n(item, u"QUANTIDADE_UND")) {
             if (!ctx.vImportacaoMultiCTe) {
                 core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
                 Abort();
@@ -688,22 +793,22 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
         }
     }
     // 3. Asset brand and model.
-    if (!nulo(item, "CODIGO_MARCA_BEM"))
-        poe(item, "ID_MARCA_BEM", globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.MARCA_BEM"), QStringLiteral("ID_MARCA_BEM"),
+    if (!nulo(item, u"CODIGO_MARCA_BEM"))
+        poe(item, u"ID_MARCA_BEM", globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.MARCA_BEM"), QStringLiteral("ID_MARCA_BEM"),
                                                            QStringLiteral("CODIGO_MARCA_BEM"), {}, item.value(QStringLiteral("CODIGO_MARCA_BEM"))));
-    if (!nulo(item, "CODIGO_MODELO_BEM"))
-        poe(item, "ID_MODELO_BEM",
+    if (!nulo(item, u"CODIGO_MODELO_BEM"))
+        poe(item, u"ID_MODELO_BEM",
             globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.MODELO_BEM"), QStringLiteral("ID_MODELO_BEM"), QStringLiteral("CODIGO_MODELO_BEM"),
                                      QStringLiteral("ID_MARCA_BEM = :ID_MARCA_BEM"), item.value(QStringLiteral("CODIGO_MODELO_BEM")),
-                                     Params{}.set(QStringLiteral("ID_MARCA_BEM"), n(item, "ID_MARCA_BEM"), ParamType::Float)));
+                                     Params{}.set(QStringLiteral("ID_MARCA_BEM"), n(item, u"ID_MARCA_BEM"), ParamType::Float)));
     // 4. Assets.
     if (ctx.controlePatrimonial == 1) {
-        if (!nulo(item, "ID_CATEGORIA_BEM"))
-            poe(item, "CALCULAR_DEPRECIACAO",
+        if (!nulo(item, u"ID_CATEGORIA_BEM"))
+            poe(item, u"CALCULAR_DEPRECIACAO",
                 globals::BuscaValorCampo(QStringLiteral("korva_fis.categoria"), QStringLiteral("calcular_depreciacao"), QStringLiteral("id_categoria"),
                                          {}, item.value(QStringLiteral("ID_CATEGORIA_BEM"))));
-        if (n(item, "GERAR_CIAP_BEM") == 0)
-            poe(item, "VALOR_BASE_CIAP_BEM", 0.0);
+        if (n(item, u"GERAR_CIAP_BEM") == 0)
+            poe(item, u"VALOR_BASE_CIAP_BEM", 0.0);
     }
     // 5. ICMS ST, unless the category is reimbursed.
     if (categoria.ressarcimentoSt == 0) {
@@ -711,44 +816,44 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
                                              QStringLiteral(" select st.substituicao_tributaria \n"
                                                             "   from korva_fis.situacao_tributaria st \n"
                                                             " where st.codigo_situacao_tributaria = :situacao_icms "),
-                                             Params{}.set(QStringLiteral("situacao_icms"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String))
+                                             Params{}.set(QStringLiteral("situacao_icms"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String))
                                 .scalar();
         if (valorNumero(st) == 1) {
-            if (n(item, "BASE_CALCULO_ICMS_ST") == 0)
+            if (n(item, u"BASE_CALCULO_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Base Calculo ICMS ST "), core::mtError, QStringLiteral("BASE_CALCULO_ICMS_ST"));
-            if (n(item, "ALIQUOTA_ICMS_ST") == 0)
+            if (n(item, u"ALIQUOTA_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Aliquota ICMS ST "), core::mtError, QStringLiteral("ALIQUOTA_ICMS_ST"));
-            if (n(item, "VALOR_ICMS_ST") == 0)
+            if (n(item, u"VALOR_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Valor ICMS ST "), core::mtError, QStringLiteral("VALOR_ICMS_ST"));
-            poe(item, "FORMATO_ICMS_ST_RETIDO", QVariant());
+            poe(item, u"FORMATO_ICMS_ST_RETIDO", QVariant());
             for (const char *coluna : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
                 poe(item, coluna, 0.0);
         } else {
             for (const char *coluna : {"BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST"})
                 poe(item, coluna, 0.0);
-            const double formato = n(item, "FORMATO_ICMS_ST_RETIDO");
+            const double formato = n(item, u"FORMATO_ICMS_ST_RETIDO");
             if (formato == 2 || item.value(QStringLiteral("VALOR_ICMS_ST")).isNull())
-                poe(item, "VALOR_ICMS_ST", 0.0);
+                poe(item, u"VALOR_ICMS_ST", 0.0);
             const QString campo = QStringLiteral("FORMATO_ICMS_ST_RETIDO");
-            if (n(item, "VALOR_ICMS_ST") > 0 && formato != 1 && formato != 2)
+            if (n(item, u"VALOR_ICMS_ST") > 0 && formato != 1 && formato != 2)
                 recusa(ctx, QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é Obrigatório Informar o Formato!"),
                        core::mtError, campo);
-            if (formato == 2 && (n(item, "BASE_CALCULO_ICMS_ST_RETIDO") == 0 || n(item, "ALIQUOTA_ICMS_ST_RETIDO") == 0))
+            if (formato == 2 && (n(item, u"BASE_CALCULO_ICMS_ST_RETIDO") == 0 || n(item, u"ALIQUOTA_ICMS_ST_RETIDO") == 0))
                 recusa(ctx,
                        QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada no Estabecimento, "
                                       "é Obrigatório Informar Base de Calculo, Aliquota e Valor!"),
                        core::mtError, campo);
-            if ((formato == 1 || formato == 2) && n(item, "VALOR_ICMS_ST_RETIDO") == 0)
+            if ((formato == 1 || formato == 2) && n(item, u"VALOR_ICMS_ST_RETIDO") == 0)
                 recusa(ctx, QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório Informar o valor de ICMS ST!"),
                        core::mtError, campo);
         }
     }
     // 6. PIS and COFINS.
-    poe(item, "SITUACAO_TRIBUTARIA_COFINS", item.value(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")));
-    poe(item, "ALIQUOTA_PIS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_PIS")));
-    poe(item, "ALIQUOTA_COFINS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_COFINS")));
-    if (n(item, "VALOR_ICMS_DESTACADO_NFE") == 0)
-        poe(item, "BASE_CALCULO_COFINS", item.value(QStringLiteral("BASE_CALCULO_PIS")));
+    poe(item, u"SITUACAO_TRIBUTARIA_COFINS", item.value(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")));
+    poe(item, u"ALIQUOTA_PIS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_PIS")));
+    poe(item, u"ALIQUOTA_COFINS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_COFINS")));
+    if (n(item, u"VALOR_ICMS_DESTACADO_NFE") == 0)
+        poe(item, u"BASE_CALCULO_COFINS", item.value(QStringLiteral("BASE_CALCULO_PIS")));
 }
 
 bool Verifica_RateioItem(db::Connection &c, const Registro &item, const NotaItens &nota, const CategoriaItens &categoria,
@@ -767,20 +872,20 @@ bool Verifica_RateioItem(db::Connection &c, const Registro &item, const NotaIten
                                             "  and  codigo_material = :codigo_material\n"
                                             "  and  codigo_almoxarifado = :codigo_almoxarifado");
     const QString quebra = QStringLiteral("\r\n");
-    if (n(item, "VALOR_MERCADORIA") != 0) {
-        double v = n(item, "VALOR_TOTAL");
+    if (n(item, u"VALOR_MERCADORIA") != 0) {
+        double v = n(item, u"VALOR_TOTAL");
         if (nota.descontos > 0 && nota.totalProdutos + nota.valorServico > 0)
-            v -= n(item, "DESCONTO_NOTA");
-        v += n(item, "VALOR_FRETE") + n(item, "DESPESAS_ACESSORIAS");
-        if (!(n(item, "VALOR_ICMS_ST") > 0))
-            v += n(item, "VALOR_ICMS_ST_RETIDO");
+            v -= n(item, u"DESCONTO_NOTA");
+        v += n(item, u"VALOR_FRETE") + n(item, u"DESPESAS_ACESSORIAS");
+        if (!(n(item, u"VALOR_ICMS_ST") > 0))
+            v += n(item, u"VALOR_ICMS_ST_RETIDO");
         const ResultSet r = c.query(QStringLiteral("SELECT /*PRG #1754*/ COALESCE(SUM(VALOR),0) TOTAL, SUM(COALESCE(QUANTIDADE_OS_MANUTENCAO,0)) "
                                                    "QUANTIDADE_OS_MANUTENCAO FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA \n") +
                                         condicao,
                                     p);
         const double total = valorNumero(r.value(0, 0));
         const QString textoTotal = formataValor(total);
-        const QString textoItem = n(item, "VALOR_TOTAL") != 0 ? formataValor(v) : QString();
+        const QString textoItem = n(item, u"VALOR_TOTAL") != 0 ? formataValor(v) : QString();
         if (textoTotal != textoItem) {
             core::MessageDlg(QStringLiteral("O total do rateio custo ( ") + textoTotal + QStringLiteral(" ) não confere com o ") + quebra +
                                  QStringLiteral("valor da nota ( ") + textoItem + QStringLiteral(" ) !"),
@@ -788,10 +893,10 @@ bool Verifica_RateioItem(db::Connection &c, const Registro &item, const NotaIten
             return true;
         }
         const double quantidadeOs = valorNumero(r.value(0, 1));
-        if (n(item, "QUANTIDADE_CONVERSAO") != quantidadeOs && categoria.exigeOsMntAplicacaoDireta == 1 && nota.situacao != QLatin1String("F")) {
+        if (n(item, u"QUANTIDADE_CONVERSAO") != quantidadeOs && categoria.exigeOsMntAplicacaoDireta == 1 && nota.situacao != QLatin1String("F")) {
             core::MessageDlg(QStringLiteral("A quantidade ( ") + formats::FloatToStr(quantidadeOs) +
                                  QStringLiteral(" ) da ordem de serviço na distribuição não confere com a ") + quebra + QStringLiteral("quantidade do item ( ") +
-                                 formats::FloatToStr(n(item, "QUANTIDADE_CONVERSAO")) + QStringLiteral(" ) ! Por Favor verifique!"),
+                                 formats::FloatToStr(n(item, u"QUANTIDADE_CONVERSAO")) + QStringLiteral(" ) ! Por Favor verifique!"),
                              core::mtError, core::mbOK);
             return false;
         }
@@ -854,13 +959,13 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                   const CategoriaItens &categoria, ContextoItemEntrada &ctx)
 {
     // 1.
-    if (nulo(item, "UTILIZACAO"))
-        poe(item, "UTILIZACAO", QStringLiteral("C"));
+    if (nulo(item, u"UTILIZACAO"))
+        poe(item, u"UTILIZACAO", QStringLiteral("C"));
     // 2. A selection only, or an item without material.
-    if (somenteSelecao(item, antigo, ctx) || nulo(item, "CODIGO_MATERIAL"))
+    if (somenteSelecao(item, antigo, ctx) || nulo(item, u"CODIGO_MATERIAL"))
         return false;
     // 3. The stock quantity.
-    if (!(n(item, "QUANTIDADE_UND") > 0) && (categoria.estoque == 1 || categoria.obrigaOrdemCompra == 1 || categoria.contratoDespesa == 1) &&
+    if (!(n(item, u"QUANTIDADE_UND") > 0) && (categoria.estoque == 1 || categoria.obrigaOrdemCompra == 1 || categoria.contratoDespesa == 1) &&
         categoria.notaComplemento != 1 && categoria.notaTransferenciaIcms != 1)
         recusaLote(ctx,
                    QStringLiteral("Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de conversão(Cadastro do "
@@ -868,50 +973,50 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                    core::mtError, QStringLiteral("QUANTIDADE_CONVERSAO"));
     // 4. Brazil: the nature, the deferral, the PIS/COFINS credit and the CSTs.
     if (nota.codigoPais == 55) {
-        const double cfop = n(item, "CODIGO_NATUREZA_OPERACAO");
+        const double cfop = n(item, u"CODIGO_NATUREZA_OPERACAO");
         if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
             Abort();
-        if (n(item, "ICMS_DIFERIDO") > 100)
+        if (n(item, u"ICMS_DIFERIDO") > 100)
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"));
-        if (n(item, "ICMS_DIFERIDO") < 0)
+        if (n(item, u"ICMS_DIFERIDO") < 0)
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"));
         QString descricao;
-        if (!nulo(item, "CODIGO_BASE_CREDITO")) {
-            if (!items::ValidaBaseCreditoCfop(c, descricao, cfop, n(item, "CODIGO_BASE_CREDITO"), ctx.situacoesLidas))
+        if (!nulo(item, u"CODIGO_BASE_CREDITO")) {
+            if (!items::ValidaBaseCreditoCfop(c, descricao, cfop, n(item, u"CODIGO_BASE_CREDITO"), ctx.situacoesLidas))
                 Abort();
-            poe(item, "DESCRICAO_BASE_CREDITO", descricao);
+            poe(item, u"DESCRICAO_BASE_CREDITO", descricao);
         }
-        if (!nulo(item, "CODIGO_TIPO_CREDITO")) {
-            if (!items::ValidaTipoCreditoCfop(c, descricao, cfop, n(item, "CODIGO_TIPO_CREDITO"), ctx.situacoesLidas))
+        if (!nulo(item, u"CODIGO_TIPO_CREDITO")) {
+            if (!items::ValidaTipoCreditoCfop(c, descricao, cfop, n(item, u"CODIGO_TIPO_CREDITO"), ctx.situacoesLidas))
                 Abort();
-            poe(item, "DESCRICAO_TIPO_CREDITO", descricao);
+            poe(item, u"DESCRICAO_TIPO_CREDITO", descricao);
         }
         items::ValidacaoIcms icms;
-        icms.situacaoTributaria = t(item, "CODIGO_SITUACAO_TRIBUTARIA");
+        icms.situacaoTributaria = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
         icms.validar = true;
-        icms.aliquota = n(item, "ICMS");
-        icms.valor = n(item, "VALOR_ICMS_NFE");
+        icms.aliquota = n(item, u"ICMS");
+        icms.valor = n(item, u"VALOR_ICMS_NFE");
         icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
         icms.transferenciaIcms = categoria.notaTransferenciaIcms;
         if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
             Abort();
         items::ValidacaoIpi ipi;
-        ipi.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_IPI");
+        ipi.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_IPI");
         ipi.validar = true;
-        ipi.aliquota = n(item, "IPI");
-        ipi.valor = n(item, "VALOR_IPI_NFE");
+        ipi.aliquota = n(item, u"IPI");
+        ipi.valor = n(item, u"VALOR_IPI_NFE");
         if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
             Abort();
         items::ValidacaoPisCofins pis;
-        pis.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_PIS");
+        pis.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_PIS");
         pis.validar = true;
-        pis.aliquotaPis = n(item, "ALIQUOTA_PERCENTUAL_PIS");
-        pis.valorPis = n(item, "VALOR_PIS_NFE");
-        pis.aliquotaCofins = n(item, "ALIQUOTA_PERCENTUAL_COFINS");
-        pis.valorCofins = n(item, "VALOR_COFINS_NFE");
+        pis.aliquotaPis = n(item, u"ALIQUOTA_PERCENTUAL_PIS");
+        pis.valorPis = n(item, u"VALOR_PIS_NFE");
+        pis.aliquotaCofins = n(item, u"ALIQUOTA_PERCENTUAL_COFINS");
+        pis.valorCofins = n(item, u"VALOR_COFINS_NFE");
         if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
             Abort();
-        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, "SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor, ctx.situacoesLidas))
+        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, u"SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor, ctx.situacoesLidas))
             Abort();
     }
     // 5. and 6. CIAP and assets (item window).
@@ -920,31 +1025,31 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     if (ctx.dadosBemPatrimonio)
         ctx.dadosBemPatrimonio(item, inserindo);
     // 7.
-    if (t(item, "UF_DESEMBARACO") == QLatin1String("EX"))
+    if (t(item, u"UF_DESEMBARACO") == QLatin1String("EX"))
         recusaLote(ctx, QStringLiteral("UF do desembaraço deve ser diferente de EX!"), core::mtWarning, QStringLiteral("UF_DESEMBARACO"));
     // 8. The unit cost and the taxation kinds (item window).
     if (ctx.recalculaItem)
         ctx.recalculaItem(item);
     // 9. The cost distribution.
     const bool rateioEmMontagem = ctx.rateioEmMontagem && ctx.rateioEmMontagem();
-    if ((categoria.objetoCustoItemNotaEntrada == 1 || n(item, "APLICACAO_DIRETA") == 1) && !rateioEmMontagem &&
+    if ((categoria.objetoCustoItemNotaEntrada == 1 || n(item, u"APLICACAO_DIRETA") == 1) && !rateioEmMontagem &&
         !Verifica_RateioItem(c, item, nota, categoria, ctx))
         Abort();
     // 10. The aggregate asset.
-    if (nulo(item, "CODIGO_AGREGADO")) {
-        poe(item, "DESC_AGREGADO", QVariant());
-        poe(item, "ID_AGREGADO", QVariant());
+    if (nulo(item, u"CODIGO_AGREGADO")) {
+        poe(item, u"DESC_AGREGADO", QVariant());
+        poe(item, u"ID_AGREGADO", QVariant());
     } else if (ctx.bemAgregado) {
         if (const auto bem = ctx.bemAgregado(item.value(QStringLiteral("CODIGO_AGREGADO")))) {
-            poe(item, "DESC_AGREGADO", bem->first);
-            poe(item, "ID_AGREGADO", bem->second);
+            poe(item, u"DESC_AGREGADO", bem->first);
+            poe(item, u"ID_AGREGADO", bem->second);
         }
     }
     // 11. Import documents.
     if (categoria.importacao == 1)
         validaDadosImportacao(item, ctx);
     // 12.
-    if (n(item, "VALOR_UNITARIO") < 0)
+    if (n(item, u"VALOR_UNITARIO") < 0)
         recusaLote(ctx,
                    QStringLiteral("O Custo Médio Unitário não pode ficar negativo!  Por favor, verifique se o o valor de desconto do item não está maior "
                                   "que o Total de Produtos/Serviços!"),
@@ -965,24 +1070,24 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                                                    "   AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL \n"
                                                    "   AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "),
                                     Params{}
-                                        .set(QStringLiteral("CODIGO_MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+                                        .set(QStringLiteral("CODIGO_MATERIAL"), t(item, u"CODIGO_MATERIAL"), ParamType::String)
                                         .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
         if (r.isEmpty())
             recusaLote(ctx, QStringLiteral("O Material deverá pertencer ao Boletim de Ocorrência selecionado! "), core::mtError);
         quebraPeso = int(valorNumero(r.value(0, 0)));
     }
     // 15. CIAP values.
-    if (n(item, "GERAR_CIAP_BEM") != 1) {
-        poe(item, "VALOR_ORIGINAL_CIAP_BEM", 0.0);
+    if (n(item, u"GERAR_CIAP_BEM") != 1) {
+        poe(item, u"VALOR_ORIGINAL_CIAP_BEM", 0.0);
     } else if (ctx.controlePatrimonial == 1) {
         const QString operacao = ctx.vOperacaoControlePatrimonial;
         if (operacao.startsWith(QLatin1Char('A')) || operacao.startsWith(QLatin1Char('R'))) {
-            poe(item, "VALOR_ORIGINAL_CIAP_BEM", item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
+            poe(item, u"VALOR_ORIGINAL_CIAP_BEM", item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
         } else if (operacao.startsWith(QLatin1Char('T'))) {
-            if (n(item, "VALOR_ORIGINAL_CIAP_BEM") == 0)
+            if (n(item, u"VALOR_ORIGINAL_CIAP_BEM") == 0)
                 recusaLote(ctx, QStringLiteral("Por Favor Informe o Valor Original do CIAP!"), core::mtError);
-            if (n(item, "NUMERO_PARCELA_CIAP_BEM") < 48 && !(n(item, "VALOR_BASE_CIAP_BEM") < n(item, "VALOR_ORIGINAL_CIAP_BEM"))) {
-                poe(item, "VALOR_ORIGINAL_CIAP_BEM", 0.0);
+            if (n(item, u"NUMERO_PARCELA_CIAP_BEM") < 48 && !(n(item, u"VALOR_BASE_CIAP_BEM") < n(item, u"VALOR_ORIGINAL_CIAP_BEM"))) {
+                poe(item, u"VALOR_ORIGINAL_CIAP_BEM", 0.0);
                 recusaLote(ctx,
                            QStringLiteral("O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de Parcelas é menor "
                                           "que 48. Por Favor Verifique!"),
@@ -991,15 +1096,15 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         }
     }
     // 16. The remarks in the books.
-    if (n(item, "IMPRIME_OBS_LIVROS") == 1 &&
-        (nulo(item, "IMPRIME_OBS_CST_ICMS_NOTA") || nulo(item, "IMPRIME_OBS_ALIQUOTA_ICMS") || nulo(item, "IMPRIME_OBS_ALIQUOTA_REDUCAO") ||
-         nulo(item, "IMPRIME_OBS_BASE_CALCULO_ICMS") || nulo(item, "IMPRIME_OBS_VALOR_ICMS")))
+    if (n(item, u"IMPRIME_OBS_LIVROS") == 1 &&
+        (nulo(item, u"IMPRIME_OBS_CST_ICMS_NOTA") || nulo(item, u"IMPRIME_OBS_ALIQUOTA_ICMS") || nulo(item, u"IMPRIME_OBS_ALIQUOTA_REDUCAO") ||
+         nulo(item, u"IMPRIME_OBS_BASE_CALCULO_ICMS") || nulo(item, u"IMPRIME_OBS_VALOR_ICMS")))
         recusa(ctx,
                QStringLiteral("Após marcar a opção \"Imprime na OBS. dos Livros\" é obrigatório preencher os campos referente ao ICMS da nota do "
                               "fornecedor!"),
                core::mtError);
     // 17. Boxes and pieces.
-    if (quebraPeso == 0 && categoria.utilizaQuantidadeCaixa == 1 && !(n(item, "QUANTIDADE_CAIXA") > 0)) {
+    if (quebraPeso == 0 && categoria.utilizaQuantidadeCaixa == 1 && !(n(item, u"QUANTIDADE_CAIXA") > 0)) {
         const bool dispensa = categoria.informarQtdeAuxMovEstoque == 1 && !(ctx.itemPedidoEmbarqueL && ctx.itemPedidoEmbarqueL());
         if (!dispensa)
             recusa(ctx,
@@ -1010,43 +1115,43 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                    core::mtError, QStringLiteral("QUANTIDADE_CAIXA"));
     }
     // 18. The warehouse.
-    const QString almoxarifado = validaAlmoxarifado(c, n(item, "CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, "CODIGO_MATERIAL"), ctx.situacoesLidas);
+    const QString almoxarifado = validaAlmoxarifado(c, n(item, u"CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, u"CODIGO_MATERIAL"), ctx.situacoesLidas);
     if (almoxarifado.isEmpty())
         Abort();
-    poe(item, "NOME_ALMOXARIFADO", almoxarifado);
+    poe(item, u"NOME_ALMOXARIFADO", almoxarifado);
     // 19. The import intermediary.
-    if ((ctx.tipoIntermediador == 2 || ctx.tipoIntermediador == 3) && nulo(item, "IMPORT_ID_ENTIDADE_INTER"))
+    if ((ctx.tipoIntermediador == 2 || ctx.tipoIntermediador == 3) && nulo(item, u"IMPORT_ID_ENTIDADE_INTER"))
         recusa(ctx, QStringLiteral("Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"), core::mtWarning,
                QStringLiteral("IMPORT_ID_ENTIDADE_INTER"));
     // 20. The remittance invoice.
     if (categoria.realizaApontamentoRetornoNotaRemessa == 1) {
-        if (n(item, "SEQUENCIAL_NOTA_SAIDA") == 0)
+        if (n(item, u"SEQUENCIAL_NOTA_SAIDA") == 0)
             recusa(ctx,
                    QStringLiteral("Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento de Retorno por Nota de "
                                   "Remessa, portanto, torna-se obrigatório o preenchimento da Nota Remessa!"),
                    core::mtError, QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
     } else {
-        poe(item, "SEQUENCIAL_NOTA_SAIDA", QVariant());
+        poe(item, u"SEQUENCIAL_NOTA_SAIDA", QVariant());
     }
     // 21. The ST operation of the nature.
-    if (n(item, "CODIGO_NATUREZA_OPERACAO") != n(antigo, "CODIGO_NATUREZA_OPERACAO") &&
-        n(item, "OPERACAO_ST_DIEF") == n(antigo, "OPERACAO_ST_DIEF"))
-        poe(item, "OPERACAO_ST_DIEF",
-            globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, "CODIGO_NATUREZA_OPERACAO"),
-                                         n(item, "VALOR_ICMS_ST") + n(item, "VALOR_ICMS_ST_RETIDO"), ctx.situacoesLidas));
+    if (n(item, u"CODIGO_NATUREZA_OPERACAO") != n(antigo, u"CODIGO_NATUREZA_OPERACAO") &&
+        n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF"))
+        poe(item, u"OPERACAO_ST_DIEF",
+            globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, u"CODIGO_NATUREZA_OPERACAO"),
+                                         n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO"), ctx.situacoesLidas));
     // 22. The ICMS CST and its reduction.
-    if (!nulo(item, "CODIGO_SITUACAO_TRIBUTARIA")) {
+    if (!nulo(item, u"CODIGO_SITUACAO_TRIBUTARIA")) {
         const ResultSet st = db::consultaLida(
             c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-            Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
+            Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
         if (st.isEmpty())
             recusaLote(ctx, QStringLiteral("Código Situação Tributária ICMS inválido!"), core::mtError);
-        if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, "REDUCAO_ICMS") == 0)
+        if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, u"REDUCAO_ICMS") == 0)
             recusaLote(ctx, QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução."),
                        core::mtError, QStringLiteral("REDUCAO_ICMS"));
     }
     // 23. The dual DIFAL base.
-    if (nota.formaCalculoDifal == QLatin1String("D") && n(item, "DIFERENCIAL_ALIQUOTA") > 0 && !(n(item, "ALIQUOTA_ICMS_INTERNO") > 0))
+    if (nota.formaCalculoDifal == QLatin1String("D") && n(item, u"DIFERENCIAL_ALIQUOTA") > 0 && !(n(item, u"ALIQUOTA_ICMS_INTERNO") > 0))
         recusaLote(ctx,
                    QStringLiteral("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente ao Diferencial de Alíquota."),
                    core::mtError, QStringLiteral("ALIQUOTA_ICMS_INTERNO"));
@@ -1069,7 +1174,7 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         // What each item's check reads of its material and warehouse, read for all of them together.
         std::vector<GravacaoItem *> verificar;
         for (GravacaoItem &g : itens)
-            if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, "CODIGO_MATERIAL"))
+            if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, u"CODIGO_MATERIAL"))
                 verificar.push_back(&g);
         if (verificar.size() > 1)
             leLinhasDosItens(c, verificar, nota, lidas);
@@ -1101,8 +1206,8 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
                 insereNovos();
                 cmd.executa(SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
             }
-            const bool aplicado = !nulo(g->item, "CODIGO_MATERIAL") && n(g->item, "VALOR_UNITARIO_ITEM") > 0 && n(g->item, "VALOR_MERCADORIA") > 0;
-            regenera = regenera || aplicado || n(g->item, "VALOR_UNITARIO_ITEM") == 0;
+            const bool aplicado = !nulo(g->item, u"CODIGO_MATERIAL") && n(g->item, u"VALOR_UNITARIO_ITEM") > 0 && n(g->item, u"VALOR_MERCADORIA") > 0;
+            regenera = regenera || aplicado || n(g->item, u"VALOR_UNITARIO_ITEM") == 0;
         }
         insereNovos();
         if (!nota.campoDescontoHabilitado)
@@ -1157,7 +1262,7 @@ void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaIt
 void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, ContextoItemEntrada &ctx)
 {
     ctx.vSelecao = false;
-    const double sequencialItem = n(item, "SEQUENCIAL_ITEM_ENTRADA");
+    const double sequencialItem = n(item, u"SEQUENCIAL_ITEM_ENTRADA");
     // The questions come before the deletion starts.
     if (!c.query(QStringLiteral("SELECT * FROM KORVA_MAT.LOTE_VALIDADE WHERE ETIQUETA_IMPRESSA = 1 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
                  chaveNumerica(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem))
@@ -1169,7 +1274,7 @@ void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, 
     if (!c.query(QStringLiteral("select 1\n  from korva_mat.conta_corrente_estoque_ajuste \n WHERE codigo_material         = :codigo_material\n"
                                 "   AND sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
                  Params{}
-                     .set(QStringLiteral("codigo_material"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+                     .set(QStringLiteral("codigo_material"), t(item, u"CODIGO_MATERIAL"), ParamType::String)
                      .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float))
              .isEmpty() &&
         core::MessageDlg(QStringLiteral("Atenção! Este item possui ajuste de recepção física, e caso seja excluído o ajuste será excluído também. "
@@ -1210,7 +1315,7 @@ int ExcluiItensSelecionados(db::Connection &c, const std::vector<Registro> &iten
         return 0;
     int selecionados = 0;
     for (const Registro &item : itens)
-        if (n(item, "SELECIONADO") == 1)
+        if (n(item, u"SELECIONADO") == 1)
             ++selecionados;
     if (valorNumero(nota.importada) == 1 && selecionados != int(itens.size())) {
         core::MessageDlg(QStringLiteral("Atenção! \r\nSelecione Todos os itens para realizar a exclusão.\r\nNão é permitido excluir itens individuais quando a "
@@ -1227,7 +1332,7 @@ int ExcluiItensSelecionados(db::Connection &c, const std::vector<Registro> &iten
         return 0;
     int excluidos = 0;
     for (const Registro &item : itens) {
-        if (n(item, "SELECIONADO") != 1)
+        if (n(item, u"SELECIONADO") != 1)
             continue;
         ExcluiItem(c, item, nota, ctx);
         ++excluidos;

@@ -2,19 +2,40 @@
 
 #include "platform/db/Connection.h"
 
+#include <cstring>
+
 namespace korva::db {
 
 namespace {
 
 // The statement's text and each value as bound (the normalised value, its type and whether it is null), so
-// that two calls share their rows only when the database would be asked the same.
+// that two calls share their rows only when the database would be asked the same. A number goes as its bits
+// (exact, and without writing it out as text).
 QString chave(const QString &sql, const Params &params)
 {
     QString k = sql;
     for (const Param &p : params) {
         const QVariant v = normalizedValue(p);
-        k += QChar(0x1f) + p.name.toUpper() + QChar(0x1e) + QString::number(v.typeId()) + QChar(0x1e) +
-             (v.isNull() ? QStringLiteral("\x01") : v.toString());
+        k += QChar(0x1f);
+        k += p.name.toUpper();
+        k += QChar(0x1e);
+        k += QString::number(v.typeId());
+        k += QChar(0x1e);
+        if (v.isNull()) {
+            k += QChar(0x01);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            quint64 bits = 0;
+            if (v.typeId() == QMetaType::Double) {
+                const double d = v.toDouble();
+                std::memcpy(&bits, &d, sizeof bits);
+            } else {
+                bits = quint64(v.toLongLong());
+            }
+            for (int i = 0; i < 4; ++i)
+                k += QChar(char16_t(bits >> (16 * i)));
+        } else {
+            k += v.toString();
+        }
     }
     return k;
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <map>
+#include <unordered_map>
 
 namespace korva::db {
 
@@ -24,7 +24,7 @@ public:
     void guarda(const QString &sql, const Params &params, ResultSet rows);
 
 private:
-    std::map<QString, ResultSet> m_lidas; // by the statement's text and values
+    std::unordered_map<QString, ResultSet> m_lidas; // by the statement's text and values
 };
 
 // The rows of `sql`: through `lidas` when given, else read.

@@ -54,6 +54,30 @@ std::size_t hashSemCaixa(const QString &nome)
     return h;
 }
 
+// Whether two names are equal without regard to case, as QString::compare folds them: the names of a
+// statement's parameters are ASCII and mostly of one case, compared here without folding; a name with other
+// characters is compared by Qt.
+bool mesmoNome(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false; // simple case folding maps each character to one
+    const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *y = reinterpret_cast<const char16_t *>(b.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t u = x[i], v = y[i];
+        if (u == v)
+            continue;
+        if (u >= 128 || v >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        u = (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+        v = (v >= 'A' && v <= 'Z') ? char16_t(v + 32) : v;
+        if (u != v)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const Param *Params::find(const QString &name) const
@@ -61,7 +85,7 @@ const Param *Params::find(const QString &name) const
     constexpr std::size_t kSearchedInOrder = 24;
     if (m_items.size() <= kSearchedInOrder) {
         for (const Param &p : m_items)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            if (mesmoNome(p.name, name))
                 return &p;
         return nullptr;
     }
@@ -78,7 +102,7 @@ const Param *Params::find(const QString &name) const
     const auto [de, ate] = m_index.equal_range(hashSemCaixa(name));
     for (auto it = de; it != ate; ++it) {
         const Param &p = m_items[std::size_t(it->second)];
-        if ((!achado || &p < achado) && p.name.compare(name, Qt::CaseInsensitive) == 0)
+        if ((!achado || &p < achado) && mesmoNome(p.name, name))
             achado = &p;
     }
     return achado;

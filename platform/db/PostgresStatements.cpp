@@ -113,7 +113,12 @@ void PostgresBinding::add(const QVariant &v)
                 break;
             }
             value = shortestDecimal(d);
-            type = value.contains('.') || value.contains('e') ? Oid(1700) : postgresIntegerLiteralType(value);
+            // Written without a point or an exponent, the text is the whole number d itself: integer or
+            // bigint within a bigint's range (-2^63 to 2^63 - 1), numeric beyond.
+            if (value.contains('.') || value.contains('e') || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+                type = 1700;
+            else
+                type = postgresIntegerType(qlonglong(d));
             break;
         }
         case QMetaType::QDateTime:

@@ -223,6 +223,34 @@ TEST_F(ServerSideParameters, EveryValueGoesApartFromTheStatementPreparedOnce)
     EXPECT_EQ(inserts, 1);
 }
 
+TEST_F(ServerSideParameters, AWholeDecimalIsBoundAsTheIntegerALiteralOfItWouldBe)
+{
+    // The type the server would give each value written in: integer within 32 bits, bigint within 64,
+    // numeric with a fraction, an exponent or beyond 64 bits.
+    struct Case
+    {
+        double value;
+        const char *type;
+    };
+    const Case cases[] = {
+        {0.0, "integer"},
+        {42.0, "integer"},
+        {2147483647.0, "integer"},
+        {-2147483648.0, "integer"},
+        {2147483648.0, "bigint"},
+        {-2147483649.0, "bigint"},
+        {123456789012345.0, "bigint"},
+        {1.5, "numeric"},
+        {1e15, "numeric"},
+        {1e20, "numeric"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.value);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT CAST(pg_typeof(:V) AS VARCHAR) FROM DUAL"), Params{{QStringLiteral("V"), k.value}}).toString(),
+                  QString::fromLatin1(k.type));
+    }
+}
+
 TEST_F(ServerSideParameters, ATextOfSeveralStatementsIsRefusedWhole)
 {
     c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO) VALUES ('FICA')"));

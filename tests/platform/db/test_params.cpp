@@ -59,12 +59,24 @@ TEST(ParamsTest, ALongListCopiedMovedOrClearedAndFilledAgainFindsItsOwnValues)
 
 TEST(ParamsTest, AccentedNamesMatchWithoutRegardToCase)
 {
-    Params p;
-    for (int i = 0; i < 30; ++i)
-        p.set(QStringLiteral("X%1").arg(i), i);
-    p.set(QStringLiteral("DESCRIÇÃO"), QStringLiteral("a"));
-    EXPECT_EQ(p.value(QStringLiteral("descrição")).toString(), QStringLiteral("a"));
-    EXPECT_EQ(p.count(), 31);
+    for (const int outros : {0, 30}) {
+        SCOPED_TRACE(outros);
+        Params p;
+        for (int i = 0; i < outros; ++i)
+            p.set(QStringLiteral("X%1").arg(i), i);
+        p.set(QStringLiteral("DESCRIÇÃO"), QStringLiteral("a"));
+        p.set(QStringLiteral("K1"), QStringLiteral("b"));
+        p.set(QStringLiteral("A@"), QStringLiteral("c"));
+        EXPECT_EQ(p.value(QStringLiteral("descrição")).toString(), QStringLiteral("a"));
+        EXPECT_EQ(p.value(QStringLiteral("DESCRIÇAO")).toString(), QString());
+        // The Kelvin sign folds to the letter k, as Qt compares names.
+        EXPECT_EQ(p.value(QStringLiteral("\u212A1")).toString(), QStringLiteral("b"));
+        EXPECT_EQ(p.value(QStringLiteral("k1")).toString(), QStringLiteral("b"));
+        // Signs next to the letters in the code table are not letters of another case.
+        EXPECT_EQ(p.value(QStringLiteral("a`")).toString(), QString());
+        EXPECT_EQ(p.value(QStringLiteral("a@")).toString(), QStringLiteral("c"));
+        EXPECT_EQ(p.count(), outros + 3);
+    }
 }
 
 } // namespace

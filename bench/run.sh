@@ -20,7 +20,20 @@ export XDG_RUNTIME_DIR
 trap '"$root/scripts/pg-cluster.sh" stop "$pgdir"; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # The server's default durability (every commit synced), as SQLite syncs each commit: the two backends'
 # figures compare code, not settings.
-KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir" --durable)
+# With two processors or more, the programs run on the first this script may use and the server on the
+# others: a program's time is then its own work and its waits for the server, not a share of one
+# processor the two take from each other (the server of a plant runs on a machine of its own).
+client=()
+server=()
+cpus=()
+for part in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status 2>/dev/null | tr ',' ' '); do
+  if [[ $part == *-* ]]; then cpus+=($(seq "${part%-*}" "${part#*-}")); else cpus+=("$part"); fi
+done
+if command -v taskset >/dev/null && [ "${#cpus[@]}" -ge 2 ]; then
+  client=(taskset -c "${cpus[0]}")
+  server=(taskset -c "$(IFS=,; echo "${cpus[*]:1}")")
+fi
+KORVA_TEST_PG=$("${server[@]}" "$root/scripts/pg-cluster.sh" start "$pgdir" --durable)
 export KORVA_TEST_PG
 export QT_QPA_PLATFORM=offscreen
 status=0
@@ -28,7 +41,7 @@ for bench in "$build"/bench/*/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
   for backend in sqlite postgres; do
     echo "=== $(basename "$bench") em $backend ==="
-    if ! KORVA_TEST_DB=$backend KORVA_BENCH_BACKEND=$backend "$bench" "$@"; then
+    if ! KORVA_TEST_DB=$backend KORVA_BENCH_BACKEND=$backend "${client[@]}" "$bench" "$@"; then
       echo "*** $(basename "$bench") falhou em $backend" >&2
       status=1
     fi

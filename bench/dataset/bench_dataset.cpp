@@ -1,5 +1,5 @@
-// Opening and walking 100,000 rows through the dataset against a plain Qt SQL walk of the same rows, and
-// ApplyUpdates of 1,000 modified rows, on SQLite and (with KORVA_TEST_PG set) on PostgreSQL.
+// Opening and walking 50,000 and 100,000 rows through the dataset against a plain Qt SQL walk of the same
+// rows, and ApplyUpdates of 1,000 modified rows, on SQLite and (with KORVA_TEST_PG set) on PostgreSQL.
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
@@ -22,6 +22,12 @@ namespace {
 
 constexpr int kRows = 100000;
 const char *kSelect = "SELECT ID, NOME, VALOR, QTDE, DATA_ITEM FROM BENCH_ITEM ORDER BY ID";
+
+// The first `linhas` rows, as both walks read them.
+QString primeiras(int linhas)
+{
+    return QStringLiteral("SELECT ID, NOME, VALOR, QTDE, DATA_ITEM FROM BENCH_ITEM WHERE ID <= %1 ORDER BY ID").arg(linhas);
+}
 
 void rawExec(db::Connection &c, const QString &sql)
 {
@@ -51,10 +57,11 @@ void RawQtWalk(benchmark::State &state, const char *name)
     if (!bench::available(state, name))
         return;
     bench::Backend *b = backend(name);
+    const int linhas = int(state.range(0));
     for (auto _ : state) {
         QSqlQuery q(b->db.connection->qtDatabase());
         q.setForwardOnly(true);
-        q.exec(QString::fromLatin1(kSelect));
+        q.exec(primeiras(linhas));
         double sum = 0;
         qint64 chars = 0;
         int rows = 0;
@@ -66,10 +73,10 @@ void RawQtWalk(benchmark::State &state, const char *name)
         }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
-        if (rows != kRows)
+        if (rows != linhas)
             state.SkipWithError("linhas a menos");
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
 void DataSetOpenWalk(benchmark::State &state, const char *name)
@@ -77,9 +84,10 @@ void DataSetOpenWalk(benchmark::State &state, const char *name)
     if (!bench::available(state, name))
         return;
     backend(name);
+    const int linhas = int(state.range(0));
     for (auto _ : state) {
         dataset::Query q;
-        q.SQL().Add(QString::fromLatin1(kSelect));
+        q.SQL().Add(primeiras(linhas));
         q.Open();
         dataset::Field &id = q.FieldByName(QStringLiteral("ID"));
         dataset::Field &nome = q.FieldByName(QStringLiteral("NOME"));
@@ -97,10 +105,10 @@ void DataSetOpenWalk(benchmark::State &state, const char *name)
         }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
-        if (rows != kRows)
+        if (rows != linhas)
             state.SkipWithError("linhas a menos");
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
 void ApplyUpdates1000(benchmark::State &state, const char *name)
@@ -139,8 +147,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::registraPorBackend("RawQtWalk100k", RawQtWalk, benchmark::kMillisecond);
-    bench::registraPorBackend("DataSetOpenWalk100k", DataSetOpenWalk, benchmark::kMillisecond);
+    bench::registraPorBackend("RawQtWalk", RawQtWalk, benchmark::kMillisecond, {50000, kRows});
+    bench::registraPorBackend("DataSetOpenWalk", DataSetOpenWalk, benchmark::kMillisecond, {50000, kRows});
     bench::registraPorBackend("ApplyUpdates1000", ApplyUpdates1000, benchmark::kMillisecond);
     return bench::executa();
 }

@@ -1,4 +1,4 @@
-// Round trip through the database layer against raw Qt SQL: 10,000 rows inserted and read back.
+// Round trip through the database layer against raw Qt SQL: 5,000 and 10,000 rows inserted and read back.
 // The backend is chosen like the suites' (KORVA_TEST_DB, KORVA_TEST_PG).
 
 #include "tests/support/TestDatabase.h"
@@ -13,8 +13,6 @@ using namespace korva;
 
 namespace {
 
-constexpr int kRows = 10000;
-
 test::FreshDatabase &database()
 {
     static test::FreshDatabase db = test::freshDatabase();
@@ -26,12 +24,12 @@ void clear(db::Connection &c)
     c.execute(QStringLiteral("DELETE FROM KORVA.LOG_KORVA"));
 }
 
-void fill(db::Connection &c)
+void fill(db::Connection &c, int linhas)
 {
     db::Transaction tx(c);
     db::Params p;
     const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < linhas; ++i) {
         p.set(QStringLiteral("U"), QStringLiteral("COMPRAS"));
         p.set(QStringLiteral("D"), when.addSecs(i));
         p.set(QStringLiteral("F"), QStringLiteral("TF_Nota_Entrada_Novo"));
@@ -45,13 +43,14 @@ void fill(db::Connection &c)
 void BM_LayerInsert(benchmark::State &state)
 {
     db::Connection &c = *database().connection;
+    const int linhas = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         clear(c);
         state.ResumeTiming();
-        fill(c);
+        fill(c, linhas);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
 void BM_RawQtInsert(benchmark::State &state)
@@ -61,6 +60,7 @@ void BM_RawQtInsert(benchmark::State &state)
     const bool sqlite = c.backend() == db::Backend::SQLite;
     const QString table = sqlite ? QStringLiteral("KORVA.LOG_KORVA") : QStringLiteral("korva.log_korva");
     const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
+    const int linhas = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         clear(c);
@@ -68,7 +68,7 @@ void BM_RawQtInsert(benchmark::State &state)
         qdb.transaction();
         QSqlQuery q(qdb);
         q.prepare(QStringLiteral("INSERT INTO %1 (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (?, ?, ?, ?, ?)").arg(table));
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < linhas; ++i) {
             q.bindValue(0, QStringLiteral("COMPRAS"));
             q.bindValue(1, sqlite ? QVariant(when.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(when.addSecs(i)));
             q.bindValue(2, QStringLiteral("TF_Nota_Entrada_Novo"));
@@ -79,14 +79,15 @@ void BM_RawQtInsert(benchmark::State &state)
         }
         qdb.commit();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
 void BM_LayerRead(benchmark::State &state)
 {
     db::Connection &c = *database().connection;
+    const int linhas = int(state.range(0));
     clear(c);
-    fill(c);
+    fill(c, linhas);
     qint64 total = 0;
     for (auto _ : state) {
         const db::ResultSet r = c.query(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA"));
@@ -95,14 +96,15 @@ void BM_LayerRead(benchmark::State &state)
                      row[2].toString().size() + row[3].toString().size();
     }
     benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
 void BM_RawQtRead(benchmark::State &state)
 {
     db::Connection &c = *database().connection;
+    const int linhas = int(state.range(0));
     clear(c);
-    fill(c);
+    fill(c, linhas);
     QSqlDatabase qdb = c.qtDatabase();
     const bool sqlite = c.backend() == db::Backend::SQLite;
     qint64 total = 0;
@@ -118,13 +120,13 @@ void BM_RawQtRead(benchmark::State &state)
         }
     }
     benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * linhas);
 }
 
-BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawQtInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LayerRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawQtRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerInsert)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawQtInsert)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LayerRead)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQtRead)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

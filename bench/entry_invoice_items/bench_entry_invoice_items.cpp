@@ -276,7 +276,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::registraPorBackend("ItemRules", ItemRules, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("RawBulk", RawBulk, benchmark::kMillisecond, {500, 1000});
-    bench::registraPorBackend("RawRegeneracao", RawRegeneracao, benchmark::kMillisecond, {500});
-    bench::registraPorBackend("Regeneracao", Regeneracao, benchmark::kMillisecond, {500});
+    bench::registraPorBackend("RawRegeneracao", RawRegeneracao, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("Regeneracao", Regeneracao, benchmark::kMillisecond, {500, 1000});
     return bench::executa();
 }

@@ -1,5 +1,5 @@
 // The entry-invoice list on 100,000 invoices of one company: opening it (the default situations and
-// the last 60 days), searching by number and by supplier, through the list's own query against the same
+// the last 60 days, and the last 120 for twice the rows), searching by number and by supplier, through the list's own query against the same
 // statements run raw through Qt SQL. The backend is chosen like the suites' (KORVA_TEST_DB, KORVA_TEST_PG).
 // Before the runs the query plans of the three statements are printed to stderr.
 
@@ -87,18 +87,21 @@ void preenche()
     b.database->attach(&c);
 }
 
-// One search of the list: the field, the operator and the text typed (none: the list as it opens).
+// One search of the list: the field, the operator and the text typed (none: the list as it opens), over
+// the entries of the last `dias` days.
 struct Pesquisa
 {
     const char *nome;
     CampoPesquisa campo;
     OperadorPesquisa operador;
     const char *texto;
+    int dias;
 };
 const Pesquisa kPesquisas[] = {
-    {"abre", CampoPesquisa::Documento, OperadorPesquisa::Igual, ""},
-    {"numero", CampoPesquisa::Documento, OperadorPesquisa::Igual, "99290"},
-    {"fornecedor", CampoPesquisa::CodigoEmitente, OperadorPesquisa::Igual, "1321"},
+    {"abre", CampoPesquisa::Documento, OperadorPesquisa::Igual, "", 60},
+    {"abre120", CampoPesquisa::Documento, OperadorPesquisa::Igual, "", 120},
+    {"numero", CampoPesquisa::Documento, OperadorPesquisa::Igual, "99290", 60},
+    {"fornecedor", CampoPesquisa::CodigoEmitente, OperadorPesquisa::Igual, "1321", 60},
 };
 
 // The list's query for a search, as the window prepares it, closed.
@@ -111,7 +114,7 @@ std::unique_ptr<dataset::Query> consulta(const Pesquisa &p)
     aplicaPesquisa(*q, original, condicao, CondicoesFaixaNotaEntrada(1, false));
     EmpresaNotaEntradaLista(*q, 1);
     aplicaSituacoes(*q, {true, true, true, false, false, false, true, true}, false);
-    PeriodoNotaEntradaLista(*q, kHoje.addDays(-60), kHoje, false);
+    PeriodoNotaEntradaLista(*q, kHoje.addDays(-p.dias), kHoje, false);
     return q;
 }
 

@@ -1,5 +1,6 @@
-// Parsing and reading every member of a 500-item NF-e through the binding, against a plain libxml2 parse
-// of the same bytes (with the same parser options).
+// Parsing and reading every member of a 500-item and a 1,000-item NF-e through the binding, against a plain
+// libxml2 parse of the same bytes (with the same parser options). The first argument of each case is the
+// number of items.
 
 #include "xml_binding/nfe_v400/procNFe_v400.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
@@ -12,14 +13,13 @@
 #include <libxml/parser.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <iostream>
 
 namespace {
 
-constexpr int Items = 500;
-
-// The processed fixture with its items repeated up to Items, without indentation (as issuers send it).
+// The processed fixture with its items repeated up to `items`, without indentation (as issuers send it).
 QByteArray invoiceWithItems(int items)
 {
     QFile file(QStringLiteral(KORVA_XML_FIXTURES "/35240512345678000195550010000012341100001239-procNFe.xml"));
@@ -48,10 +48,13 @@ QByteArray invoiceWithItems(int items)
     return (text.left(first) + body + text.mid(end)).toUtf8();
 }
 
-const QByteArray &invoice()
+const QByteArray &invoice(int items)
 {
-    static const QByteArray bytes = invoiceWithItems(Items);
-    return bytes;
+    static std::map<int, QByteArray> bytes;
+    auto it = bytes.find(items);
+    if (it == bytes.end())
+        it = bytes.emplace(items, invoiceWithItems(items)).first;
+    return it->second;
 }
 
 // Reads every member of every element the invoice holds, and offers every absent one too (ICMS00 to
@@ -98,7 +101,7 @@ int parseAndReadEveryMember(const QByteArray &bytes, bool descendAbsent = false)
 
 void PlainLibxml2Parse(benchmark::State &state)
 {
-    const QByteArray &bytes = invoice();
+    const QByteArray &bytes = invoice(int(state.range(0)));
     for (auto _ : state)
         plainParse(bytes);
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -106,7 +109,7 @@ void PlainLibxml2Parse(benchmark::State &state)
 
 void BindingParseAndReadEveryMember(benchmark::State &state)
 {
-    const QByteArray &bytes = invoice();
+    const QByteArray &bytes = invoice(int(state.range(0)));
     int values = 0;
     for (auto _ : state)
         values = parseAndReadEveryMember(bytes);
@@ -115,18 +118,18 @@ void BindingParseAndReadEveryMember(benchmark::State &state)
 }
 
 // Both in each iteration, so that a busy machine weighs on both alike: "ratio" is binding / plain.
-// Argument 1: also every member below the absent groups.
+// Second argument 1: also every member below the absent groups.
 void BindingAgainstPlainParse(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
-    const QByteArray &bytes = invoice();
+    const QByteArray &bytes = invoice(int(state.range(0)));
     Clock::duration plain{};
     Clock::duration binding{};
     for (auto _ : state) {
         const auto start = Clock::now();
         plainParse(bytes);
         const auto middle = Clock::now();
-        parseAndReadEveryMember(bytes, state.range(0) != 0);
+        parseAndReadEveryMember(bytes, state.range(1) != 0);
         binding += Clock::now() - middle;
         plain += middle - start;
     }
@@ -138,7 +141,7 @@ void BindingAgainstPlainParse(benchmark::State &state)
 
 void DocumentParseOnly(benchmark::State &state)
 {
-    const QByteArray &bytes = invoice();
+    const QByteArray &bytes = invoice(int(state.range(0)));
     for (auto _ : state) {
         const korva::xml::Document doc = korva::xml::Document::parse(bytes);
         benchmark::DoNotOptimize(doc);
@@ -147,11 +150,11 @@ void DocumentParseOnly(benchmark::State &state)
 
 void BindingReadEveryMemberOnly(benchmark::State &state)
 {
-    const korva::xml::Document doc = korva::xml::Document::parse(invoice());
+    const korva::xml::Document doc = korva::xml::Document::parse(invoice(int(state.range(0))));
     int values = 0;
     for (auto _ : state) {
         SummingVisitor visitor;
-        visitor.descendAbsent = state.range(0) != 0;
+        visitor.descendAbsent = state.range(1) != 0;
         procNFe_v400::walk(procNFe_v400::BindNfeProc(doc), visitor);
         benchmark::DoNotOptimize(visitor.characters);
         values = visitor.values;
@@ -161,10 +164,10 @@ void BindingReadEveryMemberOnly(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(PlainLibxml2Parse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BindingParseAndReadEveryMember)->Unit(benchmark::kMillisecond);
-BENCHMARK(DocumentParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BindingReadEveryMemberOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BindingAgainstPlainParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLibxml2Parse)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BindingParseAndReadEveryMember)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentParseOnly)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BindingReadEveryMemberOnly)->ArgsProduct({{500, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BindingAgainstPlainParse)->ArgsProduct({{500, 1000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -56,26 +56,41 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
     std::vector<Params> escrever, distribuicoes;
     escrever.reserve(std::size_t(itens.rowCount()));
     distribuicoes.reserve(std::size_t(itens.rowCount()));
+    // The columns' positions, found once for all the items.
+    const auto posicao = [&](const char *coluna) { return itens.columnIndex(QString::fromLatin1(coluna)); };
+    const int cBaseCalculoIcms = posicao("BASE_CALCULO_ICMS");
+    const int cCodigoTipoTributacao = posicao("CODIGO_TIPO_TRIBUTACAO");
+    const int cDescontoNota = posicao("DESCONTO_NOTA");
+    const int cDespesasAcessorias = posicao("DESPESAS_ACESSORIAS");
+    const int cDestacaIpiBaseCalculoIcms = posicao("DESTACA_IPI_BASE_CALCULO_ICMS");
+    const int cIcms = posicao("ICMS");
+    const int cNaoConsideraDesconto = posicao("NAO_CONSIDERA_DESCONTO");
+    const int cReducaoIcms = posicao("REDUCAO_ICMS");
+    const int cSequencialItemEntrada = posicao("SEQUENCIAL_ITEM_ENTRADA");
+    const int cValorFrete = posicao("VALOR_FRETE");
+    const int cValorIcmsNfe = posicao("VALOR_ICMS_NFE");
+    const int cValorIpi = posicao("VALOR_IPI");
+    const int cValorMercadoria = posicao("VALOR_MERCADORIA");
     for (int i = 0; i < itens.rowCount(); ++i) {
-        const auto v = [&](const char *coluna) { return valorNumero(itens.value(i, QString::fromLatin1(coluna))); };
+        const auto v = [&](int coluna) { return valorNumero(itens.value(i, coluna)); };
         globals::IcmsItemEntrada e;
-        e.aliquota = v("ICMS");
-        e.reducao = v("REDUCAO_ICMS");
-        e.baseCalculo = v("BASE_CALCULO_ICMS");
+        e.aliquota = v(cIcms);
+        e.reducao = v(cReducaoIcms);
+        e.baseCalculo = v(cBaseCalculoIcms);
         e.descontoNota = desconto;
-        e.valorMercadoria = v("VALOR_MERCADORIA");
+        e.valorMercadoria = v(cValorMercadoria);
         e.totalNota = totalNota;
         e.despesasNota = despesas;
-        e.valorFrete = v("VALOR_FRETE");
-        e.valorIpi = v("DESTACA_IPI_BASE_CALCULO_ICMS") == 1 ? v("VALOR_IPI") : 0.0;
-        e.tipoTributacao = v("CODIGO_TIPO_TRIBUTACAO");
+        e.valorFrete = v(cValorFrete);
+        e.valorIpi = v(cDestacaIpiBaseCalculoIcms) == 1 ? v(cValorIpi) : 0.0;
+        e.tipoTributacao = v(cCodigoTipoTributacao);
         e.rateiaResiduo = false;
-        e.valorIcms = v("VALOR_ICMS_NFE");
+        e.valorIcms = v(cValorIcmsNfe);
         e.recalculaBase = true;
         e.calculaValor = true;
         e.sequencialNotaEntrada = nota.sequencialNotaEntrada;
-        e.sequencialItemEntrada = v("SEQUENCIAL_ITEM_ENTRADA");
-        e.ignoraDesconto = v("NAO_CONSIDERA_DESCONTO") == 1;
+        e.sequencialItemEntrada = v(cSequencialItemEntrada);
+        e.ignoraDesconto = v(cNaoConsideraDesconto) == 1;
         e.configuracao = &configuracao;
         const globals::IcmsItemEntradaResultado r = globals::CalculaIcmsItemEntrada(e);
 
@@ -96,8 +111,8 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
         // The item's cost distribution follows, from the values read before the item was written.
         Params d;
         d.set(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), e.sequencialItemEntrada, ParamType::Float);
-        d.set(QStringLiteral("P_OLD_DESCONTO_NOTA"), v("DESCONTO_NOTA"), ParamType::Float);
-        d.set(QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"), v("DESPESAS_ACESSORIAS"), ParamType::Float);
+        d.set(QStringLiteral("P_OLD_DESCONTO_NOTA"), v(cDescontoNota), ParamType::Float);
+        d.set(QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"), v(cDespesasAcessorias), ParamType::Float);
         d.set(QStringLiteral("P_NEW_DESCONTO_NOTA"), r.descontoRateado, ParamType::Float);
         d.set(QStringLiteral("P_NEW_DESPESAS_ACESSORIAS"), r.despesasRateadas, ParamType::Float);
         distribuicoes.push_back(std::move(d));

@@ -163,7 +163,8 @@ double insereItensBrutos(db::Connection &c, int itens)
 }
 
 // The same items and spread as rows written in bulk: the items in one multi-row insert, the tax lines
-// regenerated, the spread's shares and unit costs each one set-based update, the lines regenerated again.
+// regenerated (by the database's generator), the spread's shares and unit costs (by the database's unit-value
+// function) each one set-based update, the lines regenerated again.
 void RawBulk(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
@@ -189,8 +190,11 @@ void RawBulk(benchmark::State &state, const char *name)
         c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0 "
                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                   nota);
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = (VALOR_MERCADORIA - DESCONTO_NOTA) / QUANTIDADE_UND WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                  nota);
+        // The unit value is the plant database's own function of the invoice and the material (as the tax
+        // lines are its generator's): called here as the rules call it, one statement for all the items.
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DT, :TP) "
+                                 "/ QUANTIDADE_UND WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                  {{QStringLiteral("N"), chave}, {QStringLiteral("DT"), 10.0}, {QStringLiteral("TP"), itens * 100.0}});
         regenera();
         c.commit();
         tempos[1] += double(relogio.nsecsElapsed()) / 1e6;

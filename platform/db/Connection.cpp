@@ -219,44 +219,80 @@ QVariant fromSqliteValue(sqlite3_value *v)
     }
 }
 
-void toSqliteResult(sqlite3_context *ctx, const QVariant &v)
+// How SQLite stores a value: null, an integer, a double, bytes, or a text (a date as the layer's text).
+struct SqliteCell
 {
-    if (v.isNull() || !v.isValid()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    enum Kind { Null, Integer, Real, Bytes, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+    QString text;
+};
+
+SqliteCell sqliteCell(const QVariant &v)
+{
+    SqliteCell c;
+    if (v.isNull() || !v.isValid())
+        return c;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Bool:
-        sqlite3_result_int64(ctx, v.toLongLong());
-        return;
+        c.kind = SqliteCell::Integer;
+        c.integer = v.toLongLong();
+        break;
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_result_double(ctx, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
+        c.kind = SqliteCell::Real;
+        c.real = v.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        c.kind = SqliteCell::Bytes;
+        c.bytes = v.toByteArray();
+        break;
     case QMetaType::QDateTime:
-    case QMetaType::QDate: {
-        const QByteArray t = sqliteDateText(v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime()).toUtf8();
-        sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        return;
+        c.kind = SqliteCell::Text;
+        c.text = sqliteDateText(v.toDateTime());
+        break;
+    case QMetaType::QDate:
+        c.kind = SqliteCell::Text;
+        c.text = sqliteDateText(v.toDate().startOfDay());
+        break;
+    default:
+        c.kind = SqliteCell::Text;
+        c.text = v.toString();
+        break;
     }
-    default: {
-        const QString s = v.toString();
-        if (s.isEmpty()) {
+    return c;
+}
+
+// A function's result: an empty text is null.
+void toSqliteResult(sqlite3_context *ctx, const QVariant &v)
+{
+    const SqliteCell c = sqliteCell(v);
+    switch (c.kind) {
+    case SqliteCell::Null:
+        sqlite3_result_null(ctx);
+        return;
+    case SqliteCell::Integer:
+        sqlite3_result_int64(ctx, c.integer);
+        return;
+    case SqliteCell::Real:
+        sqlite3_result_double(ctx, c.real);
+        return;
+    case SqliteCell::Bytes:
+        sqlite3_result_blob(ctx, c.bytes.constData(), int(c.bytes.size()), SQLITE_TRANSIENT);
+        return;
+    case SqliteCell::Text:
+        if (c.text.isEmpty()) {
             sqlite3_result_null(ctx);
             return;
         }
-        const QByteArray t = s.toUtf8();
+        const QByteArray t = c.text.toUtf8();
         sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
+        return;
     }
 }
 
@@ -339,43 +375,26 @@ sqlite3_stmt *sqliteStatement(const QSqlQuery &q)
     return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt *const *>(h.constData()) : nullptr;
 }
 
-// Binds `v` to parameter `i` (from 1) of `stmt` as the driver binds it: null, an integer, a double, bytes, or a
-// text (a date as the layer's text).
+// Binds `v` to parameter `i` (from 1) of `stmt`.
 void bindSqlite(sqlite3_stmt *stmt, int i, const QVariant &v)
 {
-    if (v.isNull() || !v.isValid()) {
+    const SqliteCell c = sqliteCell(v);
+    switch (c.kind) {
+    case SqliteCell::Null:
         sqlite3_bind_null(stmt, i);
         return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case SqliteCell::Integer:
+        sqlite3_bind_int64(stmt, i, c.integer);
         return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(stmt, i, v.toDouble());
+    case SqliteCell::Real:
+        sqlite3_bind_double(stmt, i, c.real);
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    case SqliteCell::Bytes:
+        sqlite3_bind_blob(stmt, i, c.bytes.constData(), int(c.bytes.size()), SQLITE_TRANSIENT);
         return;
-    }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
-        const QByteArray t = (v.typeId() == QMetaType::QDate ? sqliteDateText(v.toDate().startOfDay()) : sqliteDateText(v.toDateTime())).toUtf8();
-        sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    case SqliteCell::Text:
+        sqlite3_bind_text16(stmt, i, c.text.utf16(), int(c.text.size() * 2), SQLITE_TRANSIENT);
         return;
-    }
-    default: {
-        const QString t = v.toString();
-        sqlite3_bind_text16(stmt, i, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-        return;
-    }
     }
 }
 

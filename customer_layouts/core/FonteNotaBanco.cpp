@@ -86,6 +86,10 @@ const char *const SqlCabecalho =
     "       KORVA_MAT.F_BASE_ICMS(N.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS,"
     "       KORVA_MAT.F_VALOR_ICMS(N.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS,"
     "       KORVA_MAT.F_VALOR_IPI(N.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI,"
+    "       (SELECT SUM(COALESCE(I.BASE_CALCULO_ICMS_ST, 0)) FROM KORVA_MAT.ITEM_ENTRADA I"
+    "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS_ST,"
+    "       (SELECT SUM(COALESCE(I.VALOR_ICMS_ST, 0)) FROM KORVA_MAT.ITEM_ENTRADA I"
+    "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS_ST,"
     "       (SELECT SUM(COALESCE(TB.IMPOSTO_CREDITADO, 0)) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
     "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 11) VALOR_ISS,"
     "       KORVA_MAT.F_NATUREZA_OPERACAO(N.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA,"
@@ -197,6 +201,8 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, co
     h.descricaoNaturezaOperacao = texto(r, "DESCRICAO_NATUREZA");
     h.baseCalculoIcms = numero(r, "BASE_ICMS");
     h.valorIcms = numero(r, "VALOR_ICMS");
+    h.baseCalculoIcmsSt = numero(r, "BASE_ICMS_ST");
+    h.valorIcmsSt = numero(r, "VALOR_ICMS_ST");
     h.valorIpi = numero(r, "VALOR_IPI");
     h.valorIss = numero(r, "VALOR_ISS");
     return h;

@@ -53,8 +53,9 @@ std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTota
     return {
         {linhaImpostos, colunas[0], campo::mascara(&H::baseCalculoIcms, MascaraValor)},
         {linhaImpostos, colunas[1], campo::mascara(&H::valorIcms, MascaraValor)},
-        {linhaImpostos, colunas[2], campo::fixo("0,00")},
-        {linhaImpostos, colunas[3], campo::fixo("0,00")},
+        // The substitution's base and value: those of the invoice's items (an invoice without ST prints 0,00).
+        {linhaImpostos, colunas[2], campo::mascara(&H::baseCalculoIcmsSt, MascaraValor)},
+        {linhaImpostos, colunas[3], campo::mascara(&H::valorIcmsSt, MascaraValor)},
         {linhaImpostos, colunas[4], campo::direita(&H::totalProdutos, MascaraValor, 10)},
         {linhaTotais, colunas[0], campo::mascara(&H::frete, MascaraValor)},
         {linhaTotais, colunas[1], campo::fixo("0,00")},

@@ -180,8 +180,8 @@ std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>
 }
 
 // The standard tax-calculation block at the form's two lines and five columns: ICMS base, ICMS value,
-// two boxes with "0,00" and the products total (right-aligned in 10); freight, two boxes with "0,00",
-// the IPI value and the invoice total (right-aligned in 10).
+// ICMS ST base, ICMS ST value and the products total (right-aligned in 10); freight, two boxes with
+// "0,00", the IPI value and the invoice total (right-aligned in 10).
 std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTotais, const int (&colunas)[5]);
 std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p);
 std::vector<Campo<CabecalhoNota>> blocoTransporteCampos(const PosicoesTransporteCampos &p);

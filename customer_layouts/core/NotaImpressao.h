@@ -54,6 +54,8 @@ struct CabecalhoNota
     QString descricaoNaturezaOperacao;
     double baseCalculoIcms = 0;
     double valorIcms = 0;
+    double baseCalculoIcmsSt = 0; // the items' ICMS ST bases and values, summed
+    double valorIcmsSt = 0;
     double valorIpi = 0;
     double valorIss = 0;
 };

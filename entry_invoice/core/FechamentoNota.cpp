@@ -8,6 +8,7 @@
 #include "entry_invoice/core/TributacaoNota.h"
 #include "globals/U_KORVA.h"
 #include "items/core/CustoUnitario.h"
+#include "items/core/CustoUnitarioLegado.h"
 #include "items/core/ItemEntrada.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -787,8 +788,10 @@ namespace {
 // RecalculaCustoUnitarioItens over rows already read (the item key in column 0, its material in 1): each
 // item's unit cost over its chain of complement invoices, the chains read at once, the costs written
 // together.
-void recalculaCustoItens(ComandosNota &cmd, double nota, const db::ResultSet &itens)
+void recalculaCustoItens(ComandosNota &cmd, double nota, const db::ResultSet &itens, RegraCustoUnitario regra = RegraCustoUnitario::JanelaItem)
 {
+    const std::function<double(const items::ItemCusto &)> custo =
+        regra == RegraCustoUnitario::Legada ? items::somarValorItemSemCreditos : items::CustoUnitarioNota;
     std::vector<std::pair<double, QString>> lista;
     lista.reserve(std::size_t(itens.rowCount()));
     for (int i = 0; i < itens.rowCount(); ++i)
@@ -799,7 +802,7 @@ void recalculaCustoItens(ComandosNota &cmd, double nota, const db::ResultSet &it
         if (cadeias[i])
             custos.push_back(Params{}
                                  .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), lista[i].first, ParamType::Float)
-                                 .set(QStringLiteral("VALOR_UNITARIO"), items::CalculaCustoUnitario(*cadeias[i]).valorUnitario, ParamType::Float));
+                                 .set(QStringLiteral("VALOR_UNITARIO"), items::CalculaCustoUnitario(*cadeias[i], custo).valorUnitario, ParamType::Float));
     cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")}, {QStringLiteral("VALOR_UNITARIO")}, custos);
 }
 
@@ -837,12 +840,13 @@ void FechamentoNota::atualizaDadosCustoMedioUnitario(ComandosNota &cmd)
         recalculaCustoItens(cmd, k, itens);
 }
 
-void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota)
+void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota, RegraCustoUnitario regra)
 {
     recalculaCustoItens(cmd, nota,
                         cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA "
                                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
-                                     chaveNumerica(QStringLiteral("N"), nota)));
+                                     chaveNumerica(QStringLiteral("N"), nota)),
+                        regra);
 }
 
 void FechamentoNota::atualizaValorRessarcimento(ComandosNota &cmd)

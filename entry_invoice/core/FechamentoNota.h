@@ -36,10 +36,16 @@ namespace korva::entry_invoice {
 
 // --- Small rules ----------------------------------------------------------------------------------------------
 
-// The unit cost of each item of the invoice `nota` recomputed as the item window computes it and written
-// through `cmd`, the items in the order of their keys; an item whose row is gone is passed over. The close
-// runs it when the first item's taxes ask for it, the import window after a save that asks for it.
-void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota);
+// How each row of an item's chain is costed: as the item window costs it, or by the legacy rule the oldest
+// import window keeps (the goods taken with the item's own discount, their share of the invoice cut to two
+// decimals).
+enum class RegraCustoUnitario { JanelaItem, Legada };
+
+// The unit cost of each item of the invoice `nota` recomputed by `regra` and written through `cmd`, the items
+// in the order of their keys; an item whose row is gone is passed over. The close and the import windows run
+// it by the item window's rule (the close when the first item's taxes ask for it, an import window after a
+// save that asks for it); the oldest import window by the legacy rule.
+void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota, RegraCustoUnitario regra = RegraCustoUnitario::JanelaItem);
 
 enum class AcaoNota { Fechar, Reabrir };
 // "Fechar" / "Reabrir", as the messages name the action.

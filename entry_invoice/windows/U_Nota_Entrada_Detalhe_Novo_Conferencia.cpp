@@ -13,6 +13,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/reports/U_Preview.h"
 #include "globals/U_KORVA.h"
+#include "items/windows/U_Consulta_Divergencia_Baixar.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -26,6 +27,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -73,11 +75,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     auto guard = [this](void (TF_Nota_Entrada_Detalhe_Novo::*f)()) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     b_baixar->setText(QStringLiteral("&Baixar Divergências da Nota"));
     b_reabrir->setText(QStringLiteral("Rea&brir Divergências da Nota"));
-    pedeJustificativa = []() -> std::optional<QString> {
-        QString texto;
-        if (!InputQuery(QStringLiteral("Baixar Divergências"), QStringLiteral("Justificativa"), texto))
+    // The justification of a write-off, direct or through the workflow: its own dialog, which refuses an
+    // empty text and keeps at most 250 characters.
+    pedeJustificativa = [this]() -> std::optional<QString> {
+        items::TF_Consulta_Divergencia_Baixar dialogo(this);
+        if (dialogo.exec() != QDialog::Accepted)
             return std::nullopt;
-        return texto;
+        return dialogo.Memo1->toPlainText();
     };
 
     auto *aba = new QVBoxLayout(TabSheetConferencia);

@@ -49,7 +49,10 @@ IpiResultado CalculaIpiItem(const IpiItem &i)
     r.aliquota = 0;
     if (i.atualizaBase)
         r.base = i.despesas + i.valorMercadoria + i.valorIpi + i.frete - desconto;
-    r.valor = 0;
+    // Cleared only when the caller lets the value be recomputed: an ICMS-only run keeps the IPI the item
+    // carries (an imported one, for instance).
+    if (i.atualizaValor)
+        r.valor = 0;
     return r;
 }
 

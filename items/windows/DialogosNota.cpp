@@ -348,11 +348,14 @@ void TF_Nota_Entrada_Impressao::b_transportadoraClick()
 void TF_Nota_Entrada_Impressao::DBEdit1Exit()
 {
     const QString codigo = DBEdit1->text().trimmed();
-    m_nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).SetValue(codigo.isEmpty() ? QVariant() : QVariant(codigo.toDouble()));
     const QVariant nome = codigo.isEmpty() ? QVariant()
                                            : m_nota.connection().scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"),
                                                                         {{QStringLiteral("C"), codigo.toDouble()}});
-    m_nota.FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")).SetValue(nome);
+    // Written only while the invoice is being edited: the edit is also left when the dialog closes after OK saved it.
+    if (m_nota.State() != dataset::dsBrowse) {
+        m_nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).SetValue(codigo.isEmpty() ? QVariant() : QVariant(codigo.toDouble()));
+        m_nota.FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE")).SetValue(nome);
+    }
     DBText1->setText(nome.toString());
 }
 
@@ -370,7 +373,7 @@ void TF_Nota_Entrada_Impressao::Edit_PropriedadeExit()
     const QString sql = metodo("METODO_A") ? QStringLiteral("SELECT ENDERECO FROM KORVA_COOP.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :P")
                                            : QStringLiteral("SELECT DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :P");
     lblPropriedade->setText(m_nota.connection().scalar(sql, {{QStringLiteral("P"), id}}).toString());
-    if (!metodo("METODO_A"))
+    if (!metodo("METODO_A") && m_nota.State() != dataset::dsBrowse)
         m_nota.FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).SetValue(id);
 }
 
@@ -387,9 +390,14 @@ void TF_Nota_Entrada_Impressao::DBEdit2Exit()
 
 void TF_Nota_Entrada_Impressao::B_OKClick()
 {
-    DBEdit1Exit();
-    Edit_PropriedadeExit();
-    DBEdit2Exit();
+    // The focus leaves the edit it is in: that edit's exit runs, the others' have run when they were left.
+    QWidget *atual = focusWidget();
+    if (atual == DBEdit1)
+        DBEdit1Exit();
+    else if (atual == Edit_Propriedade)
+        Edit_PropriedadeExit();
+    else if (atual == DBEdit2)
+        DBEdit2Exit();
     db::Connection &c = m_nota.connection();
     if (!metodo("METODO_C") &&
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"), {{QStringLiteral("C"), m_nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Value()}})

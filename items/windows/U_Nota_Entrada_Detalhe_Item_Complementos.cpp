@@ -330,15 +330,10 @@ QString TF_Nota_Entrada_Detalhe_Item_Novo::formaCalculoDifal()
     return forma;
 }
 
-// The DIFAL base and value from the database, for an item with its material, classification, CFOP and
-// CST, on an invoice open for tax changes; a monophasic item and an item without goods keep theirs.
-void TF_Nota_Entrada_Detalhe_Item_Novo::RecalculaDifalItem()
+// The DIFAL base and value from the database: the form looked up again, then base and value; a monophasic
+// item and an item without goods keep theirs.
+void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaDifalItem()
 {
-    if (!editando() || !ImpostosAlteraveisNaNota())
-        return;
-    for (const char *c : {"CODIGO_MATERIAL", "ID_CLASSIFICACAO_FISCAL", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA"})
-        if (texto(c).trimmed().isEmpty())
-            return;
     const QString forma = formaCalculoDifal();
     if (!(numero("VALOR_MERCADORIA") > 0) || m_tributacaoMonofasica)
         return;
@@ -346,6 +341,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::RecalculaDifalItem()
                                           numero("ALIQUOTA_ICMS_INTERNO"), CKLIBERABASEDIF->isChecked() ? 1 : 0, numero("BASE_DIFERENCIAL_ALIQUOTA"));
     grava("VALOR_DIFERENCIAL_ALIQUOTA", r.valor);
     grava("BASE_DIFERENCIAL_ALIQUOTA", r.base);
+}
+
+// The same for an item with its material, classification, CFOP and CST, on an invoice open for tax changes.
+void TF_Nota_Entrada_Detalhe_Item_Novo::RecalculaDifalItem()
+{
+    if (!editando() || !ImpostosAlteraveisNaNota())
+        return;
+    for (const char *c : {"CODIGO_MATERIAL", "ID_CLASSIFICACAO_FISCAL", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA"})
+        if (texto(c).trimmed().isEmpty())
+            return;
+    AtualizaDifalItem();
 }
 
 // Marked: the DIFAL base may be typed; unmarked: it is recomputed and locked.

@@ -833,6 +833,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario()
 {
     if (!Q_Item_Entrada->Active() || !editando())
         return;
+    // The item's DIFAL first: an input changed since its last computation (a rate, the ICMS base) counts now.
+    // An item without material, classification, CFOP or CST keeps what it has, as in every DIFAL run.
+    RecalculaDifalItem();
     // The invoice's totals as the detail window holds them (the query's copies of the header).
     grava("CODIGO_EMPRESA", m_nota.codigoEmpresa);
     grava("TOTAL_PRODUTOS_NOTA", m_nota.totalProdutos);

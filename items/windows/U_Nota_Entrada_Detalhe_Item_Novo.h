@@ -725,6 +725,9 @@ public:
     // A changed ICMS situation or IVA rubro: the book-observation box by the two taxation kinds.
     void observacaoNaTrocaDeSituacao(const QString &anterior, const QString &nova, bool marcaPermitida);
     void CKLIBERABASEDIFClick();
+    // The item's DIFAL form, base and value recomputed (AtualizaDifalItem); RecalculaDifalItem does it only on
+    // an item in edit, with its material, classification, CFOP and CST, on an invoice open for tax changes.
+    void AtualizaDifalItem();
     void RecalculaDifalItem();
     QString formaCalculoDifal();
     // The purchase-unit look-up, the retained-ST format combo over Q_FormatoICMSSTRetido, the grade rows

@@ -128,8 +128,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaEstadosSituacao(const LinhasSituac
 void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situacao_icms, const QString &situacao_ipi,
                                                           const QString &situacao_pis_cofins, bool, const FlagsRecalculo &flags)
 {
-    // No recalculation on an invoice closed for tax changes (C, F, O, R).
-    if (!executaVerificaSituacao || NotaFechadaParaImpostos(m_nota.situacao.trimmed().toUpper()))
+    // No recalculation on a closed invoice (F); the tax edits themselves are locked on C, O and R as well.
+    if (!executaVerificaSituacao || m_nota.situacao.trimmed().toUpper() == QLatin1String("F"))
         return;
     ++recalculos;
     const LinhasSituacao s = LeSituacoesItem(conexao(), situacao_icms, situacao_ipi, situacao_pis_cofins);

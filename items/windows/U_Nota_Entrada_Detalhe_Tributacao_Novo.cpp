@@ -136,8 +136,8 @@ void TF_Nota_Entrada_Detalhe_Tributacao_Novo::HabilitaDesabilita()
         DBEdit1->SetReadOnly(false);
         DBRadioGroup1->SetReadOnly(false);
         DBRadioGroup2->SetReadOnly(false);
-        if (inserindo && q.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 2
-            && q.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).AsInteger() != 3)
+        // A new line is exempt ("Isentas") again each time: also when the tax type is chosen again.
+        if (inserindo)
             q.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).SetValue(2);
         for (int i : {0, 3, 4})
             DBRadioGroup2->button(i)->setEnabled(false);

@@ -147,6 +147,9 @@ TEST_F(FiscalRoutines, IcmsOfAnItemByItsTaxation)
         {"IPI and freight enter the base", {.frete = 30, .ipi = 50}, {12, 0, 1080, 0, 0, 129.60}},
         {"list price", {.modalidade = 1, .pauta = 1500}, {12, 0, 1500, 0, 0, 180}},
         {"list price 0 gives way to the value", {.modalidade = 1}, {12, 0, 1000, 0, 0, 120}},
+        // Only modality 1 takes the list price: under 0 or 2 the base is the goods value, 1,000.00, ICMS 120.00.
+        {"list price under modality 0", {.modalidade = 0, .pauta = 1500}, {12, 0, 1000, 0, 0, 120}},
+        {"list price under modality 2", {.modalidade = 2, .pauta = 1500}, {12, 0, 1000, 0, 0, 120}},
         {"discount not considered in the taxes", {.descontoNota = 100, .ignoraDesconto = true}, {12, 0, 1000, 33.33, 0, 120}},
         {"a base already set is kept", {.base = 500}, {12, 0, 500, 0, 0, 60}},
         {"recompute base", {.base = 500, .recalculaBase = true}, {12, 0, 1000, 0, 0, 120}},

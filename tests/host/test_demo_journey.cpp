@@ -10,6 +10,7 @@
 #include "host/DemoServicos.h"
 #include "tests/host/EsquemaNacional.h"
 #include "tests/host/InicioDemo.h"
+#include "items/windows/U_Consulta_Divergencia_Baixar.h"
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -25,6 +26,7 @@
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dotmatrix/TRDprint.h"
+#include "platform/dotmatrix/dialogs/DotMatrixDialogs.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -53,6 +55,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -853,6 +856,39 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
     EXPECT_TRUE(pagina.contains(QStringLiteral("2.218,00"))) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("Cerrado"), Qt::CaseInsensitive)) << pagina.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
+
+    // Once more in the customer form's preview: its tax box carries the substitution the items carry (the
+    // film's base 1,400.00 and ST 118.00; the boxes are on line 41, columns 85 and 115 of the form).
+    const QVariant baseSt = valor(QStringLiteral("SELECT SUM(BASE_CALCULO_ICMS_ST) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s);
+    const QVariant valorSt = valor(QStringLiteral("SELECT SUM(VALOR_ICMS_ST) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s);
+    EXPECT_DOUBLE_EQ(baseSt.toDouble(), 1400.00);
+    EXPECT_DOUBLE_EQ(valorSt.toDouble(), 118.00);
+    entry_invoice::dialogosNotaEntrada().opcoesImpressao = [](QWidget *) { return true; };
+    dialogos->answer(core::IDOK, QStringLiteral("Não foi possível gerar o arquivo NF-e!\rA opção Imprime notas do cadastro de Categoria de nota de "
+                                                "entrada, codigo 2, deve ser marcada."));
+    lista->RDprint->OpcoesPreview.Preview = true;
+    int previas = 0;
+    quandoModal<QDialog>(
+        [&](QDialog *previa) {
+            EXPECT_NE(dynamic_cast<dotmatrix::PreviewDialog *>(previa), nullptr) << "the form's preview";
+            foto(previa, "ficha-cliente-st");
+            previa->reject();
+        },
+        &previas);
+    forms::guarded([&] { lista->b_imprime_notaClick(); });
+    lista->RDprint->OpcoesPreview.Preview = false;
+    entry_invoice::dialogosNotaEntrada().opcoesImpressao = nullptr;
+    EXPECT_EQ(previas, 1);
+    ASSERT_FALSE(lista->RDprint->documento().pages.empty());
+    const auto naFicha = [&](int linha, int coluna) {
+        for (const dotmatrix::PlacedText &t : lista->RDprint->documento().pages.front().textos)
+            if (t.linha == linha && t.coluna == coluna)
+                return t.texto;
+        return QString();
+    };
+    EXPECT_EQ(naFicha(41, 85), QStringLiteral("1.400,00"));
+    EXPECT_EQ(naFicha(41, 115), QStringLiteral("118,00"));
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 // The salt invoice waits with its divergence (its title of 3000.00 against 3260.00): closing it shows the
@@ -866,13 +902,12 @@ TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndT
     const int sequencial = lista->Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsInteger();
     const db::Params s{{QStringLiteral("S"), sequencial}};
     ASSERT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s).toString(), QStringLiteral("D"));
-    int vistasNota = 0, logins = 0;
+    int vistasNota = 0, logins = 0, justificativas = 0;
     const QString justificativa = QStringLiteral("Desconto de 260,00 aceito pelo supervisor.");
     quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
         [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
             d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
             foto(d, "divergencia");
-            d->pedeJustificativa = [&] { return std::optional<QString>(justificativa); };
             // Closed: the check finds the divergence, shows it and leaves the invoice awaiting its discharge.
             int divergencias = 0;
             quandoModal<items::TF_Consulta_Divergencia_Detalhe_Novo>(
@@ -897,6 +932,16 @@ TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndT
                     login->B_OKClick();
                     EXPECT_TRUE(login->isVisible());
                     login->Senha->setText(QStringLiteral("demo-supervisor"));
+                    // Then the justification, in its own dialog.
+                    quandoModal<items::TF_Consulta_Divergencia_Baixar>(
+                        [&](items::TF_Consulta_Divergencia_Baixar *j) {
+                            j->Memo1->setPlainText(justificativa);
+                            foto(j, "justificativa");
+                            j->B_OK->click();
+                            if (j->isVisible())
+                                j->B_Cancela->click();
+                        },
+                        &justificativas);
                     login->B_OKClick();
                     if (login->isVisible())
                         login->B_CancelaClick();
@@ -904,6 +949,7 @@ TEST_F(DemoJourneyTest, TheSaltInvoicesDivergenceIsDischargedByTheSupervisorAndT
                 &logins);
             forms::guarded([d] { d->b_baixar->click(); });
             EXPECT_EQ(logins, 1);
+            EXPECT_EQ(justificativas, 1);
             // Discharged, the invoice is closed at once.
             EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
             d->done(0);

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 namespace korva::test {
 
@@ -30,7 +33,19 @@ public:
             why = QStringLiteral("cupsd, lpadmin or lp not installed");
             return false;
         }
-        const QString root = m_dir.path();
+        // The scheduler runs its backends and filters as a user of its own: its folder must be reachable by
+        // others, which a private temporary folder (mode 0700, as `mktemp -d` makes) is not.
+        const QString base = reachableTempBase();
+        if (base.isEmpty()) {
+            why = QStringLiteral("no temporary folder the scheduler's user can reach (%1 is private)").arg(QDir::tempPath());
+            return false;
+        }
+        m_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korva-cups-XXXXXX"));
+        if (!m_dir->isValid()) {
+            why = QStringLiteral("cannot create the scheduler's folder under ") + base;
+            return false;
+        }
+        const QString root = m_dir->path();
         for (const char *sub : {"spool", "cache", "log", "state", "tmp"})
             QDir(root).mkpath(QString::fromLatin1(sub));
         m_socket = root + QStringLiteral("/cups.sock");
@@ -91,15 +106,35 @@ public:
         }
     }
 
+    // The first of the temporary folder, /tmp and /var/tmp that every user can pass through (each folder from
+    // the root down lets others traverse it) and this process can write to; empty when there is none.
+    static QString reachableTempBase()
+    {
+        for (const QString &candidate : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+            const QFileInfo folder(candidate);
+            if (!folder.isDir() || !folder.isWritable())
+                continue;
+            bool reachable = true;
+            for (QString p = folder.absoluteFilePath(); reachable; p = QFileInfo(p).path()) {
+                reachable = QFileInfo(p).permissions().testFlag(QFile::ExeOther);
+                if (QDir(p).isRoot())
+                    break;
+            }
+            if (reachable)
+                return folder.absoluteFilePath();
+        }
+        return QString();
+    }
+
 private:
     void write(const QString &name, const QString &text)
     {
-        QFile f(m_dir.filePath(name));
+        QFile f(m_dir->filePath(name));
         if (f.open(QIODevice::WriteOnly))
             f.write(text.toUtf8());
     }
     static QByteArray readAllText(const QString &path) { return korva::test::readFile(path); }
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_cupsd;
     QString m_socket;
 };

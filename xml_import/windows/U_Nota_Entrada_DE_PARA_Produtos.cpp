@@ -211,14 +211,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos::B_GravaClick()
         r = gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), QString(), QString()}, s,
                             politicaGravacaoAntiga());
         geraCustoMedio = r.geraCustoMedio;
-        // The items' unit costs, all or none, once the invoice is in.
+        // The items' unit costs, once the invoice is in.
         if (geraCustoMedio) {
             try {
-                db::Connection &c = internal::conexao();
-                db::Transaction transacao(c);
-                entry_invoice::ComandosNota cmd(c);
-                entry_invoice::RecalculaCustoUnitarioItens(cmd, r.nota);
-                transacao.commit();
+                atualizaCustoMedio(r.nota);
             } catch (const core::Error &err) {
                 throw ErroAposGravacao(Modelo.NumeroNota, r.nota, err.message());
             }
@@ -228,6 +224,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos::B_GravaClick()
         B_Grava->setEnabled(false);
         throw;
     }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos::atualizaCustoMedio(double nota)
+{
+    db::Connection &c = internal::conexao();
+    db::Transaction transacao(c);
+    entry_invoice::ComandosNota cmd(c);
+    entry_invoice::RecalculaCustoUnitarioItens(cmd, nota, entry_invoice::RegraCustoUnitario::Legada);
+    transacao.commit();
 }
 
 QString TF_Nota_Entrada_DE_PARA_Produtos::pesquisaCodigo(int indice)

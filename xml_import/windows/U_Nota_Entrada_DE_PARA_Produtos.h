@@ -53,6 +53,9 @@ public:
     void B_GravaClick() override;
     ServicosGravacao servicosGravacao;
     bool geraCustoMedio = false;
+    // The unit costs of the items of invoice `nota`, all or none, as this window costs them: each row of an
+    // item's chain by the legacy rule (the goods with the item's discount, their share cut to two decimals).
+    static void atualizaCustoMedio(double nota);
 
     QString ChaveNFe; // the document's access key (the DANFE preview asks for it)
 

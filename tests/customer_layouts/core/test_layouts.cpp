@@ -1267,6 +1267,43 @@ TEST(CustomerLayouts, GoldenPages)
     }
 }
 
+// The tax box of the forms prints the invoice's substitution where the form has the ICMS ST base and value:
+// base 1,260.00 and ST 106.20 print "1.260,00" and "106,20" (the golden pages, without ST, print "0,00").
+TEST(CustomerLayouts, TheTaxBoxPrintsTheSubstitutionBaseAndValue)
+{
+    const struct
+    {
+        const char *nome;
+        void (*rotina)(ContextoImpressao &);
+        int linha, colunaBase, colunaValor;
+    } casos[] = {
+        {"solvenda", &ImpressaoNotaEntradaSolvenda, 41, 85, 115},
+        {"quenmar", &imprime_nota_entrada_quenmar, 56, 85, 115},
+        {"tamisk", &imprime_nota_entrada_tamisk, 45, 90, 120},
+        {"brustanCP", &imprime_nota_entrada_brustanCP, 39, 80, 110},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto script = roteiro();
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.h.baseCalculoIcmsSt = 1260;
+        fonte.h.valorIcmsSt = 106.2;
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(c.rotina, rd, fonte));
+        ASSERT_FALSE(rd.documento().pages.empty());
+        const auto em = [&](int coluna) {
+            for (const dotmatrix::PlacedText &t : rd.documento().pages.front().textos)
+                if (t.linha == c.linha && t.coluna == coluna)
+                    return t.texto;
+            return QStringLiteral("(nada)");
+        };
+        EXPECT_EQ(em(c.colunaBase), QStringLiteral("1.260,00"));
+        EXPECT_EQ(em(c.colunaValor), QStringLiteral("106,20"));
+    }
+}
+
 TEST(CustomerLayouts, EscPJobOfTheTamiskPage)
 {
     KitDeTeste kit;

@@ -5,8 +5,10 @@
 #include "entry_invoice/core/ConferenciaNota.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/dialogs/U_Erro.h"
 #include "forms/dialogs/U_Login_Confirmacao.h"
 #include "forms/kit/ModuleApplication.h"
+#include "items/windows/U_Consulta_Divergencia_Baixar.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -26,10 +28,13 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <optional>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -65,6 +70,22 @@ protected:
         return host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), {{QStringLiteral("S"), seq}}).toString();
     }
     int workflows() { return valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toInt(); }
+    // The next justification dialog: `texto` typed and confirmed, or the dialog cancelled (nullopt).
+    static void justifica(std::optional<QString> texto)
+    {
+        test::quandoAbrir<items::TF_Consulta_Divergencia_Baixar>([texto](items::TF_Consulta_Divergencia_Baixar *j) {
+            if (!texto) {
+                j->B_Cancela->click();
+                return;
+            }
+            j->Memo1->setPlainText(*texto);
+            j->B_OK->click();
+            if (j->isVisible()) {
+                ADD_FAILURE() << "the justification was refused";
+                j->B_Cancela->click();
+            }
+        });
+    }
 };
 
 // A direct discharge of an invoice with warnings only: the justification asked, the invoice closed with
@@ -74,7 +95,7 @@ TEST_F(ConferenciaJanelaTest, DirectDischargeClosesTheInvoiceWithUserTimeAndJust
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_FALSE(d->b_reabrir->isVisible()) << "direct mode has no reopen button";
         EXPECT_TRUE(d->b_baixar->isEnabled());
-        dialogs->input(QStringLiteral("Peso conferido na balança"));
+        justifica(QStringLiteral("Peso conferido na balança"));
         d->b_baixar->click();
         EXPECT_EQ(dialogs->pending(), 0);
     });
@@ -90,12 +111,81 @@ TEST_F(ConferenciaJanelaTest, DirectDischargeClosesTheInvoiceWithUserTimeAndJust
 TEST_F(ConferenciaJanelaTest, CancelledJustificationChangesNothing)
 {
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
-        dialogs->cancelInput();
+        justifica(std::nullopt);
         d->b_baixar->click();
     });
     EXPECT_EQ(situacao(102), QStringLiteral("V"));
     EXPECT_TRUE(valor(QStringLiteral("SELECT JUSTIFICATIVA_BAIXA_DIVERGEN FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).isNull());
 }
+
+// The justification of a write-off, directly and through the workflow, in its own dialog: OK on an empty
+// text is refused with its message, the dialog stays open and nothing is written; a text, or a lone line
+// break, is accepted and stored as typed.
+struct CasoJustificativa
+{
+    const char *nome;
+    int forma; // FORMA_BAIXAR_DIVERGENCIA: 0 direct, 1 workflow
+    const char *texto;
+};
+
+class JustificativaBaixaTest : public ConferenciaJanelaTest, public ::testing::WithParamInterface<CasoJustificativa>
+{
+};
+
+TEST_P(JustificativaBaixaTest, AnEmptyTextIsRefusedAndWritesNothingATextOrALineBreakIsStored)
+{
+    const CasoJustificativa &caso = GetParam();
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F"), {{QStringLiteral("F"), caso.forma}});
+    if (caso.forma == 1)
+        exec("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR) VALUES (802, 102, '1002/1', 50)");
+    const QString texto = QString::fromUtf8(caso.texto);
+    const auto justificativaGravada = [&] {
+        return valor(QStringLiteral("SELECT JUSTIFICATIVA_BAIXA_DIVERGEN FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+    };
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        int vistas = 0;
+        test::quandoAbrir<items::TF_Consulta_Divergencia_Baixar>(
+            [&](items::TF_Consulta_Divergencia_Baixar *j) {
+                ++vistas;
+                EXPECT_EQ(j->windowTitle(), QStringLiteral("Informe uma Justificativa..."));
+                // The refusal comes in the module's error window.
+                QString erro;
+                test::quandoAbrir<forms::TF_Erro>([&](forms::TF_Erro *e) {
+                    erro = e->Memo1->toPlainText();
+                    e->reject();
+                });
+                j->B_OK->click();
+                EXPECT_TRUE(erro.contains(QStringLiteral("Justificativa inválida !"))) << erro.toStdString();
+                EXPECT_TRUE(j->isVisible()) << "refused, the dialog stays open";
+                EXPECT_EQ(j->focusWidget(), j->Memo1);
+                // Nothing is written while the justification is refused.
+                EXPECT_EQ(situacao(102), QStringLiteral("V"));
+                EXPECT_TRUE(justificativaGravada().isNull());
+                EXPECT_EQ(workflows(), 0);
+                j->Memo1->setPlainText(texto);
+                j->B_OK->click();
+                EXPECT_FALSE(j->isVisible()) << "accepted";
+                if (j->isVisible())
+                    j->B_Cancela->click();
+            });
+        d->b_baixar->click();
+        EXPECT_EQ(vistas, 1) << "the write-off asks in its own dialog";
+    });
+    EXPECT_EQ(justificativaGravada().toString(), texto);
+    if (caso.forma == 0) {
+        EXPECT_EQ(situacao(102), QStringLiteral("F"));
+        EXPECT_EQ(workflows(), 0);
+    } else {
+        EXPECT_EQ(situacao(102), QStringLiteral("V"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toString(), texto);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConferenciaJanela, JustificativaBaixaTest,
+                         ::testing::Values(CasoJustificativa{"Direct_Text", 0, "Peso conferido na balança"}, CasoJustificativa{"Direct_LineBreak", 0, "\n"},
+                                           CasoJustificativa{"Workflow_Text", 1, "Aguardando o comprador"},
+                                           CasoJustificativa{"Workflow_LineBreak", 1, "\n"}),
+                         [](const ::testing::TestParamInfo<CasoJustificativa> &i) { return std::string(i.param.nome); });
 
 // The refusals of a discharge, each with its message; the invoice keeps its situation and no workflow row
 // is written.
@@ -169,7 +259,7 @@ TEST_F(ConferenciaJanelaTest, WorkflowDischargeWritesAPendingRowAndLocks)
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_TRUE(d->b_reabrir->isVisible());
         EXPECT_TRUE(d->pnlWorkflow->isVisibleTo(d->tbsDivergenciaNota));
-        dialogs->input(QStringLiteral("Aguardando o comprador"));
+        justifica(QStringLiteral("Aguardando o comprador"));
         d->b_baixar->click();
         EXPECT_FALSE(d->DBEdit_NOTA_ENTRADA->isEnabled());
         EXPECT_FALSE(d->BaixarDivergncias1->isEnabled());
@@ -411,7 +501,7 @@ TEST_F(ConferenciaJanelaTest, TheReceptionGridShowsTheRowsAfterADischargeAReopen
                                          "VALUES (:I, 70, :M, :P)"),
                           {{QStringLiteral("I"), ++id}, {QStringLiteral("M"), QString::fromLatin1(p.material)}, {QStringLiteral("P"), p.peso}});
             if (qstrcmp(p.acao, "discharge") == 0) {
-                dialogs->input(QStringLiteral("Recebido"));
+                justifica(QStringLiteral("Recebido"));
                 d->b_baixar->click();
             } else {
                 d->b_conferir_nota->click();

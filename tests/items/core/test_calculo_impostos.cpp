@@ -45,6 +45,8 @@ TEST(IpiItem, TaxedAndUntaxed)
         {"kept base", {.tipoTributacao = 1, .aliquota = 5, .valorMercadoria = 1000, .atualizaBase = false, .base = 400}, {5, 400, 20}},
         // A released value is kept.
         {"kept value", {.tipoTributacao = 1, .aliquota = 5, .valorMercadoria = 1000, .atualizaValor = false, .valor = 7}, {5, 1000, 7}},
+        // Untaxed with a value that may not be recomputed (an imported 7.00): kept, the rate 0.
+        {"untaxed, kept value", {.tipoTributacao = 2, .aliquota = 10, .valorMercadoria = 1000, .atualizaValor = false, .valor = 7}, {0, 1000, 7}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -75,6 +75,31 @@ TEST(CustoUnitarioNota, CreditsSharesAndRounding)
     EXPECT_DOUBLE_EQ(CustoUnitarioNota(ItemCusto{.valorMercadoria = 0.125}), 0.13);
 }
 
+// The ICMS credit of the full item (net 1,000.00 - 50.00 discount share = 950.00 at 12 %) at the edges of the
+// base reduction, in both costs (without an item discount they agree). Without the credit the item costs
+// 828.50 + 114.00 = 942.50.
+TEST(CustoUnitarioNota, IcmsCreditAtTheEdgesOfTheReduction)
+{
+    const struct
+    {
+        double reducao, custo;
+    } casos[] = {
+        // Base 950.00, credit 114.00: 942.50 - 114.00 = 828.50.
+        {0, 828.5},
+        // Base 950.00 - 475.00 = 475.00, credit 57.00: 942.50 - 57.00 = 885.50.
+        {50, 885.5},
+        // Base 950.00 - 950.00 = 0: the credit is taken on the unreduced net, 114.00: 828.50.
+        {100, 828.5},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.reducao);
+        ItemCusto i = itemCompleto();
+        i.reducaoIcms = c.reducao;
+        EXPECT_DOUBLE_EQ(CustoUnitarioNota(i), c.custo);
+        EXPECT_DOUBLE_EQ(somarValorItemSemCreditos(i), c.custo);
+    }
+}
+
 TEST(CalculaCustoUnitario, ChainOfComplementInvoices)
 {
     // Newest first: a price complement of 100.00 (no quantity), then the purchase of 10 units costing 1000.00.

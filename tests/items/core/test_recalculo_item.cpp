@@ -215,6 +215,108 @@ TEST_F(RecalculoItemTest, TheSpecialRegimeSplitsTheIcmsIntoValueAndRelief)
     EXPECT_NEAR(RecalculaImpostosItem(i, h, LinhasSituacao{1, 0, 0, 0, 1, 1, 0}, f, false).valorDesoneracao, 5, 1e-9);
 }
 
+// An industrial input without shares of the invoice: goods 1,000.00 of an invoice of 1,000.00, ICMS 12 % over a
+// base of 1,000.00 (120.00), the supplier's IPI 10 % (100.00 on its line and in VALOR_IPI_NFE), PIS 1.65 % and
+// COFINS 7.6 % over 1,000.00 (16.50 and 76.00). Each case changes what its name says and runs the flags of the
+// edit that would run it; every expectation is worked by hand in its comment.
+TEST_F(RecalculoItemTest, HandWorkedCasesOfTheIpiTheImportedBaseAndTheCofins)
+{
+    FlagsRecalculo todas{true, true, true, true, true, true, true, true, true, false};
+    FlagsRecalculo soIcms; // leaving the ICMS rate edit: only the ICMS value
+    soIcms.atualizaValorImposto = true;
+    FlagsRecalculo soIpi;
+    soIpi.atualizaValorIpi = true;
+    FlagsRecalculo pisCofins; // the PIS/COFINS values, their bases as typed
+    pisCofins.atualizaValorPis = pisCofins.atualizaValorCofins = true;
+    struct Esperado
+    {
+        double baseIcms, valorIcms, ipi, valorIpiNfe, basePis, baseCofins, valorPis, valorCofins;
+    };
+    const struct
+    {
+        const char *caso;
+        std::function<void(ItemRecalculo &, CabecalhoRecalculo &, LinhasSituacao &)> ajusta;
+        FlagsRecalculo flags;
+        Esperado e;
+    } casos[] = {
+        // IPI outside the ICMS base (DESTACA_IPI_BASE_CALCULO_ICMS 0): base 1,000.00, ICMS 12 % = 120.00; IPI
+        // 10 % of 1,000.00 = 100.00; PIS 1.65 % and COFINS 7.6 % of 1,000.00 = 16.50 and 76.00.
+        {"IPI outside the ICMS base", [](auto &, auto &, auto &) {}, todas, {1000, 120, 10, 100, 1000, 1000, 16.5, 76}},
+        // IPI in the ICMS base: 1,000.00 + 100.00 = 1,100.00, ICMS 12 % = 132.00; the rest as above.
+        {"IPI in the ICMS base", [](ItemRecalculo &i, auto &, auto &) { i.destacaIpiBaseIcms = 1; }, todas,
+         {1100, 132, 10, 100, 1000, 1000, 16.5, 76}},
+        // An import (or complement) item without a base yet: the base is written, 1,000.00, and ICMS 12 % of it
+        // = 120.00; nothing else may be recomputed.
+        {"import item without a base",
+         [](ItemRecalculo &i, CabecalhoRecalculo &h, auto &) {
+             h.buscaBaseIcms = false;
+             i.baseIcms = 0, i.valorIcms = 0;
+         },
+         soIcms, {1000, 120, 10, 100, 1000, 1000, 16.5, 76}},
+        // An import item keeps the base it came with: 500.00, ICMS 12 % = 60.00.
+        {"import item with its base", [](ItemRecalculo &i, CabecalhoRecalculo &h, auto &) { h.buscaBaseIcms = false, i.baseIcms = 500; }, soIcms,
+         {500, 60, 10, 100, 1000, 1000, 16.5, 76}},
+        // A PIS base typed as 800.00 (COFINS base 1,000.00), no ICMS stated by the supplier: the COFINS base
+        // follows the PIS base, 800.00; PIS 1.65 % = 13.20, COFINS 7.6 % = 60.80.
+        {"COFINS after a typed PIS base", [](ItemRecalculo &i, auto &, auto &) { i.basePis = 800; }, pisCofins,
+         {1000, 120, 10, 100, 800, 800, 13.2, 60.8}},
+        // The same with ICMS stated (120.00, no injunction): the COFINS base stays 1,000.00, COFINS 76.00.
+        {"COFINS base kept when ICMS is stated", [](ItemRecalculo &i, auto &, auto &) { i.basePis = 800, i.valorIcmsDestacado = 120; }, pisCofins,
+         {1000, 120, 10, 100, 800, 1000, 13.2, 76}},
+        // An untaxed IPI situation with the 7.00 the import brought: a change of the ICMS rate leaves it; the
+        // rate goes to 0 with the situation.
+        {"untaxed IPI kept by an ICMS-only run",
+         [](ItemRecalculo &i, auto &, LinhasSituacao &s) {
+             s.tipoIpi = 0;
+             i.valorIpiNfe = 7;
+         },
+         soIcms, {1000, 120, 0, 7, 1000, 1000, 16.5, 76}},
+        // The same when the IPI value may be recomputed: cleared.
+        {"untaxed IPI cleared by an IPI run",
+         [](ItemRecalculo &i, auto &, LinhasSituacao &s) {
+             s.tipoIpi = 0;
+             i.valorIpiNfe = 7;
+         },
+         soIpi, {1000, 120, 0, 0, 1000, 1000, 16.5, 76}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ItemRecalculo i;
+        i.sequencialNota = 1;
+        i.sequencialItem = 1;
+        i.cstIcms = QStringLiteral("000");
+        i.icms = 12;
+        i.codigoTipoTributacao = 1;
+        i.valorMercadoria = 1000;
+        i.baseIcms = 1000;
+        i.valorIcms = 120;
+        i.ipi = 10;
+        i.valorIpi = 100;
+        i.baseIpi = 1000;
+        i.valorIpiNfe = 100;
+        i.aliquotaPis = 1.65;
+        i.aliquotaCofins = 7.6;
+        i.basePis = i.baseCofins = 1000;
+        i.valorPis = 16.5;
+        i.valorCofins = 76;
+        i.editando = true;
+        CabecalhoRecalculo h;
+        h.totalNota = 1000;
+        h.rateiaResiduo = false;
+        LinhasSituacao s{1, 0, 0, 0, 1, 1, 0};
+        c.ajusta(i, h, s);
+        const ResultadoRecalculo r = RecalculaImpostosItem(i, h, s, c.flags, false);
+        EXPECT_NEAR(r.baseIcms, c.e.baseIcms, 1e-9);
+        EXPECT_NEAR(r.valorIcms, c.e.valorIcms, 1e-9);
+        EXPECT_NEAR(r.ipi, c.e.ipi, 1e-9);
+        EXPECT_NEAR(r.valorIpiNfe, c.e.valorIpiNfe, 1e-9);
+        EXPECT_NEAR(r.basePis, c.e.basePis, 1e-9);
+        EXPECT_NEAR(r.baseCofins, c.e.baseCofins, 1e-9);
+        EXPECT_NEAR(r.valorPis, c.e.valorPis, 1e-9);
+        EXPECT_NEAR(r.valorCofins, c.e.valorCofins, 1e-9);
+    }
+}
+
 // --- The entry-tax rules on the item's fields ------------------------------------------------------------------------
 
 TRetornaRegra regra(int colunas, std::initializer_list<std::pair<int, QVariant>> valores)

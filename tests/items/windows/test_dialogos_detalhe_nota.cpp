@@ -1071,6 +1071,13 @@ TEST_F(TributacaoNotaTest, ANewLineIsAnExemptIcmsLineWithOnlyExemptAndOtherOffer
         janela->DBRadioGroup2->button(2)->click();
         EXPECT_EQ(campo("CODIGO_TIPO_TRIBUTACAO").AsInteger(), 3);
         EXPECT_EQ(campo("OBSERVACOES").AsString(), QStringLiteral("obs 1/3"));
+        // Choosing the tax type again on a new line makes it exempt again.
+        janela->DBRadioGroup1->button(1)->click();
+        EXPECT_EQ(campo("CODIGO_TIPO_IMPOSTO").AsInteger(), 2);
+        EXPECT_EQ(campo("CODIGO_TIPO_TRIBUTACAO").AsInteger(), 2);
+        janela->DBRadioGroup2->button(2)->click();
+        EXPECT_EQ(campo("CODIGO_TIPO_TRIBUTACAO").AsInteger(), 3);
+        EXPECT_EQ(campo("OBSERVACOES").AsString(), QStringLiteral("obs 2/3"));
         campo("BASE_CALCULO").SetValue(120);
         janela->B_Grava->click();
     });

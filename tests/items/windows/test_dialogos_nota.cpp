@@ -247,11 +247,39 @@ TEST_F(DialogosNota, PrintOptionsCompleteAndSaveTheInvoice)
         TF_Nota_Entrada_Impressao opcoes(*nota, QStringLiteral("METODO_B"));
         opcoes.mostra();
         EXPECT_FALSE(opcoes.pnPropriedade->isVisibleTo(&opcoes));
+        // The client typed and OK pressed with the focus still in its edit: the edit's exit runs first.
+        opcoes.show();
+        opcoes.activateWindow();
+        opcoes.DBEdit1->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(opcoes.focusWidget(), opcoes.DBEdit1);
         opcoes.DBEdit1->setText(QStringLiteral("900"));
         opcoes.B_OKClick();
         EXPECT_TRUE(armazenado("ID_PROPRIEDADE_RURAL").isNull());
         EXPECT_EQ(opcoes.propriedadeEscolhida, 0);
     }
+}
+
+// OK runs the exit of the edit the focus is in, and only that one: a carrier typed over by code, its edit
+// never entered nor left, is not taken; the client typed in the focused edit is.
+TEST_F(DialogosNota, PrintOptionsOkRunsTheExitOfTheFocusedEditOnly)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (4, 31, 'Frota Própria')"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = NULL, SEQUENCIAL_TRANSPORTADORA = 30"));
+    std::unique_ptr<dataset::Query> nota = notaDaLista();
+    TF_Nota_Entrada_Impressao opcoes(*nota, QStringLiteral("METODO_B"));
+    opcoes.mostra();
+    opcoes.show();
+    opcoes.activateWindow();
+    opcoes.DBEdit1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(opcoes.focusWidget(), opcoes.DBEdit1);
+    opcoes.DBEdit2->setText(QStringLiteral("31"));
+    opcoes.DBEdit1->setText(QStringLiteral("900"));
+    opcoes.B_OKClick();
+    EXPECT_EQ(opcoes.result(), QDialog::Accepted);
+    EXPECT_EQ(armazenado("CODIGO_CLIENTE").toInt(), 900);
+    EXPECT_EQ(armazenado("SEQUENCIAL_TRANSPORTADORA").toInt(), 30) << "the carrier's exit did not run";
 }
 
 // The three look-ups (button or F3): what each lists, the chosen code in the edit with its name; the

@@ -336,6 +336,25 @@ TEST_F(ItemAbasImpostos, TheProcessesDialogShowsItsCaptionsWithoutFaults)
     dialogo.exec();
 }
 
+// The recalculation itself stops only on a closed invoice (F): on a cancelled, awaiting or denied one (C, O,
+// R) a caller that reaches it still recalculates.
+TEST_F(ItemAbasImpostos, TheRecalculationStopsOnlyOnAClosedInvoice)
+{
+    item(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24, PREV_POSSUI_CONTRIBUICAO = 0"));
+    for (const auto &[situacao, recalcula] : {std::pair{"A", true}, {"C", true}, {"O", true}, {"R", true}, {"F", false}}) {
+        SCOPED_TRACE(situacao);
+        NotaItemEntrada n = nota();
+        n.situacao = QString::fromLatin1(situacao);
+        abreItem(
+            [&] {
+                const int antes = janela->recalculos;
+                janela->verifica_situacao(QStringLiteral("000"), QString(), QString(), false, FlagsRecalculo{});
+                EXPECT_EQ(janela->recalculos, antes + (recalcula ? 1 : 0));
+            },
+            n);
+    }
+}
+
 // Cancelled, closed, awaiting analysis or denied: no tax control is usable and no exit changes anything.
 TEST_F(ItemAbasImpostos, AClosedInvoiceRefusesEveryTaxChange)
 {

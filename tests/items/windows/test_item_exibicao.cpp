@@ -11,6 +11,7 @@
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/OnModal.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -110,6 +111,56 @@ TEST_F(ItemNovoWindow, TheShowingCompletesTheOriginRateTheUsageAndTheDifalCredit
         EXPECT_TRUE(janela->cbCreditaDIF->isChecked());
         EXPECT_EQ(campo("UTILIZACAO").AsString(), QStringLiteral("C"));
     });
+}
+
+// The unit cost takes the DIFAL the item has now: item 1000 (2 KG, goods 200.00, no credits, CFOP 2102, ICMS
+// 000 over a base of 200.00, internal rate 18 %) gets a new origin-state rate; the differential changes, the
+// company marks or unmarks "DIF (+)" by itself, and the cost that follows already counts the DIFAL of the new
+// differential (base 200.00 x differential %).
+TEST_F(ItemNovoWindow, TheUnitCostRecomputesTheDifalFirst)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, MARCAR_AUTO_NOTA_ENTRADA_DIFAL) VALUES (1, 1)"));
+    const struct
+    {
+        const char *caso;
+        double origemAntes;   // the stored origin rate (differential 18 - origin)
+        const char *origem;   // typed
+        double difal, custo;  // worked by hand
+        bool dif;
+    } casos[] = {
+        // 18 - 12 = 6 %: DIFAL 200.00 x 6 % = 12.00; cost (200.00 + 12.00) / 2 = 106.00; "DIF (+)" marked.
+        {"a differential appears", 18, "12", 12, 106, true},
+        // 18 - 18 = 0: DIFAL 0; cost 200.00 / 2 = 100.00; "DIF (+)" unmarked.
+        {"the differential goes", 12, "18", 0, 100, false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const double diferencial = 18 - caso.origemAntes;
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2102, CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, "
+                            "BASE_CALCULO_ICMS = 200, ALIQUOTA_ICMS_INTERNO = 18, ALIQUOTA_ESTADO_ORIGEM = :O, DIFERENCIAL_ALIQUOTA = :D, "
+                            "VALOR_DIFERENCIAL_ALIQUOTA = :V, CREDITA_DIFERENCIAL_ALIQUOTA = :C WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"),
+             {{QStringLiteral("O"), caso.origemAntes},
+              {QStringLiteral("D"), diferencial},
+              {QStringLiteral("V"), 200 * diferencial / 100},
+              {QStringLiteral("C"), diferencial > 0 ? QStringLiteral("1") : QStringLiteral("0")}});
+        abreItem([&] {
+            janela->PageControl4->setCurrentWidget(janela->TSICMS);
+            QApplication::processEvents();
+            ui::DBEdit *e = janela->DBEdit_AliqOrigem;
+            ASSERT_TRUE(e->isEnabled());
+            e->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(e->hasFocus());
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(caso.origem));
+            janela->PageControl4->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(janela->cbCreditaDIF->isChecked(), caso.dif);
+            EXPECT_NEAR(valor("VALOR_DIFERENCIAL_ALIQUOTA"), caso.difal, 1e-9);
+            EXPECT_NEAR(valor("VALOR_UNITARIO"), caso.custo, 1e-9);
+        });
+    }
 }
 
 // Choosing a tax tab puts the focus on its first field.

@@ -181,6 +181,52 @@ TEST_F(ImportacaoAntigaJanelaTest, AnNFe200IsReadByItsLayoutAndSavedOpenWithItsT
               (std::vector<QStringList>{{"1", "215", "12", "25.8"}, {"2", "200", "5", "10"}, {"3", "200", "1.65", "3.3"}, {"4", "200", "7.6", "15.2"}}));
 }
 
+// The unit costs this window writes after its save are costed by its own (legacy) rule: the share of the
+// invoice's discount taken on the goods with the item's own discount, cut to two decimals, and the ICMS
+// credit and the sum on those gross goods. Each case is an invoice of products 200.00 with a header discount
+// of 20.00 and one item of material 1001; the item window's figure is given for comparison.
+TEST_F(ImportacaoAntigaJanelaTest, TheItemsUnitCostsFollowThisWindowsOwnRule)
+{
+    const struct
+    {
+        const char *caso;
+        double mercadoria, descontoItem, icms, quantidade;
+        double custo; // VALOR_UNITARIO, worked by hand
+    } casos[] = {
+        // Gross 90.00 + 10.00 = 100.00, share 100 x 100 / 200 = 50 %, discount 20.00 x 50 % = 10.00:
+        // 100.00 - 10.00 = 90.00 a unit (the item window: share 45 %, 90.00 - 9.00 = 81.00).
+        {"item discount", 90, 10, 0, 1, 90},
+        // No item discount: share 50 %, 100.00 - 10.00 = 90.00 either way.
+        {"no item discount", 100, 0, 0, 1, 90},
+        // With 12 % ICMS credited: net 100.00 - 10.00 = 90.00, credit 10.80; 100.00 - 10.80 - 10.00 = 79.20
+        // over 2 units = 39.60 (the item window: 90.00 - 9.00 = 81.00, credit 9.72, 71.28 / 2 = 35.64).
+        {"item discount, ICMS credited", 90, 10, 12, 2, 39.6},
+    };
+    int chave = 900;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ++chave;
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                            "TOTAL_PRODUTOS, DESCONTOS, DESPESAS_ACESSORIAS, FRETE, SITUACAO) VALUES (:K, 1, 701, :K, '1', 200, 20, 0, 0, 'A')"),
+             db::Params{}.set(QStringLiteral("K"), chave));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_UND, "
+                            "VALOR_MERCADORIA, VALOR_DESCONTO_ITEM, ICMS, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS, CREDITA_ICMS_ST) "
+                            "VALUES (:K, :K, '1001', :Q, :M, :D, :I, :C, '0', '0', '0', '0')"),
+             db::Params{}
+                 .set(QStringLiteral("K"), chave)
+                 .set(QStringLiteral("Q"), caso.quantidade)
+                 .set(QStringLiteral("M"), caso.mercadoria)
+                 .set(QStringLiteral("D"), caso.descontoItem)
+                 .set(QStringLiteral("I"), caso.icms)
+                 .set(QStringLiteral("C"), caso.icms > 0 ? QStringLiteral("1") : QStringLiteral("0")));
+        TF_Nota_Entrada_DE_PARA_Produtos::atualizaCustoMedio(chave);
+        EXPECT_NEAR(conn().scalar(QStringLiteral("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K"),
+                                  db::Params{}.set(QStringLiteral("K"), chave))
+                        .toDouble(),
+                    caso.custo, 1e-9);
+    }
+}
+
 TEST_F(ImportacaoAntigaJanelaTest, ACTe104IsReadWithItsSendersDocumentsAndSavedWithItsFatTitle)
 {
     const QByteArray xml = test::documentoImportacao("cte104_frete.xml");

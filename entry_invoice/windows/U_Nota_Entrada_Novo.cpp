@@ -86,6 +86,9 @@ void setDataDoEdit(QLineEdit *edit, const QDate &d)
 }
 
 // No column of the grid narrower than its caption.
+// How many of the list's rows its columns are measured on.
+constexpr int kLinhasMedidas = 100;
+
 void legendasInteiras(ui::DBGrid &grade)
 {
     QHeaderView *cabecalho = grade.horizontalHeader();
@@ -755,6 +758,20 @@ void TF_Nota_Entrada_Novo::atualizaListaNotas()
         Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), atual);
 }
 
+void TF_Nota_Entrada_Novo::atualizaNotaAlterada(const QVariant &chave)
+{
+    if (!vAtivaCadNotaEntrada || !Q_Nota_Entrada)
+        return;
+    const dataset::Field *atual = Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty()
+                                      ? Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+                                      : nullptr;
+    if (chave.isNull() || !atual || atual->Value() != chave || Q_Nota_Entrada->State() != dataset::dsBrowse || Q_Nota_Entrada->UpdatesPending()) {
+        atualizaListaNotas();
+        return;
+    }
+    Q_Nota_Entrada->RefreshRecord(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+}
+
 void TF_Nota_Entrada_Novo::pesquisaNotas()
 {
     std::array<bool, kFiltrosSituacao> marcadas{};
@@ -767,7 +784,9 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
 
 void TF_Nota_Entrada_Novo::ajustaColunas()
 {
-    // The columns as wide as what they show, and never narrower than their captions.
+    // The columns as wide as what they show, and never narrower than their captions: measured on the first
+    // rows, not on every row of the period (thousands of them in a plant's month).
+    view_NotasEntrada->verticalHeader()->setResizeContentsPrecision(kLinhasMedidas);
     view_NotasEntrada->resizeColumnsToContents();
     legendasInteiras(*view_NotasEntrada);
 }
@@ -893,11 +912,15 @@ void TF_Nota_Entrada_Novo::B_AlteraClick()
     DetalheNota->HabilitaFornecedorOuCliente(devolucao ? devolucao->Value() : QVariant());
     passaConfiguracaoDetalhe();
     // What the detail window saved, closed or reopened shows in the list.
+    const dataset::Field *chave = Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty()
+                                      ? Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+                                      : nullptr;
     struct Atualiza
     {
         TF_Nota_Entrada_Novo *lista;
-        ~Atualiza() { forms::guarded([this] { lista->atualizaListaNotas(); }); }
-    } atualiza{this};
+        QVariant chave;
+        ~Atualiza() { forms::guarded([this] { lista->atualizaNotaAlterada(chave); }); }
+    } atualiza{this, chave ? chave->Value() : QVariant()};
     DetalheNota->AlteraRegistro(*Q_Nota_Entrada);
 }
 

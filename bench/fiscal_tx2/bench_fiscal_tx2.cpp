@@ -9,6 +9,9 @@
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +59,7 @@ struct Ambiente
     QString grande;
     xmlSecKeyPtr chaveBruta = nullptr;
     xmlSchemaPtr esquemaBruto = nullptr; // the NF-e's national schema, parsed by libxml2 for the raw side
+    std::string certificadoBruto;        // the signer's certificate (DER in base64), the one the layout takes
 
     Ambiente()
     {
@@ -69,6 +73,12 @@ struct Ambiente
         chaveBruta = xmlSecOpenSSLAppPkcs12Load(pfx.constData(), "bench-1", nullptr, nullptr);
         if (!chaveBruta)
             throw std::runtime_error("chave PKCS#12 não lida pelo xmlsec");
+        QFile arquivo(pki.clientPkcs12);
+        QSslKey chaveTls;
+        QSslCertificate assinante;
+        if (!arquivo.open(QIODevice::ReadOnly) || !QSslCertificate::importPkcs12(&arquivo, &chaveTls, &assinante, nullptr, "bench-1"))
+            throw std::runtime_error("PKCS#12 não lido pelo Qt");
+        certificadoBruto = assinante.toDer().toBase64().toStdString();
         xmlSchemaParserCtxtPtr leitor = xmlSchemaNewParserCtxt(KORVA_XSD_DIR "/nfe_v4.00/nfe_v4.00.xsd");
         esquemaBruto = xmlSchemaParse(leitor);
         xmlSchemaFreeParserCtxt(leitor);
@@ -104,12 +114,13 @@ BENCHMARK(BM_Tx2LoteAssinado)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMill
 
 // The raw work for a batch: each document built, signed in its own tree, validated by the schema and serialised
 // (XmlNFeBruto.h).
-std::vector<std::string> loteBruto(const std::vector<bench_bruto::NoXml> &notas, xmlSecKeyPtr chave, xmlSchemaPtr esquema)
+std::vector<std::string> loteBruto(const std::vector<bench_bruto::NoXml> &notas, xmlSecKeyPtr chave, const std::string &certificado,
+                                   xmlSchemaPtr esquema)
 {
     std::vector<std::string> out;
     out.reserve(notas.size());
     for (const bench_bruto::NoXml &infNFe : notas)
-        out.push_back(bench_bruto::nfeAssinada(infNFe, chave, {}, esquema));
+        out.push_back(bench_bruto::nfeAssinada(infNFe, chave, certificado, esquema));
     return out;
 }
 
@@ -127,12 +138,12 @@ void BM_Libxml2XmlsecLoteAssinado(benchmark::State &state)
     const QByteArray convertido = "<lote>" + fiscal::ConverterTx2NFe(lote).xml() + "</lote>";
     const std::vector<bench_bruto::NoXml> notas = bench_bruto::documentosDoLote(convertido.toStdString());
     const std::vector<QByteArray> kit = fiscal::AssinarLote(fiscal::ConverterTx2NFe(lote).xml(), "infNFe", *a.certificado);
-    const std::vector<std::string> bruto = loteBruto(notas, a.chaveBruta, a.esquemaBruto);
+    const std::vector<std::string> bruto = loteBruto(notas, a.chaveBruta, a.certificadoBruto, a.esquemaBruto);
     if (bruto.size() != kit.size() || valorDaAssinatura(bruto.back()).empty() ||
         valorDaAssinatura(bruto.back()) != valorDaAssinatura(kit.back().toStdString()))
         throw std::runtime_error("a assinatura bruta difere da do kit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(loteBruto(notas, a.chaveBruta, a.esquemaBruto));
+        benchmark::DoNotOptimize(loteBruto(notas, a.chaveBruta, a.certificadoBruto, a.esquemaBruto));
 }
 BENCHMARK(BM_Libxml2XmlsecLoteAssinado)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 

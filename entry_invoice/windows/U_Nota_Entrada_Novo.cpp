@@ -37,7 +37,9 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +89,7 @@ void setDataDoEdit(QLineEdit *edit, const QDate &d)
 
 // No column of the grid narrower than its caption.
 // How many of the list's rows its columns are measured on.
-constexpr int kLinhasMedidas = 100;
+constexpr int kLinhasMedidas = 50;
 
 void legendasInteiras(ui::DBGrid &grade)
 {
@@ -784,10 +786,22 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
 
 void TF_Nota_Entrada_Novo::ajustaColunas()
 {
-    // The columns as wide as what they show, and never narrower than their captions: measured on the first
-    // rows, not on every row of the period (thousands of them in a plant's month).
-    view_NotasEntrada->verticalHeader()->setResizeContentsPrecision(kLinhasMedidas);
-    view_NotasEntrada->resizeColumnsToContents();
+    // The columns as wide as the texts of the first rows, and never narrower than their captions: the texts
+    // measured as they are, not laid out cell by cell, and not on every row of the period (thousands of them
+    // in a plant's month).
+    const QAbstractItemModel *modelo = view_NotasEntrada->model();
+    const QFontMetrics medidas(view_NotasEntrada->font());
+    // The cell's text margins, its grid line, and the few pixels a laid-out text takes beyond its advance.
+    const int margem = 2 * (view_NotasEntrada->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_NotasEntrada) + 1) + 1 + 4;
+    const int linhas = std::min(modelo->rowCount(), kLinhasMedidas);
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        if (view_NotasEntrada->isColumnHidden(c))
+            continue;
+        int largura = 0;
+        for (int r = 0; r < linhas; ++r)
+            largura = std::max(largura, medidas.horizontalAdvance(modelo->data(modelo->index(r, c), Qt::DisplayRole).toString()));
+        view_NotasEntrada->setColumnWidth(c, largura + margem);
+    }
     legendasInteiras(*view_NotasEntrada);
 }
 

@@ -4,6 +4,7 @@
 // Before the runs the query plans of the three statements are printed to stderr.
 
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/ConsultaBruta.h"
 #include "entry_invoice/core/NotaEntradaLista.h"
 #include "entry_invoice/core/NotaEntradaPesquisa.h"
 #include "platform/dataset/Field.h"
@@ -118,32 +119,9 @@ std::unique_ptr<dataset::Query> consulta(const Pesquisa &p)
     return q;
 }
 
-// The same statement, translated for the backend, ready to run raw: on SQLite prepared with its values
-// in placeholder order, on PostgreSQL with the values written in.
 QSqlQuery raw(const dataset::Query &q, QString *texto = nullptr)
 {
-    db::Connection &c = *banco().db.connection;
-    const bool sqlite = c.backend() == db::Backend::SQLite;
-    const db::TranslatedStatement &t = c.dialect().translate(q.SQL().Text());
-    auto valor = [&](int i) { return const_cast<dataset::Query &>(q).ParamByName(t.parameters[i]).Value(); };
-    QSqlQuery r(c.qtDatabase());
-    r.setForwardOnly(true);
-    QString sql = t.sql;
-    if (!sqlite)
-        for (int i = int(t.placeholderPositions.size()) - 1; i >= 0; --i)
-            sql.replace(t.placeholderPositions[i], 1, bench::sqlLiteral(valor(i)));
-    if (texto)
-        *texto = sql;
-    if (!r.prepare(sql))
-        std::fprintf(stderr, "prepare: %s\n", qPrintable(r.lastError().text()));
-    if (sqlite)
-        for (int i = 0; i < t.parameters.size(); ++i) {
-            QVariant v = valor(i);
-            if (v.typeId() == QMetaType::QDateTime)
-                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            r.bindValue(i, v);
-        }
-    return r;
+    return bench::consultaBruta(*banco().db.connection, const_cast<dataset::Query &>(q), texto);
 }
 
 void BM_Lista(benchmark::State &state, const Pesquisa *p)

@@ -1,5 +1,6 @@
-// TX2 -> NF-e XML -> signature, through the fiscal kit, against the raw work it wraps: the same documents built node
-// by node with libxml2, each signed with the libxmlsec1 C API in its own tree (no project code) and serialised.
+// TX2 -> NF-e XML -> schema check -> signature, through the fiscal kit, against the raw work it wraps: the same
+// documents built node by node with libxml2, each signed with the libxmlsec1 C API in its own tree, validated by the
+// national schema with libxml2's schema validation (no project code) and serialised.
 // Batches of 10, 50 and 100 documents of 20 items, so that the growth with the batch shows.
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/Tx2NFe.h"
@@ -8,10 +9,14 @@
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/openssl/app.h>
 #include <xmlsec/openssl/crypto.h>
@@ -53,6 +58,8 @@ struct Ambiente
     std::map<int, QString> lotes; // by the number of documents
     QString grande;
     xmlSecKeyPtr chaveBruta = nullptr;
+    xmlSchemaPtr esquemaBruto = nullptr; // the NF-e's national schema, parsed by libxml2 for the raw side
+    std::string certificadoBruto;        // the signer's certificate (DER in base64), the one the layout takes
 
     Ambiente()
     {
@@ -66,6 +73,17 @@ struct Ambiente
         chaveBruta = xmlSecOpenSSLAppPkcs12Load(pfx.constData(), "bench-1", nullptr, nullptr);
         if (!chaveBruta)
             throw std::runtime_error("chave PKCS#12 não lida pelo xmlsec");
+        QFile arquivo(pki.clientPkcs12);
+        QSslKey chaveTls;
+        QSslCertificate assinante;
+        if (!arquivo.open(QIODevice::ReadOnly) || !QSslCertificate::importPkcs12(&arquivo, &chaveTls, &assinante, nullptr, "bench-1"))
+            throw std::runtime_error("PKCS#12 não lido pelo Qt");
+        certificadoBruto = assinante.toDer().toBase64().toStdString();
+        xmlSchemaParserCtxtPtr leitor = xmlSchemaNewParserCtxt(KORVA_XSD_DIR "/nfe_v4.00/nfe_v4.00.xsd");
+        esquemaBruto = xmlSchemaParse(leitor);
+        xmlSchemaFreeParserCtxt(leitor);
+        if (!esquemaBruto)
+            throw std::runtime_error("esquema da NF-e não lido pelo libxml2");
         certificado = std::make_unique<fiscal::Certificate>(fiscal::Certificate::load(pki.clientPkcs12, QStringLiteral("bench-1")));
         for (const int documentos : {10, 50, 100}) {
             QString lote;
@@ -94,13 +112,15 @@ void BM_Tx2LoteAssinado(benchmark::State &state)
 }
 BENCHMARK(BM_Tx2LoteAssinado)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The raw work for a batch: each document built, signed in its own tree and serialised (XmlNFeBruto.h).
-std::vector<std::string> loteBruto(const std::vector<bench_bruto::NoXml> &notas, xmlSecKeyPtr chave)
+// The raw work for a batch: each document built, signed in its own tree, validated by the schema and serialised
+// (XmlNFeBruto.h).
+std::vector<std::string> loteBruto(const std::vector<bench_bruto::NoXml> &notas, xmlSecKeyPtr chave, const std::string &certificado,
+                                   xmlSchemaPtr esquema)
 {
     std::vector<std::string> out;
     out.reserve(notas.size());
     for (const bench_bruto::NoXml &infNFe : notas)
-        out.push_back(bench_bruto::nfeAssinada(infNFe, chave));
+        out.push_back(bench_bruto::nfeAssinada(infNFe, chave, certificado, esquema));
     return out;
 }
 
@@ -118,12 +138,12 @@ void BM_Libxml2XmlsecLoteAssinado(benchmark::State &state)
     const QByteArray convertido = "<lote>" + fiscal::ConverterTx2NFe(lote).xml() + "</lote>";
     const std::vector<bench_bruto::NoXml> notas = bench_bruto::documentosDoLote(convertido.toStdString());
     const std::vector<QByteArray> kit = fiscal::AssinarLote(fiscal::ConverterTx2NFe(lote).xml(), "infNFe", *a.certificado);
-    const std::vector<std::string> bruto = loteBruto(notas, a.chaveBruta);
+    const std::vector<std::string> bruto = loteBruto(notas, a.chaveBruta, a.certificadoBruto, a.esquemaBruto);
     if (bruto.size() != kit.size() || valorDaAssinatura(bruto.back()).empty() ||
         valorDaAssinatura(bruto.back()) != valorDaAssinatura(kit.back().toStdString()))
         throw std::runtime_error("a assinatura bruta difere da do kit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(loteBruto(notas, a.chaveBruta));
+        benchmark::DoNotOptimize(loteBruto(notas, a.chaveBruta, a.certificadoBruto, a.esquemaBruto));
 }
 BENCHMARK(BM_Libxml2XmlsecLoteAssinado)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -80,7 +80,7 @@ std::vector<NoXml> documentosDoLote(const std::string &lote)
     return notas;
 }
 
-std::string nfeAssinada(const NoXml &infNFe, xmlSecKeyPtr chave, const std::string &certificado)
+std::string nfeAssinada(const NoXml &infNFe, xmlSecKeyPtr chave, const std::string &certificado, xmlSchemaPtr esquema)
 {
     xmlDoc *doc = xmlNewDoc(X("1.0"));
     xmlNode *nfe = xmlNewNode(nullptr, X("NFe"));
@@ -111,6 +111,15 @@ std::string nfeAssinada(const NoXml &infNFe, xmlSecKeyPtr chave, const std::stri
     }
     if (!certificado.empty())
         soOCertificado(dados, certificado);
+    if (esquema) {
+        xmlSchemaValidCtxtPtr validacao = xmlSchemaNewValidCtxt(esquema);
+        const int recusa = xmlSchemaValidateDoc(validacao, doc);
+        xmlSchemaFreeValidCtxt(validacao);
+        if (recusa != 0) {
+            xmlFreeDoc(doc);
+            throw std::runtime_error("o esquema nacional recusa o documento");
+        }
+    }
     xmlBuffer *buffer = xmlBufferCreate();
     xmlNodeDump(buffer, doc, nfe, 0, 0);
     std::string out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));

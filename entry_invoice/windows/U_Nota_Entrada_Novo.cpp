@@ -37,7 +37,9 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +88,9 @@ void setDataDoEdit(QLineEdit *edit, const QDate &d)
 }
 
 // No column of the grid narrower than its caption.
+// How many of the list's rows its columns are measured on.
+constexpr int kLinhasMedidas = 50;
+
 void legendasInteiras(ui::DBGrid &grade)
 {
     QHeaderView *cabecalho = grade.horizontalHeader();
@@ -755,6 +760,20 @@ void TF_Nota_Entrada_Novo::atualizaListaNotas()
         Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), atual);
 }
 
+void TF_Nota_Entrada_Novo::atualizaNotaAlterada(const QVariant &chave)
+{
+    if (!vAtivaCadNotaEntrada || !Q_Nota_Entrada)
+        return;
+    const dataset::Field *atual = Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty()
+                                      ? Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+                                      : nullptr;
+    if (chave.isNull() || !atual || atual->Value() != chave || Q_Nota_Entrada->State() != dataset::dsBrowse || Q_Nota_Entrada->UpdatesPending()) {
+        atualizaListaNotas();
+        return;
+    }
+    Q_Nota_Entrada->RefreshRecord(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+}
+
 void TF_Nota_Entrada_Novo::pesquisaNotas()
 {
     std::array<bool, kFiltrosSituacao> marcadas{};
@@ -767,8 +786,22 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
 
 void TF_Nota_Entrada_Novo::ajustaColunas()
 {
-    // The columns as wide as what they show, and never narrower than their captions.
-    view_NotasEntrada->resizeColumnsToContents();
+    // The columns as wide as the texts of the first rows, and never narrower than their captions: the texts
+    // measured as they are, not laid out cell by cell, and not on every row of the period (thousands of them
+    // in a plant's month).
+    const QAbstractItemModel *modelo = view_NotasEntrada->model();
+    const QFontMetrics medidas(view_NotasEntrada->font());
+    // The cell's text margins, its grid line, and the few pixels a laid-out text takes beyond its advance.
+    const int margem = 2 * (view_NotasEntrada->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_NotasEntrada) + 1) + 1 + 4;
+    const int linhas = std::min(modelo->rowCount(), kLinhasMedidas);
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        if (view_NotasEntrada->isColumnHidden(c))
+            continue;
+        int largura = 0;
+        for (int r = 0; r < linhas; ++r)
+            largura = std::max(largura, medidas.horizontalAdvance(modelo->data(modelo->index(r, c), Qt::DisplayRole).toString()));
+        view_NotasEntrada->setColumnWidth(c, largura + margem);
+    }
     legendasInteiras(*view_NotasEntrada);
 }
 
@@ -893,11 +926,15 @@ void TF_Nota_Entrada_Novo::B_AlteraClick()
     DetalheNota->HabilitaFornecedorOuCliente(devolucao ? devolucao->Value() : QVariant());
     passaConfiguracaoDetalhe();
     // What the detail window saved, closed or reopened shows in the list.
+    const dataset::Field *chave = Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty()
+                                      ? Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+                                      : nullptr;
     struct Atualiza
     {
         TF_Nota_Entrada_Novo *lista;
-        ~Atualiza() { forms::guarded([this] { lista->atualizaListaNotas(); }); }
-    } atualiza{this};
+        QVariant chave;
+        ~Atualiza() { forms::guarded([this] { lista->atualizaNotaAlterada(chave); }); }
+    } atualiza{this, chave ? chave->Value() : QVariant()};
     DetalheNota->AlteraRegistro(*Q_Nota_Entrada);
 }
 

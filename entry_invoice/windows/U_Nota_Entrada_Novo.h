@@ -140,6 +140,10 @@ public:
     // The invoices read again with the filters and the search in force, on the invoice that was current;
     // after the detail window closes and after an import.
     void atualizaListaNotas();
+    // After the detail window closed on the invoice `chave`: that invoice read again with the list's own
+    // statement (or taken out of the list when it no longer passes its filters), not the whole list; the
+    // whole list when the detail window left the list on another record or with changes pending.
+    void atualizaNotaAlterada(const QVariant &chave);
     void Word_SearchChange();
     void Word_SearchExit();
     void ComboCampoCloseUp();

@@ -208,6 +208,37 @@ void DataSet::appendRows(std::vector<QVector<QVariant>> &&rows)
     }
 }
 
+void DataSet::replaceCurrentRecord(std::optional<QVector<QVariant>> values)
+{
+    checkActive();
+    Record *r = current();
+    if (!r)
+        return;
+    if (m_state != dsBrowse || r->status != usUnmodified)
+        throw DatasetError(QStringLiteral("%1: o registro não pode ser lido de novo com alterações pendentes").arg(objectName()));
+    if (values) {
+        r->values = std::move(*values);
+        if (r->values.size() < m_dataFieldCount)
+            r->values.resize(m_dataFieldCount);
+        r->calcValid = false;
+        if (m_filtered && !recordPasses(r))
+            values.reset();
+    }
+    if (!values) {
+        const int at = orderIndexOf(r);
+        if (at >= 0)
+            m_order.erase(m_order.begin() + at);
+        r->dead = true;
+        r->values.clear();
+        m_view.erase(m_view.begin() + m_cursor);
+        m_cursor = std::min(m_cursor, int(m_view.size()) - 1);
+        m_bof = m_eof = m_view.empty();
+    }
+    dataEvent(deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
 // ---------------------------------------------------------------- reading values
 
 const QVector<QVariant> *DataSet::activeValues() const

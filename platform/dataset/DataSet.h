@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::dataset {
@@ -198,6 +199,11 @@ protected:
     // runs and no field check or change handler; the record becomes the current one and bound controls
     // get one data-change notification. A pending edit is posted first.
     void appendValues(QVector<QVariant> values);
+    // Puts the values read again for the current record (the data fields in their order) in its place, or
+    // takes the record out of the dataset when none were read (it is gone, or no longer passes the
+    // statement's conditions); the bound controls repaint. In browse mode, on a record without cached
+    // changes.
+    void replaceCurrentRecord(std::optional<QVector<QVariant>> values);
     // Records with cached changes, in the order they were first changed.
     std::vector<Record *> changedRecords() const;
     // The values of a record with an update: new values, and the original ones.

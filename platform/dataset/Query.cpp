@@ -187,6 +187,26 @@ void Query::internalOpen()
     m_prepared = true;
 }
 
+bool Query::RefreshRecord(const QString &keyField, const QString &keyParam)
+{
+    if (!Active() || IsEmpty())
+        return false;
+    const QVariant key = FieldByName(keyField).Value();
+    ParamByName(keyParam); // the statement must have it
+    db::Params p = boundParams();
+    p[keyParam].value = key;
+    db::ResultSet rs = connection().query(m_sql.Text(), p);
+    if (rs.columnCount() != dataFieldCount())
+        throw DatasetError(QStringLiteral("%1: o registro lido de novo não tem as colunas da consulta").arg(objectName()));
+    std::vector<QVector<QVariant>> rows = rs.takeRows();
+    if (rows.empty()) {
+        replaceCurrentRecord(std::nullopt);
+        return false;
+    }
+    replaceCurrentRecord(std::move(rows.front()));
+    return true;
+}
+
 void Query::internalClose()
 {
     registerWith(nullptr);

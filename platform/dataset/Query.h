@@ -68,6 +68,12 @@ public:
 
     void closeForDatabase() override { Close(); }
 
+    // Reads the current record again through the query's own statement, with its parameters and `keyParam`
+    // set to the record's `keyField` (a statement that reads every row while that parameter is null, one
+    // row when it is set). The record takes the values read, or leaves the dataset when the statement no
+    // longer reads it; false then. The other records are not read again.
+    bool RefreshRecord(const QString &keyField, const QString &keyParam);
+
 protected:
     void internalOpen() override;
     void internalClose() override;

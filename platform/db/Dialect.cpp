@@ -98,6 +98,23 @@ bool Dialect::isBlock(const QString &sql)
     return startsWord(QLatin1String("BEGIN")) || startsWord(QLatin1String("DECLARE"));
 }
 
+QByteArray numberedPlaceholders(const TranslatedStatement &t)
+{
+    if (t.parameters.isEmpty())
+        return t.sql.toUtf8();
+    QString numbered;
+    numbered.reserve(t.sql.size() + 3 * t.parameters.size());
+    int from = 0;
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const int at = t.placeholderPositions[i];
+        numbered += QStringView(t.sql).mid(from, at - from);
+        numbered += QLatin1Char('$') + QString::number(i + 1);
+        from = at + 1;
+    }
+    numbered += QStringView(t.sql).mid(from);
+    return numbered.toUtf8();
+}
+
 TranslatedStatement Dialect::translate(const QString &sql) const
 {
     const int generation = RoutineRegistry::instance().generation();
@@ -110,7 +127,10 @@ TranslatedStatement Dialect::translate(const QString &sql) const
         return *it;
     if (m_cache.size() > 4096)
         m_cache.clear();
-    return *m_cache.insert(sql, translateUncached(sql));
+    TranslatedStatement t = translateUncached(sql);
+    if (m_backend == Backend::PostgreSQL && !t.isBlock && !t.isNoOp)
+        t.serverText = numberedPlaceholders(t);
+    return *m_cache.insert(sql, std::move(t));
 }
 
 TranslatedStatement Dialect::translateUncached(const QString &sql) const

@@ -22,11 +22,17 @@ struct TranslatedStatement
     // tell a quoted alias from an unquoted one; a result column of one of these names keeps it as written,
     // as PostgreSQL and the ERP's database give it.
     QStringList quotedNames;
+    // PostgreSQL: the text with its placeholders numbered ($1, $2 ...) as the server takes it, made once
+    // with the kept translation (a statement of a batch of many rows holds thousands of them).
+    QByteArray serverText;
 };
 
 // Whether the statement is a query or a data change (SELECT, WITH, INSERT, UPDATE, DELETE, VALUES), not a
 // definition or a setting.
 bool isDataStatement(const QString &sql);
+
+// The translated statement with its placeholders numbered as PostgreSQL takes them ($1, $2 ...).
+QByteArray numberedPlaceholders(const TranslatedStatement &t);
 
 // What differs between the backends. The module writes Oracle-flavoured portable SQL:
 // - named parameters ":NAME" (a name may repeat);

@@ -162,19 +162,7 @@ void PostgresBinding::seal()
 
 QByteArray numberedPostgresText(const TranslatedStatement &t)
 {
-    if (t.parameters.isEmpty())
-        return t.sql.toUtf8();
-    QString numbered;
-    numbered.reserve(t.sql.size() + 3 * t.parameters.size());
-    int from = 0;
-    for (int i = 0; i < t.parameters.size(); ++i) {
-        const int at = t.placeholderPositions[i];
-        numbered += QStringView(t.sql).mid(from, at - from);
-        numbered += QLatin1Char('$') + QString::number(i + 1);
-        from = at + 1;
-    }
-    numbered += QStringView(t.sql).mid(from);
-    return numbered.toUtf8();
+    return t.serverText.isEmpty() ? numberedPlaceholders(t) : t.serverText;
 }
 
 PGconn *postgresHandle(const QSqlDatabase &db)

@@ -817,20 +817,46 @@ TEST_F(NotaEntradaNovoTest, TheListIsReadAgainAfterTheDetailWindowAndAfterAnImpo
 {
     TF_Nota_Entrada_Novo *w = abre();
     ASSERT_NE(w, nullptr);
+    dataset::Query &q = *w->Q_Nota_Entrada;
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 102));
+    const double totalOutra = q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat();
+    ASSERT_NE(totalOutra, 777.0);
     ASSERT_TRUE(vaiPara(w, 1001));
+    // Back from the detail window: the invoice it showed is read again with the list's own statement (its
+    // total and its supplier's name as they are now); the other invoices are not read again.
     int vistas = 0;
     onModal(
         [&](QWidget *modal) {
-            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 999 WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 999 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 777 WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+            static_cast<QDialog *>(modal)->done(0);
+        },
+        &vistas);
+    const int linhas = q.RecordCount();
+    w->B_Altera->click();
+    ASSERT_EQ(vistas, 1);
+    EXPECT_EQ(q.RecordCount(), linhas);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 1001);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 999.0);
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 102));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), totalOutra);
+
+    // An invoice the detail window closed leaves a list that does not show closed invoices, as a search
+    // would leave it out; the rest of the list stays as it was.
+    ASSERT_TRUE(vaiPara(w, 1001));
+    onModal(
+        [&](QWidget *modal) {
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
             static_cast<QDialog *>(modal)->done(0);
         },
         &vistas);
     w->B_Altera->click();
-    ASSERT_EQ(vistas, 1);
-    dataset::Query &q = *w->Q_Nota_Entrada;
-    EXPECT_EQ(q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 1001);
+    ASSERT_EQ(vistas, 2);
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1002, 2003, 1007, 1008}));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    w->btnLocaliza->click();
     ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 102));
-    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 999.0);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 777.0);
 
     // What the import leaves behind: the list on the key of the invoice it wrote.
     q.Close();

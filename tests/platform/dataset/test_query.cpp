@@ -578,3 +578,52 @@ TEST_F(QueryTest, ExecSqlAndTheDatabaseClosingItsQueries)
 }
 
 } // namespace
+
+namespace {
+
+// Reading one record again through the query's own statement: the record takes the row read, or leaves the
+// dataset when the statement no longer reads it; the other records keep what they were read with.
+TEST_F(QueryTest, ARecordReadAgainTakesItsRowOrLeavesWhenTheStatementNoLongerReadsIt)
+{
+    Query q;
+    q.SQL().Add(QStringLiteral("SELECT ID, NOME, VALOR FROM DS_PRODUTO WHERE VALOR < 100 AND (:ID IS NULL OR ID = :ID) ORDER BY ID"));
+    q.ParamByName(QStringLiteral("ID")).SetDataType(ftInteger);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    conn().execute(QStringLiteral("UPDATE DS_PRODUTO SET NOME = 'NOVO 2', VALOR = 99.99 WHERE ID = 2"));
+    conn().execute(QStringLiteral("UPDATE DS_PRODUTO SET NOME = 'NOVO 3' WHERE ID = 3"));
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 2));
+    EXPECT_TRUE(q.RefreshRecord(QStringLiteral("ID"), QStringLiteral("ID")));
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("NOVO 2"));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR")).AsFloat(), 99.99);
+    // The key parameter is the statement's again: the next opening reads every row.
+    EXPECT_TRUE(q.ParamByName(QStringLiteral("ID")).IsNull());
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 3));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("PRODUTO 3"));
+
+    // Exactly at the statement's limit the row is no longer read: the record leaves, its neighbour is current.
+    conn().execute(QStringLiteral("UPDATE DS_PRODUTO SET VALOR = 100 WHERE ID = 2"));
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 2));
+    EXPECT_FALSE(q.RefreshRecord(QStringLiteral("ID"), QStringLiteral("ID")));
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_FALSE(q.Locate(QStringLiteral("ID"), 2));
+
+    // A record with changes not yet written is not read over.
+    UpdateSQL upd;
+    fill(upd);
+    q.Close();
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&upd);
+    q.Open();
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 1));
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetValue(QStringLiteral("DIGITADO"));
+    q.Post();
+    EXPECT_THROW(q.RefreshRecord(QStringLiteral("ID"), QStringLiteral("ID")), core::Error);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DIGITADO"));
+}
+
+} // namespace

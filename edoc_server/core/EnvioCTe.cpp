@@ -88,12 +88,6 @@ StatusCTe validarStatusCTe(const QString &resposta)
     return s;
 }
 
-QString avisoCertificadoVencido(const QString &resposta)
-{
-    const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
-    return i < 0 ? QString() : QString::fromUtf8("Atenção! ") + resposta.mid(i, 43);
-}
-
 QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
 {
     const db::ResultSet rs = c.query(

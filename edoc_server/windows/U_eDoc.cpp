@@ -963,16 +963,6 @@ void TF_eDoc::btnAtualizaStatusClick()
     }
 }
 
-bool TF_eDoc::exibeCertificadoVencido(const QString &resposta)
-{
-    if (!certificadoVencido(resposta))
-        return false;
-    const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
-    MemoMensagemFalhaComunicacao->setPlainText(resposta.mid(i, 43));
-    pnlStatusComunicacaoManager->show();
-    return true;
-}
-
 void TF_eDoc::consultarStatusServicoNFe()
 {
     const FormaEmissaoAtual modo = formaEmissaoAtual();
@@ -983,7 +973,7 @@ void TF_eDoc::consultarStatusServicoNFe()
     auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
     exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
     const QString resposta = m_cliente.get(QStringLiteral("nfe/status"));
-    if (exibeCertificadoVencido(resposta)) {
+    if (verificaCertificadoVencido(resposta)) {
         volta.dismiss();
         return;
     }

@@ -236,9 +236,10 @@ void TF_eDoc::exibirFalhaComunicacao(bool exibir, const QString &texto)
 bool TF_eDoc::verificaCertificadoVencido(const QString &resposta)
 {
     const QString aviso = avisoCertificadoVencido(resposta);
+    // The status query that asks has switched its own button already: hiding the panel leaves it so.
+    const bool statusHabilitado = btnAtualizaStatus->isEnabled();
     exibirFalhaComunicacao(!aviso.isEmpty(), aviso);
-    if (!aviso.isEmpty())
-        btnAtualizaStatus->setEnabled(false);
+    btnAtualizaStatus->setEnabled(aviso.isEmpty() && statusHabilitado);
     return !aviso.isEmpty();
 }
 

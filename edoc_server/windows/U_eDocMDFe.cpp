@@ -257,7 +257,7 @@ void TF_eDoc::consultarStatusMDFe()
     auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
     exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
     const QString resposta = m_cliente.get(QStringLiteral("mdfe/status"));
-    if (exibeCertificadoVencido(resposta)) {
+    if (verificaCertificadoVencido(resposta)) {
         volta.dismiss();
         return;
     }

@@ -1048,7 +1048,8 @@ void TF_eDoc::alterarModoNFe(const QString &nome)
         core::MessageDlg(mensagemModoAlterado(nome), core::mtInformation, core::mbOK);
     } catch (const core::Error &e) {
         exibirLog(e.message(), Qt::red);
-        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                             edoc_manager::mensagemDoManager(e.message()), core::mtError,
                          core::mbOK);
         try {
             consultarStatusServicoNFe();

@@ -5,6 +5,7 @@
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
@@ -282,7 +283,8 @@ void TF_eDoc::alterarModoMDFe(const QString &descricao)
         core::MessageDlg(mensagem, core::mtInformation, core::mbOK);
     } catch (const core::Error &e) {
         exibirLog(e.message(), Qt::red);
-        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                             edoc_manager::mensagemDoManager(e.message()), core::mtError,
                          core::mbOK);
         try {
             consultarStatusMDFe();

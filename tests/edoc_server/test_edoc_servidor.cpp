@@ -916,8 +916,10 @@ TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRef
 {
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
     dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    // The manager's refusal told in words, its own text after it; not the name of its exception class.
     dialogos->answer(core::mrOk, QString::fromUtf8("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r"
-                                                   "EspdManException Modo recusado"));
+                                                   "O Manager eDoc recusou a operação. Confira a resposta abaixo e tente de novo; se o erro "
+                                                   "continuar, fale com o responsável pelo Manager eDoc.\rResposta do Manager eDoc: Modo recusado"));
     int itemEpec = -1, itemDepoisRecusa = -1;
     bool esperaEpec = false, painel = false, enviaComPainel = true, progressoComPainel = true, atualizaComPainel = true;
     QString memo;

@@ -412,8 +412,8 @@ edoc::TRetornoManager EnvioCTe::resolverCTe(double idCte, const QString &chave, 
     try {
         log(QStringLiteral("Consultando CTe ..."));
         r = consultarCTe(chave, idCte);
-        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
-                                              QStringLiteral("REJEITADA")};
+        // The consultation's reader has already turned a rejection into its letter: only these words stay words.
+        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA")};
         if (Pendentes.contains(r.situacao.trimmed())) {
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo CTe..."));

@@ -798,7 +798,9 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
         if (b)
             b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());
-    (void)manterExtras;
+    // The extras stay at hand when asked for (the failure panel keeps them while the operations are off).
+    if (manterExtras && btnComprovantes)
+        btnComprovantes->setEnabled(true);
 }
 
 void TF_eDoc::operacaoNoServidor(const char *evento, const std::function<void()> &acao)

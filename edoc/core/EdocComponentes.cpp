@@ -1,4 +1,5 @@
 #include "edoc/core/EdocComponentes.h"
+#include "edoc/core/RetornoSefaz.h"
 
 #include "platform/core/ModuleSettings.h"
 #include "globals/U_Datamodule_Library.h"
@@ -149,6 +150,20 @@ std::unique_ptr<korva::fiscal::TspdNFCe> CriarComponenteNFCe(int codigoEmpresa)
 QString RetornaFusoHorario(const QString &uf)
 {
     return dataBase().scalar(QStringLiteral("select fuso_horario from korva_mat.estado where uf = :pUF"), Params{{QStringLiteral("pUF"), uf}}).toString();
+}
+
+QString FusoHorarioDaEmpresa(db::Connection &c, double codigoEmpresa)
+{
+    return c
+        .scalar(QStringLiteral("SELECT ES.FUSO_HORARIO FROM KORVA_FIS.EMPRESA E JOIN KORVA_MAT.ESTADO ES ON ES.UF = E.UF WHERE E.CODIGO_EMPRESA = :E"),
+                Params{}.set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float))
+        .toString()
+        .trimmed();
+}
+
+QDateTime DataHoraServidorNoEstado(db::Connection &c, double codigoEmpresa)
+{
+    return HoraNoFusoDoEstado(c.serverDateTime(), FusoHorarioDaEmpresa(c, codigoEmpresa));
 }
 
 void LimparParametrosEdoc()

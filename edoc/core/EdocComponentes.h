@@ -3,6 +3,7 @@
 #include "platform/fiscal/SefazServers.h"
 #include "platform/fiscal/SpdComponents.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -51,6 +52,12 @@ std::unique_ptr<korva::fiscal::TspdNFCe> CriarComponenteNFCe(int codigoEmpresa);
 
 // The time-zone offset of a state ("-03:00"), empty when unknown.
 QString RetornaFusoHorario(const QString &uf);
+// The time-zone offset of the company's state ("-04:00"), empty when the company, its state or the state's zone
+// is missing.
+QString FusoHorarioDaEmpresa(korva::db::Connection &c, double codigoEmpresa);
+// The database server's clock as the wall time of the company's state: the time the clerk reads on the screens and
+// the rows keep for him. The server's own time when the state has no zone.
+QDateTime DataHoraServidorNoEstado(korva::db::Connection &c, double codigoEmpresa);
 
 // The settings forgotten when the module unloads.
 void LimparParametrosEdoc();

@@ -222,6 +222,10 @@ public:
     void AlterarModoNFeParametros(const QString &modo);
     // The raw NF-e status; empty (and the failure shown) when the certificate expired.
     QString ConsultarStatusNFeParametros();
+    // The console's check of an answer for an expired certificate: true when it reported one, which the console
+    // then shows in its communication-failure panel (hiding the panel otherwise). Unset, the answer of an expired
+    // certificate goes to `erros`.
+    std::function<bool(const QString &resposta)> verificaCertificadoVencido;
     TStatusNFCe ConsultarStatusNFe(FitaCupom *fita);
 
 private:

@@ -8,6 +8,7 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCeComum.h"
 #include "edoc_manager/core/GravaNaNota.h"
+#include "edoc_manager/core/VencimentoCertificado.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -125,7 +126,10 @@ QString EnvioNFCe::ConsultarStatusNFeParametros()
     QString resposta;
     try {
         resposta = m_cliente.get(QStringLiteral("nfe/status"));
-        if (resposta.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
+        if (verificaCertificadoVencido) {
+            if (verificaCertificadoVencido(resposta))
+                return QString();
+        } else if (!avisoCertificadoVencido(resposta).isEmpty()) {
             if (erros)
                 erros(resposta);
             return QString();

@@ -196,10 +196,16 @@ QString impressoraRpsUsuario(db::Connection &c)
     return r.value(0, 1).toString().trimmed();
 }
 
-EnvioNFSe::EnvioNFSe(db::Connection &c, ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log, PedeChave pedeChave)
+EnvioNFSe::EnvioNFSe(db::Connection &c, ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log, PedeChave pedeChave,
+                     VerificaCertificado verificaCertificado)
     : m_c(c), m_cliente(cliente), m_codigoEmpresa(codigoEmpresa), m_impressora(std::move(impressora)), m_log(std::move(log)),
-      m_pedeChave(std::move(pedeChave)), m_cidade(cidadeEmpresa(c, codigoEmpresa))
+      m_pedeChave(std::move(pedeChave)), m_verificaCertificado(std::move(verificaCertificado)), m_cidade(cidadeEmpresa(c, codigoEmpresa))
 {
+}
+
+bool EnvioNFSe::certificadoVencido(const QString &resposta) const
+{
+    return m_verificaCertificado && m_verificaCertificado(resposta);
 }
 
 void EnvioNFSe::log(const QString &texto, const QColor &cor) const
@@ -299,6 +305,12 @@ void EnvioNFSe::enviarLoteNFSe(QList<NFeSelecionada> &selecao)
         return;
     log(QStringLiteral("Enviando Lote...aguardando retorno..."));
     const QString resposta = m_cliente.post(QStringLiteral("nfse/envia"), {QStringLiteral("arquivo=") + codificaEnvioNFSe(lote.join(QStringLiteral("\r\n")))});
+    // The manager refuses the whole batch while the company's certificate is expired: the invoices stay in P
+    // for the resolve once it is renewed.
+    if (certificadoVencido(resposta)) {
+        log(resposta.section(m_cliente.delimitador(), -1).trimmed(), Qt::red);
+        return;
+    }
     for (const QString &linhaEnvio : resposta.split(QStringLiteral("\r\n"))) {
         try {
             bool fim = false;

@@ -79,8 +79,12 @@ public:
     // console refreshes the invoice's row in its lists).
     using AoNumerar = std::function<void(qint64 idNotaFiscal)>;
 
+    // The console's check of each answer of the send and the resolve for an expired certificate (its failure panel):
+    // true when the answer reported one; the answer is then not read further.
+    using VerificaCertificado = std::function<bool(const QString &resposta)>;
+
     EnvioNFSe(korva::db::Connection &c, ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log,
-              PedeChave pedeChave = {});
+              PedeChave pedeChave = {}, VerificaCertificado verificaCertificado = {});
     void aoNumerar(AoNumerar f) { m_aoNumerar = std::move(f); }
 
     // The selection sent as one batch of RPS and every answer line applied; the selection's numbers are brought up
@@ -110,6 +114,8 @@ private:
     // The answer line of one RPS of the batch turned into its consultation line (resolved at the server first).
     QString linhaDaResposta(const QString &linha, bool &fim);
     QString resolvePorHandle(const QString &handle);
+    // Whether the console's check finds an expired certificate in the answer.
+    bool certificadoVencido(const QString &resposta) const;
 
     korva::db::Connection &m_c;
     ClienteManager &m_cliente;
@@ -117,6 +123,7 @@ private:
     QString m_impressora;
     Log m_log;
     PedeChave m_pedeChave;
+    VerificaCertificado m_verificaCertificado;
     AoNumerar m_aoNumerar;
     QString m_cidade;
 };

@@ -38,4 +38,10 @@ int DiasNotificacaoCertificado(const QVariant &qtdDiasNotificacao)
     return qtdDiasNotificacao.isNull() ? 50 : qtdDiasNotificacao.toInt();
 }
 
+QString avisoCertificadoVencido(const QString &resposta)
+{
+    const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
+    return i < 0 ? QString() : QString::fromUtf8("Atenção! ") + resposta.mid(i, 43);
+}
+
 } // namespace korva::edoc_manager

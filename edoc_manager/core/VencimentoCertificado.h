@@ -31,4 +31,9 @@ AvisoCertificado AvisoVencimentoCertificado(korva::db::Connection &c, const QDat
 // The advance warning the company's parameter gives: 50 days when it is not set.
 int DiasNotificacaoCertificado(const QVariant &qtdDiasNotificacao);
 
+// The text both consoles show in their communication-failure panel when an answer of the document-manager
+// server reports that the company's certificate has expired: "Atenção! " and the 43 characters of the answer,
+// in their own case, from where "CERTIFICADO VENCIDO EM" (any case) starts; empty when the answer reports none.
+QString avisoCertificadoVencido(const QString &resposta);
+
 } // namespace korva::edoc_manager

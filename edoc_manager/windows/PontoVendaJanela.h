@@ -3,6 +3,7 @@
 // What both managers' windows give the point of sale's operations: the caller's receipt tape (a rich edit of
 // the point of sale) and the window's boxes and desktop actions.
 #include "edoc_manager/core/EnvioNFCe.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "platform/core/Messages.h"
 
 #include <QDesktopServices>
@@ -51,8 +52,9 @@ auto comFitaCupom(QTextEdit *mmFita, F &&acao)
 // by the desktop.
 inline void dialogosPontoVenda(EnvioNFCe &envio, const QString &pasta)
 {
-    envio.avisos = [](const QString &t) { korva::core::MessageDlg(t, korva::core::mtWarning, korva::core::mbOK); };
-    envio.erros = [](const QString &t) { korva::core::MessageDlg(t, korva::core::mtError, korva::core::mbOK); };
+    // A refusal of the document manager reaches the clerk as what it means, the manager's own text after it.
+    envio.avisos = [](const QString &t) { korva::core::MessageDlg(mensagemDoManager(t), korva::core::mtWarning, korva::core::mbOK); };
+    envio.erros = [](const QString &t) { korva::core::MessageDlg(mensagemDoManager(t), korva::core::mtError, korva::core::mbOK); };
     envio.informacoes = [](const QString &t) { korva::core::MessageDlg(t, korva::core::mtInformation, korva::core::mbOK); };
     envio.pergunta = [](const QString &t) {
         return korva::core::MessageDlg(t, korva::core::mtConfirmation, korva::core::TMsgDlgButtons(korva::core::mbYes) | korva::core::mbNo) ==

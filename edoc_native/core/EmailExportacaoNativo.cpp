@@ -188,7 +188,10 @@ void EmailExportacaoNativo::enviaAosEnderecos(const DocumentoEmailNativo &d, boo
         for (const EnderecoEmailNativo &e : enderecos) {
             log(registrar, QStringLiteral("Enviando email..."), Qt::black);
             envia(e.email, e);
-            log(registrar, modelo.rotuloEnviado + d.numero + u(" ! Destinatário :") + d.nome, kVerdeEmail);
+            // The component answers nothing of its own: the line names the address, as the document manager's answer does
+            // in the server console.
+            log(registrar, u("E-mail enviado com sucesso para ") + e.email + modelo.rotuloEnviado + d.numero + u(" ! Destinatário :") + d.nome,
+                kVerdeEmail);
         }
     } catch (const std::exception &) {
         if (m_aoFalhar)

@@ -385,7 +385,10 @@ void TransmissaoMDFe::enviarEmailMDFe(const QString &chave, int idMdfe, bool ver
             m_mdfe.EnviaEmailXMLMDFe(arquivoXml, pdf, endereco);
             if (verboso) {
                 registra(QStringLiteral("Recuperando retorno..."));
-                registra(QStringLiteral("! MDFe: ") + numero + QString::fromUtf8(" ! Destinatário :") + endereco, VerdeManifesto);
+                // As the server console's line, which the document manager's answer opens.
+                registra(QStringLiteral("E-mail enviado com sucesso para ") + endereco + QStringLiteral("! MDFe: ") + numero +
+                             QString::fromUtf8(" ! Destinatário :") + endereco,
+                         VerdeManifesto);
             }
         }
     } catch (const std::exception &e) {

@@ -398,6 +398,9 @@ void TF_eDoc_Nativo::restauraQuadro()
     restauraViagem();
     if (Q_NFSe)
         Q_NFSe->Close();
+    // A failure of the document manager shown at the last opening is put away with the actions it held off.
+    if (!pnlStatusComunicacaoManager->isHidden())
+        exibirFalhaComunicacaoManager(false, QString());
     pnlStatusComunicacaoManager->setVisible(false);
     GroupBoxProgresso->setVisible(true);
     for (QWidget *w : Panel1->findChildren<QWidget *>())
@@ -806,13 +809,15 @@ void TF_eDoc_Nativo::configurarAbaAtiva()
 
 void TF_eDoc_Nativo::habilitaControles(bool habilitar, bool manterAuxiliares)
 {
+    // While the document manager's failure shows, the actions stay off: the end of an action does not bring them back.
+    const bool falhaManagerExibida = pnlStatusComunicacaoManager && !pnlStatusComunicacaoManager->isHidden();
     for (QWidget *w : {static_cast<QWidget *>(btnEnvia), static_cast<QWidget *>(btnResolve), static_cast<QWidget *>(btnCancela),
                        static_cast<QWidget *>(btnImprime), static_cast<QWidget *>(btnPreview), static_cast<QWidget *>(btnReenvia),
                        static_cast<QWidget *>(btnExporta), static_cast<QWidget *>(btnInutiliza), static_cast<QWidget *>(btnEncerra),
                        static_cast<QWidget *>(btnAtualizaStatus), static_cast<QWidget *>(btnObservacoesRomaneio),
                        static_cast<QWidget *>(btnDocumentos), static_cast<QWidget *>(btnTermoCompromisso),
                        static_cast<QWidget *>(btnObservacoesCompraGado), static_cast<QWidget *>(btnComprovante)})
-        w->setEnabled(habilitar);
+        w->setEnabled(habilitar && !falhaManagerExibida);
     if (manterAuxiliares)
         for (QWidget *w : {btnObservacoesRomaneio, btnDocumentos, btnTermoCompromisso, btnObservacoesCompraGado, btnComprovante})
             w->setEnabled(true);

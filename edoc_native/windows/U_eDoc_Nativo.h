@@ -424,6 +424,9 @@ public:
     // The CT-e mode the document-manager server reports: "CONTINGENCIA" (FS-DA) or "NORMAL".
     QString retornaModoCTe();
     void exibirFalhaComunicacaoManager(bool visivel, const QString &texto);
+    // An answer of the document manager that reports the company's certificate expired: the failure panel with its
+    // warning, the actions off, and 1; any other answer hides the panel and gives 0.
+    int verificarCertificadoVencido(const QString &texto);
     std::unique_ptr<TransmissaoCTe> transmissaoCTe();
     void transmitirCTe();
     void resolverCTeFacade();

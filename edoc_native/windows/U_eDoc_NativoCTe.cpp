@@ -8,6 +8,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/SelecaoNFe.h"
+#include "edoc_manager/core/VencimentoCertificado.h"
 #include "edoc_native/core/ConsoleCTeNativo.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "forms/kit/FormKit.h"
@@ -353,6 +354,13 @@ void TF_eDoc_Nativo::exibirFalhaComunicacaoManager(bool visivel, const QString &
     habilitaControles(!visivel, false);
     GroupBoxProgresso->setVisible(!visivel);
     GroupBoxEdoc->setVisible(!visivel);
+}
+
+int TF_eDoc_Nativo::verificarCertificadoVencido(const QString &texto)
+{
+    const QString aviso = em::avisoCertificadoVencido(texto);
+    exibirFalhaComunicacaoManager(!aviso.isEmpty(), aviso);
+    return aviso.isEmpty() ? 0 : 1;
 }
 
 std::unique_ptr<TransmissaoCTe> TF_eDoc_Nativo::transmissaoCTe()

@@ -190,6 +190,9 @@ void TF_eDoc_Nativo::atualizarStatusNFSe()
 {
     if (!btnAtualizaStatus->isEnabled())
         return;
+    // The NFS-e asks the manager for no status: the failure panel of an earlier answer is put away (the next answer
+    // of an expired certificate shows it again) before the button goes off until the next showing.
+    verificarCertificadoVencido(QString());
     btnAtualizaStatus->setEnabled(false);
     lblAmbiente->setText(QString::fromUtf8("Produção"));
     comboModo->setCurrentIndex(0);
@@ -220,7 +223,8 @@ em::EnvioNFSe TF_eDoc_Nativo::envioNFSe()
                              dialogo.edNFSe->setText(numero);
                              dialogo.exec();
                              return dialogo.chaveAplicada;
-                         });
+                         },
+                         [this](const QString &resposta) { return verificarCertificadoVencido(resposta) == 1; });
 }
 
 void TF_eDoc_Nativo::enviarNFSeFacade()

@@ -30,6 +30,8 @@ em::EnvioNFCe &TF_eDoc_Nativo::envioNFCe()
     if (!m_envioNFCe) {
         m_envioNFCe = std::make_unique<em::EnvioNFCe>(globals::DataModule_Library->DBXConnection->connection(), m_clientePdv);
         em::dialogosPontoVenda(*m_envioNFCe, GetNomeDiretorioTemp());
+        // The manager's NF-e status of an expired certificate shows in the console's failure panel.
+        m_envioNFCe->verificaCertificadoVencido = [this](const QString &resposta) { return verificarCertificadoVencido(resposta) == 1; };
     }
     // The environment the console shows; empty, the coupon's text asks the server's NFC-e status.
     m_envioNFCe->ambiente = lblAmbiente ? lblAmbiente->text() : QString();

@@ -88,12 +88,6 @@ StatusCTe validarStatusCTe(const QString &resposta)
     return s;
 }
 
-QString avisoCertificadoVencido(const QString &resposta)
-{
-    const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
-    return i < 0 ? QString() : QString::fromUtf8("Atenção! ") + resposta.mid(i, 43);
-}
-
 QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
 {
     const db::ResultSet rs = c.query(
@@ -418,8 +412,8 @@ edoc::TRetornoManager EnvioCTe::resolverCTe(double idCte, const QString &chave, 
     try {
         log(QStringLiteral("Consultando CTe ..."));
         r = consultarCTe(chave, idCte);
-        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
-                                              QStringLiteral("REJEITADA")};
+        // The consultation's reader has already turned a rejection into its letter: only these words stay words.
+        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA")};
         if (Pendentes.contains(r.situacao.trimmed())) {
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo CTe..."));

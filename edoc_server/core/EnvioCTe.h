@@ -3,6 +3,7 @@
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
 #include "edoc_manager/core/Tx2CTe.h"
+#include "edoc_manager/core/VencimentoCertificado.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
 
@@ -52,9 +53,8 @@ struct StatusCTe
 };
 StatusCTe validarStatusCTe(const QString &resposta);
 
-// The warning the failure panel shows for an expired certificate ("Atenção! " and the 43 characters from
-// "CERTIFICADO VENCIDO EM"); empty when the answer reports none.
-QString avisoCertificadoVencido(const QString &resposta);
+// The warning the failure panel shows for an expired certificate, the same for every family of both consoles.
+using korva::edoc_manager::avisoCertificadoVencido;
 
 // One CT-e of the selection (KORVA_FIS.CTE).
 struct CTeSelecionado

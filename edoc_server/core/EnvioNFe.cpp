@@ -289,11 +289,6 @@ QString mensagemModoAlterado(const QString &nome)
     return QString::fromUtf8("Modo de Emissão alterado com sucesso para ") + nome;
 }
 
-bool certificadoVencido(const QString &resposta)
-{
-    return resposta.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO EM"));
-}
-
 // --- the sends
 
 EnvioNFe::EnvioNFe(db::Connection &c, em::ClienteManager &cliente, FormaEmissaoAtual modo, em::ContextoTx2NFe contexto, Log log)

@@ -105,8 +105,6 @@ QString palavraModoServidor(const QString &nome);
 QString validarModo(const QString &resposta, const QString &delimitador);
 // The information after a mode change.
 QString mensagemModoAlterado(const QString &nome);
-// Whether the status answer reports an expired certificate.
-bool certificadoVencido(const QString &resposta);
 
 namespace internal {
 // A form value as the server's requests carry it (percent-encoded).

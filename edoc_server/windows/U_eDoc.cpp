@@ -798,7 +798,9 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
         if (b)
             b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());
-    (void)manterExtras;
+    // The extras stay at hand when asked for (the failure panel keeps them while the operations are off).
+    if (manterExtras && btnComprovantes)
+        btnComprovantes->setEnabled(true);
 }
 
 void TF_eDoc::operacaoNoServidor(const char *evento, const std::function<void()> &acao)
@@ -963,16 +965,6 @@ void TF_eDoc::btnAtualizaStatusClick()
     }
 }
 
-bool TF_eDoc::exibeCertificadoVencido(const QString &resposta)
-{
-    if (!certificadoVencido(resposta))
-        return false;
-    const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
-    MemoMensagemFalhaComunicacao->setPlainText(resposta.mid(i, 43));
-    pnlStatusComunicacaoManager->show();
-    return true;
-}
-
 void TF_eDoc::consultarStatusServicoNFe()
 {
     const FormaEmissaoAtual modo = formaEmissaoAtual();
@@ -983,7 +975,7 @@ void TF_eDoc::consultarStatusServicoNFe()
     auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
     exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
     const QString resposta = m_cliente.get(QStringLiteral("nfe/status"));
-    if (exibeCertificadoVencido(resposta)) {
+    if (verificaCertificadoVencido(resposta)) {
         volta.dismiss();
         return;
     }
@@ -1058,7 +1050,8 @@ void TF_eDoc::alterarModoNFe(const QString &nome)
         core::MessageDlg(mensagemModoAlterado(nome), core::mtInformation, core::mbOK);
     } catch (const core::Error &e) {
         exibirLog(e.message(), Qt::red);
-        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                             edoc_manager::mensagemDoManager(e.message()), core::mtError,
                          core::mbOK);
         try {
             consultarStatusServicoNFe();

@@ -287,7 +287,8 @@ public:
     QString retornaModoCTe();
     // The failure panel shown (`exibir`) with the text, the operation buttons off while it shows.
     void exibirFalhaComunicacao(bool exibir, const QString &texto);
-    // Whether the answer reports an expired certificate; it is then shown in the failure panel.
+    // Whether the answer reports an expired certificate; it is then shown in the failure panel (the status button
+    // off until the next showing), otherwise the panel is hidden. The same for every family.
     bool verificaCertificadoVencido(const QString &resposta);
     // A mark changed on the CT-e list: the selection written again and the operations of the last marked CT-e's
     // species ("CTe" all, "CT" issued by hand only printing and preview, any other none; "Cancela" also for a
@@ -439,8 +440,6 @@ private:
     static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
-    // A status answer of an expired certificate: its text in the communication-failure panel, shown; whether it was one.
-    bool exibeCertificadoVencido(const QString &resposta);
 
     // The MDF-e tab's list, grid and selection (U_eDocMDFe.cpp).
     void criaControlesMDFe();

@@ -6,6 +6,7 @@
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/GerenciaCTeViagem.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -189,7 +190,8 @@ void TF_eDoc::alterarModoCTe(const QString &descricao)
         core::MessageDlg(mensagem, core::mtInformation, core::mbOK);
     } catch (const core::Error &e) {
         exibirLog(e.message(), Qt::red);
-        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                             edoc_manager::mensagemDoManager(e.message()), core::mtError,
                          core::mbOK);
     }
 }
@@ -236,9 +238,10 @@ void TF_eDoc::exibirFalhaComunicacao(bool exibir, const QString &texto)
 bool TF_eDoc::verificaCertificadoVencido(const QString &resposta)
 {
     const QString aviso = avisoCertificadoVencido(resposta);
+    // The status query that asks has switched its own button already: hiding the panel leaves it so.
+    const bool statusHabilitado = btnAtualizaStatus->isEnabled();
     exibirFalhaComunicacao(!aviso.isEmpty(), aviso);
-    if (!aviso.isEmpty())
-        btnAtualizaStatus->setEnabled(false);
+    btnAtualizaStatus->setEnabled(aviso.isEmpty() && statusHabilitado);
     return !aviso.isEmpty();
 }
 

@@ -5,6 +5,7 @@
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_manager/core/MensagemManager.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
 #include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
@@ -257,7 +258,7 @@ void TF_eDoc::consultarStatusMDFe()
     auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
     exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
     const QString resposta = m_cliente.get(QStringLiteral("mdfe/status"));
-    if (exibeCertificadoVencido(resposta)) {
+    if (verificaCertificadoVencido(resposta)) {
         volta.dismiss();
         return;
     }
@@ -282,7 +283,8 @@ void TF_eDoc::alterarModoMDFe(const QString &descricao)
         core::MessageDlg(mensagem, core::mtInformation, core::mbOK);
     } catch (const core::Error &e) {
         exibirLog(e.message(), Qt::red);
-        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") +
+                             edoc_manager::mensagemDoManager(e.message()), core::mtError,
                          core::mbOK);
         try {
             consultarStatusMDFe();

@@ -24,6 +24,8 @@ EnvioNFCe &TF_eDoc::envioNFCe()
     if (!m_envioNFCe) {
         m_envioNFCe = std::make_unique<EnvioNFCe>(globals::DataModule_Library->DBXConnection->connection(), m_cliente);
         edoc_manager::dialogosPontoVenda(*m_envioNFCe, GetNomeDiretorioTemp());
+        // The NF-e status of an expired certificate shows in the window's failure panel, as every status does.
+        m_envioNFCe->verificaCertificadoVencido = [this](const QString &resposta) { return verificaCertificadoVencido(resposta); };
     }
     // The environment the window shows; empty, the builder asks the server's NFC-e status.
     m_envioNFCe->ambiente = lblAmbiente ? lblAmbiente->text() : QString();

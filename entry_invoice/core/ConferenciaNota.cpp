@@ -1,4 +1,6 @@
 #include "entry_invoice/core/ConferenciaNota.h"
+
+#include "edoc/core/EdocComponentes.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "platform/dataset/DataSet.h"
@@ -80,14 +82,14 @@ QString recusaBaixa(const FatosBaixa &f)
     return {};
 }
 
-BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa, const QString &supervisor)
+BaixaDireta leBaixaDireta(db::Connection &c, double codigoEmpresa, const QString &justificativa, const QString &supervisor)
 {
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT USER, SYSDATE FROM DUAL"));
     BaixaDireta b;
     // The discharge is the supervisor's who proved his password for it, not the clerk's whose session it is;
     // named as the database names its users.
-    b.usuario = supervisor.trimmed().isEmpty() ? rs.value(0, 0).toString() : supervisor.trimmed().toUpper();
-    b.data = rs.value(0, 1).toDateTime();
+    b.usuario = supervisor.trimmed().isEmpty() ? c.scalar(QStringLiteral("SELECT USER FROM DUAL")).toString() : supervisor.trimmed().toUpper();
+    // Stamped on the database server's clock, kept as the wall time of the plant's state.
+    b.data = edoc::DataHoraServidorNoEstado(c, codigoEmpresa);
     b.justificativa = justificativa;
     return b;
 }

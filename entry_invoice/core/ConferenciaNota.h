@@ -84,8 +84,9 @@ struct BaixaDireta
     QString justificativa;
 };
 // The direct discharge's who, when and why: the supervisor who confirmed it when one was asked for (the
-// session's database user otherwise), the database's time and the justification.
-BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa, const QString &supervisor = QString());
+// session's database user otherwise), the database's time as the wall time of the company's state and the
+// justification.
+BaixaDireta leBaixaDireta(db::Connection &c, double codigoEmpresa, const QString &justificativa, const QString &supervisor = QString());
 void aplicaBaixaDireta(dataset::DataSet &nota, const BaixaDireta &b);
 
 // Records a pending workflow row of the invoice with the justification; returns its id.

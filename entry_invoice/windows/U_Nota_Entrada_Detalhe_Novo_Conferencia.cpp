@@ -5,6 +5,7 @@
 // and statements are the core's (ConferenciaNota.h); this file reads the controls and shows the answers.
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "edoc/core/EdocComponentes.h"
 #include "entry_invoice/core/ConferenciaNota.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/windows/RelatorioProtocolo.h"
@@ -272,7 +273,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
     verificaAdvertenciaObrigatoria();
     const std::optional<QString> justificativa = pedeJustificativa ? pedeJustificativa() : std::nullopt;
     if (justificativa) {
-        const BaixaDireta baixa = leBaixaDireta(c, *justificativa, supervisor.value_or(QString()));
+        const BaixaDireta baixa = leBaixaDireta(c, empresa, *justificativa, supervisor.value_or(QString()));
         if (!editando(q))
             q.Edit();
         aplicaBaixaDireta(q, baixa);
@@ -307,7 +308,8 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertencia()
     q.FieldByName(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN")).SetValue(*justificativa);
     // The pending row and the invoice's justification are saved together.
     db::Transaction t(c);
-    gravaWorkflowPendente(c, seq, UsuarioAtual(), DataHoraServidor(), *justificativa);
+    // The request's time as the approver reads it: the wall time of the plant's state.
+    gravaWorkflowPendente(c, seq, UsuarioAtual(), edoc::DataHoraServidorNoEstado(c, empresaNota()), *justificativa);
     Grava();
     t.commit();
     q.Edit();

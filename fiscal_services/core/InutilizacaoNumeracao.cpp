@@ -1,5 +1,6 @@
 #include "fiscal_services/core/InutilizacaoNumeracao.h"
 
+#include "edoc/core/EdocComponentes.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -69,19 +70,21 @@ void grava(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpr
             .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
             .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
             .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
-            .set(QStringLiteral("PROTOCOLO"), protocolo, ParamType::String);
+            .set(QStringLiteral("PROTOCOLO"), protocolo, ParamType::String)
+            // The voiding's time as the clerk reads it in the list: the wall time of the company's state.
+            .set(QStringLiteral("DATA"), edoc::DataHoraServidorNoEstado(c, codigoEmpresa), ParamType::DateTime);
         if (cte) {
             p.set(QStringLiteral("EMITENTE"), faixa.idEntidadeEmitente, ParamType::Float);
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
                                      "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
-                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :EMITENTE)"),
+                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, :DATA, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :EMITENTE)"),
                       p);
         } else {
             p.set(QStringLiteral("OPERACAO"), faixa.indicadorOperacao, ParamType::Integer)
                 .set(QStringLiteral("XML"), xml ? QVariant(*xml) : QVariant(), ParamType::String);
             c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
                                      "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, XML) "
-                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :OPERACAO, :XML)"),
+                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, :DATA, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :OPERACAO, :XML)"),
                       p);
         }
         t.commit();

@@ -159,11 +159,20 @@ bool documentosFinanceiros(ContextoDocumentos &ctx, double &ultimaNota)
 
 } // namespace
 
+FluxoDocumentos fluxoDocumentos(const QString &tipoRemessa)
+{
+    if (tipoRemessa == QLatin1String("SM"))
+        return FluxoDocumentos::Documentos;
+    if (tipoRemessa == QLatin1String("PM") || tipoRemessa == QLatin1String("PA") || tipoRemessa == QLatin1String("PG"))
+        return FluxoDocumentos::ServicoBoletos;
+    return FluxoDocumentos::Nenhum;
+}
+
 void executaDocumentos(ContextoDocumentos &ctx)
 {
-    const QString tipo = ctx.boletos->obterTipoRemessaBoleto();
-    if (tipo != QLatin1String("SM")) {
-        if (tipo == QLatin1String("PM") || tipo == QLatin1String("PA") || tipo == QLatin1String("PG"))
+    const FluxoDocumentos fluxo = fluxoDocumentos(ctx.boletos->obterTipoRemessaBoleto());
+    if (fluxo != FluxoDocumentos::Documentos) {
+        if (fluxo == FluxoDocumentos::ServicoBoletos)
             ctx.boletos->enviarBoletosPlugBoleto();
         return;
     }

@@ -56,6 +56,11 @@ struct ContextoDocumentos
     std::function<QDate()> hoje;
 };
 
+// What "Documentos" does for the boleto account kind of the selection: the documents flow ("SM"), the boleto
+// web-service step alone ("PM", "PA" or "PG"), or nothing (any other kind).
+enum class FluxoDocumentos { Documentos, ServicoBoletos, Nenhum };
+FluxoDocumentos fluxoDocumentos(const QString &tipoRemessa);
+
 // The documents button ("Documentos") of both managers. By the boleto account kind: "PM", "PA" or "PG" run the
 // boleto web-service step alone; any other kind but "SM" does nothing. "SM", with the controls off meanwhile: on
 // the transport pages the document-printing window of the selected CT-e (key list 16) and then the freight

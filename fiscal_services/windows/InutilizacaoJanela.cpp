@@ -1,5 +1,6 @@
 #include "fiscal_services/windows/InutilizacaoJanela.h"
 
+#include "edoc_manager/core/MensagemManager.h"
 #include "fiscal_services/core/MovimentoCaixas.h"
 #include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
@@ -112,8 +113,9 @@ void InutilizacaoJanela::B_GravaClick()
     try {
         r = inutiliza(f);
     } catch (const core::Exception &e) {
-        // The server's or the authority's refusal, under the window's own heading.
-        throw core::Exception(QString::fromUtf8("Problemas ao Inutilizar numeração!\r") + e.message());
+        // The server's or the authority's refusal, under the window's own heading; the document manager's told in
+        // words rather than by the name of its exception class.
+        throw core::Exception(QString::fromUtf8("Problemas ao Inutilizar numeração!\r") + edoc_manager::mensagemDoManager(e.message()));
     }
     MessageDlg(r.mensagem, core::mtInformation, core::mbOK);
     if (r.gravada) {

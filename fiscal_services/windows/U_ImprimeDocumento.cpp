@@ -161,7 +161,8 @@ void TF_ImprimeDocumento::MontaParametros(qint64 id)
 {
     m_parametros = parametrosPainel(conexao(), id);
     const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int maxima = tela ? tela->availableGeometry().height() - 70 : 768 - 70;
+    const int disponivel = alturaDisponivelTela ? alturaDisponivelTela() : tela ? tela->availableGeometry().height() : 768;
+    const int maxima = disponivel - 70;
     int altura = kAlturaBase;
     int linha = 0;
     for (const ParametroModelo &p : m_parametros) {

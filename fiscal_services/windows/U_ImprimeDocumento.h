@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -53,6 +54,10 @@ public:
 
     // The panel's values as the data sources take them.
     ValoresParametros valoresPainel() const;
+
+    // The height the window's screen offers (its available geometry); the parameter panel makes the window grow
+    // up to it less 70 pixels. A test stands another screen in with it.
+    std::function<int()> alturaDisponivelTela;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -197,6 +197,19 @@ QByteArray GerenciadorDocumentosStandin::inutiliza(const Pedido &p)
     return (i.protocolo + s + QStringLiteral("102") + s + QStringLiteral("Inutilizacao de numero homologado")).toUtf8();
 }
 
+namespace {
+
+// The moment as the authority of the key's state writes it: the state's wall time and its offset (Acre -05:00;
+// Rondônia, Amazonas, Roraima, Mato Grosso do Sul and Mato Grosso -04:00; every other state -03:00).
+QString dataHoraDoEstado(const QDateTime &instante, const QString &chave)
+{
+    const int uf = chave.left(2).toInt();
+    const int horas = uf == 12 ? -5 : (uf == 11 || uf == 13 || uf == 14 || uf == 50 || uf == 51) ? -4 : -3;
+    return instante.toOffsetFromUtc(horas * 3600).toString(Qt::ISODate);
+}
+
+} // namespace
+
 QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &d) const
 {
     if (m_xmls.contains(d.chave))
@@ -220,7 +233,7 @@ QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &
            e("cUF", d.chave.left(2)) + e("mod", d.modelo) + e("serie", d.serie) + e(n.numero, d.numero) + e("tpEmis", d.chave.mid(34, 1)) +
            QStringLiteral("</ide><emit>") + e("CNPJ", d.cnpj) + QStringLiteral("</emit><total>") + e(n.total, d.total) +
            QStringLiteral("</total></%1></%2><%3 versao=\"%4\"><infProt>").arg(QLatin1String(n.info), QLatin1String(n.documento), QLatin1String(n.protocolo), versao) +
-           e("tpAmb", QString::number(m_ambiente)) + e(n.chave, d.chave) + e("dhRecbto", d.autorizacao.toString(Qt::ISODate)) + e("nProt", d.protocolo) +
+           e("tpAmb", QString::number(m_ambiente)) + e(n.chave, d.chave) + e("dhRecbto", dataHoraDoEstado(d.autorizacao, d.chave)) + e("nProt", d.protocolo) +
            e("cStat", d.cstat) + e("xMotivo", d.motivo) + QStringLiteral("</infProt></%1></%2>").arg(QLatin1String(n.protocolo), QLatin1String(n.raiz));
 }
 

@@ -310,7 +310,7 @@ TEST_F(EdocNativoMDFe, AnAuthorisedManifestIsEmailedToEachInvoiceAddressOfItsPar
             }
         }
     }
-    EXPECT_TRUE(log.contains(QString::fromUtf8("! MDFe: 501 ! Destinatário :fiscal@rapido.com.br"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("E-mail enviado com sucesso para fiscal@rapido.com.br! MDFe: 501 ! Destinatário :fiscal@rapido.com.br"))) << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -19,8 +19,9 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QComboBox>
-#include <QTextEdit>
 #include <QDir>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -339,6 +340,48 @@ TEST_F(EdocNativoNFSe, ResolveOfAnRpsTheServerDoesNotKnowTypesItAgain)
     EXPECT_EQ(log, QString::fromUtf8("Resolvendo...\nNFSe 1582\nConsultando primeira tentativa...\n  NFSe não localizada...\n"
                                      "Consultando segunda tentativa......\n  NFSe não localizada, envie-a novamente...\n"))
         << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Envia" while the company's certificate is expired at the manager: the failure panel with the manager's warning,
+// every action off (the end of the send does not bring them back) and the progress log away; the invoice waits in
+// processing for the resolve. The next opening puts the panel away and gives the actions back.
+TEST_F(EdocNativoNFSe, ASendWithAnExpiredCertificateShowsTheFailurePanel)
+{
+    standin.setVencimentoCertificado(QStringLiteral("12345678000195"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QString memo;
+    bool painel = false, progresso = true;
+    QStringList ligados;
+    naAba(w, [&] {
+        marca(w, {QStringLiteral("1581")});
+        w->btnEnvia->click();
+        painel = !w->pnlStatusComunicacaoManager->isHidden();
+        memo = w->MemoMensagemFalhaComunicacao->toPlainText();
+        progresso = w->GroupBoxProgresso->isVisibleTo(w);
+        for (QWidget *b : {static_cast<QWidget *>(w->btnEnvia), static_cast<QWidget *>(w->btnResolve), static_cast<QWidget *>(w->btnImprime),
+                           static_cast<QWidget *>(w->btnPreview), static_cast<QWidget *>(w->btnReenvia), static_cast<QWidget *>(w->btnExporta),
+                           static_cast<QWidget *>(w->btnAtualizaStatus), static_cast<QWidget *>(w->btnDocumentos)})
+            if (b->isEnabled())
+                ligados << b->objectName();
+        w->resize(1366, 768);
+        korva::test::keepShot(w, QStringLiteral("edoc-nativo-nfse-certificado.png"));
+    });
+    EXPECT_TRUE(painel);
+    EXPECT_EQ(memo, QString::fromUtf8("\n\nAtenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_FALSE(progresso);
+    EXPECT_TRUE(ligados.isEmpty()) << ligados.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(situacao(81), QStringLiteral("P"));
+
+    standin.setVencimentoCertificado(QStringLiteral("12345678000195"), QDateTime(QDate(2027, 1, 10), QTime(8, 0)));
+    bool painelDepois = true, enviaDepois = false;
+    naAba(w, [&] {
+        painelDepois = !w->pnlStatusComunicacaoManager->isHidden();
+        enviaDepois = w->btnEnvia->isEnabled();
+    });
+    EXPECT_FALSE(painelDepois);
+    EXPECT_TRUE(enviaDepois);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

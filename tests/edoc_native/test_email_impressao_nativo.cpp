@@ -257,8 +257,10 @@ TEST_F(EmailImpressaoNativa, AnAuthorisedNFeIsMailedToEachInvoiceAddressWithItsX
     EXPECT_EQ(dialogos->pending(), 0);
 
     EXPECT_EQ(log, QString::fromUtf8("Configurando envio de email...\nCarregando parâmetros...\n"
-                                     "Enviando email...\nRecuperando retorno...\n! Nota: 1371 ! Destinatário :MERCADO CENTRAL DE CARNES SA\n"
-                                     "Enviando email...\nRecuperando retorno...\n! Nota: 1371 ! Destinatário :MERCADO CENTRAL DE CARNES SA"))
+                                     "Enviando email...\nRecuperando retorno...\n"
+                                     "E-mail enviado com sucesso para compras@mercado.example! Nota: 1371 ! Destinatário :MERCADO CENTRAL DE CARNES SA\n"
+                                     "Enviando email...\nRecuperando retorno...\n"
+                                     "E-mail enviado com sucesso para fiscal@mercado.example! Nota: 1371 ! Destinatário :MERCADO CENTRAL DE CARNES SA"))
         << log.toStdString();
     const QList<standins::MailMessage> mensagens = smtp.messages();
     ASSERT_EQ(mensagens.size(), 2);
@@ -488,7 +490,7 @@ TEST_F(EmailImpressaoNativa, ACTeIsMailedToItsTakersAddressWithItsXmlAndDacte)
     email.gerenciaReenvioEmailsCte(cte, korva::edoc_native::ctesEmailNativo(c(), {20}), false);
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("Configurando envio de email..."), QString::fromUtf8("Carregando parâmetros..."),
                                    QStringLiteral("Enviando email..."), QStringLiteral("Recuperando retorno..."),
-                                   QString::fromUtf8("! CTe: 1234 ! Destinatário :MERCADO CENTRAL DE CARNES SA")}));
+                                   QString::fromUtf8("E-mail enviado com sucesso para fretes@mercado.example! CTe: 1234 ! Destinatário :MERCADO CENTRAL DE CARNES SA")}));
     const QList<standins::MailMessage> mensagens = smtp.messages();
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens[0].recipients, QList<QByteArray>{"fretes@mercado.example"});

@@ -19,6 +19,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QFont>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -162,6 +166,34 @@ TEST_F(PontoVendaNativo, AnOfflineKeySentInAnotherModeIgnoresTheMode)
 
 // The NF-e of a coupon goes through the manager's NF-e paths and starts the console's own log afresh; its PDF is
 // opened once authorised.
+// The manager's NF-e status while the company's certificate is expired: the console's failure panel with the warning
+// (large and centred after two line breaks), the actions off and the progress log away, and no status read; the
+// next status of a renewed certificate hides the panel and gives the actions back.
+TEST_F(PontoVendaNativo, TheManagersNFeStatusOfAnExpiredCertificateShowsTheFailurePanel)
+{
+    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime(QDate(2026, 12, 10), QTime(23, 59, 59)));
+    QTextEdit fita;
+    const edoc_manager::TStatusNFCe vencido = janela->ConsultarStatusNFe(&fita);
+    EXPECT_FALSE(janela->pnlStatusComunicacaoManager->isHidden());
+    EXPECT_EQ(janela->MemoMensagemFalhaComunicacao->toPlainText(), QString::fromUtf8("\n\nAtenção! CERTIFICADO VENCIDO EM 10/12/2026 23:59:59"));
+    EXPECT_TRUE(janela->MemoMensagemFalhaComunicacao->font().bold());
+    EXPECT_EQ(janela->MemoMensagemFalhaComunicacao->font().pointSize(), 12);
+    for (QWidget *b : {static_cast<QWidget *>(janela->btnEnvia), static_cast<QWidget *>(janela->btnResolve), static_cast<QWidget *>(janela->btnCancela),
+                       static_cast<QWidget *>(janela->btnImprime), static_cast<QWidget *>(janela->btnAtualizaStatus)})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(janela->GroupBoxProgresso->isHidden());
+    EXPECT_TRUE(janela->GroupBoxEdoc->isHidden());
+    EXPECT_TRUE(vencido.Ambiente.isEmpty());
+
+    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime(QDate(2027, 12, 10), QTime(23, 59, 59)));
+    const edoc_manager::TStatusNFCe renovado = janela->ConsultarStatusNFe(&fita);
+    EXPECT_TRUE(janela->pnlStatusComunicacaoManager->isHidden());
+    EXPECT_TRUE(janela->btnEnvia->isEnabled());
+    EXPECT_FALSE(janela->GroupBoxProgresso->isHidden());
+    EXPECT_FALSE(renovado.Ambiente.isEmpty());
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 TEST_F(PontoVendaNativo, TheNFeOfACouponGoesThroughTheNFePaths)
 {
     cupomEmDinheiro(c(), 6, 106);

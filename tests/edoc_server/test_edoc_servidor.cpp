@@ -916,10 +916,12 @@ TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRef
 {
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
     dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    // The manager's refusal told in words, its own text after it; not the name of its exception class.
     dialogos->answer(core::mrOk, QString::fromUtf8("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r"
-                                                   "EspdManException Modo recusado"));
+                                                   "O Manager eDoc recusou a operação. Confira a resposta abaixo e tente de novo; se o erro "
+                                                   "continuar, fale com o responsável pelo Manager eDoc.\rResposta do Manager eDoc: Modo recusado"));
     int itemEpec = -1, itemDepoisRecusa = -1;
-    bool esperaEpec = false, painel = false;
+    bool esperaEpec = false, painel = false, enviaComPainel = true, progressoComPainel = true, atualizaComPainel = true, comprovantesComPainel = false;
     QString memo;
     abreGerenciador([&](TF_eDoc *w) {
         w->comboModo->setCurrentIndex(0);
@@ -940,12 +942,22 @@ TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRef
         w->btnAtualizaStatus->click();
         painel = !w->pnlStatusComunicacaoManager->isHidden();
         memo = w->MemoMensagemFalhaComunicacao->toPlainText();
+        enviaComPainel = w->btnEnvia->isEnabled();
+        progressoComPainel = !w->GroupBoxProgresso->isHidden();
+        atualizaComPainel = w->btnAtualizaStatus->isEnabled();
+        comprovantesComPainel = w->btnComprovantes->isEnabled();
     });
     EXPECT_EQ(itemEpec, 3);
     EXPECT_TRUE(esperaEpec);
     EXPECT_EQ(itemDepoisRecusa, 3);
     EXPECT_TRUE(painel);
-    EXPECT_EQ(memo, QStringLiteral("CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    // The same warning as the CT-e's, large and centred; the operations off and the progress
+    // log away while it shows, the status button off until the next showing; the receipts, an extra, at hand.
+    EXPECT_EQ(memo, QString::fromUtf8("Atenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_FALSE(enviaComPainel);
+    EXPECT_FALSE(progressoComPainel);
+    EXPECT_FALSE(atualizaComPainel);
+    EXPECT_TRUE(comprovantesComPainel);
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -5,11 +5,14 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioNFe.h"
+#include "entry_invoice/core/ConferenciaNota.h"
+#include "fiscal_services/core/InutilizacaoNumeracao.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Routines.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
@@ -901,6 +904,92 @@ TEST_F(EnvioNFeServidor, AnAnswerThatFailsToRecordIsLeftAloneAndTheOthersOfTheBa
     envio().resolverNFes(seleciona({1402}));
     EXPECT_EQ(situacao(1402), QStringLiteral("G"));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NFE_DENEGADA_ERP WHERE ID_NOTA_FISCAL = 1402")).toInt(), 1);
+}
+
+
+// Every time the clerk reads is the wall time of the plant's state: the protocol the server-mode DANFE prints (the
+// authority writes it in the state of the key), the protocol the console keeps from the manager's answer, the date
+// of a voided range in the voiding list and the supervisor's discharge of an invoice's divergences, both stamped on
+// the database server's clock. The database server says 17:50:35 UTC: 13:50:35 in Mato Grosso do Sul (-04:00),
+// 14:50:35 in Goiás (-03:00); Tocantins, without a zone in the state table, keeps the server's own time (the
+// authority still writes its -03:00).
+TEST_F(EnvioNFeServidor, EveryTimeTheClerkReadsIsTheWallTimeOfTheState)
+{
+    fiscalprint::instalaDocumentosAuxiliares();
+    QString falta;
+    const bool comPdf = test::PdfExterno::ferramentas(falta);
+    const QDateTime servidor(QDate(2026, 12, 19), QTime(17, 50, 35), Qt::UTC);
+    c().session().setServerClockOverride(servidor.toLocalTime());
+    const QString servidorLocal = servidor.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'M' WHERE CODIGO_EMPRESA = 1"));
+    const struct
+    {
+        const char *uf, *cuf, *fuso;
+        int horasAutoridade;     // the authority's offset for the key's state
+        const char *paraOClerk;  // the server's moment as the clerk reads it; null: the server's own time
+    } estados[] = {{"MS", "50", "-04:00", -4, "19/12/2026 13:50:35"},
+                   {"GO", "52", "-03:00", -3, "19/12/2026 14:50:35"},
+                   {"TO", "17", nullptr, -3, nullptr}};
+    const auto texto = [](const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); };
+    int numero = 1500;
+    for (const auto &e : estados) {
+        SCOPED_TRACE(e.uf);
+        ++numero;
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES (:U, :U, :F)"),
+                    db::Params{}
+                        .set(QStringLiteral("U"), QLatin1String(e.uf))
+                        .set(QStringLiteral("F"), e.fuso ? QVariant(QLatin1String(e.fuso)) : QVariant(), db::ParamType::String));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET UF = :U WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("U"), QLatin1String(e.uf)}});
+        const QString paraOClerk = e.paraOClerk ? QString::fromLatin1(e.paraOClerk) : servidorLocal;
+
+        // The server-mode DANFE and the console's protocol of one authorised NF-e of the state.
+        const QString chaveEstado = GerenciadorDocumentosStandin::montaChave(QLatin1String(e.cuf), QStringLiteral("2612"), kCnpjEmitente,
+                                                                             QStringLiteral("55"), 1, numero, 1, 1000 + numero);
+        standin.adicionaDocumento(chaveEstado, QStringLiteral("AUTORIZADA"), QStringLiteral("100.00"), QStringLiteral("150260000001234"));
+        const auto doc = standin.documento(chaveEstado);
+        ASSERT_TRUE(doc.has_value());
+        const QDateTime noEstado = doc->autorizacao.toUTC().addSecs(e.horasAutoridade * 3600);
+        const QString protocoloNaAutoridade = QStringLiteral("150260000001234 - ") + texto(noEstado);
+        if (comPdf) {
+            const QString danfe = test::PdfExterno(standin.pdf(chaveEstado)).texto().simplified();
+            EXPECT_TRUE(danfe.contains(protocoloNaAutoridade)) << danfe.toStdString();
+        }
+        const int id = numero - 1000;
+        nota(id, numero, "P");
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = :I"),
+                    db::Params{}.set(QStringLiteral("K"), chaveEstado).set(QStringLiteral("I"), id, db::ParamType::Integer));
+        edoc::TRetornoManager r;
+        r.id_documento = id;
+        r.chaveAcesso = chaveEstado;
+        r.situacao = QStringLiteral("A");
+        r.protocolo = QStringLiteral("150260000001234");
+        // The manager answers its dates on this machine's clock.
+        r.dataAutorizacao = texto(doc->autorizacao.toLocalTime());
+        r.xmlDestinatario = QStringLiteral("<nfeProc/>");
+        envio().tratarRetornoNFe(r, true);
+        const QString naConsole = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());
+        EXPECT_EQ(naConsole, e.fuso ? protocoloNaAutoridade : QStringLiteral("150260000001234 - ") + r.dataAutorizacao);
+
+        // The voiding list's date of a range voided now.
+        fiscal_services::FaixaInutilizacao faixa{QStringLiteral("1"), QString::number(numero), QString::number(numero),
+                                                 QStringLiteral("Numeracao pulada na emissao")};
+        const fiscal_services::ResultadoInutilizacao v = fiscal_services::inutilizaNFe(
+            c(), 1, false, faixa, [](const QString &, const QString &, const QByteArray &) { return QStringLiteral("135260000000077|102|Inutilizacao de numero homologado"); },
+            [](const QString &, const QString &, const QString &, const QString &, const QString &, const QString &, const QString &) {
+                edoc::TRetornoManager n;
+                n.codigoRetorno = QStringLiteral("102");
+                n.protocolo = QStringLiteral("135260000000077");
+                return n;
+            });
+        ASSERT_TRUE(v.gravada);
+        const fiscal_services::SqlInutilizacoes lista = fiscal_services::SqlListaInutilizacoesNFe(1, false);
+        const db::ResultSet linhas = c().query(lista.sql, lista.valores);
+        ASSERT_FALSE(linhas.isEmpty());
+        EXPECT_EQ(texto(linhas.value(0, linhas.columnIndex(QStringLiteral("DATA_CRIACAO"))).toDateTime()), paraOClerk);
+
+        // The supervisor's discharge of the invoice's divergences.
+        EXPECT_EQ(texto(entry_invoice::leBaixaDireta(c(), 1, QStringLiteral("Peso conferido"), QStringLiteral("SUPERVISOR")).data), paraOClerk);
+    }
 }
 
 } // namespace

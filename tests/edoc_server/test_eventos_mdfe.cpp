@@ -419,6 +419,22 @@ TEST_F(EventosMDFeServidor, PreviewSkipsTheUnauthorisedAndMergesTheOthers)
     EXPECT_TRUE(lido.texto(2).contains(kChave503)) << lido.texto(2).toStdString();
 }
 
+// In normal emission the preview fetches the closed (E), the authorised (A) and the cancelled (C) manifests alike:
+// nothing is skipped, no warning, the three merged in the selection's order.
+TEST_F(EventosMDFeServidor, PreviewFetchesTheClosedTheAuthorisedAndTheCancelled)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E', FORMA_EMISSAO = 1 WHERE ID_MDFE = 501"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', FORMA_EMISSAO = 1 WHERE ID_MDFE = 502"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', FORMA_EMISSAO = 1 WHERE ID_MDFE = 503"));
+    QTemporaryDir pasta;
+    const PreviewMDFe p = eventos().previewMDFe(seleciona({501, 502, 503}), pasta.path());
+    EXPECT_TRUE(p.pulados.isEmpty()) << p.pulados.toStdString();
+    EXPECT_TRUE(p.aviso.isEmpty()) << p.aviso.toStdString();
+    EXPECT_EQ(p.arquivos, (QStringList{pasta.filePath(kChave501 + QStringLiteral(".pdf")), pasta.filePath(kChave502 + QStringLiteral(".pdf")),
+                                       pasta.filePath(kChave503 + QStringLiteral(".pdf"))}));
+    EXPECT_FALSE(p.juntado.isEmpty());
+}
+
 TEST_F(EventosMDFeServidor, PreviewOfNothingFetchedAndAServerError)
 {
     c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = 502"));

@@ -167,7 +167,7 @@ TEST_F(ConferenciaNotaTest, TheDirectDischargeRecordsTheSupervisorWhoConfirmedIt
                  {"only blanks", QStringLiteral("   "), sessao}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const BaixaDireta b = leBaixaDireta(conn(), QStringLiteral("Desconto aceito"), caso.supervisor);
+        const BaixaDireta b = leBaixaDireta(conn(), 1, QStringLiteral("Desconto aceito"), caso.supervisor);
         EXPECT_EQ(b.usuario, caso.esperado);
         EXPECT_EQ(b.justificativa, QStringLiteral("Desconto aceito"));
         EXPECT_TRUE(b.data.isValid());

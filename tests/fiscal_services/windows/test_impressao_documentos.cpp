@@ -2,6 +2,7 @@
 // the document list, the contract merged once per CT-e with the CT-e of key list 17, the manager's reports,
 // and an output stopped by a CT-e that is not authorized.
 
+#include "fiscal_services/windows/DocumentosConsole.h"
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "forms/reports/U_Exportar.h"
 #include "globals/U_KORVA.h"
@@ -18,6 +19,24 @@ using namespace korva::fiscal_services;
 using korva::test::ServicosFixture;
 
 namespace {
+
+// "Documentos" by the boleto account kind of the selection: the documents flow for "SM" alone, the boleto web
+// service's step alone for its three kinds, nothing for any other kind (another code, a kind in lower case or
+// with blanks, none).
+TEST(FluxoDocumentosTeste, EachBoletoAccountKindRunsItsFlow)
+{
+    const struct
+    {
+        const char *tipo;
+        FluxoDocumentos esperado;
+    } casos[] = {{"SM", FluxoDocumentos::Documentos},    {"PM", FluxoDocumentos::ServicoBoletos}, {"PA", FluxoDocumentos::ServicoBoletos},
+                 {"PG", FluxoDocumentos::ServicoBoletos}, {"CB", FluxoDocumentos::Nenhum},         {"pa", FluxoDocumentos::Nenhum},
+                 {" PA", FluxoDocumentos::Nenhum},        {"", FluxoDocumentos::Nenhum}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.tipo);
+        EXPECT_EQ(fluxoDocumentos(QString::fromLatin1(k.tipo)), k.esperado);
+    }
+}
 
 class ImpressaoDocumentosTeste : public ServicosFixture
 {

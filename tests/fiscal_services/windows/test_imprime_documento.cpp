@@ -259,6 +259,34 @@ TEST_F(ImprimeDocumentoTeste, JanelaCresceComOPainelAteAAlturaDaTelaMenos70)
     test::keepShot(&janela, QStringLiteral("imprime-documento-60-parametros.png"));
 }
 
+// The cap follows the screen the window is on: on a screen offering 600 pixels the window stops at 530 (145 and
+// 15 lines, 520), on one offering 1,000 at 930 (145 and 31 lines, 920); a model whose lines all fit (10 lines,
+// 395) is not capped on either, and one that fills the limit to the pixel (on 630: 560, 145 and 16 lines, 545;
+// on 640: 570, 145 and 17 lines, exactly 570) keeps its last line.
+TEST_F(ImprimeDocumentoTeste, TheHeightCapFollowsTheScreenTheWindowIsOn)
+{
+    insereModelo(13, QStringLiteral("MUITOS PARAMETROS"), QStringLiteral("R"), QString(), kRelatorioItens);
+    for (int i = 1; i <= 60; ++i)
+        insereParametro(13, QStringLiteral("P%1").arg(i), QStringLiteral("Caracter"), QString(), i);
+    insereModelo(14, QStringLiteral("POUCOS PARAMETROS"), QStringLiteral("R"), QString(), kRelatorioItens);
+    for (int i = 1; i <= 10; ++i)
+        insereParametro(14, QStringLiteral("Q%1").arg(i), QStringLiteral("Caracter"), QString(), i);
+    const struct
+    {
+        int tela;
+        const char *modelo;
+        int altura;
+    } casos[] = {{600, "13", 520}, {1000, "13", 920}, {600, "14", 395}, {1000, "14", 395}, {630, "13", 545}, {640, "13", 570}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(std::to_string(k.tela) + " " + k.modelo);
+        TF_ImprimeDocumento janela;
+        janela.alturaDisponivelTela = [&k] { return k.tela; };
+        janela.show();
+        digita(janela, QString::fromLatin1(k.modelo));
+        EXPECT_EQ(janela.height(), k.altura);
+    }
+}
+
 // Refused outputs: a model whose row is gone by the time of the output, and a word-processor model printed
 // where no office suite can turn it into PDF; nothing goes out and the clerk is told why.
 TEST_F(ImprimeDocumentoTeste, SaidasRecusadasDizemPorque)

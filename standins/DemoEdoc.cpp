@@ -171,9 +171,6 @@ struct NotaPropria
     QString chave;
     QDateTime emissao;
     double valor;
-    // The form it is issued in and, in a contingency, the reason (its entry into contingency is its issue).
-    int forma = 1;
-    QString justificativa;
 };
 
 QString decimal(double v, int casas = 2)
@@ -198,6 +195,15 @@ db::ResultSet clienteDoEstado(db::Connection &c, const QString &uf)
 {
     return c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U ORDER BY CODIGO_ENTIDADE"),
                    Params{{QStringLiteral("U"), uf}});
+}
+
+// The columns of the NF-e's text view that come from the invoice's own row (KORVA_NFE.NOTA_FISCAL), not from
+// the sales side's table behind the view.
+const QStringList &colunasDaNota()
+{
+    static const QStringList colunas = {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("FORMA_EMISSAO"), QStringLiteral("DIGITO_CHAVE"),
+                                        QStringLiteral("DATA_CONTINGENCIA"), QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")};
+    return colunas;
 }
 
 // The rows of the sales views for the NF-e `n`; the same values as the document's text carries them (XML-escaped),
@@ -255,9 +261,7 @@ QHash<QString, QString> visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("TIPO_DOCUMENTO"), 1},
            {QStringLiteral("ORIGEM"), QStringLiteral("F")},
            {QStringLiteral("CMUN_FG"), municipio},
-           {QStringLiteral("FORMA_EMISSAO"), QString::number(n.forma)},
-           {QStringLiteral("DATA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hora)},
-           {QStringLiteral("JUSTIFICATIVA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(n.justificativa)},
+           {QStringLiteral("FORMA_EMISSAO"), n.chave.mid(34, 1)},
            {QStringLiteral("DIGITO_CHAVE"), n.chave.right(1)},
            {QStringLiteral("FINALIDADE_EMISSAO"), 1},
            {QStringLiteral("CONSUMIDOR_FINAL"), 0},
@@ -315,7 +319,12 @@ QHash<QString, QString> visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("PESO_BRUTO"), decimal(quantidade * 1.04, 3)},
            {QStringLiteral("INF_CPL"), QStringLiteral("PRODUTO RESFRIADO. DOCUMENTO EMITIDO EM HOMOLOGACAO")},
            {QStringLiteral("FORMA_PGTO_SEFAZ"), QStringLiteral("15")}};
-    grava(QStringLiteral("KORVA_NFE.VW_NFE2"), cabecalho);
+    // The key, the emission form and the contingency are the invoice's own row's: the view presents them.
+    QList<std::pair<QString, QVariant>> venda;
+    for (const auto &coluna : cabecalho)
+        if (!colunasDaNota().contains(coluna.first))
+            venda.append(coluna);
+    grava(QStringLiteral("KORVA_NFE.NFE2_VENDA"), venda);
     const QList<std::pair<QString, QVariant>> item = {
            {QStringLiteral("ID_ITEM_NOTA"), n.id * 10 + 1},
            {QStringLiteral("ID_NOTA"), n.id},
@@ -925,7 +934,7 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), chaveNfe}});
-            const QHash<QString, QString> campos = visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
+            const QHash<QString, QString> campos = visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor});
             const bool cancelada = QLatin1String(sit) == QLatin1String("C");
             if ((cancelada || QLatin1String(sit) == QLatin1String("A")) && !campos.isEmpty())
                 autorizadaNaInstalacao(c, idDesta, campos, assinantes.at(e.codigo), cancelada);
@@ -946,16 +955,18 @@ void installDemoEdoc(db::Connection &c)
             const QString chaveEpec = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, epec, 4);
             const double valor = 1250.0 * (epec % 7 + 1);
             const int idDesta = idNfe;
+            // Written in the contingency: its form, reason and moment of entry (its issue) on its row.
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, "
-                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO) "
-                                     "VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 1, :K)"),
+                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO, "
+                                     "JUSTIFICATIVA_CONTINGENCIA, DATA_CONTINGENCIA) VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 4, :K, :J, :D)"),
                       Params{{QStringLiteral("I"), idNfe++},
                              {QStringLiteral("E"), e.codigo},
                              {QStringLiteral("N"), epec},
                              {QStringLiteral("D"), QDateTime(emissao, QTime(9, 0))},
                              {QStringLiteral("V"), valor},
-                             {QStringLiteral("K"), chaveEpec}});
-            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
+                             {QStringLiteral("K"), chaveEpec},
+                             {QStringLiteral("J"), motivosContingencia().first()}});
+            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor});
         }
         // Each company's CT-e in typing carries the load of its authorised NF-e: the key the freight side made
         // when it was written, and the freight view's rows the text is built from.

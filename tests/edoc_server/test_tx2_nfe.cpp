@@ -56,7 +56,7 @@ TEST_F(Tx2NFeBanco, ANaturalPersonIssuerOnlyWritesSeries920To969)
     } casos[] = {{"919", false}, {"920", true}, {"969", true}, {"970", false}, {"1", false}};
     for (const auto &k : casos) {
         SCOPED_TRACE(k.serie);
-        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET SERIE = :S"), db::Params{{QStringLiteral("S"), QString::fromLatin1(k.serie)}});
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET SERIE = :S"), db::Params{{QStringLiteral("S"), QString::fromLatin1(k.serie)}});
         if (k.aceita) {
             EXPECT_NO_THROW(montar());
             continue;
@@ -295,7 +295,7 @@ TEST_F(Tx2NFeBanco, AnInvoiceOfManyItemsWritesEachItemsOwnBlockInItsOrder)
 TEST_F(Tx2NFeBanco, TheTotalsFollowTheCodesOfEveryItemUpToTheLast)
 {
     semeia({"itens", true, nullptr, nullptr});
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET QBC_MONO = '100.0000', VALOR_ICMS_MONO = '12.00'"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET QBC_MONO = '100.0000', VALOR_ICMS_MONO = '12.00'"));
     const struct
     {
         int regime;
@@ -493,7 +493,7 @@ TEST_F(Tx2NFeBanco, AComplementaryEntryRefersToTheComplementedInvoiceInTheFormIt
         db::Params p;
         p.set(QStringLiteral("T"), caso.tipo, db::ParamType::Integer);
         p.set(QStringLiteral("F"), caso.finalidade, db::ParamType::Integer);
-        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET TIPO_DOCUMENTO = :T, FINALIDADE_EMISSAO = :F"), p);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET TIPO_DOCUMENTO = :T, FINALIDADE_EMISSAO = :F"), p);
         EXPECT_EQ(referenciasDe(montar()), caso.esperado);
     }
 }
@@ -580,7 +580,7 @@ TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
               (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=03", "CNPJ_YA05=01027058000191", "TBAND_YA06=06",
                            "CNPJPAG_YA03C=01027058000191", "CNPJRECEB_YA07A=12345678000195"}));
     // A boleto: the agency's CNPJ and state.
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15",
                                                            "CNPJPAG_YA03C=00000000123491", "UFPAG_YA03D=SP"}));
     // Before the note: neither.
@@ -611,7 +611,7 @@ TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
     const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "CNPJPAG_YA03C", "UFPAG_YA03D", "CNPJRECEB_YA07A"};
     EXPECT_EQ(linhasCom(montar(), pagamento),
               (QStringList{"TPAG_YA02=03", "CNPJ_YA05=12ABC34501DE35", "CNPJPAG_YA03C=12ABC34501DE35", "CNPJRECEB_YA07A=AB12CD34EF5602"}));
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"TPAG_YA02=15", "CNPJPAG_YA03C=9XK2MPQR000102", "UFPAG_YA03D=SP"}));
 }
 

@@ -938,8 +938,9 @@ void installDemoEdoc(db::Connection &c)
             const bool cancelada = QLatin1String(sit) == QLatin1String("C");
             if ((cancelada || QLatin1String(sit) == QLatin1String("A")) && !campos.isEmpty())
                 autorizadaNaInstalacao(c, idDesta, campos, assinantes.at(e.codigo), cancelada);
+            // The species of a CT-e the system issues, "CTe" (a manual one is "CT"), which the console's marks go by.
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
-                                     "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
+                                     "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTe', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},
                              {QStringLiteral("E"), e.codigo},
                              {QStringLiteral("N"), QString::number(numero)},
@@ -1015,38 +1016,51 @@ void installDemoEdoc(db::Connection &c)
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
     // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
     // e-Doc button of the list opens them).
-    // The branch, which issues in process, bought cattle of the rural producer too (today, open): its own NF-e
-    // of the purchase is the branch's NF-e still in typing, so that its e-Doc button opens the native console.
+    // The branch, which issues in process, bought cattle of the rural producer too (today, open), three times: its
+    // own NF-e of the first purchase is the branch's NF-e still in typing, of the second the one it sent before the
+    // day began and left in processing, of the third the one it wrote in the EPEC contingency; so that the e-Doc
+    // button of each opens the native console on it (to send it, to resolve it, to send it in EPEC).
     for (const Empresa &e : empresas) {
         if (e.codigo == 1)
             continue;
-        const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND SITUACAO = 'D'"),
-                                      Params{{QStringLiteral("E"), e.codigo}});
-        const Params porNota{{QStringLiteral("E"), e.codigo}};
-        if (nfe.isNull() ||
-            !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = 91"), porNota)
-                 .isEmpty())
-            continue;
-        const QDateTime emissao(hoje, QTime(7, 30));
-        gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
-                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
-                    {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
-                    {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
-                    {QStringLiteral("CODIGO_FORNECEDOR"), 104},
-                    {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
-                    {QStringLiteral("NOTA_ENTRADA"), 91},
-                    {QStringLiteral("SERIE"), QStringLiteral("1")},
-                    {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
-                    {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
-                    {QStringLiteral("DATA_EMISSAO"), emissao},
-                    {QStringLiteral("DATA_ENTRADA"), emissao},
-                    {QStringLiteral("DATA_CRIACAO"), emissao},
-                    {QStringLiteral("ORIGEM"), QStringLiteral("M")},
-                    {QStringLiteral("SITUACAO"), QStringLiteral("A")},
-                    {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
-                    {QStringLiteral("VALOR_TOTAL"), 28750.00},
-                    {QStringLiteral("CODIGO_INDICE"), 1},
-                    {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+        const struct
+        {
+            int numero;
+            const char *condicao;
+            QTime hora;
+        } compras[] = {{91, "SITUACAO = 'D' AND FORMA_EMISSAO = 1", QTime(7, 30)},
+                       {92, "SITUACAO = 'P'", QTime(7, 40)},
+                       {93, "SITUACAO = 'D' AND FORMA_EMISSAO = 4", QTime(7, 50)}};
+        for (const auto &compra : compras) {
+            const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND "
+                                                         "ESPECIE IS NULL AND %1").arg(QLatin1String(compra.condicao)),
+                                          Params{{QStringLiteral("E"), e.codigo}});
+            const Params porNota{{QStringLiteral("E"), e.codigo}, {QStringLiteral("N"), compra.numero}};
+            if (nfe.isNull() ||
+                !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = :N"), porNota)
+                     .isEmpty())
+                continue;
+            const QDateTime emissao(hoje, compra.hora);
+            gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+                       {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
+                        {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
+                        {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
+                        {QStringLiteral("CODIGO_FORNECEDOR"), 104},
+                        {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
+                        {QStringLiteral("NOTA_ENTRADA"), compra.numero},
+                        {QStringLiteral("SERIE"), QStringLiteral("1")},
+                        {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
+                        {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
+                        {QStringLiteral("DATA_EMISSAO"), emissao},
+                        {QStringLiteral("DATA_ENTRADA"), emissao},
+                        {QStringLiteral("DATA_CRIACAO"), emissao},
+                        {QStringLiteral("ORIGEM"), QStringLiteral("M")},
+                        {QStringLiteral("SITUACAO"), QStringLiteral("A")},
+                        {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
+                        {QStringLiteral("VALOR_TOTAL"), 28750.00},
+                        {QStringLiteral("CODIGO_INDICE"), 1},
+                        {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+        }
     }
     for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -264,6 +265,53 @@ TEST_F(JanelaHostPlanta, EntriesWithoutDocumentsSaySo)
     dialogos->answer(core::mrOk, QString::fromUtf8("Nenhum documento eletrônico (Próprio) a ser gerenciado"));
     EXPECT_EQ(pelaEntrada(DocumentoHost::OrdemCompra, [](QWidget *) {}), 0);
     EXPECT_EQ(pelaEntrada(DocumentoHost::Romaneio, [](QWidget *) {}), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The plant's NF-e left in processing, reached from its entry invoice of the packaging through the list's e-Doc
+// button: "Resolve" on the server-mode console asks the document manager, which holds it received, and records
+// its authorisation.
+TEST_F(JanelaHostPlanta, ThePlantsNfeLeftInProcessingIsResolvedThroughTheManager)
+{
+    ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    ASSERT_NE(lista, nullptr);
+    // Every situation of the list ticked: the packaging invoice is closed.
+    for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
+                             lista->CkbFechadas})
+        caixa->setChecked(true);
+    const QDate hoje = conn().serverDateTime().date();
+    for (QLineEdit *e : {lista->DataInicialEd, lista->cxDataInicial})
+        e->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+    for (QLineEdit *e : {lista->DataFinalEd, lista->cxDataFinal})
+        e->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    lista->btnLocalizaClick();
+    const db::ResultSet entrada = conn().query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_FISCAL FROM KORVA_MAT.NOTA_ENTRADA "
+                                                             "WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = 102 AND ID_NOTA_FISCAL IS NOT NULL"));
+    ASSERT_EQ(entrada.rowCount(), 1);
+    const int id = entrada.value(0, 1).toInt();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), entrada.value(0, 0)))
+        << "the plant's packaging invoice is not in its list";
+    ASSERT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}}).toString(),
+              QStringLiteral("P"));
+    QString log;
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *w) {
+            auto *janelaModal = qobject_cast<TF_eDoc *>(w);
+            ASSERT_NE(janelaModal, nullptr);
+            test::quandoPreparado(janelaModal, [&](TF_eDoc *j) {
+                j->btnResolve->click();
+                log = j->RichProgresso->toPlainText();
+            });
+        },
+        &vistas);
+    lista->BtneDoc->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}}).toString(),
+              QStringLiteral("A"))
+        << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -33,6 +33,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -239,6 +244,23 @@ TEST_F(JanelaHostPlanta, TheWindowOffersTheEntriesOfTheHostsModules)
         naBarra << a->text();
     EXPECT_EQ(naBarra, esperadas);
     EXPECT_TRUE(janela->findChild<QLabel *>(QStringLiteral("EmpresaAtual"))->text().startsWith(QStringLiteral("Empresa atual: 1 - ")));
+    // The same entries in the menu, which is kept open over the window as a picture.
+    QMenu *menu = janela->menuBar()->actions().value(0) ? janela->menuBar()->actions().value(0)->menu() : nullptr;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QString::fromUtf8("&Documentos eletrônicos"));
+    QStringList noMenu;
+    for (QAction *a : menu->actions())
+        noMenu << a->text();
+    EXPECT_EQ(noMenu, esperadas);
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
+    if (!pasta.isEmpty()) {
+        menu->popup(janela->mapToGlobal(QPoint(0, janela->menuBar()->height())));
+        QCoreApplication::processEvents();
+        QPixmap figura = janela->grab();
+        QPainter(&figura).drawPixmap(QPoint(0, janela->menuBar()->height()), menu->grab());
+        figura.save(QDir(pasta).filePath(QStringLiteral("janela-host-menu.png")));
+        menu->hide();
+    }
     const QStringList defeitos = test::windowFaults(janela.get());
     EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
 }

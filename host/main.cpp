@@ -3,6 +3,7 @@
 
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
+#include "host/JanelaHost.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/fiscal_print/Instalacao.h"
 #include "platform/ui/ScreenDialogs.h"
@@ -279,7 +280,11 @@ int main(int argc, char **argv)
     auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
     auto exNotaEntrada = reinterpret_cast<ExNotaEntradaFn>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
     auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
-    if (!dbSync || !exNotaEntrada || !libExit) {
+    // The document manager's factory, as the host's other modules call it.
+    korva::host::FabricaGerenciadorEdoc fabrica;
+    fabrica.criar = reinterpret_cast<decltype(fabrica.criar)>(dlsym(lib, "CriarGerenciadorEdoc"));
+    fabrica.libera = reinterpret_cast<decltype(fabrica.libera)>(dlsym(lib, "LiberaGerenciadorEdoc"));
+    if (!dbSync || !exNotaEntrada || !libExit || !fabrica.criar || !fabrica.libera) {
         fail(QStringLiteral("O módulo %1 não exporta as rotinas esperadas.").arg(path), interactive);
         return 3;
     }
@@ -311,9 +316,17 @@ int main(int argc, char **argv)
         if (smoke)
             verificaJanelaInicial(120000);
         const bool modal = cli.isSet(modalOpt) && !smoke;
+        // The host's own menu of the documents its other modules hand the module's document manager.
+        std::unique_ptr<korva::host::JanelaHost> janelaHost;
+        if (!smoke) {
+            janelaHost = std::make_unique<korva::host::JanelaHost>(*connection, cli.value(empresaOpt).toInt(), fabrica);
+            janelaHost->resize(760, 240);
+            janelaHost->show();
+        }
         exNotaEntrada(nullptr, modal);
         if (!modal)
             rc = app.exec();
+        janelaHost.reset();
         libExit();
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()), interactive);

@@ -69,7 +69,9 @@ def rules():
     for name in ("ContratoSoap", "RoteiroSoap", "ViagemStandin", "ApisulStandin"):
         for ext in (".h", ".cpp"):
             table["standins/soap/" + name + ext] = PLATFORM_BASE + BINDINGS + ["standins"]
-    table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host"]
+    # The launcher loads the module; of it, it knows only the document manager's interface, which the host's
+    # modules drive through the module's factory.
+    table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host", "edoc/core/GerenciadorEdoc.h"]
     # Tests and benchmarks may reach any layer; nothing may reach them but themselves.
     table["tests"] = everything + ["shell", "standins", "host", "tests"]
     table["bench"] = everything + ["shell", "standins", "host", "tests/support", "bench"]

@@ -25,6 +25,7 @@
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
 #include "edoc/core/EdocComponentes.h"
+#include "edoc/core/GerenciadorEdoc.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/core/Application.h"
@@ -32,6 +33,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <map>
+#include <memory>
 
 using namespace korva::globals;
 using namespace korva::forms;
@@ -184,6 +188,37 @@ void Ex_F_Nota_Entrada_Novo(void *, bool modal)
     delete w;
 }
 
+namespace {
+
+// The references the factory handed to the host, by the interface it was given.
+std::map<korva::edoc::IImplementsEdoc *, std::unique_ptr<korva::edoc::RefGerenciadorEdoc>> &referenciasGerenciador()
+{
+    static std::map<korva::edoc::IImplementsEdoc *, std::unique_ptr<korva::edoc::RefGerenciadorEdoc>> refs;
+    return refs;
+}
+
+} // namespace
+
+korva::edoc::IImplementsEdoc *CriarGerenciadorEdoc(bool naoUsado, double codigoEmpresa)
+{
+    korva::shell::checkLoaded();
+    auto ref = std::make_unique<korva::edoc::RefGerenciadorEdoc>(korva::edoc::CriarGerenciadorEdoc(naoUsado, codigoEmpresa));
+    korva::edoc::IImplementsEdoc *gerenciador = &**ref;
+    referenciasGerenciador()[gerenciador] = std::move(ref);
+    return gerenciador;
+}
+
+void LiberaGerenciadorEdoc(korva::edoc::IImplementsEdoc *gerenciador)
+{
+    auto &refs = referenciasGerenciador();
+    const auto it = refs.find(gerenciador);
+    if (it == refs.end())
+        return;
+    std::unique_ptr<korva::edoc::RefGerenciadorEdoc> ref = std::move(it->second);
+    refs.erase(it);
+    ref->release();
+}
+
 void LibExit()
 {
     ModuleApplication::instance().setOnException({});
@@ -193,6 +228,11 @@ void LibExit()
     korva::shell::freeOwned(F_PesquisaGlobal2);
     korva::shell::freeOwned(F_PesquisaGlobal5);
     korva::shell::freeOwned(F_Erro);
+    // References the host never gave back go with the module.
+    auto refs = std::move(referenciasGerenciador());
+    referenciasGerenciador().clear();
+    for (auto &[gerenciador, ref] : refs)
+        ref->release();
     korva::shell::freeOwned(DataModule_Library);
 }
 

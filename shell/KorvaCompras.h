@@ -6,6 +6,9 @@
 namespace korva::db {
 class Connection;
 }
+namespace korva::edoc {
+class IImplementsEdoc;
+}
 
 namespace korva::shell {
 
@@ -31,4 +34,10 @@ void DBSync(void *first, korva::db::Connection *handle, void *third);
 void Ex_F_Nota_Entrada_Novo(void *first, bool modal);
 // Ends the module's life; afterwards the host may only unload the library.
 void LibExit();
+// The document-manager factory as the host's other modules call it: a new manager window for the company, of
+// the mode its MENSAGEIRO parameter selects, reached only through the interface it returns. The first argument
+// is not used. The parameter query's and the window's errors reach the caller.
+korva::edoc::IImplementsEdoc *CriarGerenciadorEdoc(bool naoUsado, double codigoEmpresa);
+// Gives back a reference the factory returned: the window goes with it unless the user closed it already.
+void LiberaGerenciadorEdoc(korva::edoc::IImplementsEdoc *gerenciador);
 }

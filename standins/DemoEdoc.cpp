@@ -171,9 +171,6 @@ struct NotaPropria
     QString chave;
     QDateTime emissao;
     double valor;
-    // The form it is issued in and, in a contingency, the reason (its entry into contingency is its issue).
-    int forma = 1;
-    QString justificativa;
 };
 
 QString decimal(double v, int casas = 2)
@@ -198,6 +195,15 @@ db::ResultSet clienteDoEstado(db::Connection &c, const QString &uf)
 {
     return c.query(QStringLiteral("SELECT ID_ENTIDADE, NOME, CPF_CNPJ FROM KORVA_VEN.ENTIDADE WHERE TIPO_ENTIDADE = 'C' AND UF = :U ORDER BY CODIGO_ENTIDADE"),
                    Params{{QStringLiteral("U"), uf}});
+}
+
+// The columns of the NF-e's text view that come from the invoice's own row (KORVA_NFE.NOTA_FISCAL), not from
+// the sales side's table behind the view.
+const QStringList &colunasDaNota()
+{
+    static const QStringList colunas = {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("FORMA_EMISSAO"), QStringLiteral("DIGITO_CHAVE"),
+                                        QStringLiteral("DATA_CONTINGENCIA"), QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")};
+    return colunas;
 }
 
 // The rows of the sales views for the NF-e `n`; the same values as the document's text carries them (XML-escaped),
@@ -255,9 +261,7 @@ QHash<QString, QString> visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("TIPO_DOCUMENTO"), 1},
            {QStringLiteral("ORIGEM"), QStringLiteral("F")},
            {QStringLiteral("CMUN_FG"), municipio},
-           {QStringLiteral("FORMA_EMISSAO"), QString::number(n.forma)},
-           {QStringLiteral("DATA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hora)},
-           {QStringLiteral("JUSTIFICATIVA_CONTINGENCIA"), n.forma == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(n.justificativa)},
+           {QStringLiteral("FORMA_EMISSAO"), n.chave.mid(34, 1)},
            {QStringLiteral("DIGITO_CHAVE"), n.chave.right(1)},
            {QStringLiteral("FINALIDADE_EMISSAO"), 1},
            {QStringLiteral("CONSUMIDOR_FINAL"), 0},
@@ -315,7 +319,12 @@ QHash<QString, QString> visoesNFe(db::Connection &c, const NotaPropria &n)
            {QStringLiteral("PESO_BRUTO"), decimal(quantidade * 1.04, 3)},
            {QStringLiteral("INF_CPL"), QStringLiteral("PRODUTO RESFRIADO. DOCUMENTO EMITIDO EM HOMOLOGACAO")},
            {QStringLiteral("FORMA_PGTO_SEFAZ"), QStringLiteral("15")}};
-    grava(QStringLiteral("KORVA_NFE.VW_NFE2"), cabecalho);
+    // The key, the emission form and the contingency are the invoice's own row's: the view presents them.
+    QList<std::pair<QString, QVariant>> venda;
+    for (const auto &coluna : cabecalho)
+        if (!colunasDaNota().contains(coluna.first))
+            venda.append(coluna);
+    grava(QStringLiteral("KORVA_NFE.NFE2_VENDA"), venda);
     const QList<std::pair<QString, QVariant>> item = {
            {QStringLiteral("ID_ITEM_NOTA"), n.id * 10 + 1},
            {QStringLiteral("ID_NOTA"), n.id},
@@ -925,12 +934,13 @@ void installDemoEdoc(db::Connection &c)
                              {QStringLiteral("V"), valor},
                              {QStringLiteral("S"), QString::fromLatin1(sit)},
                              {QStringLiteral("K"), chaveNfe}});
-            const QHash<QString, QString> campos = visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor, 1, QString()});
+            const QHash<QString, QString> campos = visoesNFe(c, {idDesta, numero, e.codigo, chaveNfe, QDateTime(emissao, QTime(9, 0)), valor});
             const bool cancelada = QLatin1String(sit) == QLatin1String("C");
             if ((cancelada || QLatin1String(sit) == QLatin1String("A")) && !campos.isEmpty())
                 autorizadaNaInstalacao(c, idDesta, campos, assinantes.at(e.codigo), cancelada);
+            // The species of a CT-e the system issues, "CTe" (a manual one is "CT"), which the console's marks go by.
             c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ESPECIE, DATA_EMISSAO, "
-                                     "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTE', :D, :S, :K)"),
+                                     "SITUACAO, CHAVE_ACESSO) VALUES (:I, :E, :N, '1', 'CTe', :D, :S, :K)"),
                       Params{{QStringLiteral("I"), idCte++},
                              {QStringLiteral("E"), e.codigo},
                              {QStringLiteral("N"), QString::number(numero)},
@@ -946,16 +956,18 @@ void installDemoEdoc(db::Connection &c)
             const QString chaveEpec = chaveAcesso(e.uf, emissao, e.cnpj, "55", 1, epec, 4);
             const double valor = 1250.0 * (epec % 7 + 1);
             const int idDesta = idNfe;
+            // Written in the contingency: its form, reason and moment of entry (its issue) on its row.
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, "
-                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO) "
-                                     "VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 1, :K)"),
+                                     "DATA_EMISSAO, DATA_CRIACAO, VALOR_TOTAL, SITUACAO, EMITENTE, FORMA_EMISSAO, CHAVE_ACESSO, "
+                                     "JUSTIFICATIVA_CONTINGENCIA, DATA_CONTINGENCIA) VALUES (:I, :E, 1, :N, '1', :D, :D, :V, 'D', 0, 4, :K, :J, :D)"),
                       Params{{QStringLiteral("I"), idNfe++},
                              {QStringLiteral("E"), e.codigo},
                              {QStringLiteral("N"), epec},
                              {QStringLiteral("D"), QDateTime(emissao, QTime(9, 0))},
                              {QStringLiteral("V"), valor},
-                             {QStringLiteral("K"), chaveEpec}});
-            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor, 4, motivosContingencia().first()});
+                             {QStringLiteral("K"), chaveEpec},
+                             {QStringLiteral("J"), motivosContingencia().first()}});
+            visoesNFe(c, {idDesta, epec, e.codigo, chaveEpec, QDateTime(emissao, QTime(9, 0)), valor});
         }
         // Each company's CT-e in typing carries the load of its authorised NF-e: the key the freight side made
         // when it was written, and the freight view's rows the text is built from.
@@ -1004,38 +1016,51 @@ void installDemoEdoc(db::Connection &c)
     // The plant's entry invoices tied to its own NF-e: the rural producer's cattle to the NF-e still in typing,
     // the cattle of the closed purchase to the authorised one, the packaging to the one in processing (the
     // e-Doc button of the list opens them).
-    // The branch, which issues in process, bought cattle of the rural producer too (today, open): its own NF-e
-    // of the purchase is the branch's NF-e still in typing, so that its e-Doc button opens the native console.
+    // The branch, which issues in process, bought cattle of the rural producer too (today, open), three times: its
+    // own NF-e of the first purchase is the branch's NF-e still in typing, of the second the one it sent before the
+    // day began and left in processing, of the third the one it wrote in the EPEC contingency; so that the e-Doc
+    // button of each opens the native console on it (to send it, to resolve it, to send it in EPEC).
     for (const Empresa &e : empresas) {
         if (e.codigo == 1)
             continue;
-        const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND SITUACAO = 'D'"),
-                                      Params{{QStringLiteral("E"), e.codigo}});
-        const Params porNota{{QStringLiteral("E"), e.codigo}};
-        if (nfe.isNull() ||
-            !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = 91"), porNota)
-                 .isEmpty())
-            continue;
-        const QDateTime emissao(hoje, QTime(7, 30));
-        gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
-                   {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
-                    {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
-                    {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
-                    {QStringLiteral("CODIGO_FORNECEDOR"), 104},
-                    {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
-                    {QStringLiteral("NOTA_ENTRADA"), 91},
-                    {QStringLiteral("SERIE"), QStringLiteral("1")},
-                    {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
-                    {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
-                    {QStringLiteral("DATA_EMISSAO"), emissao},
-                    {QStringLiteral("DATA_ENTRADA"), emissao},
-                    {QStringLiteral("DATA_CRIACAO"), emissao},
-                    {QStringLiteral("ORIGEM"), QStringLiteral("M")},
-                    {QStringLiteral("SITUACAO"), QStringLiteral("A")},
-                    {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
-                    {QStringLiteral("VALOR_TOTAL"), 28750.00},
-                    {QStringLiteral("CODIGO_INDICE"), 1},
-                    {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+        const struct
+        {
+            int numero;
+            const char *condicao;
+            QTime hora;
+        } compras[] = {{91, "SITUACAO = 'D' AND FORMA_EMISSAO = 1", QTime(7, 30)},
+                       {92, "SITUACAO = 'P'", QTime(7, 40)},
+                       {93, "SITUACAO = 'D' AND FORMA_EMISSAO = 4", QTime(7, 50)}};
+        for (const auto &compra : compras) {
+            const QVariant nfe = c.scalar(QStringLiteral("SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL WHERE CODIGO_EMPRESA = :E AND "
+                                                         "ESPECIE IS NULL AND %1").arg(QLatin1String(compra.condicao)),
+                                          Params{{QStringLiteral("E"), e.codigo}});
+            const Params porNota{{QStringLiteral("E"), e.codigo}, {QStringLiteral("N"), compra.numero}};
+            if (nfe.isNull() ||
+                !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E AND CODIGO_FORNECEDOR = 104 AND NOTA_ENTRADA = :N"), porNota)
+                     .isEmpty())
+                continue;
+            const QDateTime emissao(hoje, compra.hora);
+            gravaLinha(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+                       {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"))},
+                        {QStringLiteral("SENHA"), c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))},
+                        {QStringLiteral("CODIGO_EMPRESA"), e.codigo},
+                        {QStringLiteral("CODIGO_FORNECEDOR"), 104},
+                        {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), 1},
+                        {QStringLiteral("NOTA_ENTRADA"), compra.numero},
+                        {QStringLiteral("SERIE"), QStringLiteral("1")},
+                        {QStringLiteral("ESPECIE"), QStringLiteral("NFP")},
+                        {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), 3},
+                        {QStringLiteral("DATA_EMISSAO"), emissao},
+                        {QStringLiteral("DATA_ENTRADA"), emissao},
+                        {QStringLiteral("DATA_CRIACAO"), emissao},
+                        {QStringLiteral("ORIGEM"), QStringLiteral("M")},
+                        {QStringLiteral("SITUACAO"), QStringLiteral("A")},
+                        {QStringLiteral("TOTAL_PRODUTOS"), 28750.00},
+                        {QStringLiteral("VALOR_TOTAL"), 28750.00},
+                        {QStringLiteral("CODIGO_INDICE"), 1},
+                        {QStringLiteral("ID_NOTA_FISCAL"), nfe}});
+        }
     }
     for (const auto &[fornecedor, situacao] : {std::pair{104, "D"}, {101, "A"}, {102, "P"}})
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) FROM KORVA_NFE.NOTA_FISCAL "

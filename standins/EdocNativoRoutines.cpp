@@ -37,7 +37,8 @@ void registerEdocNativoRoutines(RoutineRegistry &r)
                        "AND v.ambiente = UPPER(TRIM(p_ambiente)) $$"),
         false});
     // KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(id, form, justification): the emission form an NF-e is sent
-    // in and, in contingency, its reason.
+    // in and, in contingency, its reason and the moment it entered it (kept while the form stays the same); the
+    // normal form has neither.
     r.addRoutine(Routine{QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO"),
                          {QStringLiteral("P_ID_NOTA"), QStringLiteral("P_FORMA_EMISSAO"), QStringLiteral("P_JUSTIFICATIVA")},
                          [](Connection &c, Params &p) {
@@ -45,8 +46,11 @@ void registerEdocNativoRoutines(RoutineRegistry &r)
                              k.set(QStringLiteral("I"), p.value(QStringLiteral("P_ID_NOTA")).toDouble(), db::ParamType::Float);
                              k.set(QStringLiteral("F"), p.value(QStringLiteral("P_FORMA_EMISSAO")).toInt(), db::ParamType::Integer);
                              k.set(QStringLiteral("J"), p.value(QStringLiteral("P_JUSTIFICATIVA")).toString(), db::ParamType::String);
-                             c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :F, JUSTIFICATIVA_CONTINGENCIA = :J "
-                                                      "WHERE ID_NOTA_FISCAL = :I"),
+                             c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET "
+                                                      "JUSTIFICATIVA_CONTINGENCIA = CASE WHEN :F = 1 THEN NULL ELSE :J END, "
+                                                      "DATA_CONTINGENCIA = CASE WHEN :F = 1 THEN NULL WHEN FORMA_EMISSAO = :F AND "
+                                                      "DATA_CONTINGENCIA IS NOT NULL THEN DATA_CONTINGENCIA ELSE SYSDATE END, "
+                                                      "FORMA_EMISSAO = :F WHERE ID_NOTA_FISCAL = :I"),
                                        k);
                          },
                          {}});

@@ -65,7 +65,7 @@ bench::Backend *backend(const char *name)
             for (const auto &[coluna, valor] : {std::pair{"VALOR_BASE_ICMS", "100.00"}, {"VALOR_ICMS", "18.00"}, {"VALOR_PRODUTOS", "100.00"},
                                                 {"VALOR_PIS", "1.65"}, {"VALOR_COFINS", "7.60"}, {"VALOR_NOTA", "100.00"}})
                 cab[QString::fromLatin1(coluna)] = QString::fromLatin1(valor);
-            test::insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+            test::insereVisaoNFe(c, cab);
             for (int i = 1; i <= Itens; ++i)
                 bench::insereItemNFe(c, nota * 100 + i, nota, i);
         }

@@ -74,7 +74,6 @@ bench::Backend *backend(const char *name)
             cab["ID_NOTA"] = id;
             cab["CHAVE_ACESSO"] = chave(id);
             cab["NUMERO_NOTA"] = QString::number(id);
-            test::insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
             for (int i = 1; i <= kItens; ++i) {
                 Colunas item = test::itemContrafile();
                 item["ID_NOTA"] = id;
@@ -86,6 +85,7 @@ bench::Backend *backend(const char *name)
                                    {{"ID_NOTA_FISCAL", id}, {"CODIGO_EMPRESA", 1}, {"CHAVE_ACESSO", chave(id)}, {"SITUACAO", "D"}, {"TIPO_DOCUMENTO", 1},
                                     {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}, {"NUMERO_DOCUMENTO", id}, {"SERIE", "1"},
                                     {"DATA_EMISSAO", QDateTime(QDate(2026, 12, 14), QTime(9, 30))}, {"FORMA_EMISSAO", 1}});
+            test::insereVisaoNFe(c, cab);
             c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
                       {{QStringLiteral("I"), id}});
         }

@@ -43,14 +43,14 @@ bench::Backend *backend(const char *name)
         for (int nota : {500, 1000}) {
             const db::Params n{{QStringLiteral("N"), nota}, {QStringLiteral("K"), QString(QStringLiteral("3526121234567800019555001%1").arg(nota, 9, 10, QLatin1Char('0')) +
                                                                                                  QStringLiteral("1000012340"))}};
-            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, TIPO_DOCUMENTO, ID_MODELO_DOCUMENTO_EFD) "
-                                     "VALUES (:N, 1, :K, 1, 55)"),
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, TIPO_DOCUMENTO, ID_MODELO_DOCUMENTO_EFD, "
+                                     "FORMA_EMISSAO) VALUES (:N, 1, :K, 1, 55, 1)"),
                       n);
-            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_NFE2 (ID_NOTA, VISUALIZAR, CODIGO_EMPRESA, CHAVE_ACESSO, CUF, NATUREZA_OPERACAO, SERIE, NUMERO_NOTA, "
-                                     "DATA_EMISSAOH, TIPO_DOCUMENTO, CMUN_FG, FORMA_EMISSAO, DIGITO_CHAVE, FINALIDADE_EMISSAO, EMIT_DOCUMENTO, EMIT_NOME, EMIT_UF, "
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NFE2_VENDA (ID_NOTA, VISUALIZAR, CODIGO_EMPRESA, CUF, NATUREZA_OPERACAO, SERIE, NUMERO_NOTA, "
+                                     "DATA_EMISSAOH, TIPO_DOCUMENTO, CMUN_FG, FINALIDADE_EMISSAO, EMIT_DOCUMENTO, EMIT_NOME, EMIT_UF, "
                                      "EMIT_CMUN, DEST_DOCUMENTO, DEST_NOME, DEST_IND_IE, DEST_UF, DEST_CMUN, DEST_IE, VALOR_BASE_ICMS, VALOR_ICMS, VALOR_PRODUTOS, "
-                                     "VALOR_NOTA, MODALIDADE_FRETE, INF_CPL, FORMA_PGTO_SEFAZ) VALUES (:N, 1, 1, :K, '35', 'VENDA', '1', :N, "
-                                     "'2026-12-14T09:30:15-03:00', 1, '3550308', '1', '0', 1, '12345678000195', 'FRIGORIFICO', 'SP', '3550308', "
+                                     "VALOR_NOTA, MODALIDADE_FRETE, INF_CPL, FORMA_PGTO_SEFAZ) VALUES (:N, 1, 1, '35', 'VENDA', '1', :N, "
+                                     "'2026-12-14T09:30:15-03:00', 1, '3550308', 1, '12345678000195', 'FRIGORIFICO', 'SP', '3550308', "
                                      "'98765432000198', 'MERCADO', '1', 'SP', '3550308', '222333444555', '1000.00', '180.00', '1000.00', '1000.00', '0', "
                                      "'PEDIDO 1', '15')"),
                       n);

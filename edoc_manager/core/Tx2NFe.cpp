@@ -6,6 +6,7 @@
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/Tx2NFeInterno.h"
 #include "edoc_manager/core/Tx2RPS.h"
+#include "globals/ErroRotina.h"
 #include "platform/db/Connection.h"
 
 namespace korva::edoc_manager {
@@ -22,6 +23,7 @@ QStringList MontadorTx2NFe::montar(QString &chave)
         throw globals::ErroRotina(QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
     m_n.h = Linha{&cab, 0};
     chave = m_n.h.t("CHAVE_ACESSO");
+    conferirFormaEmissaoNFe(m_n.h.t("NUMERO_NOTA"), m_n.h.v("FORMA_EMISSAO_APLICADA"), m_n.h.t("FORMA_EMISSAO"), chave);
     prepararNota(chave);
 
     if (m_n.tipo() == 0)
@@ -205,6 +207,44 @@ void MontadorTx2NFe::escreverEmails(QStringList &tx2)
 }
 
 } // namespace tx2nfe
+
+namespace {
+
+QString nomeFormaEmissaoNFe(int codigo)
+{
+    switch (codigo) {
+    case 1: return QStringLiteral("Normal");
+    case 2: return QStringLiteral("Contingência FS");
+    case 3: return QStringLiteral("SCAN");
+    case 4: return QStringLiteral("EPEC");
+    case 5: return QStringLiteral("FS-DA");
+    case 6: return QStringLiteral("SVC-AN");
+    case 7: return QStringLiteral("SVC-RS");
+    case 9: return QStringLiteral("Contingência off-line NFC-e");
+    default: return QStringLiteral("desconhecida");
+    }
+}
+
+} // namespace
+
+void conferirFormaEmissaoNFe(const QString &numero, const QVariant &formaAplicada, const QString &tpEmis, const QString &chave)
+{
+    const QString tipo = tpEmis.trimmed();
+    // A row never given a form for the send is sent in the form its text gives.
+    const QString aplicada = formaAplicada.isNull() || formaAplicada.toString().trimmed().isEmpty() ? tipo : QString::number(formaAplicada.toInt());
+    const QString daChave = chave.size() == 44 ? chave.mid(34, 1) : QString();
+    if (tipo == aplicada && daChave == aplicada)
+        return;
+    const auto nome = [](const QString &codigo) {
+        bool ok = false;
+        const int n = codigo.toInt(&ok);
+        return ok ? QStringLiteral("%1 (%2)").arg(codigo, nomeFormaEmissaoNFe(n)) : QStringLiteral("vazia");
+    };
+    throw globals::ErroRotina(QString::fromUtf8("Atenção! A NFe %1 não foi assinada nem enviada: a forma de emissão aplicada no envio é %2, mas o "
+                                                "documento traz tpEmis %3 e a chave de acesso %4 foi gerada na forma %5. Gere a nota na forma de "
+                                                "emissão escolhida ou escolha a forma em que ela foi gerada.")
+                                  .arg(numero, nome(aplicada), nome(tipo), chave, nome(daChave)));
+}
 
 using tx2nfe::MontadorTx2NFe;
 

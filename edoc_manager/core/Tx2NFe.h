@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -90,6 +91,12 @@ QStringList montarTx2NFe(korva::db::Connection &c, int idNota, const ContextoTx2
 // document of the batch. A payment type 16 to 19 before its in-force date puts the invoice back in typing
 // (situation D) and raises PagamentoForaDeVigencia again.
 void montarTx2NFe(korva::db::Connection &c, korva::edoc::TNFe &nfe, const ContextoTx2NFe &contexto);
+
+// The document sent is the document keyed: the emission form the console recorded on the invoice for the send
+// (`formaAplicada`; null: none, the text's own), the text's tpEmis and the form in the access key (its 35th digit)
+// must be one. Raises ErroRotina naming the form applied, the text's and the key's otherwise, before anything is
+// signed or sent.
+void conferirFormaEmissaoNFe(const QString &numero, const QVariant &formaAplicada, const QString &tpEmis, const QString &chave);
 
 // The invoice back in typing (situation D), where its situation allows it (edoc/core/GravacaoSituacao.h).
 korva::edoc::ResultadoSituacao setarNFeDigitacao(korva::db::Connection &c, int idNota);

@@ -84,11 +84,12 @@ void parte(QStringList &tx2, const char *nome, const LinhaConsulta &campos)
 
 const char *const kSql[] = {
     // the document row with the company's layout, environment, hash switch, person type, regime and sales parameter,
-    // the invoice's model code, its order category's intermediary (CNPJ and profile) and whether the box
+    // the emission form the console recorded on the invoice for this send, the invoice's model code, its order category's intermediary (CNPJ and profile) and whether the box
     // invoicing is installed, read with it rather than each by a statement of its own
     "SELECT V.*, P.VERSAO_XML, P.IDENTIFICACAO_AMBIENTE_NFE AS AMBIENTE_NFE, P.ENVIA_HASH_RESP_TECNICO, "
     "P.ID_CSRT_RESP_TECNICO, E.TIPO_PESSOA, E.REGIME_TRIBUTARIO, "
     "COALESCE(VP.NAO_ENVIAR_TRANSP_OP_INTERMUN, 0) AS NAO_ENVIAR_TRANSP_OP_INTERMUN, "
+    "NF.FORMA_EMISSAO AS FORMA_EMISSAO_APLICADA, "
     "M.CODIGO AS CODIGO_MODELO_NOTA, CP.CNPJ_INTERMEDIADOR AS CNPJ_INTERMEDIADOR_CATEGORIA, "
     "CP.IDENTIFICACAO_PERFIL AS PERFIL_INTERMEDIADOR_CATEGORIA, "
     "(SELECT COUNT(*) FROM KORVA.PARAMETERS WHERE NAME = 'LOMWICK') AS PARAMETROS_LOMWICK "

@@ -26,19 +26,21 @@ protected:
         db = test::freshDatabase();
         c = db.connection.get();
         for (int id : {101, 102, 103})
-            c->execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_NFE2 (ID_NOTA, CODIGO_EMPRESA, CHAVE_ACESSO, NATUREZA_OPERACAO, MODELO_DOCUMENTO, "
-                                      "SERIE, NUMERO_NOTA, DATA_EMISSAOH, TIPO_DOCUMENTO, FORMA_EMISSAO, EMIT_DOCUMENTO, EMIT_NOME, EMIT_IE, "
+            c->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, FORMA_EMISSAO) VALUES (:ID, 1, :CHAVE, 1)"),
+                       {{QStringLiteral("ID"), id},
+                        {QStringLiteral("CHAVE"), id == 101 ? QVariant(QStringLiteral("35261212345678000195550010000081011000081018")) : QVariant()}});
+        for (int id : {101, 102, 103})
+            c->execute(QStringLiteral("INSERT INTO KORVA_NFE.NFE2_VENDA (ID_NOTA, CODIGO_EMPRESA, NATUREZA_OPERACAO, MODELO_DOCUMENTO, "
+                                      "SERIE, NUMERO_NOTA, DATA_EMISSAOH, TIPO_DOCUMENTO, EMIT_DOCUMENTO, EMIT_NOME, EMIT_IE, "
                                       "EMIT_LOGRADOURO, EMIT_NUMERO, EMIT_BAIRRO, EMIT_XMUN, EMIT_UF, EMIT_CEP, DEST_DOCUMENTO, DEST_NOME, "
                                       "DEST_IE, DEST_LOGRADOURO, DEST_NUMERO, DEST_BAIRRO, DEST_XMUN, DEST_UF, DEST_CEP, VALOR_BASE_ICMS, "
-                                      "VALOR_ICMS, VALOR_PRODUTOS, VALOR_NOTA, MODALIDADE_FRETE, INF_CPL) VALUES (:ID, 1, :CHAVE, "
-                                      "'VENDA DE PRODUCAO', '55', '1', :NUMERO, '2026-12-14T09:30:00-03:00', 1, '1', '12345678000195', "
+                                      "VALOR_ICMS, VALOR_PRODUTOS, VALOR_NOTA, MODALIDADE_FRETE, INF_CPL) VALUES (:ID, 1, "
+                                      "'VENDA DE PRODUCAO', '55', '1', :NUMERO, '2026-12-14T09:30:00-03:00', 1, '12345678000195', "
                                       "'FRIGORIFICO KORVA LTDA', '123456789110', 'RODOVIA SP-425', '1000', 'DISTRITO INDUSTRIAL', "
                                       "'SAO JOSE DO RIO PRETO', 'SP', '15090000', '44555666000177', 'SUPERMERCADO NORTE LTDA', '9012345678', "
                                       "'RUA SERGIPE', '455', 'CENTRO', 'LONDRINA', 'PR', '86010000', '1150.00', '138.00', '1150.00', "
                                       "'1150.00', '0', 'Entrega agendada')"),
-                       {{QStringLiteral("ID"), id},
-                        {QStringLiteral("CHAVE"), id == 101 ? QVariant(QStringLiteral("35261212345678000195550010000081011000081018")) : QVariant()},
-                        {QStringLiteral("NUMERO"), QString::number(8000 + id)}});
+                       {{QStringLiteral("ID"), id}, {QStringLiteral("NUMERO"), QString::number(8000 + id)}});
         item(1, 101, 1, QStringLiteral("CONTRAFILE BOVINO"));
         item(2, 101, 2, QStringLiteral("PICANHA BOVINA"));
         for (int n = 1; n <= 45; ++n)

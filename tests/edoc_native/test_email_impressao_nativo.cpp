@@ -106,7 +106,8 @@ protected:
         cab["ID_NOTA"] = id;
         cab["CHAVE_ACESSO"] = chaveNFe(numero);
         cab["NUMERO_NOTA"] = QString::number(numero);
-        insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+        // The emission form is the invoice row's own.
+        cab.remove("FORMA_EMISSAO");
         Colunas item = itemContrafile();
         item["ID_NOTA"] = id;
         item["ID_ITEM_NOTA"] = id * 10 + 1;
@@ -122,6 +123,7 @@ protected:
                 {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}, {"NUMERO_DOCUMENTO", numero}, {"SERIE", "1"}, {"DATA_EMISSAO", emissao},
                 {"FORMA_EMISSAO", forma}, {"VALOR_TOTAL", 37.5}, {"ID_ENTIDADE_DEST", 900},
                 {"ARQUIVO_NFE", autorizada ? QVariant(QString::fromUtf8(n.xml())) : QVariant()}});
+        insereVisaoNFe(c(), cab);
         insere(c(), QStringLiteral("KORVA_MAT.NOTA_SAIDA"),
                {{"SEQUENCIAL_NOTA_SAIDA", id + 1000}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ROMANEIO", 500}, {"ID_NOTA_FISCAL", id}});
     }

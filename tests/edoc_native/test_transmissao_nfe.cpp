@@ -114,7 +114,6 @@ protected:
         cab["ID_NOTA"] = id;
         cab["CHAVE_ACESSO"] = chave(numero, tpEmis);
         cab["NUMERO_NOTA"] = QString::number(numero);
-        insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         int item = 0;
         for (Colunas i : {itemContrafile(), itemMiudos()}) {
             i["ID_NOTA"] = id;
@@ -125,6 +124,7 @@ protected:
                {{"ID_NOTA_FISCAL", id}, {"CODIGO_EMPRESA", 1}, {"CHAVE_ACESSO", chave(numero, tpEmis)}, {"SITUACAO", "D"}, {"TIPO_DOCUMENTO", 1},
                 {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}, {"NUMERO_DOCUMENTO", numero}, {"SERIE", "1"},
                 {"DATA_EMISSAO", QDateTime(QDate(2026, 12, 14), QTime(9, 30))}, {"FORMA_EMISSAO", 1}, {"VALOR_TOTAL", 2850.0}});
+        insereVisaoNFe(c(), cab);
         insere(c(), QStringLiteral("KORVA_MAT.NOTA_SAIDA"),
                {{"SEQUENCIAL_NOTA_SAIDA", id + 1000}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ROMANEIO", 500}, {"ID_NOTA_FISCAL", id}});
     }

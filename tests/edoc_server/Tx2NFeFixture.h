@@ -30,6 +30,7 @@ const QString kCsrt = QStringLiteral("CSRT-TESTE-123");
 
 using korva::test::kChave;
 using korva::test::insere;
+using korva::test::insereVisaoNFe;
 using korva::test::cabecalhoBase;
 using korva::test::itemContrafile;
 
@@ -92,12 +93,12 @@ protected:
             cenario.muda(cab, itens);
         if (!cenario.leiaute400)
             c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '3.10'"));
-        insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         for (const Colunas &i : itens)
             insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), i);
         insere(c(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
                {{"ID_NOTA_FISCAL", 101}, {"CODIGO_EMPRESA", 1}, {"CHAVE_ACESSO", cab.value("CHAVE_ACESSO")}, {"SITUACAO", "P"},
                 {"TIPO_DOCUMENTO", cab.value("TIPO_DOCUMENTO")}, {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}});
+        insereVisaoNFe(c(), cab);
         if (cenario.comCobranca) {
             insere(c(), QStringLiteral("KORVA_NFE.VW_FATURA2"),
                    {{"ID_NOTA_FISCAL", 101}, {"NFAT", cab.value("NUMERO_NOTA")}, {"VORIG", cab.value("VALOR_NOTA")}, {"VLIQ", cab.value("VALOR_NOTA")},

@@ -773,7 +773,7 @@ void preparaNFeParaEnvio(db::Connection &c)
     cab[QStringLiteral("EMIT_DOCUMENTO")] = QStringLiteral("11222333000181");
     cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QStringLiteral("12345678");
     cab[QStringLiteral("DIGITO_CHAVE")] = kChaveEnvio.right(1);
-    insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+    insereVisaoNFe(c, cab);
     Colunas item = itemContrafile();
     item[QStringLiteral("ID_NOTA")] = 7;
     insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
@@ -1010,7 +1010,7 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
         cab[QStringLiteral("FORMA_EMISSAO")] = QStringLiteral("4");
         cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(12340000 + numero);
         cab[QStringLiteral("DIGITO_CHAVE")] = chave.right(1);
-        insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+        insereVisaoNFe(c, cab);
         Colunas item = itemContrafile();
         item[QStringLiteral("ID_NOTA")] = id;
         item[QStringLiteral("ID_ITEM_NOTA")] = id * 10;

@@ -582,7 +582,7 @@ TEST_F(EdocServidor, PreviewMergesTheServersPdfsInSelectionOrderAndShowsTheConfe
     conferencia[QStringLiteral("ID_NOTA")] = 84;
     conferencia[QStringLiteral("NUMERO_NOTA")] = QStringLiteral("703");
     conferencia.remove(QStringLiteral("CHAVE_ACESSO"));
-    insere(*host, QStringLiteral("KORVA_NFE.VW_NFE2"), conferencia);
+    insereVisaoNFe(*host, conferencia);
 
     QStringList abertos;
     QByteArray juntado;
@@ -757,7 +757,7 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
     Colunas conferencia = cabecalhoBase();
     conferencia[QStringLiteral("ID_NOTA")] = 82;
     conferencia[QStringLiteral("NUMERO_NOTA")] = QStringLiteral("702");
-    insere(*host, QStringLiteral("KORVA_NFE.VW_NFE2"), conferencia);
+    insereVisaoNFe(*host, conferencia);
     const struct
     {
         int pdf;

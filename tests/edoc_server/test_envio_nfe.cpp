@@ -258,18 +258,18 @@ protected:
                                                         tipoEmissao, 1000 + numero);
     }
 
-    // An invoice `id` of number `numero` in `situacao`, with its data views (the domestic sale of the text tests).
-    void nota(int id, int numero, const char *situacao = "D", int tipoDocumento = 1)
+    // An invoice `id` of number `numero` in `situacao`, with its data views (the domestic sale of the text tests),
+    // its key made in the emission form `tipoEmissao`.
+    void nota(int id, int numero, const char *situacao = "D", int tipoDocumento = 1, int tipoEmissao = 1)
     {
         using namespace tx2_nfe_golden;
         Colunas cab = cabecalhoBase();
         cab[QStringLiteral("ID_NOTA")] = id;
         cab[QStringLiteral("NUMERO_NOTA")] = QString::number(numero);
-        cab[QStringLiteral("CHAVE_ACESSO")] = chave(numero);
+        cab[QStringLiteral("CHAVE_ACESSO")] = chave(numero, tipoEmissao);
         // The key's code and check digit, as the document carries them.
         cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(1000 + numero).rightJustified(8, QLatin1Char('0'));
-        cab[QStringLiteral("DIGITO_CHAVE")] = chave(numero).right(1);
-        insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+        cab[QStringLiteral("DIGITO_CHAVE")] = chave(numero, tipoEmissao).right(1);
         int k = 0;
         for (Colunas item : {itemContrafile(), itemMiudos()}) {
             item[QStringLiteral("ID_NOTA")] = id;
@@ -280,6 +280,7 @@ protected:
                {{"ID_NOTA_FISCAL", id}, {"CODIGO_EMPRESA", 1}, {"NUMERO_DOCUMENTO", numero}, {"SERIE", "1"}, {"CHAVE_ACESSO", chave(numero)},
                 {"SITUACAO", QString::fromLatin1(situacao)}, {"TIPO_DOCUMENTO", tipoDocumento}, {"FORMA_EMISSAO", 1}, {"ID_MODELO_DOCUMENTO_EFD", 55},
                 {"CATEGORIA", 7}, {"DATA_CRIACAO", QDateTime(QDate(2026, 12, 14), QTime(8, 0).addSecs(id))}});
+        insereVisaoNFe(c(), cab);
     }
 
     QList<NFeSelecionada> seleciona(const QList<qint64> &ids)
@@ -469,10 +470,11 @@ TEST_F(EnvioNFeServidor, ContingenciesAndDenial)
         SCOPED_TRACE(caso.nome);
         ++id;
         const int numero = id - 370; // 31, 32...: a key of its own at the server
-        const QString k = chave(numero);
+        // Its key made in the form it is sent in.
+        const QString k = chave(numero, caso.formaEmissao);
         const QString linha = QStringLiteral("NFe: %1 : ").arg(numero) + QString::fromUtf8(caso.linha);
         standin.limpaProgramacao();
-        nota(id, numero);
+        nota(id, numero, "D", 1, caso.formaEmissao);
         standin.setModo(standins::FamiliaDocumento::NFe, QString::fromLatin1(caso.modoServidor));
         if (caso.script)
             standin.programaChave(k, *caso.script);
@@ -544,12 +546,12 @@ TEST_F(EnvioNFeServidor, ResolveOnTheServersErrors)
 {
     // 601: never reached the server. 602: at the server, certificate expired. 603: the resolve fails. 604: the consultation fails.
     for (const auto &[id, numero] : {std::pair{601, 51}, {602, 52}, {603, 53}, {604, 54}}) {
-        nota(id, numero, "P");
+        nota(id, numero, "P", 1, 4);
         c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = 4 WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}});
     }
     // Put 602 to 604 at the server, still in processing.
     for (const int numero : {52, 53, 54})
-        standin.programaChave(chave(numero), DesfechoGerenciador::processando(100));
+        standin.programaChave(chave(numero, 4), DesfechoGerenciador::processando(100));
     {
         c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (602, 603, 604)"));
         QList<NFeSelecionada> s = seleciona({602, 603, 604});
@@ -569,21 +571,21 @@ TEST_F(EnvioNFeServidor, ResolveOnTheServersErrors)
     envio().resolverNFes(seleciona({602}));
     EXPECT_EQ(situacao(602), QStringLiteral("D"));
     EXPECT_EQ(campo(602, "FORMA_EMISSAO").toInt(), 4);
-    EXPECT_TRUE(standin.documento(chave(52)).has_value()) << "not discarded";
+    EXPECT_TRUE(standin.documento(chave(52, 4)).has_value()) << "not discarded";
     standin.setVencimentoCertificado(kCnpjEmitente, QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
 
     standin.programaCaminho(QStringLiteral("nfe/resolve"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Falha interna")), 1);
     envio().resolverNFes(seleciona({603}));
     EXPECT_EQ(situacao(603), QStringLiteral("D"));
     EXPECT_EQ(campo(603, "FORMA_EMISSAO").toInt(), 1);
-    EXPECT_FALSE(standin.documento(chave(53)).has_value()) << "discarded";
+    EXPECT_FALSE(standin.documento(chave(53, 4)).has_value()) << "discarded";
 
     log.clear();
     standin.programaCaminho(QStringLiteral("nfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Base indisponivel")),
                             1);
     envio().resolverNFes(seleciona({604}));
     EXPECT_EQ(situacao(604), QStringLiteral("P"));
-    EXPECT_TRUE(standin.documento(chave(54)).has_value());
+    EXPECT_TRUE(standin.documento(chave(54, 4)).has_value());
     EXPECT_EQ(textos(), (QStringList{QStringLiteral("Consultando NFe ..."), QStringLiteral("EspdManException Base indisponivel"), QString()}));
     EXPECT_EQ(cor(QStringLiteral("EspdManException Base indisponivel")), QColor(Qt::red));
 }
@@ -605,8 +607,9 @@ TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared
 {
     nota(801, 71);
     const QString k = chave(71, 4);
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K, FORMA_EMISSAO = '4', DIGITO_CHAVE = :D WHERE ID_NOTA = 801"),
-                db::Params{{QStringLiteral("K"), k}, {QStringLiteral("D"), k.right(1)}});
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K, FORMA_EMISSAO = 4, JUSTIFICATIVA_CONTINGENCIA = "
+                               "'Falha de comunicacao com a SEFAZ', DATA_CONTINGENCIA = :D WHERE ID_NOTA_FISCAL = 801"),
+                db::Params{{QStringLiteral("K"), k}, {QStringLiteral("D"), QDateTime(QDate(2026, 12, 14), QTime(9, 0))}});
     standin.programaChave(k, DesfechoGerenciador::rejeita(QStringLiteral("468"), QStringLiteral("Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente")));
     QList<NFeSelecionada> selecao = seleciona({801});
     envio().enviarLoteNFe(selecao, false);
@@ -651,9 +654,9 @@ TEST_F(EnvioNFeServidor, AnInvoiceThatFailsLeavesTheOnesBeforeItReservedAndItsel
         const char *situacao;    // the second invoice's situation after it
         int formaEmissao;        // and its emission type
     } casos[] = {
-        {"blank key", "UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = NULL WHERE ID_NOTA = :ID", "D", 1},
+        {"blank key", "UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = :ID", "D", 1},
         // The builder puts it back in typing; the emission type of the mode, written before, stays.
-        {"payment code 17 before note 2020.006", "UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA = :ID", "D", 5},
+        {"payment code 17 before note 2020.006", "UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA = :ID", "D", 5},
     };
     // Note 2020.006 from a day to come: the payment codes 16 to 19 are refused.
     c().execute(QStringLiteral("UPDATE KORVA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = :D"),
@@ -662,8 +665,8 @@ TEST_F(EnvioNFeServidor, AnInvoiceThatFailsLeavesTheOnesBeforeItReservedAndItsel
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const int primeira = ++id, segunda = ++id;
-        nota(primeira, primeira - 1000);
-        nota(segunda, segunda - 1000);
+        nota(primeira, primeira - 1000, "D", 1, 5);
+        nota(segunda, segunda - 1000, "D", 1, 5);
         c().execute(QString::fromLatin1(caso.atualizacao), db::Params{}.set(QStringLiteral("ID"), segunda, db::ParamType::Integer));
         QList<NFeSelecionada> selecao = seleciona({primeira, segunda});
         EXPECT_ANY_THROW(envio({QStringLiteral("FS-DA"), 5, QString::fromUtf8("Falha de comunicação")}).enviarLoteNFe(selecao, false));

@@ -56,7 +56,7 @@ TEST_F(Tx2NFeBanco, ANaturalPersonIssuerOnlyWritesSeries920To969)
     } casos[] = {{"919", false}, {"920", true}, {"969", true}, {"970", false}, {"1", false}};
     for (const auto &k : casos) {
         SCOPED_TRACE(k.serie);
-        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET SERIE = :S"), db::Params{{QStringLiteral("S"), QString::fromLatin1(k.serie)}});
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET SERIE = :S"), db::Params{{QStringLiteral("S"), QString::fromLatin1(k.serie)}});
         if (k.aceita) {
             EXPECT_NO_THROW(montar());
             continue;
@@ -85,6 +85,93 @@ TEST_F(Tx2NFeBanco, ABlankKeyIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(e.message(), QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
     }
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 101")).isNull());
+}
+
+// The document sent is the document keyed: the emission form recorded on the invoice for the send, the text's
+// tpEmis (the view's, from the same row) and the form in the key's 35th digit must agree; a contingency applied to
+// a document keyed in the normal form, or the reverse, is refused before the text is kept (nothing signed or sent),
+// naming the form applied and the key's. The keys are the test plant's invoice 1234 in each form, their check
+// digits worked out by hand (modulo 11).
+TEST_F(Tx2NFeBanco, ADocumentWhoseKeyIsNotInTheFormAppliedIsRefusedBeforeItIsSigned)
+{
+    const struct
+    {
+        const char *nome;
+        int formaNaNota;     // what the console recorded for the send
+        const char *chave;
+        bool aceita;
+        const char *trecho;  // of the message
+    } casos[] = {
+        {"normal keyed normal", 1, "35261212345678000195550010000012341000012340", true, ""},
+        {"EPEC keyed EPEC", 4, "35261212345678000195550010000012344000012344", true, ""},
+        {"FS-DA keyed FS-DA", 5, "35261212345678000195550010000012345000012342", true, ""},
+        {"EPEC applied to a normal key", 4, "35261212345678000195550010000012341000012340", false,
+         "a forma de emissão aplicada no envio é 4 (EPEC), mas o documento traz tpEmis 4 (EPEC) e a chave de acesso "
+         "35261212345678000195550010000012341000012340 foi gerada na forma 1 (Normal)"},
+        {"normal applied to an EPEC key", 1, "35261212345678000195550010000012344000012344", false,
+         "a forma de emissão aplicada no envio é 1 (Normal), mas o documento traz tpEmis 1 (Normal) e a chave de acesso "
+         "35261212345678000195550010000012344000012344 foi gerada na forma 4 (EPEC)"},
+        {"SVC-AN applied to an FS-DA key", 6, "35261212345678000195550010000012345000012342", false,
+         "aplicada no envio é 6 (SVC-AN), mas o documento traz tpEmis 6 (SVC-AN) e a chave de acesso "
+         "35261212345678000195550010000012345000012342 foi gerada na forma 5 (FS-DA)"},
+    };
+    semeia({"forma", true, nullptr, nullptr});
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :F, CHAVE_ACESSO = :K, ARQUIVO_TX2 = NULL, "
+                                   "JUSTIFICATIVA_CONTINGENCIA = :J, DATA_CONTINGENCIA = :D WHERE ID_NOTA_FISCAL = 101"),
+                    db::Params{{QStringLiteral("F"), caso.formaNaNota},
+                               {QStringLiteral("K"), QString::fromLatin1(caso.chave)},
+                               {QStringLiteral("J"), caso.formaNaNota == 1 ? QVariant(QMetaType(QMetaType::QString))
+                                                                          : QVariant(QStringLiteral("Falha de comunicacao com a SEFAZ"))},
+                               {QStringLiteral("D"), caso.formaNaNota == 1 ? QVariant(QMetaType(QMetaType::QDateTime))
+                                                                          : QVariant(QDateTime(QDate(2026, 12, 14), QTime(9, 0)))}});
+        QString tx2;
+        try {
+            tx2 = montar();
+            EXPECT_TRUE(caso.aceita) << "montou";
+        } catch (const globals::ErroRotina &e) {
+            EXPECT_FALSE(caso.aceita) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Atenção! A NFe 1234 não foi assinada nem enviada: "))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(caso.trecho))) << e.message().toStdString();
+        }
+        if (!caso.aceita) {
+            EXPECT_TRUE(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 101")).isNull());
+            continue;
+        }
+        // The text carries the row's form, its key and check digit, and in contingency the moment and the reason.
+        const QStringList linhas = tx2.split(QLatin1Char('\n'));
+        EXPECT_TRUE(linhas.contains(QStringLiteral("TPEMIS_B22=%1").arg(caso.formaNaNota))) << tx2.toStdString();
+        EXPECT_TRUE(linhas.contains(QStringLiteral("ID_A03=NFe") + QString::fromLatin1(caso.chave))) << tx2.toStdString();
+        EXPECT_TRUE(linhas.contains(QStringLiteral("CDV_B23=") + QString::fromLatin1(caso.chave).right(1))) << tx2.toStdString();
+        if (caso.formaNaNota == 1) {
+            EXPECT_FALSE(tx2.contains(QStringLiteral("DHCONT_B28=")));
+            EXPECT_FALSE(tx2.contains(QStringLiteral("XJUST_B29=")));
+        } else {
+            EXPECT_TRUE(linhas.contains(QStringLiteral("DHCONT_B28=2026-12-14T09:00:00-03:00"))) << tx2.toStdString();
+            EXPECT_TRUE(linhas.contains(QStringLiteral("XJUST_B29=Falha de comunicacao com a SEFAZ"))) << tx2.toStdString();
+        }
+    }
+}
+
+// A text's tpEmis that is not the form recorded for the send (a view that does not follow the invoice's row) is
+// refused too, as a key without the 44 digits.
+TEST(Tx2NFeRegras, TheFormAppliedTheTextsAndTheKeysMustBeOne)
+{
+    const QString normal = QStringLiteral("35261212345678000195550010000012341000012340");
+    EXPECT_NO_THROW(conferirFormaEmissaoNFe(QStringLiteral("1"), 1, QStringLiteral("1"), normal));
+    // No form recorded: the text's own.
+    EXPECT_NO_THROW(conferirFormaEmissaoNFe(QStringLiteral("1"), QVariant(), QStringLiteral("1"), normal));
+    EXPECT_THROW(conferirFormaEmissaoNFe(QStringLiteral("1"), QVariant(), QStringLiteral("4"), normal), globals::ErroRotina);
+    try {
+        conferirFormaEmissaoNFe(QStringLiteral("77"), 4, QStringLiteral("1"), QStringLiteral("35261212345678000195550010000012344000012344"));
+        ADD_FAILURE() << "aceitou";
+    } catch (const globals::ErroRotina &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("A NFe 77 não foi assinada nem enviada: a forma de emissão aplicada no envio é 4 (EPEC), mas "
+                                                           "o documento traz tpEmis 1 (Normal)")))
+            << e.message().toStdString();
+    }
+    EXPECT_THROW(conferirFormaEmissaoNFe(QStringLiteral("1"), 1, QStringLiteral("1"), normal.left(43)), globals::ErroRotina);
 }
 
 TEST_F(Tx2NFeBanco, TheTechniciansHashOnlyOnceItsNoteIsInForce)
@@ -295,7 +382,7 @@ TEST_F(Tx2NFeBanco, AnInvoiceOfManyItemsWritesEachItemsOwnBlockInItsOrder)
 TEST_F(Tx2NFeBanco, TheTotalsFollowTheCodesOfEveryItemUpToTheLast)
 {
     semeia({"itens", true, nullptr, nullptr});
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET QBC_MONO = '100.0000', VALOR_ICMS_MONO = '12.00'"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET QBC_MONO = '100.0000', VALOR_ICMS_MONO = '12.00'"));
     const struct
     {
         int regime;
@@ -493,7 +580,7 @@ TEST_F(Tx2NFeBanco, AComplementaryEntryRefersToTheComplementedInvoiceInTheFormIt
         db::Params p;
         p.set(QStringLiteral("T"), caso.tipo, db::ParamType::Integer);
         p.set(QStringLiteral("F"), caso.finalidade, db::ParamType::Integer);
-        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET TIPO_DOCUMENTO = :T, FINALIDADE_EMISSAO = :F"), p);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET TIPO_DOCUMENTO = :T, FINALIDADE_EMISSAO = :F"), p);
         EXPECT_EQ(referenciasDe(montar()), caso.esperado);
     }
 }
@@ -580,7 +667,7 @@ TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
               (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=03", "CNPJ_YA05=01027058000191", "TBAND_YA06=06",
                            "CNPJPAG_YA03C=01027058000191", "CNPJRECEB_YA07A=12345678000195"}));
     // A boleto: the agency's CNPJ and state.
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15",
                                                            "CNPJPAG_YA03C=00000000123491", "UFPAG_YA03D=SP"}));
     // Before the note: neither.
@@ -611,7 +698,7 @@ TEST_F(Tx2NFeBanco, TheAcquirersAndTheAgencysCnpjsKeepTheirLetters)
     const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "CNPJPAG_YA03C", "UFPAG_YA03D", "CNPJRECEB_YA07A"};
     EXPECT_EQ(linhasCom(montar(), pagamento),
               (QStringList{"TPAG_YA02=03", "CNPJ_YA05=12ABC34501DE35", "CNPJPAG_YA03C=12ABC34501DE35", "CNPJRECEB_YA07A=AB12CD34EF5602"}));
-    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
     EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"TPAG_YA02=15", "CNPJPAG_YA03C=9XK2MPQR000102", "UFPAG_YA03D=SP"}));
 }
 

@@ -1,9 +1,11 @@
+#include "edoc/core/GerenciadorEdoc.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +26,10 @@ TEST(ModuleExportsTest, HostContractThroughTheLoadedLibrary)
     auto ex = reinterpret_cast<void (*)(void *, bool)>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(lib, "LibExit"));
     ASSERT_TRUE(dbSync && ex && libExit);
+    // The document manager's factory, as the host's other modules call it, and the release of its references.
+    auto criar = reinterpret_cast<edoc::IImplementsEdoc *(*)(bool, double)>(dlsym(lib, "CriarGerenciadorEdoc"));
+    auto libera = reinterpret_cast<void (*)(edoc::IImplementsEdoc *)>(dlsym(lib, "LiberaGerenciadorEdoc"));
+    ASSERT_TRUE(criar && libera);
     int printExports = 0;
     for (const char *name : {"ex_ImpressaoNotaEntradaSolvenda", "ex_imprime_nota_entrada_miravex", "ex_ImpressaoNotaEntradaFendralGorvinta",
                              "ex_imprime_nota_entrada_harvick", "ex_ImprimeNotaEntradaHarvickNovo", "ex_imprime_nota_entrada_quenmar",
@@ -45,6 +51,20 @@ TEST(ModuleExportsTest, HostContractThroughTheLoadedLibrary)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Notas Entrada"));
     window->close();
+    // A company without e-document parameters gets a manager all the same (the native one), never shown; given
+    // back, its window goes.
+    edoc::IImplementsEdoc *gerenciador = criar(false, 1);
+    ASSERT_NE(gerenciador, nullptr);
+    int consoles = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        consoles += w->inherits("korva::edoc_native::TF_eDoc_Nativo") && !w->isVisible() ? 1 : 0;
+    EXPECT_EQ(consoles, 1);
+    libera(gerenciador);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int depois = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        depois += w->inherits("korva::edoc_native::TF_eDoc_Nativo") ? 1 : 0;
+    EXPECT_EQ(depois, consoles - 1);
     libExit();
     dlclose(lib);
 }

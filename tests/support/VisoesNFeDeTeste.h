@@ -5,6 +5,7 @@
 // benchmark build their invoices on them.
 
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,6 +33,41 @@ inline void insere(db::Connection &c, const QString &tabela, const Colunas &colu
         p.set(QStringLiteral("P%1").arg(k), it.value());
     }
     c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
+}
+
+// The invoice's view row of its text (KORVA_NFE.VW_NFE2) as the ERP makes it: what the sales side formats into
+// the table behind the view, and the access key, the emission form and the contingency onto the invoice's own
+// row (KORVA_NFE.NOTA_FISCAL, written first when it has no row yet), whence the view presents them. The check
+// digit is the key's own.
+inline void insereVisaoNFe(db::Connection &c, const Colunas &colunas)
+{
+    static const QStringList daNota = {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("FORMA_EMISSAO"), QStringLiteral("DIGITO_CHAVE"),
+                                       QStringLiteral("DATA_CONTINGENCIA"), QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")};
+    Colunas venda, nota;
+    for (auto it = colunas.begin(); it != colunas.end(); ++it)
+        (daNota.contains(it.key()) ? nota : venda).insert(it.key(), it.value());
+    nota.remove(QStringLiteral("DIGITO_CHAVE"));
+    if (nota.contains(QStringLiteral("FORMA_EMISSAO")))
+        nota[QStringLiteral("FORMA_EMISSAO")] = nota.value(QStringLiteral("FORMA_EMISSAO")).toInt();
+    // The moment as the layout gives it (with its zone) is the row's date and time.
+    if (nota.contains(QStringLiteral("DATA_CONTINGENCIA")) && nota.value(QStringLiteral("DATA_CONTINGENCIA")).typeId() == QMetaType::QString)
+        nota[QStringLiteral("DATA_CONTINGENCIA")] =
+            QDateTime::fromString(nota.value(QStringLiteral("DATA_CONTINGENCIA")).toString().left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QVariant id = colunas.value(QStringLiteral("ID_NOTA"));
+    if (c.query(QStringLiteral("SELECT 1 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), db::Params{{QStringLiteral("I"), id}}).isEmpty()) {
+        nota.insert(QStringLiteral("ID_NOTA_FISCAL"), id);
+        nota.insert(QStringLiteral("CODIGO_EMPRESA"), colunas.value(QStringLiteral("CODIGO_EMPRESA"), 1));
+        insere(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"), nota);
+    } else if (!nota.isEmpty()) {
+        QStringList sets;
+        db::Params p{{QStringLiteral("I"), id}};
+        for (auto it = nota.begin(); it != nota.end(); ++it) {
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+            p.set(it.key(), it.value());
+        }
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET %1 WHERE ID_NOTA_FISCAL = :I").arg(sets.join(QStringLiteral(", "))), p);
+    }
+    insere(c, QStringLiteral("KORVA_NFE.NFE2_VENDA"), venda);
 }
 
 // A domestic sale of the test plant (SP) to a contributor in its own town, layout 4.00, homologation: the

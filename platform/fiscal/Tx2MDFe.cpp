@@ -198,6 +198,8 @@ private:
             const std::string_view id = l.texto.substr(eq + 1);
             if (id.size() != 48 || id.substr(0, 4) != "MDFe" || !digits(id, 4))
                 falhar(l.numero, QStringLiteral("o campo id_3 deve ser \"MDFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
+            if (const QString erro = erroDigitoChave(id.substr(4), "id_3"); !erro.isEmpty())
+                falhar(l.numero, erro + QLatin1Char('.'));
             m_chave = texto8(id.substr(4));
             return;
         }
@@ -248,9 +250,11 @@ private:
                                                                        : QString::fromStdString(outra->second)));
             falhar(n, QStringLiteral("campo desconhecido \"%1\".").arg(texto8(nome)));
         }
-        if (valor.empty())
-            return nullptr;
         const LinhaMDFe &l = m_d.linhas[size_t(it->second)];
+        // A blank is an empty value: an element the layout requires and takes empty (an owner's state
+        // registration of one who has none) is written empty; every other element is left out.
+        if (valor.empty())
+            return aceita(l.tipo, valor) ? &l : nullptr;
         if (!aceita(l.tipo, valor))
             falhar(n, QStringLiteral("o valor \"%1\" do campo %2 não é aceito pelo leiaute: %3.").arg(texto8(valor), texto8(nome), descricaoTipo(l.tipo)));
         return &l;

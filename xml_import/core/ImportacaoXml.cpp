@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <vector>
 #include <charconv>
 
 using namespace korva::globals;
@@ -339,7 +340,9 @@ const char *motivoLeitura(const QString &detalhe)
     return nullptr;
 }
 
-// The name of the element the reader was in at the line and column: the last start tag before that place.
+// The name of the element the reader was in at the line and column: the innermost element opened before that
+// place and not closed by its own end tag (an end tag of another name, the fault the reader stops at, closes
+// nothing), without its prefix; empty before the first element.
 QString elementoNaPosicao(QByteArrayView bytes, int linha, int coluna)
 {
     qsizetype inicioLinha = 0;
@@ -350,23 +353,70 @@ QString elementoNaPosicao(QByteArrayView bytes, int linha, int coluna)
         inicioLinha = fim + 1;
     }
     const qsizetype fim = std::min<qsizetype>(bytes.size(), inicioLinha + std::max(coluna, 1));
-    const auto nome = [](char ch) {
+    const auto letraNome = [](char ch) {
         return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == ':' || ch == '.' || ch == '-';
     };
-    for (qsizetype i = fim - 1; i >= 0; --i) {
-        if (bytes[i] != '<' || i + 1 >= bytes.size())
-            continue;
-        const char primeiro = bytes[i + 1];
-        if (!((primeiro >= 'A' && primeiro <= 'Z') || (primeiro >= 'a' && primeiro <= 'z') || primeiro == '_'))
-            continue;
-        qsizetype j = i + 1;
-        while (j < bytes.size() && j - i <= 60 && nome(bytes[j]))
+    const auto nomeEm = [&](qsizetype i) {
+        qsizetype j = i;
+        while (j < fim && letraNome(bytes[j]))
             ++j;
-        QString achado = QString::fromLatin1(bytes.sliced(i + 1, j - i - 1));
-        // The element's own name, without its prefix.
-        return achado.mid(achado.lastIndexOf(QLatin1Char(':')) + 1);
+        return bytes.sliced(i, j - i);
+    };
+    // Past what closes a construct beginning at i, or -1 when it is not closed before the place.
+    const auto depois = [&](qsizetype i, QByteArrayView fecho) {
+        const qsizetype j = bytes.indexOf(fecho, i);
+        return j < 0 || j + fecho.size() > fim ? qsizetype(-1) : j + fecho.size();
+    };
+    std::vector<QByteArrayView> abertos;
+    qsizetype i = 0;
+    while (i < fim) {
+        if (bytes[i] != '<' || i + 1 >= fim) {
+            ++i;
+            continue;
+        }
+        const QByteArrayView resto = bytes.sliced(i, fim - i);
+        qsizetype proximo = -1;
+        if (resto.startsWith("<!--"))
+            proximo = depois(i + 4, "-->");
+        else if (resto.startsWith("<![CDATA["))
+            proximo = depois(i + 9, "]]>");
+        else if (resto.startsWith("<?"))
+            proximo = depois(i + 2, "?>");
+        else if (resto.startsWith("<!"))
+            proximo = depois(i + 2, ">");
+        else if (bytes[i + 1] == '/') {
+            const QByteArrayView nome = nomeEm(i + 2);
+            if (!abertos.empty() && abertos.back() == nome)
+                abertos.pop_back();
+            proximo = depois(i + 2, ">");
+        } else if ((bytes[i + 1] >= 'A' && bytes[i + 1] <= 'Z') || (bytes[i + 1] >= 'a' && bytes[i + 1] <= 'z') || bytes[i + 1] == '_') {
+            abertos.push_back(nomeEm(i + 1));
+            // The start tag's end, past the quoted values of its attributes; an empty element closes itself.
+            char aspa = 0;
+            qsizetype j = i + 1;
+            for (; j < fim; ++j) {
+                if (aspa) {
+                    aspa = bytes[j] == aspa ? char(0) : aspa;
+                } else if (bytes[j] == '"' || bytes[j] == '\'') {
+                    aspa = bytes[j];
+                } else if (bytes[j] == '>') {
+                    if (bytes[j - 1] == '/')
+                        abertos.pop_back();
+                    break;
+                }
+            }
+            proximo = j < fim ? j + 1 : -1;
+        } else {
+            proximo = i + 1;
+        }
+        if (proximo < 0)
+            break;
+        i = proximo;
     }
-    return {};
+    if (abertos.empty())
+        return {};
+    const QString nome = QString::fromLatin1(abertos.back());
+    return nome.mid(nome.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
 } // namespace

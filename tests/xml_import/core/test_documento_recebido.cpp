@@ -497,7 +497,9 @@ TEST(DocumentoRecebido, AnUnreadableFileIsRefusedInPortugueseWithTheElementAndLi
          lido + QStringLiteral("há uma referência a entidade mal formada (um \"&\" solto no texto?), no elemento xContato (linha 785, coluna ")},
         {"an attribute twice", trocado("<infCte versao=\"4.00\"", "<infCte versao=\"4.00\" versao=\"4.00\""),
          lido + QStringLiteral("um atributo está repetido ou mal formado, no elemento infCte (linha 3, coluna ")},
-        {"cut short", cte.left(cte.indexOf("<infRespTec>")), lido + QStringLiteral("o arquivo termina antes de fechar seus elementos, no elemento ")},
+        // Cut where the technician's group begins: the file ends inside infCte.
+        {"cut short", cte.left(cte.indexOf("<infRespTec>")),
+         lido + QStringLiteral("o arquivo termina antes de fechar seus elementos, no elemento infCte (linha 783, coluna ")},
         {"not XML", QByteArray("isto não é XML"), lido + QStringLiteral("o arquivo não começa por um elemento (linha 1, coluna ")},
         {"empty", QByteArray(), lido + QStringLiteral("o arquivo está vazio ou não começa por um elemento")},
     };

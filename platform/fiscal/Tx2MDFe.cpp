@@ -163,6 +163,7 @@ public:
             falhar(pilha.back().linha, QStringLiteral("seção %1 aberta e não fechada.").arg(QString::fromStdString(pilha.back().secao)));
         if (!m_cabecalhoLido)
             throw ConversaoTx2Error(QStringLiteral("O TX2 não tem o cabeçalho do MDF-e (incluirenviMDFe ... salvarenviMDFe)."));
+        ieDosProprietarios();
         obrigatorios();
         std::string out;
         out.reserve(8192);
@@ -291,6 +292,28 @@ private:
             p = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
         }
         return e;
+    }
+
+    // The layout requires a vehicle owner's state registration and takes it empty (TIeDest): an owner the text gives
+    // without one (no IE field, as a database column without a value writes none) gets the empty IE.
+    void ieDosProprietarios()
+    {
+        const int rodo = caminho("infModal/rodo");
+        if (rodo < 0)
+            return;
+        const auto completa = [this](int veiculo, const char *linha) {
+            const int prop = veiculo < 0 ? -1 : m_arvore.filho(veiculo, "prop");
+            if (prop < 0 || m_arvore.filho(prop, "IE") >= 0)
+                return;
+            const auto it = m_d.campos.find(linha);
+            if (it != m_d.campos.end())
+                m_arvore.novo(prop, "IE", m_d.linhas[size_t(it->second)].rank);
+        };
+        completa(m_arvore.filho(rodo, "veicTracao"), "RODO|IE_RODO_31");
+        const std::vector<int> filhos = m_arvore[rodo].filhos;
+        for (const int f : filhos)
+            if (m_arvore[f].nome == "veicReboque")
+                completa(f, "VEICREBOQUE|IE_RODO_40");
     }
 
     void obrigatorios() const

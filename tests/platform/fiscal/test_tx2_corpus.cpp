@@ -752,8 +752,8 @@ TEST_F(Tx2Corpus, AKeyWhoseCheckDigitIsWrongIsRefusedBeforeSigning)
 
 // A hired truck of an independent owner: the corpus' road manifest (nfephp-org sped-mdfe, tractor and trailer)
 // with an owner of each vehicle who has no state registration. The layout requires the owner's IE and takes it
-// empty (TIeDest): the blank field is written as an empty IE before the owner's UF, the manifest validates and
-// its signature verifies.
+// empty (TIeDest): the field blank or absent, the IE is written empty before the owner's UF, the manifest
+// validates and its signature verifies.
 TEST_F(Tx2Corpus, AnOwnerWithoutStateRegistrationIsWrittenWithAnEmptyIE)
 {
     ASSERT_TRUE(pkiOk);
@@ -773,36 +773,42 @@ TEST_F(Tx2Corpus, AnOwnerWithoutStateRegistrationIsWrittenWithAnEmptyIE)
     ASSERT_TRUE(inf);
     corrigeDigito(inf);
     EscritorSecoes escritor = escritorMDFe();
-    const QString tx2 = escritor.escrever(inf);
-    ASSERT_TRUE(tx2.contains(QStringLiteral("\nIE_rodo_31=\n"))) << tx2.toStdString();
-    ASSERT_TRUE(tx2.contains(QStringLiteral("\nIE_rodo_40=\n"))) << tx2.toStdString();
-    QByteArray xml;
-    try {
-        xml = ConverterTx2MDFe(tx2).xml;
-    } catch (const ConversaoTx2Error &e) {
-        FAIL() << e.message().toStdString();
-    }
-    Doc volta = ler(xml);
-    ASSERT_TRUE(volta);
-    for (const char *veiculo : {"veicTracao", "veicReboque"}) {
-        SCOPED_TRACE(veiculo);
-        xmlNodePtr prop = procurar(procurar(xmlDocGetRootElement(volta.get()), veiculo), "prop");
-        ASSERT_TRUE(prop);
-        std::vector<std::string> nomes;
-        for (xmlNodePtr f : filhos(prop))
-            nomes.push_back(nome(f));
-        EXPECT_EQ(nomes.size(), 6u);
-        EXPECT_NE(std::find(nomes.begin(), nomes.end(), "IE"), nomes.end());
-        xmlNodePtr ie = procurar(prop, "IE");
-        ASSERT_TRUE(ie);
-        EXPECT_EQ(texto(ie), "");
-        EXPECT_EQ(nome(ie->next ? ie->next : ie), "UF");
-    }
+    const QString comBranco = escritor.escrever(inf);
+    ASSERT_TRUE(comBranco.contains(QStringLiteral("\nIE_rodo_31=\n"))) << comBranco.toStdString();
+    ASSERT_TRUE(comBranco.contains(QStringLiteral("\nIE_rodo_40=\n"))) << comBranco.toStdString();
+    // The owners' IE blank, as the console writes a blank; and absent, as it writes a column without a value.
+    QString semCampo = comBranco;
+    semCampo.remove(QStringLiteral("IE_rodo_31=\n")).remove(QStringLiteral("IE_rodo_40=\n"));
     const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
-    const std::vector<QByteArray> assinadas = AssinarLote(xml, "infMDFe", certificado);
-    ASSERT_EQ(assinadas.size(), 1u);
-    EXPECT_EQ(test::xmllintErrors(*folder, assinadas[0], "mdfe_v3.00/mdfe_v3.00.xsd").toStdString(), "");
-    EXPECT_TRUE(test::xmlsec1Verifica(*folder, assinadas[0], pki.caPem, "infMDFe", "http://www.portalfiscal.inf.br/mdfe"));
+    for (const auto &[titulo, tx2] : {std::pair{"blank", comBranco}, std::pair{"absent", semCampo}}) {
+        SCOPED_TRACE(titulo);
+        QByteArray xml;
+        try {
+            xml = ConverterTx2MDFe(tx2).xml;
+        } catch (const ConversaoTx2Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        Doc volta = ler(xml);
+        ASSERT_TRUE(volta);
+        for (const char *veiculo : {"veicTracao", "veicReboque"}) {
+            SCOPED_TRACE(veiculo);
+            xmlNodePtr prop = procurar(procurar(xmlDocGetRootElement(volta.get()), veiculo), "prop");
+            ASSERT_TRUE(prop);
+            std::vector<std::string> nomes;
+            for (xmlNodePtr f : filhos(prop))
+                nomes.push_back(nome(f));
+            // CPF or CNPJ, RNTRC, xNome, IE, UF, tpProp: the IE empty before the UF.
+            ASSERT_EQ(nomes.size(), 6u);
+            EXPECT_EQ(nomes[3], "IE");
+            EXPECT_EQ(nomes[4], "UF");
+            EXPECT_EQ(texto(filhos(prop)[3]), "");
+        }
+        const std::vector<QByteArray> assinadas = AssinarLote(xml, "infMDFe", certificado);
+        ASSERT_EQ(assinadas.size(), 1u);
+        EXPECT_EQ(test::xmllintErrors(*folder, assinadas[0], "mdfe_v3.00/mdfe_v3.00.xsd").toStdString(), "");
+        EXPECT_TRUE(test::xmlsec1Verifica(*folder, assinadas[0], pki.caPem, "infMDFe", "http://www.portalfiscal.inf.br/mdfe"));
+    }
 }
 
 } // namespace tx2_corpus_test

@@ -18,8 +18,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <vector>
 #include <charconv>
+#include <vector>
 
 using namespace korva::globals;
 

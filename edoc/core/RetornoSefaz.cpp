@@ -291,12 +291,26 @@ TRetornoManager LerRetornoSefaz(const QString &retorno)
                         apply(r, info, {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloEncerramento}, {"dhRegEvento", &R::dataEncerramento}});
                 }
             } else if (tag == QLatin1String("retEnvEvento")) {
-                for (const Node &ret : named(n, "retEvento"))
+                const std::vector<Node> eventos = named(n, "retEvento");
+                for (const Node &ret : eventos)
                     apply(r, inside(ret), {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
                                            {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}});
+                // A batch refused as a whole (a schema fault, a wrong batch) answers without any event: its own
+                // status and reason are then the answer's, so that the clerk sees why.
+                if (eventos.empty())
+                    apply(r, elements(n), {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}});
             }
         }
     });
+}
+
+QString MotivoRetornoSefaz(const TRetornoManager &lido)
+{
+    if (!lido.descricaoSituacao.trimmed().isEmpty())
+        return lido.descricaoSituacao;
+    if (!lido.situacao.trimmed().isEmpty())
+        return QStringLiteral("a resposta da Sefaz (código %1) não traz o motivo").arg(lido.situacao.trimmed());
+    return QStringLiteral("a resposta da Sefaz não traz situação nem motivo");
 }
 
 TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos)

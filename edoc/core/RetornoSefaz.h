@@ -71,6 +71,9 @@ TRetornoManager LerRetornoStatusServico(const QString &retorno);
 TRetornoManager LerRetornoEnvioLote(const QString &retorno);
 TRetornoManager LerRetornoEventoCTe(const QString &retorno);
 TRetornoManager LerRetornoSefaz(const QString &retorno);
+// The reason of a parsed answer for the clerk's message: its descricaoSituacao, or, for an answer that gives
+// none, a text saying so with the status code when there is one.
+QString MotivoRetornoSefaz(const TRetornoManager &lido);
 TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos);
 TRetornoManager LerRetornoEvento(const QString &retorno);
 TRetornoManager LerRetornoInutilizacao(const QString &retorno);

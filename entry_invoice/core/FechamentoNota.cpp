@@ -947,7 +947,7 @@ void FechamentoNota::enviaConfirmacao()
     // 573: the authority already holds this confirmation (sent by a close that did not end): it stands.
     if (status != QLatin1String("135") && status != QLatin1String("573"))
         throw Recusa(QStringLiteral("Nota de Entrada ") + numeroCurto(numeroCampo(nota(), "NOTA_ENTRADA")) + QStringLiteral(", Chave de Acesso ") + chaveAcesso +
-                         QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") + lido.descricaoSituacao + QLatin1Char('!'),
+                         QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") + edoc::MotivoRetornoSefaz(lido) + QLatin1Char('!'),
                      core::mtError);
     Params p;
     p.set(QStringLiteral("K"), chaveAcesso, ParamType::String);

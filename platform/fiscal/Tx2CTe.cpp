@@ -168,6 +168,8 @@ private:
             if (nome == "ID_3" && m_chave.isEmpty()) {
                 if (valor.size() != 47 || valor.substr(0, 3) != "CTe" || !aceita(lerTipo("K"), valor.substr(3)))
                     falhar(n, QStringLiteral("o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 caracteres; veio \"%1\".").arg(texto(valor)));
+                if (const QString erro = erroDigitoChave(valor.substr(3), "id_3"); !erro.isEmpty())
+                    falhar(n, erro + QLatin1Char('.'));
                 m_chave = texto(valor.substr(3));
             } else if (nome == "VERSAO_2" && !temVersao) {
                 temVersao = true;

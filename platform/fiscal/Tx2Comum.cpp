@@ -1,5 +1,7 @@
 #include "platform/fiscal/Tx2Comum.h"
 
+#include "platform/fiscal/IdentificacaoFiscal.h"
+
 #include <QByteArray>
 #include <QDate>
 
@@ -110,6 +112,8 @@ QString descricaoTipo(const Tipo &t)
         return QStringLiteral("GTIN de 8, 12, 13 ou 14 dígitos ou \"SEM GTIN\"");
     case 'B':
         return QStringLiteral("resumo de 20 bytes em Base64");
+    case 'I':
+        return QStringLiteral("inscrição estadual de até 14 dígitos, \"ISENTO\", \"PR\" seguido de 4 a 8 dígitos, ou vazia");
     case 'P':
         return QStringLiteral("placa de veículo (AB1234, ABC123, ABC1234, ABCD123 ou ABC1D23)");
     case 'C':
@@ -227,6 +231,8 @@ bool aceita(const Tipo &t, std::string_view v)
         return dataValida(v);
     case 'U':
         return std::any_of(std::begin(kUFs), std::end(kUFs), [&](const char *uf) { return v == uf; });
+    case 'I':
+        return (v.size() <= 14 && digits(v)) || v == "ISENTO" || (v.size() >= 6 && v.size() <= 10 && v.substr(0, 2) == "PR" && digits(v, 2));
     case 'G':
         return v.empty() || v == "SEM GTIN" || (digits(v) && (v.size() == 8 || v.size() == 12 || v.size() == 13 || v.size() == 14));
     case 'B': {
@@ -256,6 +262,16 @@ bool aceita(const Tipo &t, std::string_view v)
     }
     }
     return false;
+}
+
+QString erroDigitoChave(std::string_view chave, const char *campo)
+{
+    const QString texto = QString::fromLatin1(chave.data(), qsizetype(chave.size()));
+    const QString certo = texto.size() == 44 ? digitoChaveAcesso(texto.left(43)) : QString();
+    if (certo.isEmpty() || certo == texto.right(1))
+        return {};
+    return QStringLiteral("o campo %1 traz a chave de acesso %2, cujo dígito verificador é %3; o calculado sobre as 43 primeiras posições é %4")
+        .arg(QLatin1String(campo), texto, texto.right(1), certo);
 }
 
 } // namespace korva::fiscal::internal

@@ -35,7 +35,10 @@ bool iequals(std::string_view a, const char *b);
 //   "B"              Base64 of 20 bytes; "P" vehicle plate;
 //   "C"              CNPJ, numeric or alphanumeric ([A-Z0-9]{12} and two check digits);
 //   "K"              access key whose CNPJ may be alphanumeric ([0-9]{6}[A-Z0-9]{12}[0-9]{26});
+//   "I"              state registration of a recipient or an owner: up to 14 digits, "ISENTO" or "PR" and 4 to 8
+//                    digits, or empty (written as an empty element: the layout requires it and takes it empty);
 //   "L:a|b|c"        one of the values listed.
+// A type that takes the empty value ("G", "I", "N:0:n") is written empty when its field is blank.
 struct Tipo
 {
     char kind = 'T';
@@ -52,5 +55,10 @@ bool aceita(const Tipo &t, std::string_view v);
 bool digits(std::string_view s, size_t from = 0, size_t to = std::string_view::npos);
 // An empty value, or zero written with or without decimals.
 bool zero(std::string_view v);
+// What is wrong with the check digit of an access key of the key's shape written in the field `campo`, for the
+// converter's message ("o campo ID_A03 traz a chave de acesso ..., cujo dígito verificador é 5; o calculado sobre
+// as 43 primeiras posições é 2"); empty when the digit is right. The authority refuses a key whose digit is not
+// its own, so the document is refused before it is signed.
+QString erroDigitoChave(std::string_view chave, const char *campo);
 
 } // namespace korva::fiscal::internal

@@ -163,6 +163,7 @@ public:
             falhar(pilha.back().linha, QStringLiteral("seção %1 aberta e não fechada.").arg(QString::fromStdString(pilha.back().secao)));
         if (!m_cabecalhoLido)
             throw ConversaoTx2Error(QStringLiteral("O TX2 não tem o cabeçalho do MDF-e (incluirenviMDFe ... salvarenviMDFe)."));
+        ieDosProprietarios();
         obrigatorios();
         std::string out;
         out.reserve(8192);
@@ -198,6 +199,8 @@ private:
             const std::string_view id = l.texto.substr(eq + 1);
             if (id.size() != 48 || id.substr(0, 4) != "MDFe" || !digits(id, 4))
                 falhar(l.numero, QStringLiteral("o campo id_3 deve ser \"MDFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
+            if (const QString erro = erroDigitoChave(id.substr(4), "id_3"); !erro.isEmpty())
+                falhar(l.numero, erro + QLatin1Char('.'));
             m_chave = texto8(id.substr(4));
             return;
         }
@@ -248,9 +251,11 @@ private:
                                                                        : QString::fromStdString(outra->second)));
             falhar(n, QStringLiteral("campo desconhecido \"%1\".").arg(texto8(nome)));
         }
-        if (valor.empty())
-            return nullptr;
         const LinhaMDFe &l = m_d.linhas[size_t(it->second)];
+        // A blank is an empty value: an element the layout requires and takes empty (an owner's state
+        // registration of one who has none) is written empty; every other element is left out.
+        if (valor.empty())
+            return aceita(l.tipo, valor) ? &l : nullptr;
         if (!aceita(l.tipo, valor))
             falhar(n, QStringLiteral("o valor \"%1\" do campo %2 não é aceito pelo leiaute: %3.").arg(texto8(valor), texto8(nome), descricaoTipo(l.tipo)));
         return &l;
@@ -287,6 +292,28 @@ private:
             p = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
         }
         return e;
+    }
+
+    // The layout requires a vehicle owner's state registration and takes it empty (TIeDest): an owner the text gives
+    // without one (no IE field, as a database column without a value writes none) gets the empty IE.
+    void ieDosProprietarios()
+    {
+        const int rodo = caminho("infModal/rodo");
+        if (rodo < 0)
+            return;
+        const auto completa = [this](int veiculo, const char *linha) {
+            const int prop = veiculo < 0 ? -1 : m_arvore.filho(veiculo, "prop");
+            if (prop < 0 || m_arvore.filho(prop, "IE") >= 0)
+                return;
+            const auto it = m_d.campos.find(linha);
+            if (it != m_d.campos.end())
+                m_arvore.novo(prop, "IE", m_d.linhas[size_t(it->second)].rank);
+        };
+        completa(m_arvore.filho(rodo, "veicTracao"), "RODO|IE_RODO_31");
+        const std::vector<int> filhos = m_arvore[rodo].filhos;
+        for (const int f : filhos)
+            if (m_arvore[f].nome == "veicReboque")
+                completa(f, "VEICREBOQUE|IE_RODO_40");
     }
 
     void obrigatorios() const

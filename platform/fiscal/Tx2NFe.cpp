@@ -246,6 +246,8 @@ private:
                     m_chave = texto8(id.substr(3));
                 else
                     falhar(n, QStringLiteral("o campo ID_A03 deve ser \"NFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
+                if (const QString erro = erroDigitoChave(id.substr(3), "ID_A03"); !erro.isEmpty())
+                    falhar(n, erro + QLatin1Char('.'));
             }
         }
         if (versao != QLatin1String("4.00") && versao != QLatin1String("3.10"))
@@ -359,12 +361,13 @@ private:
         for (int i : it->second)
             if (m_d.linhas[size_t(i)].campo->leiautes & (m_v400 ? L400 : L310))
                 l = &m_d.linhas[size_t(i)];
-        // A blank is an empty value: the bar codes, which the layout requires and takes empty ("no GTIN" of
-        // layout 3.10), are written empty; every other element is left out.
+        // A blank is an empty value: what the layout requires and takes empty is written empty (the bar codes,
+        // "no GTIN" of layout 3.10; the export register of an indirect export, whose group its part opens); every
+        // other element is left out.
         if (valor.empty()) {
             if (nomeU == "IDESTRANGEIRO_E03A")
                 m_idEstrangeiroVazio = l;
-            return l && l->tipo.kind == 'G' ? l : nullptr;
+            return l && aceita(l->tipo, valor) ? l : nullptr;
         }
         if (!l)
             falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));

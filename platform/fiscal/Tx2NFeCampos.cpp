@@ -230,7 +230,7 @@ const CampoTx2 kCamposNFe[] = {
     {"DETEXPORT", "", "prod/detExport", ""},
     {"DETEXPORT", "nDraw_I51", "nDraw", "T:1:20"},
     {"EXPORTIND", "", "exportInd", ""},
-    {"EXPORTIND", "nRE_I53", "nRE", "N:1:12"},
+    {"EXPORTIND", "nRE_I53", "nRE", "N:0:12"},
     {"EXPORTIND", "chNFe_I54", "chNFe", kChave},
     {"EXPORTIND", "qExport_I55", "qExport", kQ},
     {"ITEM", "xPED_I60", "prod/xPed", "T:1:15"},

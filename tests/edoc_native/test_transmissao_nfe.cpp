@@ -1410,7 +1410,9 @@ TEST_F(TransmissaoNFeJanela, TheBatchRefreshesTheKeyOfEachNFeInTheList)
 {
     nota(351, 1351);
     nota(352, 1352);
-    const QString corrigida = chave(1351).left(43) + QLatin1Char('9');
+    // Another numeric code, with its own check digit.
+    const QString corrigida = comDigito(chave(1351).left(42) + QLatin1Char(chave(1351).at(42) == u'9' ? '8' : '9'));
+    ASSERT_NE(corrigida, chave(1351));
     TF_eDoc_Nativo *w = janela();
     ASSERT_NE(w, nullptr);
     QStringList chavesNaEspera;

@@ -47,6 +47,7 @@ struct NoCampos
     std::unordered_map<std::string_view, int> filhos;
     int tipo = -1;
     int maximo = 0;
+    int binario = -1;
 };
 
 const std::vector<NoCampos> &arvoreCampos()
@@ -76,6 +77,8 @@ const std::vector<NoCampos> &arvoreCampos()
             a[noDe(CamposDecimais[i].caminho)].tipo = CamposDecimais[i].tipo;
         for (std::size_t i = 0; i < QuantidadeCamposTextos; ++i)
             a[noDe(CamposTextos[i].caminho)].maximo = CamposTextos[i].maximo;
+        for (std::size_t i = 0; i < QuantidadeCamposBinarios; ++i)
+            a[noDe(CamposBinarios[i].caminho)].binario = int(i);
         return a;
     }();
     return arvore;
@@ -104,6 +107,13 @@ int maximoDoNo(int no)
     return no < 0 ? 0 : arvoreCampos()[std::size_t(no)].maximo;
 }
 
+// The binary field the tree's node `no` stands for; nullptr for the nodes of no such field.
+const CampoBinario *binarioDoNo(int no)
+{
+    const int i = no < 0 ? -1 : arvoreCampos()[std::size_t(no)].binario;
+    return i < 0 ? nullptr : &CamposBinarios[i];
+}
+
 int noDoCaminho(const QString &caminho)
 {
     int no = 0;
@@ -120,6 +130,44 @@ const TipoDecimal *tipoDoCampo(const QString &caminho)
 int maximoDoCampo(const QString &caminho)
 {
     return maximoDoNo(noDoCaminho(caminho));
+}
+
+const CampoBinario *binarioDoCampo(const QString &caminho)
+{
+    return binarioDoNo(noDoCaminho(caminho));
+}
+
+int octetosBinario(QStringView texto, bool base64)
+{
+    const auto branco = [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; };
+    if (!base64) {
+        texto = texto.trimmed();
+        if (texto.size() % 2 != 0)
+            return -1;
+        for (const QChar ch : texto)
+            if (!(ch >= u'0' && ch <= u'9') && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F'))
+                return -1;
+        return int(texto.size() / 2);
+    }
+    qsizetype letras = 0;
+    int preenchimento = 0;
+    for (const QChar ch : texto) {
+        if (branco(ch))
+            continue;
+        if (ch == u'=') {
+            ++preenchimento;
+            ++letras;
+            continue;
+        }
+        const bool alfabeto = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'+' || ch == u'/';
+        // Nothing but padding after the padding.
+        if (!alfabeto || preenchimento > 0)
+            return -1;
+        ++letras;
+    }
+    if (letras % 4 != 0 || preenchimento > 2)
+        return -1;
+    return int(letras / 4 * 3 - preenchimento);
 }
 
 
@@ -190,6 +238,52 @@ void verificaTamanho(const xml::Node &campo, QByteArrayView nome, const Caminho 
                                    .arg(maximo));
 }
 
+// The characters of `octetos` octets written in Base64 (with its padding) or in hex.
+int caracteresBinario(int octetos, bool base64)
+{
+    return base64 ? (octetos + 2) / 3 * 4 : octetos * 2;
+}
+
+QString descricaoBinario(const internal::CampoBinario &campo)
+{
+    const QString escrita = campo.base64 ? QStringLiteral("em Base64") : QStringLiteral("em hexadecimal");
+    const auto caracteres = [&](int n) { return caracteresBinario(n, campo.base64); };
+    if (campo.minimo == campo.maximo)
+        return QStringLiteral("%1 octetos %2 (%3 caracteres)").arg(campo.maximo).arg(escrita).arg(caracteres(campo.maximo));
+    if (campo.minimo == 0)
+        return QStringLiteral("no máximo %1 octetos %2 (%3 caracteres)").arg(campo.maximo).arg(escrita).arg(caracteres(campo.maximo));
+    return QStringLiteral("de %1 a %2 octetos %3 (%4 a %5 caracteres)")
+        .arg(campo.minimo)
+        .arg(campo.maximo)
+        .arg(escrita)
+        .arg(caracteres(campo.minimo))
+        .arg(caracteres(campo.maximo));
+}
+
+// A binary field whose text is not Base64 (or hex) or stands for other octets than its layout takes.
+void verificaBinario(const xml::Node &campo, QByteArrayView nome, const Caminho &caminho, const internal::CampoBinario &binario)
+{
+    QString texto;
+    bool simples = true;
+    try {
+        texto = campo.text();
+    } catch (const xml::EXMLDocError &) {
+        simples = false;
+    }
+    const int octetos = simples ? internal::octetosBinario(texto, binario.base64) : -1;
+    if (octetos >= binario.minimo && octetos <= binario.maximo)
+        return;
+    if (octetos < 0)
+        throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem o valor \"%3\", que não é %4, e o leiaute pede %5.")
+                                   .arg(QString::fromUtf8(nome), caminho.texto(), simples ? texto.left(40) : QStringLiteral("<elementos>"),
+                                        binario.base64 ? QStringLiteral("Base64") : QStringLiteral("hexadecimal"), descricaoBinario(binario)));
+    throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: o campo %1 (%2) tem %3 octetos (%4 caracteres), e o leiaute pede %5.")
+                               .arg(QString::fromUtf8(nome), caminho.texto())
+                               .arg(octetos)
+                               .arg(texto.simplified().remove(QLatin1Char(' ')).size())
+                               .arg(descricaoBinario(binario)));
+}
+
 // `no` is the tree's node of the element whose children are checked (-1 off the tree).
 void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
 {
@@ -226,6 +320,8 @@ void verificaNo(const xml::Node &elemento, Caminho &caminho, int no)
                                                 descricaoTipo(tipo)));
         } else if (const int maximo = internal::maximoDoNo(noFilho)) {
             verificaTamanho(filho, nome, caminho, maximo);
+        } else if (const internal::CampoBinario *binario = internal::binarioDoNo(noFilho)) {
+            verificaBinario(filho, nome, caminho, *binario);
         }
         verificaNo(filho, caminho, noFilho);
         caminho.nomes.pop_back();

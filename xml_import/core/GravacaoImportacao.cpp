@@ -15,6 +15,7 @@
 #include "platform/db/Lote.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/formats/Rounding.h"
+#include "platform/xml/XmlErrors.h"
 #include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/core/DocumentosImportacao.h"
 #include "xml_import/core/ImportacaoInterno.h"
@@ -1233,7 +1234,7 @@ void Gravacao::confirmaOperacao(double chaveNota, ResultadoGravacao &r)
                                                                        fuso, QStringLiteral("91"));
     const edoc::TRetornoManager lido = edoc::LerRetornoSefaz(retorno);
     if (lido.situacao != QLatin1String("135")) {
-        core::MessageDlg(QStringLiteral("Chave de Acesso ") + chave + QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") + lido.descricaoSituacao +
+        core::MessageDlg(QStringLiteral("Chave de Acesso ") + chave + QStringLiteral(" não pode ser manifestada pelo seguinte motivo: ") + edoc::MotivoRetornoSefaz(lido) +
                              QLatin1Char('!'),
                          core::mtError, core::mbOK);
         core::Abort();
@@ -1337,6 +1338,8 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
             g.entrega(r.nota, r);
         } catch (const core::EAbort &) {
             throw ErroAposGravacao(modelo.NumeroNota, r.nota, QStringLiteral("a operação foi interrompida."));
+        } catch (const xml::XmlError &err) {
+            throw ErroAposGravacao(modelo.NumeroNota, r.nota, mensagemErroXml(err) + QLatin1Char('.'));
         } catch (const core::Error &err) {
             throw ErroAposGravacao(modelo.NumeroNota, r.nota, err.message());
         } catch (const std::exception &err) {
@@ -1349,7 +1352,10 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
     } catch (const core::EAbort &) {
         if (politica.paradaSilenciosa)
             throw;
-        throw falha(QStringLiteral("Operation aborted"));
+        // The check that stopped the save has shown the clerk why; this says that nothing was kept.
+        throw falha(QStringLiteral("a importação foi interrompida e nada da nota foi gravado."));
+    } catch (const xml::XmlError &err) {
+        throw falha(mensagemErroXml(err) + QLatin1Char('.'));
     } catch (const core::Error &err) {
         throw falha(err.message());
     } catch (const std::exception &err) {

@@ -202,7 +202,8 @@ private:
 // order links, titles, related documents and the received XML in one transaction, committed once; then the
 // hand-over, the closing and, for an NF-e, the recipient's confirmation. A check before the transaction
 // shows its message and aborts silently; any error inside it is raised as "Erro ao importar nota " + number +
-// " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left. A failure after
+// " - " + text in Portuguese (a silent stop inside, after the check's own box: "a importação foi interrompida e
+// nada da nota foi gravado."; an error of the XML layer in the clerk's words), with nothing of the invoice left. A failure after
 // the commit is raised as ErroAposGravacao, never as an import that failed. An access key the company already
 // holds in an invoice not cancelled is refused before anything, and again inside the transaction under the
 // key's lock (reservaChaveAcesso), so that two clerks importing one document at once end with one invoice: the

@@ -126,9 +126,11 @@ void ImportacaoLegada::ExecutaWS(const QString &sEspecie)
     try {
         doc = xml::Document::parse(XML());
     } catch (const xml::EXMLParseError &e) {
-        throw ErroDocumentoXml(QStringLiteral("O arquivo XML do documento não pode ser lido: %1").arg(QString::fromUtf8(e.what())));
+        throw ErroDocumentoXml(mensagemXmlIlegivel(e, XML()));
     }
     const xml::Node raiz = doc.documentElement();
+    if (const QString motivo = motivoEnvelope(raiz, nfe); !motivo.isEmpty())
+        throw ErroDocumentoXml(QStringLiteral("O XML não é um documento %1: %2.").arg(nfe ? QStringLiteral("nfeProc (NF-e)") : QStringLiteral("cteProc (CT-e)"), motivo));
     try {
         // No document type, entity or XInclude, and amounts written as amounts, before anything is read.
         const xml::Node documento = elementoDocumento(nfe, doc);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 using namespace korva::globals;
 
@@ -293,6 +294,194 @@ QByteArray codificacaoXml(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// The reader's refusals in the clerk's words, by the beginning of the reader's own text; nullptr for one
+// that has none here (it is then said to be no well-formed XML).
+const char *motivoLeitura(const QString &detalhe)
+{
+    static const struct
+    {
+        const char *inicio;
+        const char *motivo;
+    } motivos[] = {
+        {"Opening and ending tag mismatch", "a marca de fim de um elemento não é a do elemento aberto"},
+        {"Premature end of data", "o arquivo termina antes de fechar seus elementos"},
+        {"EndTag: '</' not found", "o arquivo termina antes de fechar seus elementos"},
+        {"Extra content at the end of the document", "há conteúdo depois do fim do documento"},
+        {"Document is empty", "o arquivo está vazio ou não começa por um elemento"},
+        {"Start tag expected", "o arquivo não começa por um elemento"},
+        {"Input is not proper UTF-8", "há bytes que não são caracteres válidos na codificação do arquivo"},
+        {"Char 0x", "há um caractere que o XML não admite"},
+        {"PCDATA invalid Char value", "há um caractere que o XML não admite"},
+        {"invalid character in attribute value", "há um caractere que o XML não admite"},
+        {"xmlParseCharRef", "há uma referência a caractere inválida"},
+        {"Namespace prefix", "um prefixo de espaço de nomes não é declarado"},
+        {"Unescaped '<' not allowed in attributes values", "há um \"<\" no valor de um atributo"},
+        {"Specification mandates value for attribute", "um atributo não tem valor entre aspas"},
+        {"AttValue", "um atributo não tem valor entre aspas"},
+        {"attributes construct error", "um atributo está mal formado"},
+        {"Attribute ", "um atributo está repetido ou mal formado"},
+        {"Couldn't find end of Start Tag", "a marca de início de um elemento não é fechada"},
+        {"StartTag: invalid element name", "há um \"<\" que não abre um elemento (um \"<\" solto no texto?)"},
+        {"xmlParseEntityRef: no name", "há uma referência a entidade mal formada (um \"&\" solto no texto?)"},
+        {"EntityRef: expecting ';'", "há uma referência a entidade mal formada (um \"&\" solto no texto?)"},
+        {"Comment not terminated", "um comentário não é fechado"},
+        {"CData section not finished", "uma seção CDATA não é fechada"},
+        {"XML declaration allowed only at the start", "a declaração XML não está no início do arquivo"},
+        {"Unsupported encoding", "a codificação declarada do arquivo não é suportada"},
+        {"Document labelled UTF-16 but has UTF-8 content", "a codificação declarada do arquivo não é a do seu conteúdo"},
+        {"Excessive depth", "os elementos estão aninhados fundo demais"},
+        {"Huge input lookup", "um texto ou um nome é grande demais"},
+    };
+    for (const auto &m : motivos)
+        if (detalhe.startsWith(QLatin1String(m.inicio)))
+            return m.motivo;
+    return nullptr;
+}
+
+// The name of the element the reader was in at the line and column: the innermost element opened before that
+// place and not closed by its own end tag (an end tag of another name, the fault the reader stops at, closes
+// nothing), without its prefix; empty before the first element.
+QString elementoNaPosicao(QByteArrayView bytes, int linha, int coluna)
+{
+    qsizetype inicioLinha = 0;
+    for (int l = 1; l < linha && inicioLinha < bytes.size(); ++l) {
+        const qsizetype fim = bytes.indexOf('\n', inicioLinha);
+        if (fim < 0)
+            return {};
+        inicioLinha = fim + 1;
+    }
+    const qsizetype fim = std::min<qsizetype>(bytes.size(), inicioLinha + std::max(coluna, 1));
+    const auto letraNome = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == ':' || ch == '.' || ch == '-';
+    };
+    const auto nomeEm = [&](qsizetype i) {
+        qsizetype j = i;
+        while (j < fim && letraNome(bytes[j]))
+            ++j;
+        return bytes.sliced(i, j - i);
+    };
+    // Past what closes a construct beginning at i, or -1 when it is not closed before the place.
+    const auto depois = [&](qsizetype i, QByteArrayView fecho) {
+        const qsizetype j = bytes.indexOf(fecho, i);
+        return j < 0 || j + fecho.size() > fim ? qsizetype(-1) : j + fecho.size();
+    };
+    std::vector<QByteArrayView> abertos;
+    qsizetype i = 0;
+    while (i < fim) {
+        if (bytes[i] != '<' || i + 1 >= fim) {
+            ++i;
+            continue;
+        }
+        const QByteArrayView resto = bytes.sliced(i, fim - i);
+        qsizetype proximo = -1;
+        if (resto.startsWith("<!--"))
+            proximo = depois(i + 4, "-->");
+        else if (resto.startsWith("<![CDATA["))
+            proximo = depois(i + 9, "]]>");
+        else if (resto.startsWith("<?"))
+            proximo = depois(i + 2, "?>");
+        else if (resto.startsWith("<!"))
+            proximo = depois(i + 2, ">");
+        else if (bytes[i + 1] == '/') {
+            const QByteArrayView nome = nomeEm(i + 2);
+            if (!abertos.empty() && abertos.back() == nome)
+                abertos.pop_back();
+            proximo = depois(i + 2, ">");
+        } else if ((bytes[i + 1] >= 'A' && bytes[i + 1] <= 'Z') || (bytes[i + 1] >= 'a' && bytes[i + 1] <= 'z') || bytes[i + 1] == '_') {
+            abertos.push_back(nomeEm(i + 1));
+            // The start tag's end, past the quoted values of its attributes; an empty element closes itself.
+            char aspa = 0;
+            qsizetype j = i + 1;
+            for (; j < fim; ++j) {
+                if (aspa) {
+                    aspa = bytes[j] == aspa ? char(0) : aspa;
+                } else if (bytes[j] == '"' || bytes[j] == '\'') {
+                    aspa = bytes[j];
+                } else if (bytes[j] == '>') {
+                    if (bytes[j - 1] == '/')
+                        abertos.pop_back();
+                    break;
+                }
+            }
+            proximo = j < fim ? j + 1 : -1;
+        } else {
+            proximo = i + 1;
+        }
+        if (proximo < 0)
+            break;
+        i = proximo;
+    }
+    if (abertos.empty())
+        return {};
+    const QString nome = QString::fromLatin1(abertos.back());
+    return nome.mid(nome.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+} // namespace
+
+QString mensagemXmlIlegivel(const xml::EXMLParseError &erro, QByteArrayView bytes)
+{
+    QString motivo;
+    // The reader's refusals of entities, of what a file would fetch and of a file too large are its own
+    // Portuguese texts; any other is its parser's English, said here in the clerk's words.
+    if (!erro.detail().isEmpty() && !erro.message().contains(erro.detail())) {
+        motivo = erro.message().section(QStringLiteral(": "), 1);
+        if (const qsizetype linha = motivo.lastIndexOf(QLatin1String(" (linha ")); linha >= 0)
+            motivo.truncate(linha);
+        if (motivo.endsWith(QLatin1Char('.')))
+            motivo.chop(1);
+    } else if (const char *m = motivoLeitura(erro.detail())) {
+        motivo = QString::fromUtf8(m);
+    } else {
+        motivo = QStringLiteral("ele não é um XML bem formado");
+    }
+    QString onde;
+    if (erro.line() > 0) {
+        const QString elemento = elementoNaPosicao(bytes, erro.line(), erro.column());
+        onde = elemento.isEmpty() ? QStringLiteral(" (linha %1, coluna %2)").arg(erro.line()).arg(erro.column())
+                                  : QStringLiteral(", no elemento %1 (linha %2, coluna %3)").arg(elemento).arg(erro.line()).arg(erro.column());
+    }
+    return QStringLiteral("O arquivo XML do documento não pode ser lido: %1%2.").arg(motivo, onde);
+}
+
+QString mensagemErroXml(const xml::XmlError &erro)
+{
+    static const QRegularExpression entreAspas(QStringLiteral("\"([^\"]*)\""));
+    const QString nome = entreAspas.match(erro.message()).captured(1);
+    if (dynamic_cast<const xml::EIntfCastError *>(&erro))
+        return QStringLiteral("o XML do documento não tem a forma que a importação lê");
+    if (dynamic_cast<const xml::EListError *>(&erro))
+        return QStringLiteral("o XML do documento não traz um item de uma lista que a importação lê");
+    if (erro.message().contains(QLatin1String("not found")))
+        return QStringLiteral("o XML do documento não traz o elemento %1").arg(nome);
+    if (erro.message().contains(QLatin1String("single text node")))
+        return QStringLiteral("o elemento %1 do XML do documento traz elementos onde a importação lê um texto").arg(nome);
+    return QStringLiteral("o XML do documento não pode ser lido como a importação o lê");
+}
+
+QString motivoEnvelope(const xml::Node &raiz, bool nfe)
+{
+    const char *envelope = nfe ? "nfeProc" : "cteProc";
+    const char *interno = nfe ? "NFe" : "CTe";
+    if (raiz.isNull() || raiz.localNameView() != QByteArrayView(envelope))
+        return {};
+    int documentos = 0;
+    for (xml::Node filho = raiz.firstChild(); !filho.isNull(); filho = filho.nextSibling())
+        if (filho.isElement() && filho.localNameView() == QByteArrayView(interno))
+            ++documentos;
+    if (documentos == 1)
+        return {};
+    if (documentos == 0)
+        return QStringLiteral("o %1 não traz nenhum documento %2, e um documento processado traz exatamente um")
+            .arg(QLatin1String(envelope), QLatin1String(interno));
+    return QStringLiteral("o %1 traz %2 documentos %3, e um documento processado traz exatamente um")
+        .arg(QLatin1String(envelope))
+        .arg(documentos)
+        .arg(QLatin1String(interno));
+}
+
 void verificaChaveDocumento(const QString &id, const QString &prefixo, const QString &pedida)
 {
     const QString chave = id.startsWith(prefixo) ? id.mid(prefixo.size()) : QString();
@@ -330,7 +519,7 @@ void ImportacaoXml::ExecutaWS(const QString &sEspecie)
     try {
         doc = xml::Document::parse(m_xmlOriginal);
     } catch (const xml::EXMLParseError &e) {
-        throw ErroDocumentoXml(QStringLiteral("O arquivo XML do documento não pode ser lido: %1").arg(QString::fromUtf8(e.what())));
+        throw ErroDocumentoXml(mensagemXmlIlegivel(e, m_xmlOriginal));
     }
     const xml::Node raiz = doc.documentElement();
     const QString esperado = nfe ? QStringLiteral("nfeProc (NF-e 4.00)") : QStringLiteral("cteProc (CT-e 3.00 ou 4.00)");
@@ -339,6 +528,9 @@ void ImportacaoXml::ExecutaWS(const QString &sEspecie)
     };
     if (raiz.isNull())
         recusa(QStringLiteral("documento vazio"));
+    // A processed document holds exactly one document: a second NFe (or CTe) would be left unread.
+    if (const QString motivo = motivoEnvelope(raiz, nfe); !motivo.isEmpty())
+        recusa(motivo);
     try {
         if (nfe) {
             const procNFe_v400::IXMLTNfeProc proc = procNFe_v400::BindNfeProc(doc);

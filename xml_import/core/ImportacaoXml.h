@@ -19,6 +19,11 @@
 #include <optional>
 #include <vector>
 
+namespace korva::xml {
+class XmlError;
+class EXMLParseError;
+} // namespace korva::xml
+
 namespace korva::xml_import {
 
 // The received document is not one the import reads: not XML, not a processed NF-e 4.00 or CT-e 3.00/4.00,
@@ -28,6 +33,17 @@ class ErroDocumentoXml : public korva::core::Error
 public:
     using korva::core::Error::Error;
 };
+
+// The clerk's text of a received document the XML reader could not read: "O arquivo XML do documento não pode
+// ser lido: " + what is wrong, in Portuguese, and where (the element being read, its line and column); the
+// reader's own (English) words never reach it. `bytes` is the text that was read.
+QString mensagemXmlIlegivel(const xml::EXMLParseError &erro, QByteArrayView bytes);
+// The clerk's text of an error of the XML layer met while a document is read or saved (an element that is not
+// there, one that holds elements where a text was expected), in Portuguese.
+QString mensagemErroXml(const xml::XmlError &erro);
+// Why a processed document (nfeProc for an NF-e, cteProc for a CT-e) is refused: it holds exactly one NFe (or
+// CTe), and this is empty; otherwise it says how many it holds. Another root is left to the reading.
+QString motivoEnvelope(const xml::Node &raiz, bool nfe);
 
 // The document's identification (`Id` of infNFe or infCte) must be the prefix ("NFe", "CTe") and a valid
 // access key (44 digits, the last the check digit of the others); when a key was asked for (`pedida` not

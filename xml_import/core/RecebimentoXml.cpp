@@ -1,6 +1,7 @@
 #include "xml_import/core/RecebimentoXml.h"
 
 #include "platform/fiscal/IdentificacaoFiscal.h"
+#include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PreviewDanfe.h"
 
 #include "entry_invoice/core/DocumentosDestinados.h"
@@ -136,7 +137,12 @@ QString retornaVersaoNFe(const QString &retorno, const QString &atual)
 
 QString retornaVersaoCTe(const QByteArray &texto)
 {
-    const xml::Document doc = xml::Document::parse(texto);
+    xml::Document doc;
+    try {
+        doc = xml::Document::parse(texto);
+    } catch (const xml::EXMLParseError &e) {
+        throw core::Error(mensagemXmlIlegivel(e, texto));
+    }
     const xml::Node raiz = doc.documentElement();
     if (raiz.isNull())
         throw core::Error(QStringLiteral("O XML do CT-e está vazio."));

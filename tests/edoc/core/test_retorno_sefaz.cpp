@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 using namespace korva::edoc;
@@ -69,6 +70,54 @@ TEST(RetornoSefazTest, GeneralReader)
         EXPECT_EQ(r.protocoloEncerramento.toStdString(), k.protEnc);
         EXPECT_EQ(r.dataEncerramento.toStdString(), k.dataEnc);
     }
+}
+
+// A confirmation's answer as the kit hands it over: the authority's batch answer inside the service's result
+// element. From a real answer of a correction letter (the corpus' Unimake__Uninfe__..._01-ret-env-cce.xml): as
+// it came (the event's own status), and as the authority answers a batch it refuses as a whole (a schema fault,
+// a wrong batch): no event, the batch's status and reason, which the clerk must read. Without any reason the
+// clerk's message says so.
+TEST(RetornoSefazTest, AnEventBatchRefusedAsAWholeGivesTheBatchsStatusAndReason)
+{
+    const QString real = reply("retEnvEvento/Unimake__Uninfe__35111253420477000192550550000033071213028272_01-ret-env-cce.xml");
+    ASSERT_TRUE(real.contains(QStringLiteral("<retEvento ")));
+    const auto comoOKitEntrega = [](const QString &lote) -> QString {
+        return QStringLiteral("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4\">") + lote + QStringLiteral("</nfeResultMsg>");
+    };
+    // The batch refused: its events dropped, its status and reason the refusal's.
+    const auto recusado = [&](const char *cStat, const char *xMotivo) -> QString {
+        QString lote = real;
+        lote.remove(QRegularExpression(QStringLiteral("<retEvento .*</retEvento>")));
+        lote.replace(QStringLiteral("<cStat>128</cStat>"), QStringLiteral("<cStat>%1</cStat>").arg(QLatin1String(cStat)));
+        lote.replace(QStringLiteral("<xMotivo>Lote de Evento Processado</xMotivo>"),
+                     *xMotivo ? QStringLiteral("<xMotivo>%1</xMotivo>").arg(QString::fromUtf8(xMotivo)) : QString());
+        EXPECT_FALSE(lote.contains(QStringLiteral("retEvento"))) << lote.toStdString();
+        return lote;
+    };
+    const struct
+    {
+        const char *nome;
+        QString resposta;
+        const char *situacao, *descricao, *chave, *protocolo, *motivo;
+    } casos[] = {
+        {"event registered", comoOKitEntrega(real), "135", "Evento registrado e vinculado a NF-e", "35111253420477000192550550000033071213028272",
+         "135110010340539", "Evento registrado e vinculado a NF-e"},
+        {"schema fault of the batch", comoOKitEntrega(recusado("215", "Rejeição: Falha no schema XML")), "215", "Rejeição: Falha no schema XML", "", "",
+         "Rejeição: Falha no schema XML"},
+        {"batch schema fault", comoOKitEntrega(recusado("225", "Rejeição: Falha no Schema XML do lote de eventos")), "225",
+         "Rejeição: Falha no Schema XML do lote de eventos", "", "", "Rejeição: Falha no Schema XML do lote de eventos"},
+        {"refused without a reason", comoOKitEntrega(recusado("999", "")), "999", "", "", "", "a resposta da Sefaz (código 999) não traz o motivo"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TRetornoManager r = LerRetornoSefaz(c.resposta);
+        EXPECT_EQ(r.situacao.toStdString(), c.situacao);
+        EXPECT_EQ(r.descricaoSituacao.toStdString(), c.descricao);
+        EXPECT_EQ(r.chaveAcesso.toStdString(), c.chave);
+        EXPECT_EQ(r.protocoloCancelamento.toStdString(), c.protocolo);
+        EXPECT_EQ(MotivoRetornoSefaz(r).toStdString(), c.motivo);
+    }
+    EXPECT_EQ(MotivoRetornoSefaz(TRetornoManager{}), QStringLiteral("a resposta da Sefaz não traz situação nem motivo"));
 }
 
 TEST(RetornoSefazTest, BatchSubmissionAndReceipt)

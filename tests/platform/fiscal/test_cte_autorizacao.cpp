@@ -351,7 +351,7 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesABrokenSignatureAndABrokenSchema)
 // GZip stream, is rejected 244 by the authority, which then registers nothing.
 TEST_F(CTeAutorizacao, TheMessageAreaGoesCompressedAndAnUncompressedOneIsRefused)
 {
-    const QString chave = QStringLiteral("35261212345678000195570010000002071000002073");
+    const QString chave = QStringLiteral("35261212345678000195570010000002071000002072");
     const QString assinado = cte.AssinarCT(cte.GerarXMLporTX2(renumerar(rodoviario(), 207, chave)));
     const auto pedido = [&](const QByteArray &area) {
         ChamadaSefaz c;

@@ -34,20 +34,19 @@ QString base()
     return test::tx2Fixture("mdfe_uma_descarga.tx2");
 }
 
+// The key of manifest number `n`, with its check digit.
+QString chaveDe(int n)
+{
+    return test::comDigito(QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')));
+}
+
 // The manifest with another number (its key, its code).
 QString numero(QString tx2, int n)
 {
-    const QString k = QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0'));
-    // The check digit is not the converter's concern; the stand-in takes any key of 44 digits.
-    tx2.replace(kChave, k + QStringLiteral("0"));
+    tx2.replace(kChave, chaveDe(n));
     return tx2;
 }
 
-QString chaveDe(int n)
-{
-    return QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')) +
-           QStringLiteral("0");
-}
 
 // A second unloading town (Rio de Janeiro) with its own CT-e and NF-e; the trip ends in RJ.
 QString duasDescargas(QString tx2)

@@ -179,7 +179,7 @@ TEST_F(NFeAutorizacao, EachOutcomeReachesTheReceiptReaderWithItsSituation)
     int numero = 1300;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QString chave = QStringLiteral("352612123456780001955500100000%1").arg(++numero, 4, 10, QLatin1Char('0')) + QStringLiteral("1000012340");
+        QString chave = test::comDigito(QStringLiteral("352612123456780001955500100000%1").arg(++numero, 4, 10, QLatin1Char('0')) + QStringLiteral("100001234"));
         sefaz.setCenario(chave, c.cenario);
         const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(enviar(vendaNumero(chave))), 1);
         ASSERT_EQ(r.protNFe.size(), 1u);

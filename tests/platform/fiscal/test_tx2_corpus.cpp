@@ -415,6 +415,42 @@ QByteArray corpus(const char *arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The modulo-11 check digit of the 43 first digits of a key (weights 2 to 9 from the right), as the layouts
+// define it.
+char digitoDaChave(const std::string &chave43)
+{
+    int soma = 0, peso = 2;
+    for (auto i = chave43.rbegin(); i != chave43.rend(); ++i) {
+        soma += (*i - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return char('0' + (resto < 2 ? 0 : 11 - resto));
+}
+
+// Many samples of the corpus carry placeholder keys whose last digit is not their check digit, which the
+// converters refuse before anything else: the key of `inf` (its Id after the prefix, and ide/cDV) is given its
+// own digit, so that what the sample tests comes through.
+void corrigeDigito(xmlNodePtr inf)
+{
+    xmlChar *valor = xmlGetProp(inf, reinterpret_cast<const xmlChar *>("Id"));
+    if (!valor)
+        return;
+    std::string id = reinterpret_cast<const char *>(valor);
+    xmlFree(valor);
+    if (id.size() < 44)
+        return;
+    const char certo = digitoDaChave(id.substr(id.size() - 44, 43));
+    if (id.back() == certo)
+        return;
+    id.back() = certo;
+    xmlSetProp(inf, reinterpret_cast<const xmlChar *>("Id"), reinterpret_cast<const xmlChar *>(id.c_str()));
+    if (xmlNodePtr cdv = procurar(procurar(inf, "ide"), "cDV")) {
+        const char texto[2] = {certo, 0};
+        xmlNodeSetContent(cdv, reinterpret_cast<const xmlChar *>(texto));
+    }
+}
+
 // Each path the TX2 could not write begins with one of the case's beginnings, and each beginning is used.
 void conferirSemCampo(const std::set<std::string> &semCampo, const std::vector<std::string> &inicios)
 {
@@ -472,6 +508,7 @@ TEST_F(Tx2Corpus, ValidDocumentsComeBackValueForValue)
         ASSERT_TRUE(doc) << "unreadable";
         xmlNodePtr infNFe = procurar(xmlDocGetRootElement(doc.get()), "infNFe");
         ASSERT_TRUE(infNFe);
+        corrigeDigito(infNFe);
         const QString tx2 = escritor.escrever(infNFe);
         const std::set<std::string> semCampo(escritor.semCampo().begin(), escritor.semCampo().end());
         conferirSemCampo(semCampo, c.semCampo);
@@ -552,7 +589,9 @@ TEST_F(Tx2Corpus, InvalidDocumentsAreRefusedNamingTheElement)
         SCOPED_TRACE(c.arquivo);
         Doc doc = ler(corpus(c.arquivo));
         ASSERT_TRUE(doc);
-        const QString tx2 = escritor.escrever(procurar(xmlDocGetRootElement(doc.get()), "infNFe"));
+        xmlNodePtr infNFe = procurar(xmlDocGetRootElement(doc.get()), "infNFe");
+        corrigeDigito(infNFe);
+        const QString tx2 = escritor.escrever(infNFe);
         try {
             ConverterTx2NFe(tx2);
             ADD_FAILURE() << "converted:\n" << tx2.toStdString();
@@ -612,6 +651,7 @@ TEST_F(Tx2Corpus, ManifestsAndTransportDocumentsComeBackOrAreRefused)
         ASSERT_TRUE(doc) << "unreadable";
         xmlNodePtr inf = procurar(xmlDocGetRootElement(doc.get()), c.raiz);
         ASSERT_TRUE(inf);
+        corrigeDigito(inf);
         const bool mdfe = std::string(c.raiz) == "infMDFe";
         xmlChar *versao = xmlGetProp(inf, reinterpret_cast<const xmlChar *>("versao"));
         const bool v400 = versao && std::string(reinterpret_cast<const char *>(versao)) == "4.00";
@@ -648,6 +688,126 @@ TEST_F(Tx2Corpus, ManifestsAndTransportDocumentsComeBackOrAreRefused)
         ASSERT_EQ(assinadas.size(), 1u);
         EXPECT_EQ(test::xmllintErrors(*folder, assinadas[0], mdfe ? "mdfe_v3.00/mdfe_v3.00.xsd" : "cte_v4.00/cte_v4.00.xsd").toStdString(), "");
         EXPECT_TRUE(test::xmlsec1Verifica(*folder, assinadas[0], pki.caPem, c.raiz, ns));
+    }
+}
+
+// Samples of the corpus as they are, their keys' last digit not the check digit of the others (the digit worked
+// out by hand with the weights 2 to 9 from the right): each converter refuses them before signing, naming the key,
+// the digit it has and the one it should have.
+TEST_F(Tx2Corpus, AKeyWhoseCheckDigitIsWrongIsRefusedBeforeSigning)
+{
+    const struct
+    {
+        const char *arquivo;
+        const char *raiz;
+        const char *campo;
+        const char *chave;
+        char certo;
+    } cases[] = {
+        {"nfe400/Unimake__Uninfe__41210899999999999999550010000099991999999995-nfe.xml", "infNFe", "ID_A03",
+         "41210899999999999999550010000099991999999995", '2'},
+        {"cte400/Unimake__Uninfe__CST_000_CLASSTRIB_000001_CTEcomIBSCBS-cte.xml", "infCte", "id_3", "41251299999999999999570010000117471903894001", '6'},
+        {"mdfe300/nfephp-org__sped-mdfe__MDFe35353535353535353535353535353535353535353535.xml", "infMDFe", "id_3",
+         "35353535353535353535353535353535353535353535", '2'},
+    };
+    Escritor escritorNFe;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arquivo);
+        Doc doc = ler(corpus(c.arquivo));
+        ASSERT_TRUE(doc);
+        xmlNodePtr inf = procurar(xmlDocGetRootElement(doc.get()), c.raiz);
+        ASSERT_TRUE(inf);
+        const std::string raiz = c.raiz;
+        const std::string chave = c.chave;
+        const QString esperado = QStringLiteral("o campo %1 traz a chave de acesso %2, cujo dígito verificador é %3; o calculado sobre as 43 primeiras "
+                                                "posições é %4.")
+                                     .arg(QLatin1String(c.campo), QLatin1String(c.chave), QChar::fromLatin1(chave.back()), QChar::fromLatin1(c.certo));
+        ASSERT_NE(chave.back(), c.certo);
+        QString tx2;
+        if (raiz == "infNFe")
+            tx2 = escritorNFe.escrever(inf);
+        else
+            tx2 = (raiz == "infMDFe" ? escritorMDFe() : escritorCTe(true)).escrever(inf);
+        try {
+            if (raiz == "infNFe")
+                ConverterTx2NFe(tx2);
+            else if (raiz == "infMDFe")
+                ConverterTx2MDFe(tx2);
+            else
+                ConverterTx2CTe(tx2);
+            ADD_FAILURE() << "converted";
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_TRUE(e.message().endsWith(esperado)) << e.message().toStdString();
+        }
+        // With its own digit the key is taken (what else the sample holds is the other tests' matter).
+        corrigeDigito(inf);
+        const QString corrigido = raiz == "infNFe" ? escritorNFe.escrever(inf) : (raiz == "infMDFe" ? escritorMDFe() : escritorCTe(true)).escrever(inf);
+        try {
+            raiz == "infNFe" ? (void)ConverterTx2NFe(corrigido) : raiz == "infMDFe" ? (void)ConverterTx2MDFe(corrigido) : (void)ConverterTx2CTe(corrigido);
+        } catch (const ConversaoTx2Error &e) {
+            EXPECT_FALSE(e.message().contains(QStringLiteral("dígito verificador"))) << e.message().toStdString();
+        }
+    }
+}
+
+// A hired truck of an independent owner: the corpus' road manifest (nfephp-org sped-mdfe, tractor and trailer)
+// with an owner of each vehicle who has no state registration. The layout requires the owner's IE and takes it
+// empty (TIeDest): the field blank or absent, the IE is written empty before the owner's UF, the manifest
+// validates and its signature verifies.
+TEST_F(Tx2Corpus, AnOwnerWithoutStateRegistrationIsWrittenWithAnEmptyIE)
+{
+    ASSERT_TRUE(pkiOk);
+    QByteArray amostra = corpus("mdfe300/nfephp-org__sped-mdfe__MDFe35353535353535353535353535353535353535353535.xml");
+    // The tractor's owner goes before its driver, the trailer's after its capacity (its second capM3).
+    ASSERT_EQ(amostra.count("<condutor>"), 1);
+    amostra.replace("<condutor>", "<prop><CPF>79341373972</CPF><RNTRC>01263488</RNTRC><xNome>ADAO JERRY BITENCOURT</xNome><IE></IE><UF>PR</UF>"
+                                  "<tpProp>0</tpProp></prop><condutor>");
+    const QByteArray capacidade = "<capM3>840</capM3>";
+    const qsizetype reboque = amostra.indexOf(capacidade, amostra.indexOf("<veicReboque>"));
+    ASSERT_GT(reboque, 0);
+    amostra.insert(reboque + capacidade.size(), "<prop><CNPJ>04587352000141</CNPJ><RNTRC>01263488</RNTRC><xNome>TRANSPORTES DO PARANA LTDA</xNome>"
+                                                "<IE></IE><UF>PR</UF><tpProp>2</tpProp></prop>");
+    Doc doc = ler(amostra);
+    ASSERT_TRUE(doc);
+    xmlNodePtr inf = procurar(xmlDocGetRootElement(doc.get()), "infMDFe");
+    ASSERT_TRUE(inf);
+    corrigeDigito(inf);
+    EscritorSecoes escritor = escritorMDFe();
+    const QString comBranco = escritor.escrever(inf);
+    ASSERT_TRUE(comBranco.contains(QStringLiteral("\nIE_rodo_31=\n"))) << comBranco.toStdString();
+    ASSERT_TRUE(comBranco.contains(QStringLiteral("\nIE_rodo_40=\n"))) << comBranco.toStdString();
+    // The owners' IE blank, as the console writes a blank; and absent, as it writes a column without a value.
+    QString semCampo = comBranco;
+    semCampo.remove(QStringLiteral("IE_rodo_31=\n")).remove(QStringLiteral("IE_rodo_40=\n"));
+    const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
+    for (const auto &[titulo, tx2] : {std::pair{"blank", comBranco}, std::pair{"absent", semCampo}}) {
+        SCOPED_TRACE(titulo);
+        QByteArray xml;
+        try {
+            xml = ConverterTx2MDFe(tx2).xml;
+        } catch (const ConversaoTx2Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        Doc volta = ler(xml);
+        ASSERT_TRUE(volta);
+        for (const char *veiculo : {"veicTracao", "veicReboque"}) {
+            SCOPED_TRACE(veiculo);
+            xmlNodePtr prop = procurar(procurar(xmlDocGetRootElement(volta.get()), veiculo), "prop");
+            ASSERT_TRUE(prop);
+            std::vector<std::string> nomes;
+            for (xmlNodePtr f : filhos(prop))
+                nomes.push_back(nome(f));
+            // CPF or CNPJ, RNTRC, xNome, IE, UF, tpProp: the IE empty before the UF.
+            ASSERT_EQ(nomes.size(), 6u);
+            EXPECT_EQ(nomes[3], "IE");
+            EXPECT_EQ(nomes[4], "UF");
+            EXPECT_EQ(texto(filhos(prop)[3]), "");
+        }
+        const std::vector<QByteArray> assinadas = AssinarLote(xml, "infMDFe", certificado);
+        ASSERT_EQ(assinadas.size(), 1u);
+        EXPECT_EQ(test::xmllintErrors(*folder, assinadas[0], "mdfe_v3.00/mdfe_v3.00.xsd").toStdString(), "");
+        EXPECT_TRUE(test::xmlsec1Verifica(*folder, assinadas[0], pki.caPem, "infMDFe", "http://www.portalfiscal.inf.br/mdfe"));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "xml_import/core/DecimaisLeiaute.h"
 #include "xml_import/core/ImportacaoXml.h"
 
+#include "platform/xml/XmlErrors.h"
+
 #include "tests/xml_import/ImportacaoFixture.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +292,238 @@ TEST(DocumentoRecebido, TheTextOfALatin1OrUtf16FileIsDecodedByItsEncoding)
     m.SetXML(texto.toUtf8());
     ASSERT_NO_THROW(m.ExecutaWS(m.nEspecie));
     EXPECT_EQ(m.textoXml(), texto);
+}
+
+} // namespace
+
+namespace {
+
+// Real documents of the public corpus (tests/xml_import/fixtures/README.md gives their sources): a processed NF-e
+// the national schema accepts, the CT-e 4.00 road "every tag" sample (its technician's hash of 24 characters, 16
+// octets), and the NF-e batch of the "every tag" sample (three NFe, the hash of 28 characters).
+const char kNFeReal[] = "Unimake__Uninfe__33180702414602000110550010007020011000212025-procNFe.xml";
+const char kCTeReal[] = "Unimake__Uninfe__CTe_ModalRodoviario_ComTodasAsTags.xml";
+const char kLoteNFeReal[] = "Unimake__Uninfe__NFe_Com_Todas_Tags.xml";
+// The hashes the corpus carries: the NF-e sample's (28 characters, 20 octets), the CT-e samples' (24, 16 octets)
+// and the IBS/CBS return's (28 characters of the alphabet, 20 octets).
+const char kHash28[] = "oBbYbxIbKXRZhoJ2zEzYy458+YU=";
+const char kHash24[] = "AAECAwQFBgcICQoLDA0ODw==";
+const char kHashDevolucao[] = "1234567890asdfghjkio9999999=";
+
+// The real NF-e with the technician's group its issuer's state asks for, holding `hash`.
+QByteArray nfeComResponsavel(const char *hash)
+{
+    const QByteArray nfe = fixture(kNFeReal);
+    EXPECT_TRUE(nfe.contains("</infAdic></infNFe>"));
+    const QByteArray grupo = QByteArray("</infAdic><infRespTec><CNPJ>02414602000110</CNPJ><xContato>SUPORTE</xContato><email>suporte@example.com</email>"
+                                        "<fone>2133334444</fone><idCSRT>01</idCSRT><hashCSRT>") +
+                             QByteArray(hash) + QByteArray("</hashCSRT></infRespTec></infNFe>");
+    return QByteArray(nfe).replace(QByteArray("</infAdic></infNFe>"), grupo);
+}
+
+// The real CT-e (a bare CTe, its file beginning with a byte-order mark) as a carrier hands it over: inside its
+// cteProc.
+QByteArray cteProcessado(QByteArray cte)
+{
+    const qsizetype inicio = cte.indexOf("<CTe ");
+    EXPECT_GT(inicio, 0);
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">") +
+           cte.mid(inicio) + QByteArray("</cteProc>");
+}
+
+// The real CT-e with its hash replaced by `hash`, inside its cteProc.
+QByteArray cteComHash(const char *hash)
+{
+    const QByteArray cte = cteProcessado(fixture(kCTeReal));
+    const QByteArray antes = QByteArray("<hashCSRT>") + QByteArray(kHash24) + QByteArray("</hashCSRT>");
+    const QByteArray depois = QByteArray("<hashCSRT>") + QByteArray(hash) + QByteArray("</hashCSRT>");
+    EXPECT_TRUE(cte.contains(antes));
+    return QByteArray(cte).replace(antes, depois);
+}
+
+// Read by hand from the national schemas: hashCSRT is xs:base64Binary of length 20 in both layouts, 20 octets
+// (28 characters of Base64, as the CT-e schema says in words), and no text field of 20 characters.
+TEST(DecimaisLeiaute, TheTechniciansHashIsABinaryOfTwentyOctets)
+{
+    for (const char *caminho : {"NFe/infNFe/infRespTec/hashCSRT", "CTe/infCte/infRespTec/hashCSRT"}) {
+        SCOPED_TRACE(caminho);
+        const internal::CampoBinario *campo = internal::binarioDoCampo(QString::fromLatin1(caminho));
+        ASSERT_NE(campo, nullptr);
+        EXPECT_TRUE(campo->base64);
+        EXPECT_EQ(campo->minimo, 20);
+        EXPECT_EQ(campo->maximo, 20);
+        EXPECT_EQ(internal::maximoDoCampo(QString::fromLatin1(caminho)), 0);
+    }
+    EXPECT_EQ(internal::binarioDoCampo(QStringLiteral("NFe/infNFe/infRespTec/idCSRT")), nullptr);
+    EXPECT_EQ(internal::binarioDoCampo(QStringLiteral("NFe/infNFe/emit/xNome")), nullptr);
+}
+
+// Octets of a Base64 text: three for every four characters, less one for each "=" of its padding; blanks between
+// its characters do not count. Hex: one for every two digits.
+TEST(DecimaisLeiaute, ABinaryTextIsCountedInOctets)
+{
+    const struct
+    {
+        const char *texto;
+        bool base64;
+        int octetos; // -1: not of the encoding
+    } casos[] = {
+        {kHash28, true, 20},
+        {kHash24, true, 16},
+        {kHashDevolucao, true, 20},
+        {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYX", true, 24},
+        {"AAECAwQFBgcICQoLDA0ODxAREhM=", true, 20},
+        {"AAECAwQFBgcICQoLDA0ODxAREg==", true, 19},
+        {"oBbY bxIb KXRZ hoJ2\nzEzY y458 +YU=", true, 20},
+        {" oBbYbxIbKXRZhoJ2zEzYy458+YU= ", true, 20},
+        {"", true, 0},
+        {"oBbYbxIbKXRZhoJ2zEzYy458+YU", true, -1},  // 27 characters
+        {"oBbYbxIbKXRZhoJ2zEzYy458+Y==", true, 19}, // two of padding
+        {"oBbYbxIbKXRZhoJ2zEzYy45=+YU=", true, -1}, // padding inside
+        {"oBbYbxIbKXRZhoJ2zEzYy458+Y=a", true, -1},
+        {"oBbYbxIbKXRZhoJ2zEzYy458-YU=", true, -1}, // the URL alphabet is not the layout's
+        {"A===", true, -1},
+        {"0a1B", false, 2},
+        {"0a1", false, -1},
+        {"0g", false, -1},
+        {"", false, 0},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(internal::octetosBinario(QString::fromLatin1(c.texto), c.base64), c.octetos) << c.texto << (c.base64 ? " (Base64)" : " (hex)");
+}
+
+// The layout check on real documents: a technician's hash of 28 characters (20 octets) is taken in both layouts;
+// of 24 (16 octets), 32 (24 octets) or not Base64 the document is refused naming the field and the octets the
+// layout asks for.
+TEST(DocumentoRecebido, TheTechniciansHashIsTakenByItsOctetsNotByItsCharacters)
+{
+    const auto octetos = [](const char *raiz, int tem, int caracteres) {
+        return QStringLiteral("O XML não foi aceito: o campo hashCSRT (%1/infRespTec/hashCSRT) tem %2 octetos (%3 caracteres), e o leiaute pede 20 "
+                              "octetos em Base64 (28 caracteres).")
+            .arg(QLatin1String(raiz))
+            .arg(tem)
+            .arg(caracteres);
+    };
+    const struct
+    {
+        const char *titulo;
+        QByteArray texto;
+        const char *especie;
+        QString mensagem; // empty: accepted
+    } casos[] = {
+        {"NF-e, 28 characters", nfeComResponsavel(kHash28), "NFE", {}},
+        {"NF-e, 28 characters of another document", nfeComResponsavel(kHashDevolucao), "NFE", {}},
+        {"NF-e, 28 characters broken in lines", nfeComResponsavel("oBbYbxIbKXRZhoJ2\n  zEzYy458+YU="), "NFE", {}},
+        {"NF-e, 24 characters", nfeComResponsavel(kHash24), "NFE", octetos("NFe/infNFe", 16, 24)},
+        {"NF-e, 32 characters", nfeComResponsavel("AAECAwQFBgcICQoLDA0ODxAREhMUFRYX"), "NFE", octetos("NFe/infNFe", 24, 32)},
+        {"NF-e, 28 characters not Base64", nfeComResponsavel("oBbYbxIbKXRZhoJ2zEzYy458+YU!"), "NFE",
+         QStringLiteral("O XML não foi aceito: o campo hashCSRT (NFe/infNFe/infRespTec/hashCSRT) tem o valor \"oBbYbxIbKXRZhoJ2zEzYy458+YU!\", que "
+                        "não é Base64, e o leiaute pede 20 octetos em Base64 (28 caracteres).")},
+        {"CT-e, 28 characters", cteComHash(kHash28), "CTE", {}},
+        {"CT-e as the corpus has it, 24 characters", cteProcessado(fixture(kCTeReal)), "CTE", octetos("CTe/infCte", 16, 24)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        EXPECT_EQ(recusa(c.texto, c.especie), c.mensagem);
+    }
+}
+
+// A processed document holds one document: an nfeProc of two NFe (the real one's NFe twice), or of none, and a
+// cteProc of two CTe are refused naming what was found, never read as their first; a batch of three NFe (the
+// real "every tag" sample) is no processed document.
+TEST(DocumentoRecebido, AProcessedDocumentHoldsExactlyOneDocument)
+{
+    const QByteArray nfe = fixture(kNFeReal);
+    const qsizetype inicio = nfe.indexOf("<NFe ");
+    const qsizetype fim = nfe.indexOf("</NFe>") + qsizetype(sizeof "</NFe>" - 1);
+    ASSERT_GT(inicio, 0);
+    ASSERT_GT(fim, inicio);
+    const QByteArray uma = nfe.mid(inicio, fim - inicio);
+    const QByteArray cte = fixture("cte400_frete_sem_nfe.xml");
+    const qsizetype inicioCte = cte.indexOf("<CTe>");
+    const qsizetype fimCte = cte.indexOf("</CTe>") + qsizetype(sizeof "</CTe>" - 1);
+    ASSERT_GT(inicioCte, 0);
+    ASSERT_GT(fimCte, inicioCte);
+    const QByteArray umCte = cte.mid(inicioCte, fimCte - inicioCte);
+    const struct
+    {
+        const char *titulo;
+        QByteArray texto;
+        const char *especie;
+        QString mensagem;
+    } casos[] = {
+        {"the real nfeProc", nfe, "NFE", {}},
+        {"two NFe", QByteArray(nfe).insert(fim, uma), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o nfeProc traz 2 documentos NFe, e um documento processado traz exatamente um.")},
+        {"three NFe", QByteArray(nfe).insert(fim, uma + uma), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o nfeProc traz 3 documentos NFe, e um documento processado traz exatamente um.")},
+        {"no NFe", QByteArray(nfe).remove(inicio, fim - inicio), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o nfeProc não traz nenhum documento NFe, e um documento processado traz "
+                        "exatamente um.")},
+        {"two CTe", QByteArray(cte).insert(fimCte, umCte), "CTE",
+         QStringLiteral("O XML não é um documento cteProc (CT-e 3.00 ou 4.00): o cteProc traz 2 documentos CTe, e um documento processado traz "
+                        "exatamente um.")},
+        {"a batch of three NFe", fixture(kLoteNFeReal), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o elemento raiz é \"enviNFe\" no espaço de nomes "
+                        "\"http://www.portalfiscal.inf.br/nfe\".")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        EXPECT_EQ(recusa(c.texto, c.especie), c.mensagem);
+    }
+}
+
+// What the XML reader says in English never reaches the clerk: a real document broken as files get broken is
+// refused in Portuguese, with the element and the line where the reading stopped.
+TEST(DocumentoRecebido, AnUnreadableFileIsRefusedInPortugueseWithTheElementAndLine)
+{
+    const QByteArray cte = fixture(kCTeReal);
+    const auto trocado = [&](const char *de, const char *para) {
+        EXPECT_TRUE(cte.contains(de)) << de;
+        return QByteArray(cte).replace(de, para);
+    };
+    const QString lido = QStringLiteral("O arquivo XML do documento não pode ser lido: ");
+    const struct
+    {
+        const char *titulo;
+        QByteArray texto;
+        QString inicio; // what the message begins with (the column follows)
+    } casos[] = {
+        {"an end tag of another name", trocado("<natOp>natOp1</natOp>", "<natOp>natOp1</natOpx>"),
+         lido + QStringLiteral("a marca de fim de um elemento não é a do elemento aberto, no elemento natOp (linha 8, coluna ")},
+        {"a lone \"<\" in a text", trocado("<xContato>xContato1</xContato>", "<xContato>x < 1</xContato>"),
+         lido + QStringLiteral("há um \"<\" que não abre um elemento (um \"<\" solto no texto?), no elemento xContato (linha 785, coluna ")},
+        {"a lone \"&\" in a text", trocado("<xContato>xContato1</xContato>", "<xContato>A & B</xContato>"),
+         lido + QStringLiteral("há uma referência a entidade mal formada (um \"&\" solto no texto?), no elemento xContato (linha 785, coluna ")},
+        {"an attribute twice", trocado("<infCte versao=\"4.00\"", "<infCte versao=\"4.00\" versao=\"4.00\""),
+         lido + QStringLiteral("um atributo está repetido ou mal formado, no elemento infCte (linha 3, coluna ")},
+        // Cut where the technician's group begins: the file ends inside infCte.
+        {"cut short", cte.left(cte.indexOf("<infRespTec>")),
+         lido + QStringLiteral("o arquivo termina antes de fechar seus elementos, no elemento infCte (linha 783, coluna ")},
+        {"not XML", QByteArray("isto não é XML"), lido + QStringLiteral("o arquivo não começa por um elemento (linha 1, coluna ")},
+        {"empty", QByteArray(), lido + QStringLiteral("o arquivo está vazio ou não começa por um elemento")},
+    };
+    // The reader's own words for these (libxml2).
+    const char *ingles[] = {"mismatch", "Premature", "expected", "not found", "Opening", "StartTag", "EntityRef", "AttValue", "Specification",
+                            "Document is empty", "Extra content", "line ", "error"};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QString mensagem = recusa(c.texto, "CTE");
+        EXPECT_TRUE(mensagem.startsWith(c.inicio)) << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.endsWith(QLatin1Char('.'))) << mensagem.toStdString();
+        for (const char *palavra : ingles)
+            EXPECT_FALSE(mensagem.contains(QLatin1String(palavra), Qt::CaseInsensitive)) << mensagem.toStdString();
+    }
+}
+
+// The XML layer's own errors met while a document is read or saved, in the clerk's words.
+TEST(DocumentoRecebido, TheXmlLayersErrorsAreSaidInPortuguese)
+{
+    EXPECT_EQ(mensagemErroXml(xml::EXMLDocError::nodeNotFound(QStringLiteral("infNFe"))), QStringLiteral("o XML do documento não traz o elemento infNFe"));
+    EXPECT_EQ(mensagemErroXml(xml::EXMLDocError::notSingleText(QStringLiteral("xProd"))),
+              QStringLiteral("o elemento xProd do XML do documento traz elementos onde a importação lê um texto"));
+    EXPECT_EQ(mensagemErroXml(xml::EIntfCastError()), QStringLiteral("o XML do documento não tem a forma que a importação lê"));
+    EXPECT_EQ(mensagemErroXml(xml::EListError(3)), QStringLiteral("o XML do documento não traz um item de uma lista que a importação lê"));
 }
 
 } // namespace

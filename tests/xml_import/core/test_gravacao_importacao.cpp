@@ -286,7 +286,7 @@ TEST_F(GravacaoTest, TitlesThatDoNotAddUpToTheTotalAbortInsideTheTransaction)
     d.answer(core::IDOK, QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
     QString erro;
     grava(&erro);
-    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - a importação foi interrompida e nada da nota foi gravado."));
     EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
 }
@@ -325,7 +325,7 @@ class RecusasGravacaoTest : public GravacaoPreparadaTest, public ::testing::With
 {
 };
 
-const QString kAbortada = QStringLiteral("Erro ao importar nota 4567 - Operation aborted");
+const QString kAbortada = QStringLiteral("Erro ao importar nota 4567 - a importação foi interrompida e nada da nota foi gravado.");
 
 std::vector<RecusaGravacao> recusas()
 {

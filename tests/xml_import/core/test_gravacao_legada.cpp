@@ -301,11 +301,11 @@ std::vector<RecusaLegada> recusasLegada()
              r.m->ValorTotal = QStringLiteral("100.00");
              r.poeTitulos({60.00, 40.51});
          },
-         QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."), QStringLiteral("Informação"), kFalha + QStringLiteral("Operation aborted")},
+         QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."), QStringLiteral("Informação"), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"EmptyMaterial", [](GravacaoLegadaTest &t) { t.poeLinhas("ProdutoPara", QString()); },
-         QStringLiteral(" - Existe campo Para do produto que deve ser informado."), QStringLiteral("Informação"), kFalha + QStringLiteral("Operation aborted")},
+         QStringLiteral(" - Existe campo Para do produto que deve ser informado."), QStringLiteral("Informação"), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"CfopOfThreeDigits", [](GravacaoLegadaTest &t) { t.poeLinhas("CfopPara", QStringLiteral("210")); },
-         QStringLiteral(" - O Campo CFOP Para 210 não pode ser menor que 4 dígitos."), QString(), kFalha + QStringLiteral("Operation aborted")},
+         QStringLiteral(" - O Campo CFOP Para 210 não pode ser menor que 4 dígitos."), QString(), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"IssuerNotASupplier",
          [](GravacaoLegadaTest &t) { t.conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.FORNECEDOR WHERE ID_ENTIDADE = 50")); },
          QString(), QString(), kFalha + QStringLiteral(" - Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor.")},

@@ -74,7 +74,12 @@ TEST(RecebimentoXmlTextos, VersionOfAnNFeAnswerAndTheWindowItGoesTo)
     for (const auto &c : ctes)
         EXPECT_EQ(janelaDaVersao(QStringLiteral("CTE"), QString::fromLatin1(c.versao)), c.janela) << c.versao;
     EXPECT_EQ(retornaVersaoCTe(test::documentoImportacao("cte_toma4_icms20.xml")), QStringLiteral("3.00"));
-    EXPECT_NE(recebimentoErro([] { retornaVersaoCTe("<cteProc versao=\"3.00\">"); }), QStringLiteral("<nenhum erro>"));
+    // A file cut short is refused in Portuguese, where the reading stopped.
+    const QString cortado = recebimentoErro([] { retornaVersaoCTe("<cteProc versao=\"3.00\">"); });
+    EXPECT_TRUE(cortado.startsWith(QStringLiteral("O arquivo XML do documento não pode ser lido: o arquivo termina antes de fechar seus elementos, "
+                                                  "no elemento cteProc (linha 1, coluna ")))
+        << cortado.toStdString();
+    EXPECT_FALSE(cortado.contains(QLatin1String("Premature"))) << cortado.toStdString();
 }
 
 TEST(RecebimentoXmlTextos, ManagerErrorsBecomeExceptions)

@@ -499,6 +499,44 @@ TEST_F(RecebimentoPontaAPontaCTeTest, CTeOfLayouts400And300BecomeClosedFreightIn
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
 }
 
+// An NF-e and a CT-e whose issuers' states ask for the technician's hash carry it as the layouts define it: 20
+// octets, 28 characters of Base64 (the value of the corpus' NF-e "every tag" sample). Both are imported and
+// closed, the NF-e confirmed, with the values of the same documents without the hash.
+TEST_F(RecebimentoPontaAPontaCTeTest, NFeAndCTeCarryingTheTechniciansHashOfTwentyOctetsAreImportedAndClosed)
+{
+    const PontaDocumento documentos[] = {
+        {false,
+         "nfe_responsavel_tecnico.xml",
+         QStringLiteral("41260333444555000172550010000012341000012340"),
+         QStringLiteral("1234"),
+         703,
+         250.00,
+         {{QStringLiteral("1004"), 20, 250.00, 250.00, 12, 30.00, QStringLiteral("1101")}},
+         {{QStringLiteral("1234-1"), QDate(2026, 4, 15), 250.00}}},
+        {true,
+         "cte400_responsavel_tecnico.xml",
+         QStringLiteral("42260355333666000153570010000009011000009012"),
+         QStringLiteral("901"),
+         704,
+         250.00,
+         {{QStringLiteral("9001"), 1, 250.00, 250.00, 12, 0, QStringLiteral("1352")}},
+         {{QStringLiteral("901-1"), QDate(2026, 4, 7), 150.00}, {QStringLiteral("901-2"), QDate(2026, 5, 7), 100.00}},
+         QStringLiteral("8")},
+    };
+    for (const PontaDocumento &d : documentos) {
+        SCOPED_TRACE(d.fixture);
+        importa(d);
+    }
+    for (const PontaDocumento &d : documentos)
+        confere(d);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
+    // The XML kept with each invoice is the document with its hash.
+    const db::ResultSet xmls = conn().query(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA"));
+    ASSERT_EQ(xmls.rowCount(), 2);
+    for (int i = 0; i < xmls.rowCount(); ++i)
+        EXPECT_TRUE(xmls.value(i, 0).toString().contains(QStringLiteral("<hashCSRT>oBbYbxIbKXRZhoJ2zEzYy458+YU=</hashCSRT>")));
+}
+
 } // namespace
 
 namespace {
@@ -579,8 +617,10 @@ TEST_F(RecebimentoAlfanumericoTest, NFeAndCTeWithLettersInTheirPartiesAndKeysAre
          QStringLiteral("7"),
          // The confirmation leaves the kit naming the plant's CNPJ and the key with their letters; the NF-e event
          // schemas of the tree (nfe_evento_mde) still type them as 14 and 44 digits, and the stand-in authority,
-         // which follows them, refuses the whole batch (225, no event answered): the invoice is in and closed.
-         {QStringLiteral("Chave de Acesso 4126039XK2MPQR000102550010000012341000012340 não pode ser manifestada pelo seguinte motivo: !")},
+         // which follows them, refuses the whole batch (225, no event answered): the invoice is in and closed, and
+         // the clerk reads the batch's reason.
+         {QStringLiteral("Chave de Acesso 4126039XK2MPQR000102550010000012341000012340 não pode ser manifestada pelo seguinte motivo: "
+                         "Rejeicao: Falha no Schema XML do lote de eventos!")},
          QStringLiteral("Nota 1234 gravada, mas: a confirmação da operação não foi registrada.")},
         {true,
          "cte400_alfanumerico.xml",

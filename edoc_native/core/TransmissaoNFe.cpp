@@ -1,5 +1,6 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
@@ -324,7 +325,11 @@ void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
         return;
     db::Params p = id(idNota);
     p.set(QStringLiteral("X"), xml, db::ParamType::String);
-    executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID"), p);
+    // Never over the processed document of an authorised NF-e (a late answer's).
+    executa(c, "Problemas ao setar o XML na NFe!",
+            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID AND %1")
+                .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoNFe, "ARQUIVO_NFE", "nfeProc")),
+            p);
 }
 
 // The NF-e kept as sent leaves a row the authority did not authorise: only an authorised document is kept.

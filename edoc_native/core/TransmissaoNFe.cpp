@@ -58,6 +58,28 @@ QDateTime dataDoTexto(const QString &texto)
     return QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+// A send whose answer never came (the connection lost, the time out): the authority may or may not have the
+// batch; only its consultation by key tells.
+const QString PassoAposEnvioSemResposta =
+    QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; a NF-e que a SEFAZ não recebeu "
+                      "volta para Digitação e pode ser enviada de novo com \"Envia\".");
+
+// The batch not read: refused as a whole before a receipt (the service stopped, 108 or 109), or received and
+// still unprocessed after the consultations.
+QString passoComLoteNaoLido(const TRetornoRecibo &recibo, const QString &numeroRecibo)
+{
+    const QString codigo = recibo.cStat.trimmed().isEmpty()
+                               ? QString()
+                               : QString::fromUtf8(" (Código ") + recibo.cStat.trimmed() + QStringLiteral("  ") + recibo.xMotivo.trimmed() + QLatin1Char(')');
+    if (numeroRecibo.isEmpty())
+        return QString::fromUtf8("A SEFAZ não recebeu o lote%1. A NF-e fica em Processamento: quando o serviço da SEFAZ voltar, clique em "
+                                 "\"Resolve\" (a NF-e que a SEFAZ não tem volta para Digitação) e depois em \"Envia\".")
+            .arg(codigo);
+    return QString::fromUtf8("O lote do recibo %1 ainda não foi processado pela SEFAZ%2. A NF-e fica em Processamento: clique em \"Resolve\" "
+                             "mais tarde para ler o resultado do lote.")
+        .arg(numeroRecibo, codigo);
+}
+
 NFeSelecionada linhaSelecao(const db::ResultSet &r, int i)
 {
     NFeSelecionada n;
@@ -457,6 +479,8 @@ TRetornoManager TransmissaoNFe::aplicarRecibo(const TRetornoRecibo &recibo, cons
     TRetornoManager ultimo;
     if (recibo.cStat != QLatin1String("104")) {
         registra(recibo.xMotivo);
+        // The NF-e stay in processing: what the clerk does next.
+        registra(passoComLoteNaoLido(recibo, numeroRecibo), Qt::red);
         return ultimo;
     }
     for (const TRetornoManager &protocolo : recibo.protNFe) {
@@ -520,9 +544,9 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
     } catch (const core::Error &e) {
-        throw ErroRotina(e.message());
+        throw ErroRotina(e.message() + QLatin1Char('\n') + PassoAposEnvioSemResposta);
     } catch (const std::exception &e) {
-        throw ErroRotina(QString::fromUtf8(e.what()));
+        throw ErroRotina(QString::fromUtf8(e.what()) + QLatin1Char('\n') + PassoAposEnvioSemResposta);
     }
     registra(QStringLiteral("Processando retorno..."));
     // The receipt is the handle of the batch at the authority: kept on every NF-e before it is consulted, so
@@ -534,6 +558,8 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         }
     TRetornoRecibo recibo;
     if (envio.recibo.isEmpty()) {
+        // The batch refused as a whole (the service stopped, 108 or 109, among others): its code and reason.
+        recibo.cStat = envio.situacao;
         recibo.xMotivo = envio.descricaoSituacao;
     } else {
         aguardar(kEsperaPrimeiraConsulta);

@@ -58,26 +58,35 @@ QDateTime dataDoTexto(const QString &texto)
     return QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+// "A NF-e fica" for one, "As NF-e do lote ficam" for several.
+QString ficaEmProcessamento(std::size_t notas)
+{
+    return notas > 1 ? QStringLiteral("As NF-e do lote ficam em Processamento") : QStringLiteral("A NF-e fica em Processamento");
+}
+
 // A send whose answer never came (the connection lost, the time out): the authority may or may not have the
 // batch; only its consultation by key tells.
-const QString PassoAposEnvioSemResposta =
-    QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; a NF-e que a SEFAZ não recebeu "
-                      "volta para Digitação e pode ser enviada de novo com \"Envia\".");
+QString passoAposEnvioSemResposta(std::size_t notas)
+{
+    return ficaEmProcessamento(notas) +
+           QString::fromUtf8(": clique em \"Resolve\" para consultá-la na SEFAZ; a NF-e que a SEFAZ não recebeu volta para Digitação e pode "
+                             "ser enviada de novo com \"Envia\".");
+}
 
 // The batch not read: refused as a whole before a receipt (the service stopped, 108 or 109), or received and
 // still unprocessed after the consultations.
-QString passoComLoteNaoLido(const TRetornoRecibo &recibo, const QString &numeroRecibo)
+QString passoComLoteNaoLido(const TRetornoRecibo &recibo, const QString &numeroRecibo, std::size_t notas)
 {
     const QString codigo = recibo.cStat.trimmed().isEmpty()
                                ? QString()
                                : QString::fromUtf8(" (Código ") + recibo.cStat.trimmed() + QStringLiteral("  ") + recibo.xMotivo.trimmed() + QLatin1Char(')');
     if (numeroRecibo.isEmpty())
-        return QString::fromUtf8("A SEFAZ não recebeu o lote%1. A NF-e fica em Processamento: quando o serviço da SEFAZ voltar, clique em "
-                                 "\"Resolve\" (a NF-e que a SEFAZ não tem volta para Digitação) e depois em \"Envia\".")
-            .arg(codigo);
-    return QString::fromUtf8("O lote do recibo %1 ainda não foi processado pela SEFAZ%2. A NF-e fica em Processamento: clique em \"Resolve\" "
-                             "mais tarde para ler o resultado do lote.")
-        .arg(numeroRecibo, codigo);
+        return QString::fromUtf8("A SEFAZ não recebeu o lote%1. %2: quando o serviço da SEFAZ voltar, clique em \"Resolve\" (a NF-e que a "
+                                 "SEFAZ não tem volta para Digitação) e depois em \"Envia\".")
+            .arg(codigo, ficaEmProcessamento(notas));
+    return QString::fromUtf8("O lote do recibo %1 ainda não foi processado pela SEFAZ%2. %3: clique em \"Resolve\" mais tarde para ler o "
+                             "resultado do lote.")
+        .arg(numeroRecibo, codigo, ficaEmProcessamento(notas));
 }
 
 NFeSelecionada linhaSelecao(const db::ResultSet &r, int i)
@@ -480,7 +489,7 @@ TRetornoManager TransmissaoNFe::aplicarRecibo(const TRetornoRecibo &recibo, cons
     if (recibo.cStat != QLatin1String("104")) {
         registra(recibo.xMotivo);
         // The NF-e stay in processing: what the clerk does next.
-        registra(passoComLoteNaoLido(recibo, numeroRecibo), Qt::red);
+        registra(passoComLoteNaoLido(recibo, numeroRecibo, notas.size()), Qt::red);
         return ultimo;
     }
     for (const TRetornoManager &protocolo : recibo.protNFe) {
@@ -544,9 +553,9 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
     } catch (const core::Error &e) {
-        throw ErroRotina(e.message() + QLatin1Char('\n') + PassoAposEnvioSemResposta);
+        throw ErroRotina(e.message() + QLatin1Char('\n') + passoAposEnvioSemResposta(notas.size()));
     } catch (const std::exception &e) {
-        throw ErroRotina(QString::fromUtf8(e.what()) + QLatin1Char('\n') + PassoAposEnvioSemResposta);
+        throw ErroRotina(QString::fromUtf8(e.what()) + QLatin1Char('\n') + passoAposEnvioSemResposta(notas.size()));
     }
     registra(QStringLiteral("Processando retorno..."));
     // The receipt is the handle of the batch at the authority: kept on every NF-e before it is consulted, so

@@ -73,6 +73,11 @@ QString passoAposEnvioSemResposta(std::size_t notas)
                              "ser enviada de novo com \"Envia\".");
 }
 
+// A cancellation the authority did not register, or whose answer never came: the NF-e held in processing.
+const QString PassoAposCancelamentoNaoRegistrado =
+    QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; sem o cancelamento registrado ela "
+                      "volta para Autorizada e o cancelamento pode ser pedido de novo.");
+
 // The batch not read: refused as a whole before a receipt (the service stopped, 108 or 109), or received and
 // still unprocessed after the consultations.
 QString passoComLoteNaoLido(const TRetornoRecibo &recibo, const QString &numeroRecibo, std::size_t notas)
@@ -910,6 +915,8 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
             t.rollback();
             registra(QString(), Qt::red);
             registra(evento.descricaoRetorno.isEmpty() ? evento.descricaoSituacao : evento.descricaoRetorno, Qt::red);
+            if (!consumidor)
+                registra(PassoAposCancelamentoNaoRegistrado, Qt::red);
             return;
         }
         // The database cancellation, C, the protocol and the event XML in one commit (a consumer invoice's
@@ -919,7 +926,10 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         registra(QString(), kVerde);
         registra(situacao.descricaoRetorno, kVerde);
     } catch (const std::exception &e) {
-        const QString mensagem = dynamic_cast<const core::Error *>(&e) ? static_cast<const core::Error &>(e).message() : QString::fromUtf8(e.what());
+        QString mensagem = dynamic_cast<const core::Error *>(&e) ? static_cast<const core::Error &>(e).message() : QString::fromUtf8(e.what());
+        // The NF-e stays in processing (the authority out of reach, among others): what the clerk does next.
+        if (!consumidor)
+            mensagem += QLatin1Char('\n') + PassoAposCancelamentoNaoRegistrado;
         if (erro)
             erro(utilizaNfe != 0 ? QString::fromUtf8("Ocorreu um erro durante o cancelamento da NFe.\nVerifique a mensagem destacada em vermelho no "
                                                      "campo \"Progresso\" !")

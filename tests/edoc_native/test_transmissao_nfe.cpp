@@ -677,7 +677,15 @@ TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCa
     EXPECT_TRUE(campo(341, "NUMERO_PROTOCOLO_CANCELAMENTO").isEmpty());
     EXPECT_EQ(cancelamentosErp(341), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Prazo de cancelamento superior"))) << log.toStdString();
+    // The clerk is told what to do next.
+    EXPECT_TRUE(log.contains(QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; sem o cancelamento "
+                                               "registrado ela volta para Autorizada e o cancelamento pode ser pedido de novo.")))
+        << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
+    // And "Resolve" does so: the authority has it authorised.
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(341, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(341, "NUMERO_PROTOCOLO"), QStringLiteral("135260000000341"));
 }
 
 // An NF-e carried by a manifest the authority still holds open is not cancelled: the warning names the manifest's

@@ -50,10 +50,18 @@ struct Pki
     QHash<int, QString> certificados; // by company, the plant's is `empresa`
 };
 
+// A file or folder readable by its user alone: 0600, a folder 0700.
+constexpr QFileDevice::Permissions kSoDoUsuario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPastaDoUsuario = kSoDoUsuario | QFileDevice::ExeOwner;
+
+// A key or a certificate with its key: its user's alone from the start.
 bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 {
     QFile f(caminho);
-    return !conteudo.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
+    if (conteudo.isEmpty() || !f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(kSoDoUsuario);
+    return f.write(conteudo) == conteudo.size();
 }
 
 // The run's certificates for a year, from the stand-in kit's throw-away authority: one A1 certificate for
@@ -329,6 +337,8 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     const QString pastaXml = QDir(pastaConfiguracao).filePath(QStringLiteral("xml"));
     if (!QDir().mkpath(pastaXml))
         return falha(QStringLiteral("Não foi possível criar a pasta dos XML de demonstração: %1").arg(pastaXml));
+    QFile::setPermissions(pastaConfiguracao, kPastaDoUsuario);
+    QFile::setPermissions(pastaXml, kPastaDoUsuario);
 
     // The addresses and the company's certificate in the demo's tables.
     db::Transaction tx(c);
@@ -384,6 +394,13 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     for (const char *arquivo : {"nfeConfig.ini", "cteConfig.ini", "mdfeConfig.ini"}) {
         const QString caminho = QDir(pastaConfiguracao).filePath(QLatin1String(arquivo));
         QFile::remove(caminho);
+        // The mail server's password is in it: its user's alone, before and after it is written.
+        {
+            QFile f(caminho);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+            f.setPermissions(kSoDoUsuario);
+        }
         QSettings ini(caminho, QSettings::IniFormat);
         ini.setValue(QStringLiteral("Geral/CNPJ"), cnpj);
         ini.setValue(QStringLiteral("Geral/UF"), uf);
@@ -398,6 +415,7 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
         ini.setValue(QStringLiteral("Email/Senha"), senhaSmtp);
         ini.setValue(QStringLiteral("Email/CertificadosConfiaveis"), m->pki.ac);
         ini.sync();
+        QFile::setPermissions(caminho, kSoDoUsuario);
         if (ini.status() != QSettings::NoError)
             return falha(QStringLiteral("Não foi possível gravar %1.").arg(caminho));
     }

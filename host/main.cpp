@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -84,11 +85,23 @@ void makePrivate(const QString &file)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The demo's folders and the database files in them (the attached schemas' and the journals beside the main
+// file) hold the plant's passwords: their user's alone, also those an older launcher made readable by others.
+void makeDemoFolderPrivate(const QString &folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QDir dir(folder);
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden))
+        if (f.fileName().startsWith(QLatin1String("korva_demo.db")))
+            QFile::setPermissions(f.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // The demo database: created with the stand-in schema, demo data and a clerk's login on first use.
 korva::db::ConnectionSettings demoDatabase(QSettings &settings)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
+    makeDemoFolderPrivate(folder);
     korva::db::ConnectionSettings s;
     s.target = QDir(folder).filePath(QStringLiteral("korva_demo.db"));
     const bool fresh = !QFileInfo::exists(s.target) || settings.value(QStringLiteral("demo/senha")).toString().isEmpty();
@@ -105,6 +118,7 @@ korva::db::ConnectionSettings demoDatabase(QSettings &settings)
         }
     }
     makePrivate(settings.fileName());
+    makeDemoFolderPrivate(folder);
     s.user = QStringLiteral("COMPRAS");
     s.password = settings.value(QStringLiteral("demo/senha")).toString();
     return s;
@@ -116,6 +130,8 @@ QString demoServicesFolder()
 {
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("servicos-demo"));
     QDir().mkpath(folder);
+    // The components' settings in it carry passwords.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDir exe(QCoreApplication::applicationDirPath());
     for (const char *name : {"korva.ini", "traducaodevexpress.ini"}) {
         const QString source = exe.filePath(QLatin1String(name));
@@ -200,6 +216,9 @@ void verificaJanelaInicial(int limiteMs)
 
 int main(int argc, char **argv)
 {
+    // What the launcher and the module write (the embedded database with the plant's passwords, the settings,
+    // the certificates, the documents) is its user's alone: files 0600, folders 0700.
+    ::umask(S_IRWXG | S_IRWXO);
     // The check of a build runs without a display.
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--verificar") == 0)

@@ -89,6 +89,61 @@ QString adaptDdl(const QString &statement, db::Backend backend)
     return s;
 }
 
+// ALTER TABLE <schema>.<table> ALTER COLUMN <column> TYPE <type>: the column given another declared type.
+const QRegularExpression &alteraTipoColuna()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\.(\\w+)\\s+ALTER\\s+COLUMN\\s+(\\w+)\\s+TYPE\\s+(.+?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+// SQLite has no statement that changes a column's declared type, and the declared type is what gives a text
+// column its width (the data set refuses a longer text before the write): the table's definition in the
+// schema table is rewritten with the new type, as the library's documentation describes for changes that
+// leave the stored rows as they are (the affinity of VARCHAR(n) is TEXT whatever n). Nothing is written when
+// the column is declared so already. A column or table the definition does not hold fails.
+void alteraTipoNoSqlite(db::Connection &c, const QString &schema, const QString &tabela, const QString &coluna, const QString &tipo,
+                        const QString &origem)
+{
+    const QString esquema = schema.toUpper();
+    const bool anexado = db::Dialect::sqliteAttachedSchemas().contains(esquema);
+    const QString catalogo = anexado ? esquema + QStringLiteral(".sqlite_schema") : QStringLiteral("main.sqlite_schema");
+    const QString nome = anexado ? tabela.toUpper() : esquema + QStringLiteral("__") + tabela.toUpper();
+    const db::ResultSet r = c.query(QStringLiteral("SELECT name, sql FROM %1 WHERE type = 'table' AND UPPER(name) = :N").arg(catalogo),
+                                    db::Params{{QStringLiteral("N"), nome}});
+    if (r.isEmpty())
+        throw db::DatabaseError(QStringLiteral("Falha ao aplicar %1: a tabela %2.%3 não existe.").arg(origem, schema, tabela));
+    const QString definicao = r.value(0, 1).toString();
+    // The column's name at the start of the definition or after "(" or ",", then its type up to the
+    // constraints, the next column or the end.
+    const QRegularExpression colunaRe(QStringLiteral("([(,]\\s*\"?%1\"?\\s+)([A-Za-z_][A-Za-z_0-9 ]*?(\\s*\\([^)]*\\))?)(?=\\s*(,|\\)|\\bNOT\\b|\\bNULL\\b|"
+                                             "\\bDEFAULT\\b|\\bPRIMARY\\b|\\bUNIQUE\\b|\\bCHECK\\b|\\bREFERENCES\\b|\\bCOLLATE\\b|\\bCONSTRAINT\\b|$))")
+                                          .arg(QRegularExpression::escape(coluna)),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const auto m = colunaRe.match(definicao);
+    if (!m.hasMatch())
+        throw db::DatabaseError(QStringLiteral("Falha ao aplicar %1: a coluna %2 de %3.%4 não foi encontrada.").arg(origem, coluna, schema, tabela));
+    const QString novoTipo = tipo.simplified();
+    if (m.captured(2).simplified().compare(novoTipo, Qt::CaseInsensitive) == 0)
+        return;
+    QString nova = definicao;
+    nova.replace(m.capturedStart(2), m.capturedLength(2), novoTipo);
+    const QString pragma = anexado ? esquema + QLatin1Char('.') : QStringLiteral("main.");
+    const int versao = c.scalar(QStringLiteral("PRAGMA %1schema_version").arg(pragma)).toInt();
+    c.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    try {
+        c.execute(QStringLiteral("UPDATE %1 SET sql = :S WHERE type = 'table' AND name = :N").arg(catalogo),
+                  db::Params{{QStringLiteral("S"), nova}, {QStringLiteral("N"), r.value(0, 0)}});
+        // The new version makes every session read the definition again.
+        c.execute(QStringLiteral("PRAGMA %1schema_version = %2").arg(pragma).arg(versao + 1));
+    } catch (...) {
+        c.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+        throw;
+    }
+    c.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+}
+
 void runScript(db::Connection &c, const Script &script)
 {
     static const QRegularExpression sequence(QStringLiteral("^\\s*CREATE\\s+SEQUENCE\\s+([\\w.]+)(\\s+START\\s+WITH\\s+(\\d+))?\\s*$"),
@@ -107,11 +162,11 @@ void runScript(db::Connection &c, const Script &script)
         if (const auto m = addColumn.match(statement); m.hasMatch()
             && c.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m.captured(1))).hasColumn(m.captured(2)))
             continue;
-        // A column widened: SQLite keeps no declared length to widen.
-        static const QRegularExpression alteraTipo(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+[\\w.]+\\s+ALTER\\s+COLUMN\\s+\\w+\\s+TYPE\\s"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-        if (c.backend() == db::Backend::SQLite && alteraTipo.match(statement).hasMatch())
+        // A column widened: the same declared width on both backends.
+        if (const auto m = alteraTipoColuna().match(statement); m.hasMatch() && c.backend() == db::Backend::SQLite) {
+            alteraTipoNoSqlite(c, m.captured(1), m.captured(2), m.captured(3), m.captured(4), script.name);
             continue;
+        }
         try {
             c.execute(adaptDdl(statement, c.backend()));
         } catch (const db::DatabaseError &e) {
@@ -160,6 +215,18 @@ void installSchema(db::Connection &c)
         tx.commit();
         changed = true;
     }
+    // A SQLite database made when its widenings were skipped: each column given the type its scripts give it.
+    if (c.backend() == db::Backend::SQLite)
+        for (const Script &s : scripts()) {
+            if (!applied.contains(s.version))
+                continue;
+            for (const QString &raw : db::splitTopLevel(stripComments(s.text), QLatin1Char(';')))
+                if (const auto m = alteraTipoColuna().match(raw.trimmed()); m.hasMatch()) {
+                    db::Transaction tx(c);
+                    alteraTipoNoSqlite(c, m.captured(1), m.captured(2), m.captured(3), m.captured(4), s.name);
+                    tx.commit();
+                }
+        }
     if (changed)
         db::installScaleRounding(c);
     // The one-row table the routines select from is never analysed by the server on its own (too small):

@@ -1,5 +1,6 @@
 #include "edoc/core/GravacaoSituacao.h"
 
+#include "platform/db/Block.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
@@ -44,13 +45,92 @@ bool permitida(SituacaoDocumento de, SituacaoDocumento para, bool retencao)
     return PodeMudarSituacao(de, para) || (retencao && de == SituacaoDocumento::Autorizada && para == SituacaoDocumento::Processamento);
 }
 
+struct Atribuicao
+{
+    QString coluna;
+    QString expressao;
+};
+
+// "COLUNA = expressão, ..." one by one (a comma inside parentheses or quotes belongs to its expression).
+QList<Atribuicao> separaAtribuicoes(const QString &atribuicoes)
+{
+    QList<Atribuicao> lista;
+    for (const QString &a : db::splitTopLevel(atribuicoes, QLatin1Char(','))) {
+        const qsizetype igual = a.indexOf(QLatin1Char('='));
+        if (igual > 0)
+            lista.push_back({a.left(igual).trimmed(), a.mid(igual + 1).trimmed()});
+    }
+    return lista;
+}
+
+// The text a bound expression (":NOME") gives; none for any other expression.
+std::optional<QString> valorLigado(const QString &expressao, const db::Params &params)
+{
+    if (!expressao.startsWith(QLatin1Char(':')))
+        return std::nullopt;
+    return params.value(expressao.mid(1)).toString().trimmed();
+}
+
+// An authorisation is the authority's once: a document authorised already keeps its protocol, date and XML.
+// The same authorisation read again (its protocol) is the one kept, and fills only what the row still lacks;
+// one without a protocol or with another protocol (a late or repeated answer) is logged and not written.
+ResultadoSituacao mantemAutorizacao(db::Connection &c, const TabelaDocumento &t, double id, const QString &atribuicoes, db::Params params,
+                                    const ExecutaSituacao &executa)
+{
+    const QList<Atribuicao> lista = separaAtribuicoes(atribuicoes);
+    std::optional<QString> protocoloNovo;
+    QString colunaProtocolo;
+    for (const Atribuicao &a : lista)
+        if (a.coluna.compare(QLatin1String("NUMERO_PROTOCOLO"), Qt::CaseInsensitive) == 0) {
+            colunaProtocolo = a.coluna;
+            protocoloNovo = valorLigado(a.expressao, params);
+        }
+    params.set(QStringLiteral("ID_DOCUMENTO"), id, db::ParamType::Float);
+    QString protocoloGuardado;
+    if (!colunaProtocolo.isEmpty())
+        protocoloGuardado = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :ID_DOCUMENTO")
+                                        .arg(colunaProtocolo, QLatin1String(t.tabela), QLatin1String(t.chave)),
+                                    db::Params{}.set(QStringLiteral("ID_DOCUMENTO"), id, db::ParamType::Float))
+                                .value(0, 0)
+                                .toString()
+                                .trimmed();
+    const bool mesma = colunaProtocolo.isEmpty() ||
+                       (protocoloNovo && !protocoloNovo->isEmpty() && (protocoloGuardado.isEmpty() || *protocoloNovo == protocoloGuardado));
+    ResultadoSituacao resultado;
+    resultado.atual = SituacaoDocumento::Autorizada;
+    if (mesma) {
+        QStringList completa;
+        for (const Atribuicao &a : lista)
+            completa << QStringLiteral("%1 = COALESCE(%1, %2)").arg(a.coluna, a.expressao);
+        if (!completa.isEmpty()) {
+            params.set(QStringLiteral("SITUACAO_AUTORIZADA"), LetraSituacao(SituacaoDocumento::Autorizada), db::ParamType::String);
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID_DOCUMENTO AND %4 = :SITUACAO_AUTORIZADA")
+                                    .arg(QLatin1String(t.tabela), completa.join(QStringLiteral(", ")), QLatin1String(t.chave), QLatin1String(t.coluna));
+            executa ? executa(c, sql, params) : c.execute(sql, params);
+        }
+        resultado.gravada = true;
+        return resultado;
+    }
+    const QString documento = QStringLiteral("%1 %2").arg(QLatin1String(t.nome)).arg(qint64(id));
+    resultado.aviso = QString::fromUtf8("%1 já está Autorizada (A)%2: a autorização recebida depois (%3) não foi gravada; "
+                                        "ficam o protocolo, a data e o XML guardados.")
+                          .arg(documento, protocoloGuardado.isEmpty() ? QString() : QStringLiteral(" com o protocolo ") + protocoloGuardado,
+                               protocoloNovo && !protocoloNovo->isEmpty() ? QStringLiteral("protocolo ") + *protocoloNovo : QStringLiteral("sem protocolo"));
+    qWarning("%s", qPrintable(resultado.aviso));
+    return resultado;
+}
+
 ResultadoSituacao grava(db::Connection &c, const TabelaDocumento &t, double id, SituacaoDocumento para, const std::optional<SituacaoDocumento> &lida,
                         const QString &atribuicoes, db::Params params, const ExecutaSituacao &executa, bool retencao = false)
 {
+    // An authorised document is never written again as authorised: the answer is weighed against what it keeps.
+    const bool autoriza = para == SituacaoDocumento::Autorizada && !retencao;
     // The situations the change may start from, each bound.
     QStringList origens;
     for (const SituacaoInfo &i : TabelaSituacoes()) {
         if ((lida && i.situacao != *lida) || !permitida(i.situacao, para, retencao))
+            continue;
+        if (autoriza && i.situacao == SituacaoDocumento::Autorizada)
             continue;
         QStringList letras{LetraSituacao(i.situacao)};
         if (i.situacao == SituacaoDocumento::Digitacao)
@@ -75,6 +155,8 @@ ResultadoSituacao grava(db::Connection &c, const TabelaDocumento &t, double id, 
             return resultado;
     }
     const Lida agora = leSituacao(c, t, id);
+    if (autoriza && agora.existe && agora.situacao == SituacaoDocumento::Autorizada && (!lida || lida == agora.situacao))
+        return mantemAutorizacao(c, t, id, atribuicoes, std::move(params), executa);
     resultado.atual = agora.situacao;
     const QString documento = QStringLiteral("%1 %2").arg(QLatin1String(t.nome)).arg(qint64(id));
     if (!agora.existe)
@@ -123,6 +205,11 @@ ResultadoSituacao ReservaParaEnvio(db::Connection &c, const TabelaDocumento &t, 
         }
     }
     return grava(c, t, id, SituacaoDocumento::Processamento, vista, atribuicoes, std::move(params), {});
+}
+
+QString CondicaoXmlGravavel(const TabelaDocumento &t, const char *colunaXml, const char *raiz)
+{
+    return QStringLiteral("NOT (COALESCE(%1, 'D') = 'A' AND %2 LIKE '%<%3%')").arg(QLatin1String(t.coluna), QLatin1String(colunaXml), QLatin1String(raiz));
 }
 
 } // namespace korva::edoc

@@ -52,8 +52,11 @@ using ExecutaSituacao = std::function<int(korva::db::Connection &, const QString
 
 // Sets `para` on the document `id` together with `atribuicoes` (assignments "COLUNA = :NOME, ...", bound
 // from `params`), only when the change from the row's situation is allowed; a row without a situation is
-// being keyed in. Keeping the situation a row has is allowed (its other columns are written again). A change
-// refused is written to the application's log and leaves the row untouched.
+// being keyed in. Keeping the situation a row has is allowed (its other columns are written again), except
+// for an authorised document: it keeps its protocol, date and XML; the same authorisation again (the same
+// NUMERO_PROTOCOLO, or one for a row without it) only fills the assigned columns the row lacks, and any other
+// (no protocol, another protocol) is refused like a change the table does not allow. A change refused is
+// written to the application's log and leaves the row untouched.
 ResultadoSituacao GravaSituacao(korva::db::Connection &c, const TabelaDocumento &t, double id, SituacaoDocumento para,
                                 const QString &atribuicoes = {}, korva::db::Params params = {}, const ExecutaSituacao &executa = {});
 
@@ -73,5 +76,10 @@ ResultadoSituacao ReservaParaEnvio(korva::db::Connection &c, const TabelaDocumen
 // cancellation's answer or the next resolve settles it. The one change from A the table does not list.
 ResultadoSituacao RetemEmProcessamento(korva::db::Connection &c, const TabelaDocumento &t, double id, const QString &atribuicoes = {},
                                        korva::db::Params params = {});
+
+// The condition (SQL, for the WHERE of the document's row) under which the document's XML column may be
+// written: never over the processed document (`raiz`: "nfeProc", "cteProc", "mdfeProc") of an authorised one;
+// what a row holds otherwise (nothing, the document as signed) may be replaced.
+QString CondicaoXmlGravavel(const TabelaDocumento &t, const char *colunaXml, const char *raiz);
 
 } // namespace korva::edoc

@@ -1,5 +1,6 @@
 #include "edoc_manager/core/SituacaoMDFe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/SituacaoCTe.h"
 
 #include "edoc_manager/core/RotinasConsole.h"
@@ -249,7 +250,10 @@ void setarXmlMDFe(db::Connection &c, int idMdfe, const QString &xml)
     gravaNoManifesto(c, QStringLiteral("Problemas ao setar o XML no MDFe!"), [&] {
         db::Params p = idDoManifesto(idMdfe);
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);
-        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = :XML WHERE ID_MDFE = :ID_MDFE"), p);
+        // Never over the processed manifest of an authorised one (a late answer's).
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = :XML WHERE ID_MDFE = :ID_MDFE AND %1")
+                      .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoMDFe, "ARQUIVO_MDFE", "mdfeProc")),
+                  p);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "edoc_manager/core/RotinasConsole.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/formats/CodePage.h"
@@ -22,13 +23,15 @@ const QColor kVerdeEmail(0, 128, 0);
 
 QString u(const char *t) { return QString::fromUtf8(t); }
 
-// The ids as a list of numbers for an IN clause (they come from the selection, never from typed text).
-QString listaIds(const QList<qint64> &ids)
+// The ids of the selection for an IN clause, each bound: the markers ":ID_0, :ID_1, ..." and their values.
+QString listaIds(const QList<qint64> &ids, db::Params &p)
 {
-    QStringList l;
-    for (qint64 id : ids)
-        l << QString::number(id);
-    return l.join(QLatin1Char(','));
+    QStringList marcas;
+    for (int i = 0; i < ids.size(); ++i) {
+        marcas << QStringLiteral(":ID_%1").arg(i);
+        p.set(QStringLiteral("ID_%1").arg(i), ids.at(i));
+    }
+    return marcas.join(QStringLiteral(", "));
 }
 
 // The documents read, in the order of the ids (an id not read left out).
@@ -85,11 +88,13 @@ QList<DocumentoEmailNativo> notasEmailNativo(db::Connection &c, const QList<qint
 {
     if (ids.isEmpty())
         return {};
+    db::Params p;
     const db::ResultSet r = c.query(
         QStringLiteral("SELECT N.ID_NOTA_FISCAL, N.CHAVE_ACESSO, N.SITUACAO, N.ARQUIVO_NFE, N.CODIGO_EMPRESA, E.NOME, N.NUMERO_DOCUMENTO, "
                        "N.ID_ENTIDADE_DEST FROM KORVA_NFE.NOTA_FISCAL N LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE_DEST "
                        "WHERE N.ID_NOTA_FISCAL IN (%1)")
-            .arg(listaIds(ids)));
+            .arg(listaIds(ids, p)),
+        p);
     QHash<qint64, DocumentoEmailNativo> porId;
     for (int i = 0; i < r.rowCount(); ++i) {
         DocumentoEmailNativo d;
@@ -110,6 +115,7 @@ QList<DocumentoEmailNativo> ctesEmailNativo(db::Connection &c, const QList<qint6
 {
     if (ids.isEmpty())
         return {};
+    db::Params p;
     const db::ResultSet r = c.query(
         QStringLiteral("SELECT C.ID_CTE, C.CHAVE_ACESSO, C.SITUACAO, C.ARQUIVO_CTE, C.CODIGO_EMPRESA, C.NUMERO_DOCUMENTO, C.TOMADOR_PAPEL, "
                        "C.REMETENTE_ID_ENTIDADE, C.EXPEDIDOR_ID_ENTIDADE, C.RECEBEDOR_ID_ENTIDADE, C.DESTINATARIO_ID_ENTIDADE, C.TOMADOR_ID_ENTIDADE, "
@@ -119,7 +125,8 @@ QList<DocumentoEmailNativo> ctesEmailNativo(db::Connection &c, const QList<qint6
                        "LEFT JOIN KORVA_VEN.ENTIDADE B ON B.ID_ENTIDADE = C.RECEBEDOR_ID_ENTIDADE "
                        "LEFT JOIN KORVA_VEN.ENTIDADE D ON D.ID_ENTIDADE = C.DESTINATARIO_ID_ENTIDADE "
                        "LEFT JOIN KORVA_VEN.ENTIDADE T ON T.ID_ENTIDADE = C.TOMADOR_ID_ENTIDADE WHERE C.ID_CTE IN (%1)")
-            .arg(listaIds(ids)));
+            .arg(listaIds(ids, p)),
+        p);
     QHash<qint64, DocumentoEmailNativo> porId;
     for (int i = 0; i < r.rowCount(); ++i) {
         DocumentoEmailNativo d;

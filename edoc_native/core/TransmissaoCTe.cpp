@@ -111,7 +111,9 @@ void TransmissaoCTe::setarXMLCTe(const QString &xml, double idCte)
         return;
     try {
         db::Transaction t(m_c);
-        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :XML WHERE ID_CTE = :ID_CTE"),
+        // Never over the processed CT-e of an authorised one (a late answer's).
+        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :XML WHERE ID_CTE = :ID_CTE AND %1")
+                        .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoCTe, "ARQUIVO_CTE", "cteProc")),
                     porCte(idCte).set(QStringLiteral("XML"), xml, db::ParamType::String));
         t.commit();
     } catch (const core::Error &e) {

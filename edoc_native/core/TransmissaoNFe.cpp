@@ -1,5 +1,6 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc/core/GravacaoSituacao.h"
 #include "edoc_manager/core/SituacaoNFe.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
@@ -55,6 +56,42 @@ QDateTime dataDoTexto(const QString &texto)
 {
     const QString t = texto.contains(QLatin1Char('T')) ? edoc::ConverteDataHoraSefaz(texto) : texto.trimmed();
     return QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// "A NF-e fica" for one, "As NF-e do lote ficam" for several.
+QString ficaEmProcessamento(std::size_t notas)
+{
+    return notas > 1 ? QStringLiteral("As NF-e do lote ficam em Processamento") : QStringLiteral("A NF-e fica em Processamento");
+}
+
+// A send whose answer never came (the connection lost, the time out): the authority may or may not have the
+// batch; only its consultation by key tells.
+QString passoAposEnvioSemResposta(std::size_t notas)
+{
+    return ficaEmProcessamento(notas) +
+           QString::fromUtf8(": clique em \"Resolve\" para consultá-la na SEFAZ; a NF-e que a SEFAZ não recebeu volta para Digitação e pode "
+                             "ser enviada de novo com \"Envia\".");
+}
+
+// A cancellation the authority did not register, or whose answer never came: the NF-e held in processing.
+const QString PassoAposCancelamentoNaoRegistrado =
+    QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; sem o cancelamento registrado ela "
+                      "volta para Autorizada e o cancelamento pode ser pedido de novo.");
+
+// The batch not read: refused as a whole before a receipt (the service stopped, 108 or 109), or received and
+// still unprocessed after the consultations.
+QString passoComLoteNaoLido(const TRetornoRecibo &recibo, const QString &numeroRecibo, std::size_t notas)
+{
+    const QString codigo = recibo.cStat.trimmed().isEmpty()
+                               ? QString()
+                               : QString::fromUtf8(" (Código ") + recibo.cStat.trimmed() + QStringLiteral("  ") + recibo.xMotivo.trimmed() + QLatin1Char(')');
+    if (numeroRecibo.isEmpty())
+        return QString::fromUtf8("A SEFAZ não recebeu o lote%1. %2: quando o serviço da SEFAZ voltar, clique em \"Resolve\" (a NF-e que a "
+                                 "SEFAZ não tem volta para Digitação) e depois em \"Envia\".")
+            .arg(codigo, ficaEmProcessamento(notas));
+    return QString::fromUtf8("O lote do recibo %1 ainda não foi processado pela SEFAZ%2. %3: clique em \"Resolve\" mais tarde para ler o "
+                             "resultado do lote.")
+        .arg(numeroRecibo, codigo, ficaEmProcessamento(notas));
 }
 
 NFeSelecionada linhaSelecao(const db::ResultSet &r, int i)
@@ -324,7 +361,11 @@ void setarXmlNFe(db::Connection &c, int idNota, const QString &xml)
         return;
     db::Params p = id(idNota);
     p.set(QStringLiteral("X"), xml, db::ParamType::String);
-    executa(c, "Problemas ao setar o XML na NFe!", QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID"), p);
+    // Never over the processed document of an authorised NF-e (a late answer's).
+    executa(c, "Problemas ao setar o XML na NFe!",
+            QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_NFE = :X WHERE ID_NOTA_FISCAL = :ID AND %1")
+                .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoNFe, "ARQUIVO_NFE", "nfeProc")),
+            p);
 }
 
 // The NF-e kept as sent leaves a row the authority did not authorise: only an authorised document is kept.
@@ -452,6 +493,8 @@ TRetornoManager TransmissaoNFe::aplicarRecibo(const TRetornoRecibo &recibo, cons
     TRetornoManager ultimo;
     if (recibo.cStat != QLatin1String("104")) {
         registra(recibo.xMotivo);
+        // The NF-e stay in processing: what the clerk does next.
+        registra(passoComLoteNaoLido(recibo, numeroRecibo, notas.size()), Qt::red);
         return ultimo;
     }
     for (const TRetornoManager &protocolo : recibo.protNFe) {
@@ -515,9 +558,9 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         envio = edoc::LerRetornoEnvioLote(resposta);
         edoc_manager::validaException(resposta, delimitador);
     } catch (const core::Error &e) {
-        throw ErroRotina(e.message());
+        throw ErroRotina(e.message() + QLatin1Char('\n') + passoAposEnvioSemResposta(notas.size()));
     } catch (const std::exception &e) {
-        throw ErroRotina(QString::fromUtf8(e.what()));
+        throw ErroRotina(QString::fromUtf8(e.what()) + QLatin1Char('\n') + passoAposEnvioSemResposta(notas.size()));
     }
     registra(QStringLiteral("Processando retorno..."));
     // The receipt is the handle of the batch at the authority: kept on every NF-e before it is consulted, so
@@ -529,6 +572,8 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         }
     TRetornoRecibo recibo;
     if (envio.recibo.isEmpty()) {
+        // The batch refused as a whole (the service stopped, 108 or 109, among others): its code and reason.
+        recibo.cStat = envio.situacao;
         recibo.xMotivo = envio.descricaoSituacao;
     } else {
         aguardar(kEsperaPrimeiraConsulta);
@@ -870,6 +915,8 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
             t.rollback();
             registra(QString(), Qt::red);
             registra(evento.descricaoRetorno.isEmpty() ? evento.descricaoSituacao : evento.descricaoRetorno, Qt::red);
+            if (!consumidor)
+                registra(PassoAposCancelamentoNaoRegistrado, Qt::red);
             return;
         }
         // The database cancellation, C, the protocol and the event XML in one commit (a consumer invoice's
@@ -879,7 +926,10 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         registra(QString(), kVerde);
         registra(situacao.descricaoRetorno, kVerde);
     } catch (const std::exception &e) {
-        const QString mensagem = dynamic_cast<const core::Error *>(&e) ? static_cast<const core::Error &>(e).message() : QString::fromUtf8(e.what());
+        QString mensagem = dynamic_cast<const core::Error *>(&e) ? static_cast<const core::Error &>(e).message() : QString::fromUtf8(e.what());
+        // The NF-e stays in processing (the authority out of reach, among others): what the clerk does next.
+        if (!consumidor)
+            mensagem += QLatin1Char('\n') + PassoAposCancelamentoNaoRegistrado;
         if (erro)
             erro(utilizaNfe != 0 ? QString::fromUtf8("Ocorreu um erro durante o cancelamento da NFe.\nVerifique a mensagem destacada em vermelho no "
                                                      "campo \"Progresso\" !")

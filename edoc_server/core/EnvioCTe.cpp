@@ -359,7 +359,10 @@ void EnvioCTe::recuperarXMLCTe(const edoc::TRetornoManager &r)
         db::Params p;
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);
         p.set(QStringLiteral("ID_CTE"), r.id_documento, db::ParamType::Float);
-        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :XML WHERE ID_CTE = :ID_CTE"), p);
+        // Never over the processed CT-e of an authorised one (a late answer's).
+        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ARQUIVO_CTE = :XML WHERE ID_CTE = :ID_CTE AND %1")
+                        .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoCTe, "ARQUIVO_CTE", "cteProc")),
+                    p);
         t.commit();
     } catch (const core::Error &e) {
         throw core::Exception(QStringLiteral("Problemas ao setar o XML no CTe!") + RetornoCarro + e.message());

@@ -240,7 +240,10 @@ void EnvioMDFe::recuperarXMLMDFe(const edoc::TRetornoManager &r)
     try {
         db::Params p = porMdfe(int(r.id_documento));
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);
-        m_c.execute(QStringLiteral("BEGIN \n UPDATE KORVA_FIS.MDFE \n    SET ARQUIVO_MDFE = :XML\n  WHERE ID_MDFE = :ID_MDFE; \n COMMIT;\nEND;"), p);
+        // Never over the processed manifest of an authorised one (a late answer's).
+        m_c.execute(QStringLiteral("BEGIN \n UPDATE KORVA_FIS.MDFE \n    SET ARQUIVO_MDFE = :XML\n  WHERE ID_MDFE = :ID_MDFE AND %1; \n COMMIT;\nEND;")
+                        .arg(edoc::CondicaoXmlGravavel(edoc::DocumentoMDFe, "ARQUIVO_MDFE", "mdfeProc")),
+                    p);
     } catch (const core::Error &e) {
         throw core::Exception(QStringLiteral("Problemas ao setar o XML no MDFe!") + QuebraMDFe + e.message());
     }

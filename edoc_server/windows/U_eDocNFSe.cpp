@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
@@ -255,13 +256,18 @@ void TF_eDoc::gerenciaEnvioemailsNFSe(dataset::Query *selecao)
         ids << n.idNotaFiscal;
     QHash<qint64, std::pair<QString, double>> destinatarios;
     if (!ids.isEmpty()) {
-        QStringList lista;
-        for (qint64 id : ids)
-            lista << QString::number(id);
+        // Each id bound.
+        QStringList marcas;
+        db::Params p;
+        for (int i = 0; i < ids.size(); ++i) {
+            marcas << QStringLiteral(":ID_%1").arg(i);
+            p.set(QStringLiteral("ID_%1").arg(i), ids.at(i));
+        }
         const db::ResultSet r = conexaoNFSe().query(
             QStringLiteral("SELECT N.ID_NOTA_FISCAL, E.NOME, N.ID_ENTIDADE_DEST FROM KORVA_NFE.NOTA_FISCAL N "
                            "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE_DEST WHERE N.ID_NOTA_FISCAL IN (%1)")
-                .arg(lista.join(QLatin1Char(','))));
+                .arg(marcas.join(QStringLiteral(", "))),
+            p);
         for (int i = 0; i < r.rowCount(); ++i)
             destinatarios.insert(r.value(i, 0).toLongLong(), {r.value(i, 1).toString().trimmed(), r.value(i, 2).toDouble()});
     }

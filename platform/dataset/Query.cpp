@@ -74,7 +74,8 @@ QString kindNoun(TUpdateKind kind)
 }
 
 // A text longer than its column is refused before the write, naming the field as the clerk sees it: one
-// backend would keep it whole and the other refuse it without the field's name.
+// backend would keep it whole and the other refuse it without the field's name. Only a value the write
+// changes is measured.
 void checkLength(const Field &f, const QVariant &value)
 {
     if (f.MaxLength() <= 0 || value.typeId() != QMetaType::QString)
@@ -255,7 +256,9 @@ void Query::write(db::Connection &c, TUpdateKind kind, const QVector<QVariant> &
         const QVector<QVariant> &values = old ? oldValues : newValues;
         // Data fields come first, so the field's position is its place in the record.
         const QVariant value = slot < values.size() ? values[slot] : QVariant();
-        if (!old)
+        // A text the row holds already is the database's to keep: only what the save writes anew is measured
+        // (a record read with a text longer than its field is still saved when another of its fields changes).
+        if (!old && (kind != ukModify || slot >= oldValues.size() || value != oldValues[slot]))
             checkLength(*f, value);
         p.set(name, value, paramTypeOf(f->DataType()));
     }

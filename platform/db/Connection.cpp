@@ -14,6 +14,7 @@
 #include "platform/db/SqlScanner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -487,6 +488,19 @@ void Connection::openSqlite()
         if (info.exists() && !info.isFile())
             throw ConnectionError(QStringLiteral("O caminho do banco de dados não é um arquivo: %1").arg(path));
     }
+    // A database file made here is its user's alone (0600): it holds the plant's passwords. It is made empty
+    // before the library opens it, which takes it as a new database; the journals the library writes beside a
+    // file take that file's permissions. A file that exists keeps its own.
+    const auto criaPrivado = [](const QString &arquivo) {
+        if (QFileInfo::exists(arquivo))
+            return;
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            f.close();
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    if (!memory)
+        criaPrivado(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -511,6 +525,8 @@ void Connection::openSqlite()
     execRaw(QStringLiteral("PRAGMA journal_mode=DELETE"));
     for (const QString &schema : Dialect::sqliteAttachedSchemas()) {
         QString file = memory ? QStringLiteral(":memory:") : path + QLatin1Char('.') + schema.toLower();
+        if (!memory)
+            criaPrivado(file);
         file.replace(QLatin1Char('\''), QLatin1String("''"));
         execRaw(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(file, schema));
         execRaw(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));

@@ -11,6 +11,7 @@
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/SpdComponents.h"
@@ -27,6 +28,7 @@
 #include "tests/support/NotaDeTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -847,6 +849,32 @@ TEST_F(EmailImpressaoNativa, AnEndorsementRunIsRecordedAndLeavesTheUsersTicks)
     EXPECT_EQ(r.value(1, 1).toString() + QLatin1Char('|') + r.value(1, 2).toString(), QStringLiteral("C|071800000000002"));
     EXPECT_TRUE(r.value(2, 1).isNull()) << "7892 was not ticked";
     EXPECT_EQ(marcados, QList<int>{7890});
+}
+
+// The documents of the selection are read with their ids bound, never written into the statement, and come back
+// in the order of the selection.
+TEST(EmailSelecaoNativa, TheSelectionsIdsAreBoundAndTheOrderKept)
+{
+    test::FreshDatabase banco = test::freshDatabase();
+    db::Connection &c = *banco.connection;
+    for (int id : {9071, 9072})
+        c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, NUMERO_DOCUMENTO) VALUES (:I, 1, 'A', :I)"),
+                  db::Params{{QStringLiteral("I"), id}});
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, SITUACAO) VALUES (9020, 1, 'A')"));
+    QStringList comandos;
+    c.observeCommands([&](const QString &comando) { comandos << comando; });
+    const QList<korva::edoc_native::DocumentoEmailNativo> notas = korva::edoc_native::notasEmailNativo(c, {9072, 9071, 9999});
+    const QList<korva::edoc_native::DocumentoEmailNativo> ctes = korva::edoc_native::ctesEmailNativo(c, {9020});
+    c.observeCommands({});
+    ASSERT_EQ(notas.size(), 2);
+    EXPECT_EQ(notas[0].id, 9072.0);
+    EXPECT_EQ(notas[1].id, 9071.0);
+    ASSERT_EQ(ctes.size(), 1);
+    EXPECT_EQ(ctes[0].id, 9020.0);
+    ASSERT_FALSE(comandos.isEmpty());
+    for (const QString &comando : comandos)
+        for (const char *id : {"9071", "9072", "9999", "9020"})
+            EXPECT_FALSE(comando.contains(QLatin1String(id))) << comando.toStdString();
 }
 
 } // namespace email_impressao_nativo

@@ -230,6 +230,53 @@ TEST_F(RetornosNFe, ALateAnswerLeavesAnAuthorisedNFeAuthorised)
     }
 }
 
+// A late "authorised" for an authorised NF-e, without a protocol or with another one, with the processed XML of
+// that other answer: the row keeps its protocol, date and XML, with a red line that says why. The same
+// authorisation read again changes nothing and says nothing.
+TEST_F(RetornosNFe, ALateAuthorisationLeavesTheAuthorisedNFeAsItWas)
+{
+    const QString guardado = QStringLiteral("<nfeProc versao=\"4.00\">guardado</nfeProc>");
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO, NUMERO_PROTOCOLO, "
+                               "DATA_AUTORIZACAO, ARQUIVO_NFE, FORMA_EMISSAO) VALUES (7, 1, 'A', :K, '135260000000007', :D, :X, 1)"),
+                db::Params{{QStringLiteral("K"), chave(7)}, {QStringLiteral("X"), guardado}}
+                    .set(QStringLiteral("D"), QDateTime(QDate(2026, 12, 17), QTime(10, 0, 5)), db::ParamType::DateTime));
+    fiscal::TspdNFe nfe;
+    edoc_native::TransmissaoNFe t(c(), nfe);
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("NF-e", 7, QStringLiteral("135260000000007"), k)});
+    casos.push_back({QStringLiteral("135260000000007"), QString()});
+    for (const auto &[protocolo, linha] : casos) {
+        SCOPED_TRACE(protocolo.toStdString());
+        QStringList linhas;
+        QList<QColor> cores;
+        t.log = [&](const QString &texto, const QColor &cor) {
+            linhas << texto;
+            cores << cor;
+        };
+        edoc::TRetornoManager p;
+        p.chaveAcesso = chave(7);
+        p.situacao = QStringLiteral("100");
+        p.descricaoSituacao = QStringLiteral("Autorizado o uso da NF-e");
+        p.protocolo = protocolo;
+        p.dataAutorizacao = QStringLiteral("2026-12-18T11:30:00-03:00");
+        p.XML = QStringList{QStringLiteral("<nfeProc versao=\"4.00\">outro</nfeProc>")};
+        t.setarSituacaoNFePorRetorno(edoc_native::completarRetornoManager(c(), p, 7), true);
+        // The processed file of that answer, as the batch stores it.
+        edoc_native::setarXmlNFe(c(), 7, p.XML->join(QString()));
+        const db::ResultSet r = c().query(QStringLiteral("SELECT SITUACAO, NUMERO_PROTOCOLO, DATA_AUTORIZACAO, ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL "
+                                                         "WHERE ID_NOTA_FISCAL = 7"));
+        EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("A"));
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("135260000000007"));
+        EXPECT_EQ(r.value(0, 2).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(10, 0, 5)));
+        EXPECT_EQ(r.value(0, 3).toString(), guardado);
+        EXPECT_EQ(linhas, linha.isEmpty() ? QStringList{} : QStringList{linha});
+        if (!linha.isEmpty()) {
+            EXPECT_EQ(cores.value(0), QColor(Qt::red));
+        }
+    }
+}
+
 // An empty justification falls back to the stored one, then to the system's text.
 TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
 {

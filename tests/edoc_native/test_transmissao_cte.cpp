@@ -464,4 +464,41 @@ TEST_F(TransmissaoCTeBanco, ALateAnswerLeavesAnAuthorisedCTeAuthorised)
     }
 }
 
+// A late "authorised" for the authorised CT-e, without a protocol or with another one, with the processed XML of
+// that answer: the row keeps its protocol, date and XML, with a red line that says why; the same authorisation
+// read again changes nothing and says nothing.
+TEST_F(TransmissaoCTeBanco, ALateAuthorisationLeavesTheAuthorisedCTeAsItWas)
+{
+    autoriza();
+    const QString protocolo = campo(1, "NUMERO_PROTOCOLO");
+    const QString data = campo(1, "DATA_AUTORIZACAO");
+    const QString xml = campo(1, "ARQUIVO_CTE");
+    ASSERT_EQ(protocolo.size(), 15);
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(xml.contains(QLatin1String("<cteProc")));
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("CT-e", 1, protocolo, k)});
+    casos.push_back({protocolo, QString()});
+    for (const auto &[outro, linha] : casos) {
+        SCOPED_TRACE(outro.toStdString());
+        linhas.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1;
+        r.chaveAcesso = test::kChaveCTe;
+        r.codigoRetorno = QStringLiteral("100");
+        r.situacao = QStringLiteral("A");
+        r.protocolo = outro;
+        r.dataAutorizacao = QStringLiteral("18/12/2026 11:30:00");
+        // The processed file of that answer, as the send stores it.
+        transmissao->setarXMLCTe(QStringLiteral("<cteProc>outro</cteProc>"), 1);
+        transmissao->setarSituacaoCTe(r, true);
+        EXPECT_EQ(campo(1, "SITUACAO"), QStringLiteral("A"));
+        EXPECT_EQ(campo(1, "NUMERO_PROTOCOLO"), protocolo);
+        EXPECT_EQ(campo(1, "DATA_AUTORIZACAO"), data);
+        EXPECT_EQ(campo(1, "ARQUIVO_CTE"), xml);
+        EXPECT_EQ(textos(QColor(Qt::red)), linha.isEmpty() ? QStringList{} : QStringList{linha});
+    }
+}
+
 } // namespace transmissao_cte_test

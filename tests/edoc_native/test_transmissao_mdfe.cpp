@@ -4,6 +4,7 @@
 // posted to the document manager, the DAMDFE files, the manifest's observation, and the checks of the NF-e and
 // CT-e cancellations on the manifests that carry them.
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_native/core/TransmissaoMDFe.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SefazServers.h"
@@ -362,6 +363,48 @@ TEST_F(TransmissaoMDFeNativa, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
         ASSERT_EQ(log.size(), 1);
         EXPECT_EQ(log[0].texto, test::linhaRespostaTardia("MDF-e", 501, k));
         EXPECT_EQ(log[0].cor, QColor(Qt::red));
+    }
+}
+
+// A late "authorised" for the authorised manifest, without a protocol or with another one, with the processed XML
+// of that answer: the row keeps its protocol, date and XML, with a red line that says why; the same authorisation
+// read again changes nothing and says nothing.
+TEST_F(TransmissaoMDFeNativa, ALateAuthorisationLeavesTheAuthorisedManifestAsItWas)
+{
+    autoriza501();
+    const QString protocolo = campo(501, "NUMERO_PROTOCOLO").toString();
+    const QDateTime data = campo(501, "DATA_AUTORIZACAO").toDateTime();
+    const QString xml = campo(501, "ARQUIVO_MDFE").toString();
+    ASSERT_EQ(protocolo.trimmed().size(), 15);
+    ASSERT_TRUE(data.isValid());
+    ASSERT_TRUE(xml.contains(QLatin1String("<mdfeProc")));
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("MDF-e", 501, protocolo.trimmed(), k)});
+    casos.push_back({protocolo, QString()});
+    for (const auto &[outro, linha] : casos) {
+        SCOPED_TRACE(outro.toStdString());
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.codigoRetorno = QStringLiteral("100");
+        r.situacao = QStringLiteral("A");
+        r.protocolo = outro;
+        r.dataAutorizacao = QStringLiteral("18/12/2026 11:30:00");
+        // The processed file of that answer, as the send stores it.
+        edoc_manager::setarXmlMDFe(c(), 501, QStringLiteral("<mdfeProc>outro</mdfeProc>"));
+        transmissao().setarSituacaoMDFePorRetorno(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), protocolo);
+        EXPECT_EQ(campo(501, "DATA_AUTORIZACAO").toDateTime(), data);
+        EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), xml);
+        if (linha.isEmpty()) {
+            EXPECT_TRUE(log.isEmpty());
+        } else {
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_EQ(log[0].texto, linha);
+            EXPECT_EQ(log[0].cor, QColor(Qt::red));
+        }
     }
 }
 

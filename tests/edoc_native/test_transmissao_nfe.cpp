@@ -291,6 +291,11 @@ TEST_F(TransmissaoNFeJanela, AReceiptStillInProcessingLeavesTheNFeInProcessingUn
     EXPECT_TRUE(campo(311, "NUMERO_PROTOCOLO").isEmpty());
     EXPECT_EQ(campo(311, "NUMERO_RECIBO").size(), 15);
     EXPECT_TRUE(log.contains(QStringLiteral("Lote em processamento"))) << log.toStdString();
+    // The clerk is told what to do next.
+    EXPECT_TRUE(log.contains(QString::fromUtf8("O lote do recibo %1 ainda não foi processado pela SEFAZ (Código 105  Lote em processamento). "
+                                               "A NF-e fica em Processamento: clique em \"Resolve\" mais tarde para ler o resultado do lote.")
+                                 .arg(campo(311, "NUMERO_RECIBO"))))
+        << log.toStdString();
 
     noRomaneio(w, [&] { w->btnResolve->click(); });
     EXPECT_EQ(requisicoes("consSitNFe"), 1);
@@ -298,6 +303,35 @@ TEST_F(TransmissaoNFeJanela, AReceiptStillInProcessingLeavesTheNFeInProcessingUn
     EXPECT_EQ(campo(311, "NUMERO_PROTOCOLO").size(), 15);
     confereProcessado(311, chave(1311));
     EXPECT_TRUE(log.contains(QStringLiteral("Consultando NFe ..."))) << log.toStdString();
+}
+
+// The authority out of reach at the send (the connection closed, an answer that is no SOAP): the NF-e stays in
+// processing, and the clerk is told the next step: "Resolve", which returns it to typing when the authority does
+// not have it, then "Envia" again.
+TEST_F(TransmissaoNFeJanela, AnOutageAtTheSendTellsTheClerkTheNextStep)
+{
+    const struct
+    {
+        SefazStandin::Modo modo;
+        const char *nome;
+    } casos[] = {{SefazStandin::Modo::Fechar, "closed"}, {SefazStandin::Modo::Lixo, "garbage"}};
+    const int id = 331;
+    nota(id, 1331);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        // In typing again, as "Resolve" leaves an NF-e the authority does not have.
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', NUMERO_RECIBO = NULL, ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = 331"));
+        c().execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+        sefaz.setModo(k.modo);
+        noRomaneio(w, [&] { w->btnEnvia->click(); });
+        sefaz.setModo(SefazStandin::Modo::Responder);
+        EXPECT_EQ(campo(id, "SITUACAO"), QStringLiteral("P"));
+        EXPECT_TRUE(campo(id, "NUMERO_PROTOCOLO").isEmpty());
+        EXPECT_TRUE(log.contains(QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\""))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8("\"Envia\"."))) << log.toStdString();
+    }
 }
 
 // The authority takes the batch and is lost before its receipt: nothing is recorded as authorised. "Resolve"
@@ -643,7 +677,15 @@ TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCa
     EXPECT_TRUE(campo(341, "NUMERO_PROTOCOLO_CANCELAMENTO").isEmpty());
     EXPECT_EQ(cancelamentosErp(341), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Prazo de cancelamento superior"))) << log.toStdString();
+    // The clerk is told what to do next.
+    EXPECT_TRUE(log.contains(QString::fromUtf8("A NF-e fica em Processamento: clique em \"Resolve\" para consultá-la na SEFAZ; sem o cancelamento "
+                                               "registrado ela volta para Autorizada e o cancelamento pode ser pedido de novo.")))
+        << log.toStdString();
     EXPECT_EQ(dialogos->pending(), 0);
+    // And "Resolve" does so: the authority has it authorised.
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(341, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(341, "NUMERO_PROTOCOLO"), QStringLiteral("135260000000341"));
 }
 
 // An NF-e carried by a manifest the authority still holds open is not cancelled: the warning names the manifest's

@@ -253,7 +253,14 @@ TEST_F(NFSeJanela, TheEmailLoopMailsEachNFSeOfTheSelectionWithoutAsking)
         w->btnEnvia->click();
         ASSERT_EQ(situacao(81), QStringLiteral("A"));
         ASSERT_EQ(situacao(83), QStringLiteral("A"));
+        QStringList comandos;
+        host->observeCommands([&](const QString &comando) { comandos << comando; });
         w->gerenciaEnvioemailsNFSe(w->Q_NFSe);
+        host->observeCommands({});
+        // The recipients of the selection read with its ids bound, not written into the statement.
+        const QStringList leitura = comandos.filter(QStringLiteral("N.ID_ENTIDADE_DEST FROM KORVA_NFE.NOTA_FISCAL N"));
+        ASSERT_EQ(leitura.size(), 1) << comandos.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(leitura[0].contains(QLatin1String("81")) || leitura[0].contains(QLatin1String("83"))) << leitura[0].toStdString();
         devolvido = w->btnEnvia->isEnabled();
         emails = standin.emails();
     });

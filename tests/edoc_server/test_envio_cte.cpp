@@ -11,6 +11,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QUrl>
@@ -547,6 +549,46 @@ TEST_F(EnvioCTeServidor, ALateAnswerLeavesAnAuthorisedCTeAuthorised)
         EXPECT_EQ(logs.last().cor, QColor(Qt::red));
     }
     EXPECT_EQ(requisicoes("cte/descarta"), 0);
+}
+
+// A late "authorised" for an authorised CT-e, without a protocol or with another one, carrying that answer's XML:
+// the row keeps its protocol, date and XML, with a red line that says why; the same authorisation read again
+// changes nothing and says nothing.
+TEST_F(EnvioCTeServidor, ALateAuthorisationLeavesTheAuthorisedCTeAsItWas)
+{
+    semeia(QStringLiteral("4.00"), 1);
+    const QDateTime autorizada(QDate(2026, 12, 17), QTime(10, 0, 5));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000101', ARQUIVO_CTE = '<cteProc>guardado</cteProc>', "
+                               "DATA_AUTORIZACAO = :D WHERE ID_CTE = 1"),
+                db::Params{}.set(QStringLiteral("D"), autorizada, db::ParamType::DateTime));
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("CT-e", 1, QStringLiteral("135260000000101"), k)});
+    casos.push_back({QStringLiteral("135260000000101"), QString()});
+    for (const auto &[protocolo, linha] : casos) {
+        SCOPED_TRACE(protocolo.toStdString());
+        logs.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1;
+        r.chaveAcesso = chave(101);
+        r.codigoRetorno = QStringLiteral("100");
+        r.descricaoRetorno = QStringLiteral("Autorizado o uso do CT-e");
+        r.situacao = QStringLiteral("A");
+        r.protocolo = protocolo;
+        r.dataAutorizacao = QStringLiteral("18/12/2026 11:30:00");
+        r.xmlDestinatario = QStringLiteral("<cteProc>outro</cteProc>");
+        envio().tratarRetornoCTe(r, true);
+        EXPECT_EQ(coluna(1, "SITUACAO").toString(), QStringLiteral("A"));
+        EXPECT_EQ(coluna(1, "NUMERO_PROTOCOLO").toString(), QStringLiteral("135260000000101"));
+        EXPECT_EQ(coluna(1, "DATA_AUTORIZACAO").toDateTime(), autorizada);
+        EXPECT_EQ(coluna(1, "ARQUIVO_CTE").toString(), QStringLiteral("<cteProc>guardado</cteProc>"));
+        const bool disse = std::any_of(logs.cbegin(), logs.cend(), [&](const auto &l) { return l.texto == linha && l.cor == QColor(Qt::red); });
+        if (linha.isEmpty()) {
+            EXPECT_FALSE(std::any_of(logs.cbegin(), logs.cend(), [](const auto &l) { return l.cor == QColor(Qt::red); }));
+        } else {
+            EXPECT_TRUE(disse);
+        }
+    }
 }
 
 } // namespace envio_cte_test

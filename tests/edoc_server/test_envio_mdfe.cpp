@@ -12,6 +12,8 @@
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QUrl>
@@ -386,6 +388,44 @@ TEST_F(EnvioMDFeServidor, ALateAnswerLeavesAnAuthorisedManifestAuthorised)
         EXPECT_EQ(log.last().cor, QColor(Qt::red));
     }
     EXPECT_EQ(pedidos("mdfe/descarta"), 0);
+}
+
+// A late "authorised" for an authorised manifest, without a protocol or with another one, carrying that answer's
+// XML: the row keeps its protocol, date and XML, with a red line that says why; the same authorisation read again
+// changes nothing and says nothing.
+TEST_F(EnvioMDFeServidor, ALateAuthorisationLeavesTheAuthorisedManifestAsItWas)
+{
+    const QDateTime autorizada(QDate(2026, 12, 17), QTime(10, 0, 5));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = '958260000000501', "
+                               "ARQUIVO_MDFE = '<mdfeProc>guardado</mdfeProc>', DATA_AUTORIZACAO = :D WHERE ID_MDFE = 501"),
+                db::Params{}.set(QStringLiteral("D"), autorizada, db::ParamType::DateTime));
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("MDF-e", 501, QStringLiteral("958260000000501"), k)});
+    casos.push_back({QStringLiteral("958260000000501"), QString()});
+    for (const auto &[protocolo, linha] : casos) {
+        SCOPED_TRACE(protocolo.toStdString());
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 501;
+        r.chaveAcesso = campo(501, "CHAVE_ACESSO").toString();
+        r.codigoRetorno = QStringLiteral("100");
+        r.descricaoRetorno = QStringLiteral("Autorizado o uso do MDF-e");
+        r.situacao = QStringLiteral("A");
+        r.protocolo = protocolo;
+        r.dataAutorizacao = QStringLiteral("18/12/2026 11:30:00");
+        r.xmlDestinatario = QStringLiteral("<mdfeProc>outro</mdfeProc>");
+        envio().tratarRetornoMDFe(r, true);
+        EXPECT_EQ(situacao(501), QStringLiteral("A"));
+        EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), QStringLiteral("958260000000501"));
+        EXPECT_EQ(campo(501, "DATA_AUTORIZACAO").toDateTime(), autorizada);
+        EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("<mdfeProc>guardado</mdfeProc>"));
+        if (linha.isEmpty()) {
+            EXPECT_FALSE(std::any_of(log.cbegin(), log.cend(), [](const auto &l) { return l.cor == QColor(Qt::red); }));
+        } else {
+            EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const auto &l) { return l.texto == linha && l.cor == QColor(Qt::red); }));
+        }
+    }
 }
 
 } // namespace

@@ -808,6 +808,47 @@ TEST_F(EnvioNFeServidor, ALateAnswerLeavesAnAuthorisedInvoiceAuthorised)
         EXPECT_FALSE(r.urlPath().endsWith(QLatin1String("nfe/descarta"))) << r.urlPath().toStdString();
 }
 
+// A late "authorised" for an authorised invoice, without a protocol or with another one, carrying that answer's
+// XML: the row keeps its protocol, date and XML, with a red line that says why; the same authorisation read again
+// changes nothing and says nothing.
+TEST_F(EnvioNFeServidor, ALateAuthorisationLeavesTheAuthorisedInvoiceAsItWas)
+{
+    nota(1302, 98, "A");
+    const QDateTime autorizada(QDate(2026, 12, 17), QTime(10, 0, 5));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '135260000000098', ARQUIVO_NFE = '<nfeProc>guardado</nfeProc>', "
+                               "DATA_AUTORIZACAO = :D WHERE ID_NOTA_FISCAL = 1302"),
+                db::Params{}.set(QStringLiteral("D"), autorizada, db::ParamType::DateTime));
+    std::vector<std::pair<QString, QString>> casos; // protocol of the answer, the line it gives (none: no line)
+    for (const test::AutorizacaoTardia &k : test::kAutorizacoesTardias)
+        casos.push_back({QLatin1String(k.protocolo), test::linhaAutorizacaoTardia("NF-e", 1302, QStringLiteral("135260000000098"), k)});
+    casos.push_back({QStringLiteral("135260000000098"), QString()});
+    for (const auto &[protocolo, linha] : casos) {
+        SCOPED_TRACE(protocolo.toStdString());
+        log.clear();
+        edoc::TRetornoManager r;
+        r.id_documento = 1302;
+        r.chaveAcesso = chave(98);
+        r.codigoRetorno = QStringLiteral("100");
+        r.descricaoRetorno = QStringLiteral("Autorizado o uso da NF-e");
+        r.situacao = QStringLiteral("A");
+        r.protocolo = protocolo;
+        r.dataAutorizacao = QStringLiteral("18/12/2026 11:30:00");
+        r.xmlDestinatario = QStringLiteral("<nfeProc>outro</nfeProc>");
+        envio().tratarRetornoNFe(r, true);
+        EXPECT_EQ(situacao(1302), QStringLiteral("A"));
+        EXPECT_EQ(campo(1302, "NUMERO_PROTOCOLO").toString(), QStringLiteral("135260000000098"));
+        EXPECT_EQ(campo(1302, "DATA_AUTORIZACAO").toDateTime(), autorizada);
+        EXPECT_EQ(campo(1302, "ARQUIVO_NFE").toString(), QStringLiteral("<nfeProc>guardado</nfeProc>"));
+        if (linha.isEmpty()) {
+            EXPECT_TRUE(log.isEmpty());
+        } else {
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_EQ(log[0].texto, linha);
+            EXPECT_EQ(log[0].cor, QColor(Qt::red));
+        }
+    }
+}
+
 // The manager reports its dates on this machine's clock; the invoice keeps them, and the console shows them, as the
 // wall time of its state, as the native console keeps the authority's. 17:50:35 UTC is 13:50:35 in Mato Grosso do
 // Sul (-04:00) and 14:50:35 in Goiás (-03:00); a state without a zone keeps the manager's time as it came.

@@ -22,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace korva;
 using korva::edoc_server::TF_eDoc;
@@ -172,6 +176,35 @@ TEST(DemoEdocServidorPorta, TheManagerListensOnThePortTheParametersName)
         SCOPED_TRACE(caso.porta.toString().toStdString());
         c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_PORTA = :P WHERE CODIGO_EMPRESA = 1"), db::Params{{QStringLiteral("P"), caso.porta}});
         EXPECT_EQ(host::DemoServicos::portaConfigurada(c), caso.esperada);
+    }
+}
+
+// The components' settings the demo writes hold the mail server's password: whatever the process's file mask,
+// they and their folder are their user's alone (0600, 0700), as is the folder of the processed documents.
+TEST(DemoEdocServidorPorta, TheSettingsHoldingAPasswordAreReadableByTheirUserAlone)
+{
+    test::FreshDatabase banco = test::freshDatabase(true);
+    db::Connection &c = *banco.connection;
+    QTemporaryDir raiz;
+    const QString pasta = QDir(raiz.path()).filePath(QStringLiteral("servicos"));
+    const mode_t antes = ::umask(022);
+    host::DemoServicos servicos;
+    QString erro;
+    const bool iniciou = servicos.inicia(c, pasta, 0, &erro);
+    ::umask(antes);
+    ASSERT_TRUE(iniciou) << erro.toStdString();
+    const auto permissoes = [](const QString &caminho) {
+        return QFileInfo(caminho).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    for (const char *arquivo : {"nfeConfig.ini", "cteConfig.ini", "mdfeConfig.ini"}) {
+        SCOPED_TRACE(arquivo);
+        const QString caminho = QDir(pasta).filePath(QLatin1String(arquivo));
+        ASSERT_TRUE(QFileInfo::exists(caminho));
+        EXPECT_EQ(permissoes(caminho), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    for (const QString &p : {pasta, QDir(pasta).filePath(QStringLiteral("xml"))}) {
+        SCOPED_TRACE(p.toStdString());
+        EXPECT_EQ(permissoes(p), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

@@ -1,9 +1,18 @@
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/ResultSet.h"
 #include "standins/DemoData.h"
 #include "standins/Documents.h"
 #include "standins/Schema.h"
+#include "tests/support/TestBackends.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QRegularExpression>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +33,170 @@ TEST(StandinSchemaTest, InstallingAgainKeepsTheData)
               QStringLiteral("mantida"));
     EXPECT_EQ(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")), next + 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt(), applied); // nothing applied twice
+}
+
+// The declared width of every column of the stand-in's tables, "SCHEMA.TABLE.COLUMN" → "texto 60" or
+// "número 15,2"; columns without a width are left out.
+std::map<QString, QString> largurasSqlite(db::Connection &c)
+{
+    std::map<QString, QString> larguras;
+    static const QRegularExpression tipo(QStringLiteral("^\\s*(\\w+)\\s*\\(\\s*(\\d+)\\s*(,\\s*(\\d+)\\s*)?\\)"));
+    auto le = [&](const QString &esquema, const QString &catalogo, const QString &prefixo) {
+        const db::ResultSet tabelas = c.query(QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type = 'table' AND name LIKE '%2%'").arg(catalogo, prefixo));
+        for (int i = 0; i < tabelas.rowCount(); ++i) {
+            const QString nome = tabelas.value(i, 0).toString();
+            if (nome.startsWith(QLatin1String("sqlite_")))
+                continue;
+            const QString tabela = esquema + QLatin1Char('.') + nome.mid(prefixo.size()).toUpper();
+            const db::ResultSet colunas = c.query(QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(catalogo, nome));
+            for (int k = 0; k < colunas.rowCount(); ++k) {
+                const auto m = tipo.match(colunas.value(k, 2).toString());
+                if (!m.hasMatch())
+                    continue;
+                const QString base = m.captured(1).toUpper();
+                const QString chave = tabela + QLatin1Char('.') + colunas.value(k, 1).toString().toUpper();
+                if (base.contains(QLatin1String("CHAR")))
+                    larguras[chave] = QStringLiteral("texto ") + m.captured(2);
+                else if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL") || base == QLatin1String("NUMBER"))
+                    larguras[chave] = QStringLiteral("número %1,%2").arg(m.captured(2), m.captured(4).isEmpty() ? QStringLiteral("0") : m.captured(4));
+            }
+        }
+    };
+    for (const QString &esquema : db::Dialect::schemas()) {
+        if (db::Dialect::sqliteAttachedSchemas().contains(esquema))
+            le(esquema, esquema, QString());
+        else
+            le(esquema, QStringLiteral("main"), esquema + QStringLiteral("__"));
+    }
+    return larguras;
+}
+
+std::map<QString, QString> largurasPostgres(db::Connection &c)
+{
+    std::map<QString, QString> larguras;
+    const db::ResultSet r = c.query(QStringLiteral(
+        "SELECT UPPER(C.TABLE_SCHEMA) || '.' || UPPER(C.TABLE_NAME) || '.' || UPPER(C.COLUMN_NAME), C.DATA_TYPE, "
+        "C.CHARACTER_MAXIMUM_LENGTH, C.NUMERIC_PRECISION, C.NUMERIC_SCALE "
+        "FROM INFORMATION_SCHEMA.COLUMNS C JOIN INFORMATION_SCHEMA.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME "
+        "WHERE T.TABLE_TYPE = 'BASE TABLE' AND C.TABLE_SCHEMA LIKE 'korva%'"));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString dado = r.value(i, 1).toString();
+        if (dado.contains(QLatin1String("character")) && !r.value(i, 2).isNull())
+            larguras[r.value(i, 0).toString()] = QStringLiteral("texto ") + r.value(i, 2).toString();
+        else if (dado == QLatin1String("numeric") && !r.value(i, 3).isNull())
+            larguras[r.value(i, 0).toString()] = QStringLiteral("número %1,%2").arg(r.value(i, 3).toString(), r.value(i, 4).toString());
+    }
+    return larguras;
+}
+
+// One schema gives every column one width on both backends: the two catalogues, column by column, hold the same
+// declared widths (a widening of the scripts included).
+TEST(StandinSchemaTest, EveryColumnHasTheSameWidthOnBothBackends)
+{
+    if (!test::postgresConfigured())
+        GTEST_SKIP() << "needs the PostgreSQL server for tests (KORVA_TEST_PG)";
+    auto sqlite = test::freshDatabaseOn(db::Backend::SQLite);
+    auto postgres = test::freshDatabaseOn(db::Backend::PostgreSQL);
+    const std::map<QString, QString> s = largurasSqlite(*sqlite.connection);
+    const std::map<QString, QString> p = largurasPostgres(*postgres.connection);
+    ASSERT_GT(s.size(), 1000u);
+    EXPECT_EQ(s.at(QStringLiteral("KORVA_MAT.NOTA_ENTRADA.ESPECIE_VOLUMES")), QStringLiteral("texto 60"));
+    QStringList diferentes;
+    int comparadas = 0;
+    for (const auto &[coluna, largura] : p) {
+        const auto it = s.find(coluna);
+        if (it == s.end())
+            continue;
+        ++comparadas;
+        if (it->second != largura)
+            diferentes << QStringLiteral("%1: PostgreSQL %2, SQLite %3").arg(coluna, largura, it->second);
+    }
+    EXPECT_GT(comparadas, 1000);
+    EXPECT_TRUE(diferentes.isEmpty()) << diferentes.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every column a script widened, at its full width, through the record protocol the windows save with: typed in
+// an edit, and kept while another column of the row is edited.
+TEST(StandinSchemaTest, AWidenedColumnTakesItsFullWidthAfterAnEdit)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    // The name the windows' queries reach the database by.
+    db::Database base;
+    base.setDatabaseName(QStringLiteral("Data_Base"));
+    base.attach(&c);
+    const struct
+    {
+        const char *tabela;
+        const char *chave;
+        const char *coluna;
+        const char *outra; // another text column of the row, edited in the second save
+        int largura;
+    } casos[] = {
+        {"KORVA_MAT.NOTA_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "ESPECIE_VOLUMES", "OBSERVACOES", 60},
+        {"KORVA_FIN.TITULO_PAGAR", "SEQUENCIAL_TITULO_PAGAR", "MODALIDADE_PAGAMENTO", "JUSTIFICATIVA", 3},
+        {"KORVA_FIN.TITULO_PAGAR_MODALIDADE", "ID_TITULO_PAGAR_MODALIDADE", "MODALIDADE_PAGAMENTO", "DESCRICAO_MODALIDADE", 3},
+        {"KORVA_NFE.NOTA_FISCAL", "ID_NOTA_FISCAL", "NUMERO_PROTOCOLO", "JUSTIFICATIVA_CANCELAMENTO", 60},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.coluna);
+        const QString tabela = QLatin1String(k.tabela), chave = QLatin1String(k.chave), coluna = QLatin1String(k.coluna),
+                      outra = QLatin1String(k.outra);
+        const QString inteiro = QString(k.largura - 1, QLatin1Char('V')) + QLatin1Char('Z');
+        // The key, and a title's for a title's modality.
+        c.execute(tabela.endsWith(QLatin1String("_MODALIDADE"))
+                      ? QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_TITULO_PAGAR) VALUES (901, 901)").arg(tabela, chave)
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (901)").arg(tabela, chave));
+        dataset::UpdateSQL upd;
+        upd.ModifySQL().Add(QStringLiteral("UPDATE %1 SET %2 = :%2, %3 = :%3 WHERE %4 = :OLD_%4").arg(tabela, coluna, outra, chave));
+        dataset::Query q;
+        q.setObjectName(QStringLiteral("Q_Largura"));
+        q.SQL().Add(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = 901").arg(chave, coluna, outra, tabela));
+        q.SetUpdateObject(&upd);
+        q.Open();
+        EXPECT_EQ(q.FieldByName(coluna).MaxLength(), k.largura);
+        q.Edit();
+        q.FieldByName(coluna).SetValue(inteiro);
+        EXPECT_NO_THROW(q.Post());
+        q.Edit();
+        q.FieldByName(outra).SetValue(QStringLiteral("editada"));
+        EXPECT_NO_THROW(q.Post());
+        const db::ResultSet r = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 901").arg(coluna, outra, tabela, chave));
+        EXPECT_EQ(r.value(0, 0).toString(), inteiro);
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("editada"));
+        // One more character is still refused.
+        q.Edit();
+        q.FieldByName(coluna).SetValue(QString(inteiro + QLatin1Char('X')));
+        EXPECT_THROW(q.Post(), dataset::DatasetError);
+        q.Cancel();
+    }
+}
+
+// A SQLite database made while the widenings were left out gets them the next time its schema is brought up to
+// date, its rows kept.
+TEST(StandinSchemaTest, AnOlderSqliteDatabaseGetsTheWidthsOfItsScripts)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    if (c.backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "the declared types of SQLite";
+    // The definition as such a database holds it.
+    const QString definicao = c.scalar(QStringLiteral("SELECT sql FROM KORVA_MAT.sqlite_schema WHERE name = 'NOTA_ENTRADA'")).toString();
+    QString antiga = definicao;
+    antiga.replace(QRegularExpression(QStringLiteral("(ESPECIE_VOLUMES\\s+)VARCHAR\\(60\\)")), QStringLiteral("\\1VARCHAR(30)"));
+    ASSERT_NE(antiga, definicao);
+    const int versao = c.scalar(QStringLiteral("PRAGMA KORVA_MAT.schema_version")).toInt();
+    c.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.sqlite_schema SET sql = :S WHERE name = 'NOTA_ENTRADA'"), db::Params{{QStringLiteral("S"), antiga}});
+    c.execute(QStringLiteral("PRAGMA KORVA_MAT.schema_version = %1").arg(versao + 1));
+    c.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ESPECIE_VOLUMES) VALUES (902, 'CAIXAS')"));
+    ASSERT_EQ(largurasSqlite(c).at(QStringLiteral("KORVA_MAT.NOTA_ENTRADA.ESPECIE_VOLUMES")), QStringLiteral("texto 30"));
+    standins::installSchema(c);
+    EXPECT_EQ(largurasSqlite(c).at(QStringLiteral("KORVA_MAT.NOTA_ENTRADA.ESPECIE_VOLUMES")), QStringLiteral("texto 60"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ESPECIE_VOLUMES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 902")).toString(),
+              QStringLiteral("CAIXAS"));
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA KORVA_MAT.integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST(StandinSchemaTest, TheOneRowTableIsPlannedAsOneRow)

@@ -32,4 +32,27 @@ inline QString linhaRespostaTardia(const char *documento, int id, const Resposta
         .arg(QString::fromUtf8(r.para), QString::fromUtf8(r.letra));
 }
 
+// A late "authorised" (100) for a document authorised already: without a protocol, and with another protocol
+// than the one it keeps (an answer for another send of the same key).
+struct AutorizacaoTardia
+{
+    const char *protocolo; // empty: the answer carries none
+    const char *comoDita;  // how the console's line names it
+};
+
+inline constexpr AutorizacaoTardia kAutorizacoesTardias[] = {
+    {"", "sem protocolo"},
+    {"135269999999999", "protocolo 135269999999999"},
+};
+
+// The console's line for a late authorisation of the document `documento` `id` that keeps `protocolo`.
+inline QString linhaAutorizacaoTardia(const char *documento, int id, const QString &protocolo, const AutorizacaoTardia &r)
+{
+    return QString::fromUtf8("%1 %2 já está Autorizada (A) com o protocolo %3: a autorização recebida depois (%4) não foi gravada; "
+                             "ficam o protocolo, a data e o XML guardados.")
+        .arg(QString::fromUtf8(documento))
+        .arg(id)
+        .arg(protocolo, QString::fromUtf8(r.comoDita));
+}
+
 } // namespace korva::test

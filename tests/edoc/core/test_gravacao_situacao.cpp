@@ -62,7 +62,7 @@ TEST_F(GravacaoSituacao, AnAnswerChangesTheRowOnlyWhereTheTableAllows)
         {"processing to authorised", QStringLiteral("P"), S::Autorizada, true},
         {"processing back to typing (a rejection)", QStringLiteral("P"), S::Digitacao, true},
         {"excessive use to typing", QStringLiteral("X"), S::Digitacao, true},
-        {"authorised again (the same answer twice)", QStringLiteral("A"), S::Autorizada, true},
+        {"authorised again with another protocol (a late 100)", QStringLiteral("A"), S::Autorizada, false},
         {"authorised to cancelled", QStringLiteral("A"), S::Cancelada, true},
         {"authorised to processing (a late 105 or 204)", QStringLiteral("A"), S::Processamento, false},
         {"authorised to typing (a late 539)", QStringLiteral("A"), S::Digitacao, false},
@@ -91,6 +91,16 @@ TEST_F(GravacaoSituacao, AnAnswerChangesTheRowOnlyWhereTheTableAllows)
                 EXPECT_FALSE(r.aviso.isEmpty());
             }
         }
+    }
+    // The same authorisation read again (its protocol) is the one kept: nothing refused, nothing rewritten.
+    for (const edoc::TabelaDocumento *t : {&edoc::DocumentoNFe, &edoc::DocumentoCTe, &edoc::DocumentoMDFe}) {
+        SCOPED_TRACE(t->nome);
+        documento(*t, 92, QStringLiteral("A"));
+        const edoc::ResultadoSituacao r =
+            edoc::GravaSituacao(c(), *t, 92, S::Autorizada, QStringLiteral("NUMERO_PROTOCOLO = :N"), db::Params{}.set(QStringLiteral("N"), QStringLiteral("P-92")));
+        EXPECT_TRUE(r.gravada);
+        EXPECT_TRUE(r.aviso.isEmpty());
+        EXPECT_EQ(coluna(*t, 92, QStringLiteral("NUMERO_PROTOCOLO")), QStringLiteral("P-92"));
     }
     // The message names the document, where it stays and the change refused.
     documento(edoc::DocumentoMDFe, 90, QStringLiteral("A"));

@@ -189,6 +189,20 @@ TEST_F(QueryTest, ATextLongerThanItsColumnIsRefusedNamingTheField)
     EXPECT_THROW(q.Post(), DatasetError);
     q.Cancel();
     EXPECT_EQ(conn().query(QStringLiteral("SELECT NOME FROM DS_CURTO WHERE ID = 1")).value(0, 0).toString(), QStringLiteral("ABCDEF"));
+    // Only what the save changes is measured: a row that holds a text longer than its column declares (SQLite
+    // keeps what it is given) is saved when another of its fields changes, its text kept.
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute(QStringLiteral("INSERT INTO DS_CURTO (ID, SIGLA, NOME) VALUES (50, 'SP', 'ABCDEFGHIJ')"));
+        q.Close();
+        q.Open();
+        ASSERT_TRUE(q.Locate(QStringLiteral("ID"), QVariant(50)));
+        q.Edit();
+        q.FieldByName(QStringLiteral("SIGLA")).SetValue(QStringLiteral("RJ"));
+        EXPECT_NO_THROW(q.Post());
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT SIGLA, NOME FROM DS_CURTO WHERE ID = 50"));
+        EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("RJ"));
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("ABCDEFGHIJ"));
+    }
 }
 
 TEST_F(QueryTest, AnIntegerBeyondSixtyFourBitsIsRefusedInsteadOfWrapped)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace korva;
 using namespace korva::db;
@@ -504,6 +508,35 @@ TEST(ConnectionSettingsTest, WrongSettingsGiveAClearError)
             EXPECT_FALSE(e.message().contains(QStringLiteral("segredo123")));
         }
     }
+}
+
+// A SQLite database the layer creates holds the plant's passwords: the main file and each schema's file beside
+// it are their user's alone (0600), whatever the process's file mask; the journal written by a transaction
+// takes its file's permissions. A file that exists keeps its own.
+TEST(ConnectionFilesTest, ANewSqliteDatabaseIsReadableByItsUserAlone)
+{
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("novo.db"));
+    const mode_t antes = ::umask(022);
+    {
+        auto c = Connection::open(ConnectionSettings{alvo, {}, {}});
+        c->execute(QStringLiteral("CREATE TABLE KORVA_MAT.ARQUIVO_TESTE (ID INTEGER)"));
+        c->execute(QStringLiteral("INSERT INTO KORVA_MAT.ARQUIVO_TESTE (ID) VALUES (1)"));
+    }
+    QFile existente(dir.filePath(QStringLiteral("existente.db")));
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.close();
+    existente.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    Connection::open(ConnectionSettings{existente.fileName(), {}, {}});
+    ::umask(antes);
+    const QStringList arquivos = QDir(dir.path()).entryList({QStringLiteral("novo.db*")}, QDir::Files);
+    EXPECT_EQ(arquivos.size(), 11) << arquivos.join(QLatin1Char(' ')).toStdString(); // the main file and ten schemas
+    for (const QString &a : arquivos) {
+        SCOPED_TRACE(a.toStdString());
+        EXPECT_EQ(QFileInfo(dir.filePath(a)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    EXPECT_TRUE(QFileInfo(existente.fileName()).permissions().testFlag(QFileDevice::ReadGroup));
 }
 
 } // namespace

@@ -385,7 +385,7 @@ void ImportaDocumentoDestinado(db::Connection &conexao, const ContextoDocumentos
         janela->ExecutaWS(d.especie);
     } catch (...) {
         const std::exception_ptr erro = std::current_exception();
-        const QString texto = core::isSilentAbort(erro) ? QStringLiteral("Operation aborted") : core::exceptionMessage(erro);
+        const QString texto = core::isSilentAbort(erro) ? QStringLiteral("a importação foi interrompida e nada do documento foi gravado") : core::exceptionMessage(erro);
         ctx.log(QStringLiteral("Erro ao importar XML: ") + texto + QStringLiteral(" - Chave de Acesso: ") + chave, CorResultado::Vermelho);
         core::Abort();
     }

@@ -194,7 +194,7 @@ void importaMultiCte(db::Connection &conexao, const ContextoDocumentos &ctx, con
         return;
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        log(QStringLiteral("Erro ao importar XML: ") + (core::isSilentAbort(e) ? QStringLiteral("Operation aborted") : core::exceptionMessage(e)) +
+        log(QStringLiteral("Erro ao importar XML: ") + (core::isSilentAbort(e) ? QStringLiteral("a importação foi interrompida e nada do documento foi gravado") : core::exceptionMessage(e)) +
             QStringLiteral(" - Chave de Acesso: ") + chave);
         return;
     }

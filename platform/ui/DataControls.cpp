@@ -12,8 +12,11 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::ui {
 
@@ -343,6 +346,16 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
+        // Typing past the limit: what was just typed beyond it (before the cursor) is taken back.
+        const int tamanho = int(toPlainText().size());
+        const int permitido = std::max(m_maxLength, m_length);
+        if (m_maxLength > 0 && tamanho > permitido) {
+            QTextCursor cursor = textCursor();
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, tamanho - permitido);
+            cursor.removeSelectedText();
+            return;
+        }
+        m_length = tamanho;
         if (!m_modified &&
             !startTyping(
                 m_link, m_loading, [this] { return toPlainText(); }, [this](const QString &t) { setPlainText(t); })) {
@@ -381,6 +394,7 @@ void DBMemo::load()
     m_loading = true;
     dataset::Field *f = m_link.Field();
     setPlainText(f && m_link.Active() ? f->AsString() : QString());
+    m_length = int(toPlainText().size());
     m_modified = false;
     m_loading = false;
     refreshState();

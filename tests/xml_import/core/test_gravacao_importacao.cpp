@@ -438,11 +438,21 @@ std::vector<RecusaGravacao> recusas()
                          "Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
           QStringLiteral("Operação não realizada!")},
          QStringLiteral("<silencioso>")},
-        {"plant material missing", campoVazio("ProdutoPara"), {QStringLiteral("Existe campo Para do produto que deve ser informado.")}, kAbortada},
-        {"plant CFOP missing", campoVazio("CfopPara"), {QStringLiteral("Existe campo Para do CFOP que deve ser informado.")}, kAbortada},
-        {"plant ICMS missing", campoVazio("IcmsPara"), {QStringLiteral("Existe campo Para do ICMS que deve ser informado.")}, kAbortada},
-        {"plant IPI missing", campoVazio("IpiPara"), {QStringLiteral("Existe campo Para do IPI que deve ser informado.")}, kAbortada},
-        {"plant PIS/COFINS missing", campoVazio("CofinsPara"), {QStringLiteral("Existe campo Para do Pis/Cofins que deve ser informado.")}, kAbortada},
+        {"plant material missing", campoVazio("ProdutoPara"), {QStringLiteral("Existe campo Para do produto que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant CFOP missing", campoVazio("CfopPara"), {QStringLiteral("Existe campo Para do CFOP que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant ICMS missing", campoVazio("IcmsPara"), {QStringLiteral("Existe campo Para do ICMS que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant IPI missing", campoVazio("IpiPara"), {QStringLiteral("Existe campo Para do IPI que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant PIS/COFINS missing", campoVazio("CofinsPara"), {QStringLiteral("Existe campo Para do Pis/Cofins que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        // The row named is the one to fill, the grid's first (from 1) with the supplier's product code.
+        {"plant CFOP missing on the second row", [t](GravacaoTest &g) { t(g).linhaGrade(1, "CfopPara", QString()); },
+         {QStringLiteral("Existe campo Para do CFOP que deve ser informado.\r\nLinha 2 da grade, produto CX-10.")}, kAbortada},
+        // The two rows of the product fold into one item, which takes the last row's warehouse: both without one.
+        {"rows without warehouse",
+         [t](GravacaoTest &g) {
+             t(g).linhaGrade(0, "CodigoAlmoxarifado", 0);
+             t(g).linhaGrade(1, "CodigoAlmoxarifado", 0);
+         },
+         {QStringLiteral("Existe campo Almoxarifado que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
         {"remittance invoice missing", [t](GravacaoTest &g) { t(g).modelo().vRealizaApontamentoRetornoNotaRemessa = 1; },
          {QStringLiteral("Existe campo Nota Remessa que deve ser informado.")}, kAbortada},
         {"direct application without its distribution", [t](GravacaoTest &g) { t(g).linhaGrade(0, "AplicacaoDireta", 1); }, {},

@@ -16,6 +16,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,19 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
                                         {"CHAVE_ACESSO_NFE", "Chave de Acesso", true},
                                         {"CRIACAO", "Criação", true},
                                         {"IMPORTADA_D", "Importada", true}});
+    // The short codes take the room of their texts, the names what is left of a clerk's screen.
+    {
+        const QFontMetrics letras(view_NotasEntrada->font());
+        const auto largura = [&](const char *amostra) { return letras.horizontalAdvance(QString::fromUtf8(amostra)) + 16; };
+        const std::pair<const char *, const char *> larguras[] = {
+            {"CODIGO_MODELO_DOCUMENTO", "000"}, {"ESPECIE", "NFSe"},  {"SERIE", "000"}, {"DESC_SITUACAO", "ADVERTÊNCIAS"},
+            {"DESC_FORMA_EMISSAO", "CONTINGÊNCIA SVC-AN"}, {"CATEGORIA", "Conhecimento de Transporte"},
+            {"NOME_CLIENTE_FORNECEDOR", "Transportes Rota do Cerrado Ltda"}, {"CRIACAO", "COMPRAS 00/00/0000 00:00"}};
+        for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c)
+            for (const auto &[campo, amostra] : larguras)
+                if (view_NotasEntrada->Columns(c).FieldName == QLatin1String(campo))
+                    view_NotasEntrada->Columns(c).Width = largura(amostra);
+    }
     // "MDe" takes typing, which stays in the cache with the ticks.
     ui::GridColumn mde;
     mde.FieldName = QStringLiteral("ULTIMO_EVENTO");

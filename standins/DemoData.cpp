@@ -657,7 +657,7 @@ void installPlantDay(db::Connection &c)
                {QStringLiteral("ID_NOTA_ENTRADA_DIVERGENCIA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_A"),
                 QStringLiteral("VALOR_B"), QStringLiteral("TIPO"), QStringLiteral("SITUACAO")},
                {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA")), divergente,
-                QString::fromUtf8("Valor dos títulos a pagar diferente do valor total da nota."), QStringLiteral("3000.00"), QStringLiteral("3260.00"),
+                QString::fromUtf8("Valor dos títulos a pagar diferente do valor total da nota."), QStringLiteral("3.000,00"), QStringLiteral("3.260,00"),
                 QStringLiteral("A"), QStringLiteral("P")});
         insert(c, QStringLiteral("KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW"),
                {QStringLiteral("ID_APROVACAO_DIVERG_WORKFLOW"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DATA"), QStringLiteral("USUARIO"),

@@ -1041,7 +1041,8 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
                             editor->ComDataPacketLeitorPacket(codigoLido + QStringLiteral("\r\n"));
                             EXPECT_EQ(editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->text(), codigoLido);
                             EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
-                            m.FieldByName(QStringLiteral("VALOR")).SetValue(2218.00);
+                            // The row's amount is the title's, proposed when the row was made.
+                            EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 2218.00);
                             editor->B_GravaClick();
                             if (editor->isVisible())
                                 editor->close();

@@ -529,11 +529,12 @@ void installPlantDay(db::Connection &c)
     const Campo campos[] = {{"Banco", "CODIGO_BANCO", 1, 3},          {"Moeda", "MOEDA", 4, 1},
                             {"Dígito verificador", "DIGITO_CODIGO_BARRA", 5, 1}, {"Fator de vencimento", "FATOR_VENCIMENTO", 6, 4},
                             {"Valor do documento", "VALOR_DOCUMENTO", 10, 10},   {"Campo livre", "CAMPO_LIVRE", 20, 25}};
-    // The same fields in the 47 digits of the digitable line (the free field goes there in three pieces, each
-    // followed by its own check digit, so the line map leaves it to the bar code the line stands for).
+    // The same fields in the 47 digits of the digitable line; the free field goes there in three pieces, each
+    // followed by its own check digit (positions 5-9, 11-20 and 22-31), which the map gathers in their order.
     const Campo camposLinha[] = {{"Banco", "CODIGO_BANCO", 1, 3},           {"Moeda", "MOEDA", 4, 1},
                                  {"Dígito verificador", "DIGITO_CODIGO_BARRA", 33, 1}, {"Fator de vencimento", "FATOR_VENCIMENTO", 34, 4},
-                                 {"Valor do documento", "VALOR_DOCUMENTO", 38, 10}};
+                                 {"Valor do documento", "VALOR_DOCUMENTO", 38, 10},   {"Campo livre", "CAMPO_LIVRE", 5, 5},
+                                 {"Campo livre", "CAMPO_LIVRE", 11, 10},              {"Campo livre", "CAMPO_LIVRE", 22, 10}};
     for (const auto &[banco, nome] : {std::pair{1, "Boleto Banco do Brasil"}, {33, "Boleto Santander"}, {237, "Boleto Bradesco"},
                                       {341, "Boleto Itaú"}, {756, "Boleto Sicoob"}}) {
         const qint64 tipo = c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TIPO_CODBAR"));
@@ -656,7 +657,7 @@ void installPlantDay(db::Connection &c)
                {QStringLiteral("ID_NOTA_ENTRADA_DIVERGENCIA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_A"),
                 QStringLiteral("VALOR_B"), QStringLiteral("TIPO"), QStringLiteral("SITUACAO")},
                {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA")), divergente,
-                QString::fromUtf8("Valor dos títulos a pagar diferente do valor total da nota."), QStringLiteral("3000.00"), QStringLiteral("3260.00"),
+                QString::fromUtf8("Valor dos títulos a pagar diferente do valor total da nota."), QStringLiteral("3.000,00"), QStringLiteral("3.260,00"),
                 QStringLiteral("A"), QStringLiteral("P")});
         insert(c, QStringLiteral("KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW"),
                {QStringLiteral("ID_APROVACAO_DIVERG_WORKFLOW"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("DATA"), QStringLiteral("USUARIO"),

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 
 #include <map>
 
@@ -912,7 +913,7 @@ namespace {
 // - mandatory ('O'): the invoice has no item;
 // - warning ('A'): the invoice has payable titles (through its due dates, or its own titles when it has
 //   none) and their sum differs from the invoice's total by a cent or more (VALOR_A the titles' sum,
-//   VALOR_B the invoice's total, both as "0.00").
+//   VALOR_B the invoice's total, both as the Brazilian session writes money, "3.000,00").
 // The ERP's package checks much more (orders, receptions, taxes); the stand-in keeps to what the module's
 // tests and demo data need to reach each of the three outcomes.
 void validarNota(Connection &c, Params &p)
@@ -944,12 +945,14 @@ void validarNota(Connection &c, Params &p)
                        "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N))"),
         k);
     if (valorItem(titulos.value(0, 0)) > 0) {
+        // The ERP's session is Brazilian: the package writes money as "3.000,00".
+        const QLocale real(QLocale::Portuguese, QLocale::Brazil);
         const double soma = centavos(valorItem(titulos.value(0, 1)));
         const double total = centavos(valorItem(
             c.scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k)));
         if (std::abs(soma - total) >= 0.005)
-            grava("A", QStringLiteral("Valor dos títulos a pagar diferente do valor total da nota."), QString::number(soma, 'f', 2),
-                  QString::number(total, 'f', 2));
+            grava("A", QStringLiteral("Valor dos títulos a pagar diferente do valor total da nota."), real.toString(soma, 'f', 2),
+                  real.toString(total, 'f', 2));
     }
 }
 

@@ -223,11 +223,11 @@ QString SQLHistoricoManifesto()
         "SELECT H.ID_HISTORICO_MANIFESTO, H.CHAVE_ACESSO, H.DATA_EVENTO, H.EVENTO,\n"
         "       CASE WHEN H.EVENTO IN ('1', 'CO') THEN 'Confirmação da Operação' WHEN H.EVENTO IN ('2', 'CC') THEN 'Ciência da Operação'\n"
         "            WHEN H.EVENTO IN ('3', 'DO') THEN 'Desconhecimento' WHEN H.EVENTO IN ('4', 'OR') THEN 'Operação não Realizada'\n"
-        "            WHEN H.EVENTO = 'X' THEN 'Desacordo' WHEN H.EVENTO = 'CX' THEN 'Cancelamento Desacordo' END AS DESCRICAO_EVENTO,\n"
+        "            WHEN H.EVENTO = 'X' THEN 'Desacordo' END AS DESCRICAO_EVENTO,\n"
         "       H.JUSTIFICATIVA, H.USUARIO, H.WEBSERVICE_RETORNO\n"
         "  FROM KORVA_NFE.HISTORICO_MANIFESTO H\n"
         " WHERE H.CHAVE_ACESSO = :CHAVE\n"
-        " ORDER BY H.ID_HISTORICO_MANIFESTO DESC");
+        " ORDER BY H.DATA_EVENTO DESC, H.ID_HISTORICO_MANIFESTO DESC");
 }
 
 namespace {

@@ -10,11 +10,14 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
-
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::entry_invoice {
 
@@ -51,14 +54,29 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(QWidget *parent) : QDialog(parent)
                    {"DATA_EVENTO", "Data Evento", true, true},  {"USUARIO", "Usuário", true, true},
                    {"JUSTIFICATIVA", "Justificativa", true, false}, {"ID_HISTORICO_MANIFESTO", "ID_HISTORICO_MANIFESTO", false, true},
                    {"EVENTO", "EVENTO", false, true}};
+    // The key, the event's name and its time are read whole at the window's width: their columns take their widest
+    // text; the justification takes what is left.
+    const QFontMetrics letras(view_Historico->font());
+    const auto largura = [&](std::initializer_list<const char *> textos) {
+        int w = 0;
+        for (const char *t : textos)
+            w = std::max(w, letras.horizontalAdvance(QString::fromUtf8(t)));
+        return w + 2 * letras.averageCharWidth() + 8;
+    };
+    const int larguras[] = {largura({"00000000000000000000000000000000000000000000"}),
+                            largura({"Confirmação da Operação", "Ciência da Operação", "Desconhecimento", "Operação não Realizada", "Desacordo"}),
+                            largura({"00/00/0000 00:00:00"}), largura({"COMPRAS", "Usuário"}), 0, 0, 0};
+    int i = 0;
     for (const auto &c : colunas) {
         ui::GridColumn g;
         g.FieldName = QString::fromLatin1(c.campo);
         g.Title = QString::fromUtf8(c.titulo);
         g.Visible = c.visivel;
         g.ReadOnly = c.somenteLeitura;
+        g.Width = larguras[i++];
         view_Historico->AddColumn(g);
     }
+    view_Historico->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(view_Historico, 1);
     lbRetorno = forms::control<QLabel>(this, "lbRetorno", ui::ControlKind::TLabel);
     lbRetorno->setText(QStringLiteral("   Retorno Web Service"));
@@ -66,6 +84,7 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(QWidget *parent) : QDialog(parent)
     memoRetorno = forms::control<ui::DBMemo>(this, "memoRetorno", ui::ControlKind::TDBMemo);
     memoRetorno->SetDataSource(DS_Historico);
     memoRetorno->SetDataField(QStringLiteral("WEBSERVICE_RETORNO"));
+    memoRetorno->SetMaxLength(512);
     memoRetorno->setMaximumHeight(120);
     layout->addWidget(memoRetorno);
     connect(B_Sair, &QPushButton::clicked, this, [this] { reject(); });

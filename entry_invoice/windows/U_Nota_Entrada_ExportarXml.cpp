@@ -16,6 +16,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +59,16 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
         "SELECT 0 AS MARCA_EXPORTAR, N.SEQUENCIAL_NOTA_ENTRADA, N.CODIGO_EMPRESA, N.NOTA_ENTRADA, N.SERIE, N.ESPECIE, N.SITUACAO, N.ORIGEM,\n"
         "       N.DATA_EMISSAO, N.DATA_ENTRADA, N.VALOR_TOTAL, N.CHAVE_ACESSO_NFE, N.IMPORTADA,\n"
         "       CASE WHEN N.IMPORTADA = '1' THEN 'Sim' ELSE 'Não' END AS IMPORTADA_D,\n"
-        "       C.DESCRICAO AS CATEGORIA, F.CODIGO_FORNECEDOR AS CODIGO_CLIENTE_FORNECEDOR, F.RAZAO_SOCIAL AS NOME_CLIENTE_FORNECEDOR,\n")
+        "       COALESCE(MD.CODIGO, MDC.CODIGO) AS CODIGO_MODELO_DOCUMENTO,\n"
+        "       SUBSTR(CASE WHEN NF.ID_NOTA_FISCAL IS NOT NULL AND NF.EMITENTE = 0 THEN KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF')\n"
+        "                   ELSE KORVA_NFE.DESCRICAO_SITUACAO(N.SITUACAO, 'NE') END, 1, 255) AS DESC_SITUACAO,\n"
+        "       CASE WHEN NF.ID_NOTA_FISCAL IS NOT NULL AND NF.EMITENTE = 0\n"
+        "            THEN KORVA_NFE.DESCRICAO_FORMA_EMISSAO(COALESCE(NF.FORMA_EMISSAO, 1)) ELSE '' END AS DESC_FORMA_EMISSAO,\n"
+        "       CASE WHEN NF.ID_NOTA_FISCAL IS NOT NULL THEN NF.USUARIO_CRIACAO || ' ' || KORVA.FORMATA_DATA_HORA(NF.DATA_CRIACAO) END AS CRIACAO,\n"
+        "       C.DESCRICAO AS CATEGORIA,\n"
+        "       CASE WHEN F.CGC IS NULL THEN CL.CODIGO_CLIENTE ELSE F.CODIGO_FORNECEDOR END AS CODIGO_CLIENTE_FORNECEDOR,\n"
+        "       CASE WHEN F.CGC IS NULL THEN CL.RAZAO_SOCIAL ELSE F.RAZAO_SOCIAL END AS NOME_CLIENTE_FORNECEDOR,\n"
+        "       TP.VALOR_TITULO,\n")
         + QString::fromUtf8(UltimoEvento)
         + QStringLiteral(
             "       X.ARQUIVO_XML AS DOWNLOAD, X.CHAVE_ACESSO AS CHAVE\n"
@@ -67,6 +77,11 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
             "  JOIN KORVA_FIS.MDE_XMLNFE X ON X.CHAVE_ACESSO = N.CHAVE_ACESSO_NFE\n"
             "   AND X.ID_MDE_XMLNFE = (SELECT MAX(X2.ID_MDE_XMLNFE) FROM KORVA_FIS.MDE_XMLNFE X2 WHERE X2.CHAVE_ACESSO = N.CHAVE_ACESSO_NFE)\n"
             "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+            "  LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = N.CODIGO_CLIENTE\n"
+            "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD\n"
+            "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MDC ON MDC.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD\n"
+            "  LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL\n"
+            "  LEFT JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = N.SEQUENCIAL_TITULO_PAGAR\n"
             " WHERE (N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :TODAS = 1)\n"
             "   AND N.CODIGO_EMPRESA IN (SELECT PE.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS PE)\n"
             "   AND N.ORIGEM IN ('M', 'D', 'R', 'A')\n"
@@ -93,7 +108,9 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
     lbCaminho = forms::control<QLabel>(this, "lbCaminho", ui::ControlKind::TLabel);
     DataInicialEd = forms::control<QLineEdit>(this, "DataInicialEd", ui::ControlKind::TcxDateEdit);
     DataFinalEd = forms::control<QLineEdit>(this, "DataFinalEd", ui::ControlKind::TcxDateEdit);
-    filtro->addWidget(new QLabel(QStringLiteral("E&mpresa"), this));
+    auto *rotuloEmpresa = new QLabel(QStringLiteral("E&mpresa"), this);
+    rotuloEmpresa->setBuddy(Combo_Empresa); // Alt+M goes to the company; the "&" marks the key, it is not shown
+    filtro->addWidget(rotuloEmpresa);
     filtro->addWidget(Combo_Empresa, 1);
     filtro->addWidget(new QLabel(QStringLiteral("Período Entrada"), this));
     filtro->addWidget(DataInicialEd);
@@ -104,15 +121,19 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
     view_NotasEntrada = forms::control<ui::DBGrid>(this, "view_NotasEntrada", ui::ControlKind::None);
     view_NotasEntrada->SetDataSource(DS_Nota_Entrada);
     view_NotasEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The tick: a click (or the space bar) ticks the row at once; the ticks stay in the query's cache.
     ui::GridColumn check;
     check.FieldName = QStringLiteral("MARCA_EXPORTAR");
     check.Title = QStringLiteral("Exportar");
+    check.CheckBox = true;
     view_NotasEntrada->AddColumn(check);
     adicionaColunas(view_NotasEntrada, {{"CODIGO_EMPRESA", "Emp.", true},
+                                        {"CODIGO_MODELO_DOCUMENTO", "Mod.", true},
                                         {"ESPECIE", "Esp.", true},
                                         {"SERIE", "Série", true},
                                         {"NOTA_ENTRADA", "Documento", true},
-                                        {"SITUACAO", "Situação", true},
+                                        {"DESC_SITUACAO", "Situação", true},
+                                        {"DESC_FORMA_EMISSAO", "Modo", true},
                                         {"CATEGORIA", "Categoria", true},
                                         {"CODIGO_CLIENTE_FORNECEDOR", "Remetente", true},
                                         {"NOME_CLIENTE_FORNECEDOR", "Razão Social", true},
@@ -120,8 +141,26 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
                                         {"DATA_ENTRADA", "Entrada", true},
                                         {"VALOR_TOTAL", "Valor Total", true},
                                         {"CHAVE_ACESSO_NFE", "Chave de Acesso", true},
-                                        {"IMPORTADA_D", "Importada", true},
-                                        {"ULTIMO_EVENTO", "MDe", true}});
+                                        {"CRIACAO", "Criação", true},
+                                        {"IMPORTADA_D", "Importada", true}});
+    // The short codes take the room of their texts, the names what is left of a clerk's screen.
+    {
+        const QFontMetrics letras(view_NotasEntrada->font());
+        const auto largura = [&](const char *amostra) { return letras.horizontalAdvance(QString::fromUtf8(amostra)) + 16; };
+        const std::pair<const char *, const char *> larguras[] = {
+            {"CODIGO_MODELO_DOCUMENTO", "000"}, {"ESPECIE", "NFSe"},  {"SERIE", "000"}, {"DESC_SITUACAO", "ADVERTÊNCIAS"},
+            {"DESC_FORMA_EMISSAO", "CONTINGÊNCIA SVC-AN"}, {"CATEGORIA", "Conhecimento de Transporte"},
+            {"NOME_CLIENTE_FORNECEDOR", "Transportes Rota do Cerrado Ltda"}, {"CRIACAO", "COMPRAS 00/00/0000 00:00"}};
+        for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c)
+            for (const auto &[campo, amostra] : larguras)
+                if (view_NotasEntrada->Columns(c).FieldName == QLatin1String(campo))
+                    view_NotasEntrada->Columns(c).Width = largura(amostra);
+    }
+    // "MDe" takes typing, which stays in the cache with the ticks.
+    ui::GridColumn mde;
+    mde.FieldName = QStringLiteral("ULTIMO_EVENTO");
+    mde.Title = QStringLiteral("MDe");
+    view_NotasEntrada->AddColumn(mde);
     // By the invoice's situation the text takes its legend's colour; the current row is white on navy.
     view_NotasEntrada->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &style) {
         style.foreground = QColor(Qt::black);

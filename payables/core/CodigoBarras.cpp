@@ -222,12 +222,26 @@ QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva:
             const QVariant v = f->Value();
             if (!v.isNull() && !v.toString().isEmpty())
                 texto = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD || f->DataType() == korva::dataset::ftCurrency
-                            ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat())
+                            ? korva::formats::FormatFloat(QStringLiteral("#,##0.00"), f->AsFloat())
                             : f->AsString();
         }
         grade.append({c.descricao, texto, c.nomeCampo});
     }
     return grade;
+}
+
+void EscreveValorCampoBoleto(korva::dataset::Field &campo, const QString &texto)
+{
+    const bool numero = campo.DataType() == korva::dataset::ftFloat || campo.DataType() == korva::dataset::ftBCD
+                        || campo.DataType() == korva::dataset::ftCurrency;
+    if (!numero || texto.trimmed().isEmpty()) {
+        campo.SetValue(texto);
+        return;
+    }
+    // The grid shows money as "1.050,60": its thousands separators are no part of the number.
+    QString t = texto.trimmed();
+    t.remove(korva::formats::ModuleFormatSettings().ThousandSeparator);
+    campo.SetValue(t);
 }
 
 } // namespace korva::payables

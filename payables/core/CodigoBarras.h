@@ -8,6 +8,7 @@
 
 namespace korva::dataset {
 class DataSet;
+class Field;
 }
 namespace korva::db {
 class Connection;
@@ -99,7 +100,7 @@ QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &ma
 void GuardaCodigoBoleto(const QString &texto, bool linhaDigitavel, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
 
 // One row of the boleto field grid: the field's description, the record's value as text (floating-point
-// values as "0.##", an empty value as one blank) and its column.
+// values as money in pt-BR, "1.050,60"; an empty value as one blank) and its column.
 struct LinhaGradeBoleto
 {
     QString descricao;
@@ -107,5 +108,8 @@ struct LinhaGradeBoleto
     QString nomeCampo;
 };
 QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha);
+// A grid value written back into its column: a money column reads the grid's text with or without its
+// thousands separators ("1.050,60" or "1050,6"); any other column takes the text.
+void EscreveValorCampoBoleto(korva::dataset::Field &campo, const QString &texto);
 
 } // namespace korva::payables

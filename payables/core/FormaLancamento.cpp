@@ -1108,6 +1108,11 @@ QString VerificaPixBanrisul(int banco, const QString &compensacao, const QString
     return {};
 }
 
+QString MensagemDigitoGeralLinhaDigitavel()
+{
+    return s("Atenção! Linha Digitável Incorreta!\rDígito verificador geral da Linha Digitável (posição 33) não confere!");
+}
+
 QString VerificaCodigoBoleto(const QString &codigo, bool linhaDigitavel)
 {
     if (linhaDigitavel) {
@@ -1115,6 +1120,10 @@ QString VerificaCodigoBoleto(const QString &codigo, bool linhaDigitavel)
             return s("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
         if (!korva::globals::ValidaDVLinhaDigitavel(codigo))
             return s("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!");
+        // The general check digit (position 33) is the bar code's: a line whose three field digits agree but whose
+        // general digit does not would be stored as a bar code the bank refuses at payment.
+        if (!korva::globals::ValidaDVCodigoBarras(LinhaDigitavelParaCodBarra(codigo)))
+            return MensagemDigitoGeralLinhaDigitavel();
         return {};
     }
     if (codigo.size() > 44)

@@ -123,8 +123,10 @@ QString TituloPixBanrisul();
 
 // The check of a typed boleto code (layout 0 bar code, 1 digitable line): empty when it passes, else the
 // message. Too long a code, and a code whose check digits do not match (one too short to hold them
-// included), fail.
+// included), fail; a digitable line is checked by its three field digits and then by its general digit
+// (MensagemDigitoGeralLinhaDigitavel).
 QString VerificaCodigoBoleto(const QString &codigo, bool linhaDigitavel);
+QString MensagemDigitoGeralLinhaDigitavel();
 
 // The forms of entry whose boleto code is checked on leaving the code edit of a page.
 bool TestaCodigoBoleto(int banco, bool cnab240, const QString &modalidade);

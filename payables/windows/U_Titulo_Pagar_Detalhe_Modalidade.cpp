@@ -9,6 +9,7 @@
 #include "forms/kit/U_Controles.h"
 #include "globals/U_Controles.h"
 #include "globals/U_KORVA.h"
+#include "payables/core/CodigoBarras.h"
 #include "payables/core/TipoCodBar.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -684,6 +685,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
         lista->setCurrentIndex(lista->findData(modalidade()));
     }
     ConfiguraFormaLancamento();
+    PreselecionaTipoCodBar(true);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraFormaLancamento()
@@ -773,6 +775,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int b, int indice
     else
         linha().FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(lista->itemData(indice));
     ConfiguraFormaLancamento();
+    PreselecionaTipoCodBar(true);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheFormaLancamento(int b, const QString &codigo)
@@ -848,7 +851,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todos)
         if (coluna.isEmpty())
             return;
         if (dataset::Field *f = linha().FindField(coluna))
-            f->SetValue(grdBoleto->item(r, 1)->text());
+            EscreveValorCampoBoleto(*f, grdBoleto->item(r, 1)->text());
     };
     if (todos)
         for (int r = 0; r < grdBoleto->rowCount(); ++r)
@@ -919,6 +922,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
     // checked as the exit checks it before its fields are taken apart, so that a misread never fills the grid;
     // a shorter one is refused by the field map with the positions it lacks.
     const bool linhaDigitavel = leiauteDoBanco() == 1;
+    PreselecionaTipoCodBar(false);
     if (edit->text().size() >= (linhaDigitavel ? 47 : 44) && TestaCodigoBoleto(banco(), m_leiautePagfor == QLatin1String("CNAB 240"), modalidade())) {
         const QString recusa = VerificaCodigoBoleto(edit->text(), linhaDigitavel);
         if (!recusa.isEmpty()) {
@@ -1116,6 +1120,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     }
     BloqueiaFavorecido();
     NovoCodBanco = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
+    PreselecionaTipoCodBar(true);
     mostraPix();
 }
 

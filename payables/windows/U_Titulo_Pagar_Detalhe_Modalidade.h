@@ -113,6 +113,10 @@ public:
     void LimpaCodigoBoleto(const QString &botao);
     bool BancoBoletoExit(const QString &edit);
     bool TipoCodBarExit(const QString &edit);
+    // A row without a bar-code type takes the default type of its boleto bank (CODIGO_BANCO_FORNECEDOR), with the
+    // type's name and the field grid, so that a code read or typed is taken apart at once; `novos`: only a row
+    // being inserted. Nothing when the row has a type, no bank, or the bank no default type.
+    void PreselecionaTipoCodBar(bool novos);
     void PesquisaBancoBoleto(const QString &botao);
     void PesquisaTipoCodBar(const QString &botao);
     // The reader's own set-up ("&Leitor"): the port closed, its settings chosen in the set-up dialog (port,

@@ -493,6 +493,35 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(const QString &nome)
     return true;
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::PreselecionaTipoCodBar(bool novos)
+{
+    // Only a boleto page shows the type and its grid; a new row takes it once its form of entry is a boleto's.
+    QLineEdit *codigo = codigoDoBanco();
+    if (!codigo || !editando())
+        return;
+    if (novos && (MainTable->State() != dataset::dsInsert || !TestaCodigoBoleto(banco(), m_leiautePagfor == QLatin1String("CNAB 240"), modalidade())))
+        return;
+    dataset::Query &m = linha();
+    dataset::Field &tipo = m.FieldByName(QStringLiteral("ID_TIPO_CODBAR"));
+    const QVariant banco = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();
+    if ((!tipo.IsNull() && !tipo.AsString().trimmed().isEmpty()) || banco.isNull() || banco.toString().trimmed().isEmpty())
+        return;
+    const qint64 padrao = TipoCodBarPadraoBanco(m.connection(), banco);
+    if (padrao <= 0)
+        return;
+    tipo.SetValue(padrao);
+    NovoCodBanco = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
+    if (const BoletoPagina *p = boletoPorControle(codigo->objectName()))
+        if (auto *label = controle<QLabel>(latin(p->nomeTipo))) {
+            try {
+                label->setText(DescricaoTipoCodBar(m.connection(), tipo.Value(), banco));
+            } catch (const std::exception &) {
+                // The name is only shown; the grid below is what the code needs.
+            }
+        }
+    CarregaCamposBoleto();
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoBoleto(const QString &botao)
 {
     const BoletoPagina *p = boletoPorControle(botao);

@@ -11,9 +11,15 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korva::ui {
 
@@ -118,6 +124,28 @@ bool leavesControl(const QWidget *w, const QFocusEvent *event)
 {
     const Qt::FocusReason r = event->reason();
     return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && w->isVisible() && w->window()->isVisible();
+}
+
+// The caption the clerk reads beside a control: the label that names it (its buddy) or the label of its form row,
+// without the "&" of its key and a closing colon; empty when it has none.
+QString captionOf(const QWidget *w)
+{
+    QString caption;
+    if (const QWidget *pai = w->parentWidget())
+        if (auto *form = qobject_cast<QFormLayout *>(pai->layout()))
+            if (auto *label = qobject_cast<QLabel *>(form->labelForField(const_cast<QWidget *>(w))))
+                caption = label->text();
+    if (caption.isEmpty())
+        for (const QLabel *label : w->window()->findChildren<QLabel *>())
+            if (label->buddy() == w) {
+                caption = label->text();
+                break;
+            }
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
 }
 } // namespace
 
@@ -267,6 +295,14 @@ bool DBEdit::commit()
     m_modified = false;
     try {
         writeField(*f, shown);
+    } catch (const dataset::DatasetError &e) {
+        m_modified = true;
+        // A field known only by its column's name is named by the caption the clerk reads beside the edit.
+        const QString caption = f->DisplayLabel() == f->FieldName() ? captionOf(this) : QString();
+        const QString coluna = QStringLiteral("(campo %1)").arg(f->FieldName());
+        if (caption.isEmpty() || !e.message().contains(coluna))
+            throw;
+        throw dataset::DatasetError(QString(e.message()).replace(coluna, QStringLiteral("(campo %1)").arg(caption)));
     } catch (...) {
         m_modified = true;
         throw;
@@ -343,6 +379,16 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
+        // Typing past the limit: what was just typed beyond it (before the cursor) is taken back.
+        const int tamanho = int(toPlainText().size());
+        const int permitido = std::max(m_maxLength, m_length);
+        if (m_maxLength > 0 && tamanho > permitido) {
+            QTextCursor cursor = textCursor();
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, tamanho - permitido);
+            cursor.removeSelectedText();
+            return;
+        }
+        m_length = tamanho;
         if (!m_modified &&
             !startTyping(
                 m_link, m_loading, [this] { return toPlainText(); }, [this](const QString &t) { setPlainText(t); })) {
@@ -381,6 +427,7 @@ void DBMemo::load()
     m_loading = true;
     dataset::Field *f = m_link.Field();
     setPlainText(f && m_link.Active() ? f->AsString() : QString());
+    m_length = int(toPlainText().size());
     m_modified = false;
     m_loading = false;
     refreshState();

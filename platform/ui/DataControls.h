@@ -141,6 +141,9 @@ public:
     dataset::Field *Field() const { return m_link.Field(); }
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
+    // The most characters typing leaves in the memo (0: no limit); a longer text of the field is shown whole.
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int maxLength) { m_maxLength = maxLength; }
     void UpdateRecord();
     std::function<void(QObject *sender)> OnExit;
 
@@ -152,6 +155,8 @@ private:
     void load();
     void refreshState();
     FieldDataLink m_link;
+    int m_maxLength = 0;
+    int m_length = 0; // the text's length before the last change
     bool m_readOnly = false;
     bool m_modified = false;
     bool m_loading = false;

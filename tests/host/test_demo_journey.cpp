@@ -4,6 +4,7 @@
 #include "entry_invoice/windows/AbaDocumentosDestinados.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "globals/U_KORVA.h"
 #include "host/BancoInformado.h"
@@ -30,6 +31,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "standins/DemoData.h"
@@ -47,6 +49,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -58,6 +61,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -218,6 +222,71 @@ protected:
         EXPECT_EQ(janelas, 1) << aba->memoResultado->toPlainText().toStdString();
         EXPECT_EQ(detalhes, 1);
         EXPECT_EQ(dialogos->pending(), 0);
+    }
+
+    // The NF-e addressed to the plant imported from the tab into category 2, its unmapped tape mapped to 200003: the
+    // closed invoice 31874 of 2320.00 with two titles of 1160.00. Returns the invoice's key (0 when it failed).
+    int importaNFeDaDemo()
+    {
+        const std::vector<standins::DemoDocument> docs = standins::demoAddressedDocuments(conn());
+        if (docs.empty())
+            return 0;
+        lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+        listaDaSemana();
+        importaDaAba(docs[0].chave, "2", QStringLiteral("Documento 31874 - Dados Importados com sucesso."),
+                     [](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) {
+                         auto &t = janela->Modelo.RxMemoryData;
+                         for (int linha = 1; linha <= t.RecordCount(); ++linha) {
+                             t.SetRecNo(linha);
+                             if (t.FieldByName(QStringLiteral("ProdutoDe")).AsString() != QLatin1String("FITA-48"))
+                                 continue;
+                             t.Edit();
+                             t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("200003"));
+                             if (t.State() != dataset::dsBrowse)
+                                 t.Post();
+                         }
+                     });
+        return valor(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"),
+                     db::Params{{QStringLiteral("K"), docs[0].chave}})
+            .toInt();
+    }
+    // A new payment instruction of the title `titulo` of the invoice `nota`, as the clerk reaches it: the invoice from
+    // the list, its "Financeiro" tab, the title, its modality tab and the new-row button; `passo` works in the editor.
+    void novaModalidade(int nota, int titulo, const std::function<void(payables::TF_Titulo_Pagar_Detalhe_Modalidade *)> &passo)
+    {
+        lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
+        listaDaSemana();
+        ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota));
+        int vistasNota = 0, vistasTitulo = 0, vistasEditor = 0;
+        quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+            [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+                d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+                ASSERT_TRUE(d->Q_Titulo_Pagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo));
+                quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                    [&](payables::TF_Titulo_Pagar_Detalhe *t) {
+                        t->PageControl1->setCurrentWidget(t->tsModalidade);
+                        quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                            [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                                editor->activateWindow();
+                                QApplication::processEvents();
+                                passo(editor);
+                                if (editor->isVisible())
+                                    editor->close();
+                            },
+                            &vistasEditor);
+                        t->SpeedButton1->click();
+                        if (t->isVisible())
+                            t->close();
+                    },
+                    &vistasTitulo);
+                d->b_modifica_vencimento->click();
+                d->done(0);
+            },
+            &vistasNota);
+        lista->B_Altera->click();
+        EXPECT_EQ(vistasNota, 1);
+        EXPECT_EQ(vistasTitulo, 1);
+        EXPECT_EQ(vistasEditor, 1);
     }
 
     std::unique_ptr<core::DialogScript> dialogos;
@@ -468,7 +537,8 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
                             editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
                             editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->setText(QStringLiteral("00190500954014481606906809350314137370000116000"));
                             EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
-                            m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                            // The row's amount is the title's, proposed when the row was made.
+                            EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 1160.00);
                             editor->B_GravaClick();
                             if (editor->isVisible())
                                 editor->close();
@@ -509,7 +579,7 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
                             EXPECT_TRUE(qr->isEnabled());
                             qr->setFocus();
                             QTest::keyClicks(qr, kQrPix);
-                            m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                            EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 1160.00);
                             foto(editor, "modalidade-pix");
                             editor->B_GravaClick();
                             if (editor->isVisible())
@@ -541,7 +611,7 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     EXPECT_EQ(pix.value(0, 2).toString(), kQrPix);
     EXPECT_EQ(pix.value(0, 3).toString(), QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(pix.value(0, 4).toDouble(), 1160.00);
-    const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO "
+    const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO, VALOR "
                                                                  "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
                                                   db::Params{{QStringLiteral("T"), titulo}});
     ASSERT_EQ(modalidade.rowCount(), 1);
@@ -550,6 +620,7 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     // The line's bar code: bank 001, currency 9, general check digit 1 (modulo 11 of the other 43 digits), due
     // factor 3737, value 0000116000, then the free field of the line's three blocks.
     EXPECT_EQ(modalidade.value(0, 2).toString(), QStringLiteral("00191373700001160000500940144816060680935031"));
+    EXPECT_DOUBLE_EQ(modalidade.value(0, 3).toDouble(), 1160.00);
 
     // The carrier's CT-e of the same load (it refers to the NF-e, which is in now), imported from the tab into
     // the freight category (3): the document of 380.00 becomes a closed freight invoice of the carrier with the
@@ -588,6 +659,208 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);
         EXPECT_EQ(titulos.value(1, 1).toDate(), emissao.addDays(60));
     }
+}
+
+// The field grid of the editor's current boleto page: what it shows in the row captioned `descricao`.
+QString naGrade(payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor, const char *descricao)
+{
+    for (int r = 0; r < editor->grdBoleto->rowCount(); ++r)
+        if (editor->grdBoleto->item(r, 0) && editor->grdBoleto->item(r, 0)->text() == QString::fromUtf8(descricao))
+            return editor->grdBoleto->item(r, 1) ? editor->grdBoleto->item(r, 1)->text() : QString();
+    return QStringLiteral("(sem linha)");
+}
+
+// Types `texto` into a control as the clerk does (focus, then the keys) and leaves it for `depois`.
+void digitaESai(QWidget *controle, const QString &texto, QWidget *depois)
+{
+    controle->setFocus();
+    QApplication::processEvents();
+    if (auto *e = qobject_cast<QLineEdit *>(controle))
+        e->selectAll();
+    QTest::keyClicks(controle, texto);
+    if (depois) {
+        depois->setFocus();
+        QApplication::processEvents();
+    }
+}
+
+// The two titles of the imported NF-e (1160.00 each) paid by boletos of Santander (bank 033) of the public corpus,
+// as the clerk enters them, each row's amount the title's, proposed and kept:
+// - the first through Banco do Brasil (form "31"): the reader sends the 44 digits of the bar code
+//   03394801800000730009134275401000001083800101 and Enter; its fields by hand: bank 033, currency 9, general digit 4
+//   (modulo 11 of the other 43), due factor 8018, value 0000073000 (730,00), free field 9134275401000001083800101;
+// - the second through Santander (form "31"), its digitable line typed: 03399340858500000011842498201013388610000065930,
+//   whose bar code is bank and currency 0339, general digit 3 (line position 33), factor and value 8861 0000065930
+//   (659,30), free field 93408 + 8500000011 + 4249820101 (positions 5-9, 11-20, 22-31):
+//   03393886100000659309340885000000114249820101.
+// A Santander boleto's value need not be the title's (the value check skips bank 33).
+TEST_F(DemoJourneyTest, TheTitlesBoletosReadByTheReaderAndTypedAsALine)
+{
+    const int nota = importaNFeDaDemo();
+    ASSERT_GT(nota, 0);
+    const db::ResultSet titulos = conn().query(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S "
+                                                              "ORDER BY DATA_VENCIMENTO"),
+                                               db::Params{{QStringLiteral("S"), nota}});
+    ASSERT_EQ(titulos.rowCount(), 2);
+    const QVariant tipoBradesco = valor(QStringLiteral("SELECT ID_TIPO_CODBAR FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 237 AND CODIGO_BARRA_PADRAO = 1"));
+    const QVariant tipoSantander = valor(QStringLiteral("SELECT ID_TIPO_CODBAR FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 33 AND CODIGO_BARRA_PADRAO = 1"));
+    const auto formaDaLista = [](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor, const char *lista, const char *forma) {
+        auto *formas = editor->controle<QComboBox>(QString::fromLatin1(lista));
+        ASSERT_NE(formas, nullptr);
+        const int i = formas->findData(QString::fromLatin1(forma));
+        ASSERT_GE(i, 0) << forma;
+        formas->setCurrentIndex(i);
+        Q_EMIT formas->activated(i);
+    };
+    const auto pagador = [](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor, int banco) {
+        editor->MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(banco);
+        EXPECT_TRUE(editor->DBEdit2Exit());
+    };
+
+    // The reader on the Banco do Brasil page.
+    novaModalidade(nota, titulos.value(0, 0).toInt(), [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+        dataset::Query &m = *editor->MainTable;
+        pagador(editor, 1);
+        formaDaLista(editor, "dbFormaLancamento", "31");
+        EXPECT_EQ(m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("31"));
+        EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 1160.00);
+        // The supplier's bank (Bradesco, from its register) brings its default bar-code type and the grid's fields.
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger(), 237);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value().toInt(), tipoBradesco.toInt());
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblTipoCodBarBB"))->text(), QStringLiteral("Boleto Bradesco"));
+        EXPECT_EQ(naGrade(editor, "Campo livre").trimmed(), QString());
+        // The boleto is Santander's: the clerk types its bank; its type follows.
+        auto *codigo = editor->controle<QLineEdit>(QStringLiteral("edtCodBarBB"));
+        digitaESai(editor->controle<QWidget>(QStringLiteral("dbtCodBancoFornBB")), QStringLiteral("33"), codigo);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value().toInt(), tipoSantander.toInt());
+        // The reader types the 44 digits and Enter in the code edit.
+        ASSERT_TRUE(codigo->hasFocus());
+        QTest::keyClicks(codigo, QStringLiteral("03394801800000730009134275401000001083800101"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(naGrade(editor, "Banco"), QStringLiteral("33"));
+        EXPECT_EQ(naGrade(editor, "Dígito verificador"), QStringLiteral("4"));
+        EXPECT_EQ(naGrade(editor, "Fator de vencimento"), QStringLiteral("8018"));
+        EXPECT_EQ(naGrade(editor, "Valor do documento"), QStringLiteral("730,00"));
+        EXPECT_EQ(naGrade(editor, "Campo livre"), QStringLiteral("9134275401000001083800101"));
+        foto(editor, "modalidade-leitor");
+        editor->B_GravaClick();
+    });
+    // The typed line on the Santander page.
+    novaModalidade(nota, titulos.value(1, 0).toInt(), [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+        dataset::Query &m = *editor->MainTable;
+        pagador(editor, 33);
+        formaDaLista(editor, "dbFormaLancamentoSantander", "31");
+        EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 1160.00);
+        auto *codigo = editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"));
+        digitaESai(editor->controle<QWidget>(QStringLiteral("dbtCodBancoFornSantander")), QStringLiteral("33"), codigo);
+        editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->click();
+        // Typed and left: the line is checked, stored as its bar code and taken apart.
+        digitaESai(codigo, QStringLiteral("03399340858500000011842498201013388610000065930"), editor->controle<QWidget>(QStringLiteral("dbtCodBancoFornSantander")));
+        EXPECT_EQ(naGrade(editor, "Fator de vencimento"), QStringLiteral("8861"));
+        EXPECT_EQ(naGrade(editor, "Valor do documento"), QStringLiteral("659,30"));
+        EXPECT_EQ(naGrade(editor, "Campo livre"), QStringLiteral("9340885000000114249820101"));
+        foto(editor, "modalidade-linha");
+        editor->B_GravaClick();
+    });
+    EXPECT_EQ(dialogos->pending(), 0);
+    const struct
+    {
+        int titulo, banco;
+        const char *barra, *campoLivre, *fator;
+        double documento;
+    } esperados[] = {{titulos.value(0, 0).toInt(), 1, "03394801800000730009134275401000001083800101", "9134275401000001083800101", "8018", 730.00},
+                     {titulos.value(1, 0).toInt(), 33, "03393886100000659309340885000000114249820101", "9340885000000114249820101", "8861", 659.30}};
+    for (const auto &e : esperados) {
+        SCOPED_TRACE(e.barra);
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO, CAMPO_LIVRE, "
+                                                            "FATOR_VENCIMENTO, VALOR_DOCUMENTO, VALOR, CODIGO_BANCO_FORNECEDOR "
+                                                            "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                                             db::Params{{QStringLiteral("T"), e.titulo}});
+        ASSERT_EQ(r.rowCount(), 1) << dialogos->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(r.value(0, 0).toInt(), e.banco);
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("31"));
+        EXPECT_EQ(r.value(0, 2).toString(), QString::fromLatin1(e.barra));
+        EXPECT_EQ(r.value(0, 3).toString(), QString::fromLatin1(e.campoLivre));
+        EXPECT_EQ(r.value(0, 4).toString(), QString::fromLatin1(e.fator));
+        EXPECT_NEAR(r.value(0, 5).toDouble(), e.documento, 0.001);
+        EXPECT_DOUBLE_EQ(r.value(0, 6).toDouble(), 1160.00);
+        EXPECT_EQ(r.value(0, 7).toInt(), 33);
+    }
+}
+
+// The stored XML of the documents the clerk imported today (the NF-e 31874 and the carrier's CT-e 4410), exported
+// from the "Importação XML" tab's "Exportar XML": both are listed as the clerk reads them, the NF-e's row ticked by a
+// click on its check box, and only its XML is written, byte for byte as stored, as base / CNPJ / yyyy-mm / NF<key>.xml.
+TEST_F(DemoJourneyTest, TheTickedInvoicesStoredXmlIsExportedToTheCompanysFolder)
+{
+    ASSERT_GT(importaNFeDaDemo(), 0);
+    const std::vector<standins::DemoDocument> docs = standins::demoAddressedDocuments(conn());
+    ASSERT_EQ(docs.size(), 2u);
+    lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    listaDaSemana();
+    importaDaAba(docs[1].chave, "3", QStringLiteral("Documento 4410 - Dados Importados com sucesso."), [](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *) {});
+    // The plant's fiscal parameters name the base folder.
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    if (conn().execute(QStringLiteral("UPDATE KORVA_FIS.PARAMETRO_LIVROS SET CAMINHO_BASE = :B WHERE CODIGO_EMPRESA = 1"),
+                       db::Params{{QStringLiteral("B"), base.path()}}) == 0)
+        conn().execute(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_LIVROS (CODIGO_EMPRESA, CAMINHO_BASE) VALUES (1, :B)"),
+                       db::Params{{QStringLiteral("B"), base.path()}});
+    const QString cnpj = valor(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")).toString().remove(QRegularExpression(QStringLiteral("\\D")));
+    const QString mes = conn().serverDateTime().date().toString(QStringLiteral("yyyy-MM"));
+    const QByteArray guardado =
+        valor(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE_ACESSO = :K"), db::Params{{QStringLiteral("K"), docs[0].chave}}).toString().toUtf8();
+    ASSERT_FALSE(guardado.isEmpty());
+    int vistas = 0;
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja exportar o arquivo XML das Notas selecionadas?"));
+    dialogos->answer(core::IDOK, QStringLiteral("Arquivos exportados com sucesso no caminho \"%1\"!").arg(base.path()));
+    quandoModal<entry_invoice::TF_Nota_Entrada_ExportarXml>(
+        [&](entry_invoice::TF_Nota_Entrada_ExportarXml *janela) {
+            dataset::Query &q = *janela->Q_Nota_Entrada;
+            ASSERT_EQ(q.RecordCount(), 2);
+            ui::DBGrid *g = janela->view_NotasEntrada;
+            const QAbstractItemModel *m = g->model();
+            const auto celula = [&](int linha, const char *titulo) {
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(titulo))
+                        return m->index(linha, c).data(Qt::DisplayRole).toString();
+                return QStringLiteral("(sem coluna)");
+            };
+            int linhaNFe = -1;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                if (q.valueAt(r, q.FieldByName(QStringLiteral("CHAVE_ACESSO_NFE"))).toString() == docs[0].chave)
+                    linhaNFe = r;
+            ASSERT_GE(linhaNFe, 0);
+            EXPECT_EQ(celula(linhaNFe, "Mod."), QStringLiteral("55"));
+            EXPECT_EQ(celula(linhaNFe, "Documento"), QStringLiteral("31874"));
+            EXPECT_EQ(celula(linhaNFe, "Situação"), QStringLiteral("FECHADA"));
+            EXPECT_EQ(celula(linhaNFe, "Remetente"), QStringLiteral("102"));
+            EXPECT_EQ(celula(linhaNFe, "Importada"), QStringLiteral("Sim"));
+            EXPECT_EQ(celula(linhaNFe, "MDe"), QStringLiteral("Confirmação da Operação"));
+            foto(janela, "exportar-xml");
+            // The clerk's click on the row's check box.
+            janela->activateWindow();
+            QApplication::processEvents();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(linhaNFe, 0)).center());
+            EXPECT_EQ(m->index(linhaNFe, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            EXPECT_EQ(janela->contaSelecionados(), 1);
+            janela->B_Grava->click();
+            EXPECT_EQ(janela->contaSelecionados(), 0);
+            janela->close();
+        },
+        &vistas);
+    lista->AbaDocumentos->btnExportarXml->click();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+    QStringList escritos;
+    QDirIterator it(base.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        escritos << QDir(base.path()).relativeFilePath(it.next());
+    EXPECT_EQ(escritos, QStringList{QStringLiteral("%1/%2/NF%3.xml").arg(cnpj, mes, docs[0].chave)});
+    QFile f(QDir(base.path()).filePath(QStringLiteral("%1/%2/NF%3.xml").arg(cnpj, mes, docs[0].chave)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), guardado);
 }
 
 // The sum of modulo 11 of the check digits of keys and boletos: each digit by its weight, 2 to 9 from the right
@@ -771,7 +1044,8 @@ TEST_F(DemoJourneyTest, AClerkTypesAnInvoiceWithTwoTaxedItemsItsTitleAndClosesIt
                             editor->ComDataPacketLeitorPacket(codigoLido + QStringLiteral("\r\n"));
                             EXPECT_EQ(editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->text(), codigoLido);
                             EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
-                            m.FieldByName(QStringLiteral("VALOR")).SetValue(2218.00);
+                            // The row's amount is the title's, proposed when the row was made.
+                            EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR")).AsFloat(), 2218.00);
                             editor->B_GravaClick();
                             if (editor->isVisible())
                                 editor->close();

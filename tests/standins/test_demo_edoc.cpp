@@ -187,8 +187,8 @@ TEST(DemoEdoc, TheEntryRoadsRegisters)
     ASSERT_EQ(divergencia.rowCount(), 1);
     EXPECT_EQ(divergencia.value(0, 0).toString(), QStringLiteral("A"));
     EXPECT_EQ(divergencia.value(0, 1).toString(), QStringLiteral("P"));
-    EXPECT_EQ(divergencia.value(0, 2).toString(), QStringLiteral("3000.00"));
-    EXPECT_EQ(divergencia.value(0, 3).toString(), QStringLiteral("3260.00"));
+    EXPECT_EQ(divergencia.value(0, 2).toString(), QStringLiteral("3.000,00"));
+    EXPECT_EQ(divergencia.value(0, 3).toString(), QStringLiteral("3.260,00"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW WHERE SITUACAO = 'P'")).toInt(), 1);
 
     // Banco do Brasil's digitable line of a public boleto (2952.95 due 2012-12-28: factor 5561) read through

@@ -49,8 +49,9 @@ TEST(StandinValidacaoNotaTest, ItemsAndTitlesGiveEachOutcome)
     d = valida(c, 1);
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].tipo, QStringLiteral("A"));
-    EXPECT_EQ(d[0].a, QStringLiteral("299.99"));
-    EXPECT_EQ(d[0].b, QStringLiteral("300.00"));
+    // Written as the Brazilian session writes money.
+    EXPECT_EQ(d[0].a, QStringLiteral("299,99"));
+    EXPECT_EQ(d[0].b, QStringLiteral("300,00"));
 
     // Without due dates the invoice's own titles count: 300.00 in all.
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.VENCIMENTOS_NOTA"));

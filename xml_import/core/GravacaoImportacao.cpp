@@ -400,6 +400,8 @@ public:
 private:
     int categoriaDevolucao() const;
     void verificaDentro();
+    // The first row of the material's that names no warehouse (-1 for none).
+    int linhaSemAlmoxarifado(double material) const;
     void verificaDistribuicao();
     void verificaParceiro();
     void insereCabecalho();
@@ -415,6 +417,20 @@ private:
     [[noreturn]] void recusaVerificacao(const QString &texto)
     {
         avisa(texto, pol.tituloVerificacao);
+        core::Abort();
+    }
+    // A check of one row of the mapping grid: the box names the row (from 1, as the grid counts) and the supplier's
+    // product, the grid stands on the row and the window takes the clerk to the cell to fill.
+    [[noreturn]] void recusaLinha(int linha, const char *campo, const QString &texto)
+    {
+        auto &g = m.RxMemoryData;
+        const QString produto = g.valueAt(linha, g.FieldByName(QStringLiteral("ProdutoDe"))).toString().trimmed();
+        g.SetRecNo(linha + 1);
+        avisa(texto + QStringLiteral("\r\nLinha %1 da grade").arg(linha + 1)
+                  + (produto.isEmpty() ? QString() : QStringLiteral(", produto %1").arg(produto)) + QLatin1Char('.'),
+              pol.tituloVerificacao);
+        if (s.focaCelula)
+            s.focaCelula(linha, QString::fromLatin1(campo));
         core::Abort();
     }
     // A document the company already holds: the warning (or the window's own way of showing it) and the stop.
@@ -581,7 +597,7 @@ void Gravacao::verificaDentro()
                             {"CofinsPara", "Existe campo Para do Pis/Cofins que deve ser informado."}};
             for (const auto &x : exigidos)
                 if (v(x.campo).trimmed().isEmpty())
-                    recusaVerificacao(QString::fromUtf8(x.mensagem));
+                    recusaLinha(i, x.campo, QString::fromUtf8(x.mensagem));
             if (pol.verificaCfop)
                 pol.verificaCfop(m, v("CfopDe"), v("CfopPara"), e.categoria);
             else
@@ -606,6 +622,17 @@ void Gravacao::verificaDentro()
             recusaVerificacao(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
     }
     verificaParceiro();
+}
+
+int Gravacao::linhaSemAlmoxarifado(double material) const
+{
+    const auto &g = m.RxMemoryData;
+    const dataset::Field &produto = g.FieldByName(QStringLiteral("ProdutoPara"));
+    const dataset::Field &almoxarifado = g.FieldByName(QStringLiteral("CodigoAlmoxarifado"));
+    for (int i = 0; i < g.RecordCount(); ++i)
+        if (num(g.valueAt(i, produto)) == material && num(g.valueAt(i, almoxarifado)) == 0)
+            return i;
+    return -1;
 }
 
 void Gravacao::verificaDistribuicao()
@@ -928,9 +955,13 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
         const ItemGravacao &it = itens[i];
         const double chave = double(chaves[i]);
         const QString material = QString::number(it.material, 'f', 0);
-        // A pair not read is checked by the rule itself, which tells the clerk why.
-        if (estoques.count({material, QString::number(it.codigoAlmoxarifado, 'g', 15)}) == 0 &&
-            !validaAlmoxarifadoMaterial(it.material, it.codigoAlmoxarifado))
+        // A pair not read is checked by the rule itself, which tells the clerk why; an item without a warehouse is
+        // the row's to fill.
+        const bool semEstoque = estoques.count({material, QString::number(it.codigoAlmoxarifado, 'g', 15)}) == 0;
+        if (semEstoque && it.codigoAlmoxarifado == 0)
+            if (const int l = linhaSemAlmoxarifado(it.material); l >= 0)
+                recusaLinha(l, "CodigoAlmoxarifado", QStringLiteral("Existe campo Almoxarifado que deve ser informado."));
+        if (semEstoque && !validaAlmoxarifadoMaterial(it.material, it.codigoAlmoxarifado))
             core::Abort();
         if (unidades.insert(it.unidadeMaterial.toUpper()).second)
             validaUnidadeMedida(it.unidadeMaterial);

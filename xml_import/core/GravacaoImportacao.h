@@ -124,6 +124,9 @@ struct ServicosGravacao
     // Where the focus goes after a refused date or category.
     enum class Campo { DataEntrada, DataEmissao, Categoria };
     std::function<void(Campo campo)> foca;
+    // Where the focus goes after a refused row of the mapping grid: the row (from 0, the grid already on it) and
+    // the grid's field to fill.
+    std::function<void(int linha, const QString &campo)> focaCelula;
     // The panel "Aguarde, criando nota!" while the invoice is handed over and closed (false: hidden again).
     std::function<void(bool visivel)> aguarde;
     // The fiscal component of the company (the kit's own when empty).

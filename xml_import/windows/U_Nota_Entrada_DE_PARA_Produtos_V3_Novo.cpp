@@ -87,7 +87,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     edt_CategoriaEntrada = forms::control<QLineEdit>(Panel_Dados, "edt_CategoriaEntrada", ui::ControlKind::TEdit);
     for (QLineEdit *e : {edt_Data, edt_DataEmi, edt_CategoriaEntrada})
         e->setFixedWidth(90);
-    edt_Data->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    // The entry date is typed as the detail window's: the digits only ("30122026"), the slashes are the mask's.
+    edt_Data->setInputMask(QStringLiteral("00/00/0000;_"));
     edt_DataEmi->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     dados->addWidget(forms::captionFor(edt_Data, QStringLiteral("Data &Entrada")), 1, 0);
     dados->addWidget(edt_Data, 1, 1);
@@ -443,6 +444,20 @@ void abreNotaImportadaNaLista(double codigoEmpresa, double nota)
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
 {
     ServicosGravacao s = servicosDaJanela(servicosGravacao, edt_Data, edt_DataEmi, edt_CategoriaEntrada, pnlGerandoNota);
+    // A refused row: the grid's cell to fill current (the grid already stands on its row), scrolled to and focused.
+    if (!s.focaCelula)
+        s.focaCelula = [this](int, const QString &campo) {
+            ui::DBGrid *grade = cxGrid1DBBandedTableView1;
+            if (!grade)
+                return;
+            for (int c = 0; c < grade->ColumnCount(); ++c)
+                if (grade->Columns(c).FieldName.compare(campo, Qt::CaseInsensitive) == 0 && grade->Columns(c).Visible) {
+                    grade->SetSelectedIndex(c);
+                    grade->scrollTo(grade->currentIndex());
+                    break;
+                }
+            grade->setFocus();
+        };
     if (!s.fechaNota)
         s.fechaNota = [this](double nota) {
             // The detail window's close over the list's record of the new invoice; whatever it raises makes

@@ -284,6 +284,86 @@ TEST_F(ExportacaoXmlJanelaTest, AKeyOrCnpjThatWouldLeaveTheBaseFolderIsRefused)
     }
 }
 
+// What the clerk reads in each column: invoice 11 issued by the plant (its fiscal-document record, model 55 of the
+// invoice, authorised, no issue mode stored: the normal one, created by COMPRAS), invoice 12 a customer's return
+// (no supplier: the customer is the sender; the model of its category) with its payable title.
+TEST_F(ExportacaoXmlJanelaTest, ColumnsShowTheModelTheSituationsNameTheModeTheCreationAndTheSender)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (901, '55', 'NF-e'), (902, '01', 'Nota Fiscal')"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ID_MODELO_DOCUMENTO_EFD = 902"));
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, EMITENTE, USUARIO_CRIACAO, DATA_CRIACAO) VALUES (71, 'A', 0, 'COMPRAS', :D)"),
+         db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime(14, 5, 31))));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (102, 'EMBALAGENS PANTANAL', '07891234000115')"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 71, ID_MODELO_DOCUMENTO_EFD = 901, CODIGO_FORNECEDOR = 102 WHERE SEQUENCIAL_NOTA_ENTRADA = 11"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (500, 'ACOUGUE SAO JOAO')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO) VALUES (81, 12, 1160)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 500, SEQUENCIAL_TITULO_PAGAR = 81 WHERE SEQUENCIAL_NOTA_ENTRADA = 12"));
+    janela->AtualizaDados();
+    auto &q = *janela->Q_Nota_Entrada;
+    ASSERT_EQ(listadas(), (QList<int>{11, 12}));
+    const QAbstractItemModel *m = janela->view_NotasEntrada->model();
+    QStringList titulos;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!janela->view_NotasEntrada->isColumnHidden(c))
+            titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Exportar"), QStringLiteral("Emp."), QStringLiteral("Mod."), QStringLiteral("Esp."), QStringLiteral("Série"),
+                                    QStringLiteral("Documento"), QStringLiteral("Situação"), QStringLiteral("Modo"), QStringLiteral("Categoria"),
+                                    QStringLiteral("Remetente"), QStringLiteral("Razão Social"), QStringLiteral("Emissão"), QStringLiteral("Entrada"),
+                                    QStringLiteral("Valor Total"), QStringLiteral("Chave de Acesso"), QStringLiteral("Criação"), QStringLiteral("Importada"),
+                                    QStringLiteral("MDe")}));
+    const auto celula = [&](int linha, const char *titulo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(titulo))
+                return m->index(linha, c).data(Qt::DisplayRole).toString();
+        ADD_FAILURE() << titulo;
+        return QString();
+    };
+    const struct
+    {
+        int linha;
+        const char *titulo, *texto;
+    } casos[] = {{0, "Mod.", "55"},          {0, "Situação", "AUTORIZADA"},      {0, "Modo", "NORMAL"},
+                 {0, "Criação", "COMPRAS 10/03/2026 14:05"}, {0, "Remetente", "102"}, {0, "Razão Social", "EMBALAGENS PANTANAL"},
+                 {1, "Mod.", "01"},          {1, "Situação", "FECHADA"},         {1, "Modo", ""},
+                 {1, "Criação", ""},          {1, "Remetente", "500"},            {1, "Razão Social", "ACOUGUE SAO JOAO"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.linha) + " " + c.titulo);
+        EXPECT_EQ(celula(c.linha, c.titulo), QString::fromUtf8(c.texto));
+    }
+    // The title's value is at hand, in the list's picture.
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 12));
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_TITULO")).AsFloat(), 1160.0);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TITULO")).DisplayText(), QStringLiteral("1.160,00"));
+}
+
+// The tick is a check box: ticking it (what a click or the space bar does) ticks the row at once, and only the tick
+// and "MDe" take anything; the company's label shows no "&" (it is the key of Alt+M to the company box).
+TEST_F(ExportacaoXmlJanelaTest, TheTickIsACheckBoxAndTheCompanysLabelGoesToItsBox)
+{
+    const QAbstractItemModel *m = janela->view_NotasEntrada->model();
+    auto *modelo = janela->view_NotasEntrada->model();
+    const QModelIndex tick = m->index(1, 0);
+    EXPECT_TRUE(m->flags(tick) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(m->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(modelo->setData(tick, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_EQ(ticadas(), QList<int>{12});
+    EXPECT_EQ(janela->contaSelecionados(), 1);
+    EXPECT_EQ(m->data(tick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    int editaveis = 0;
+    for (int c = 1; c < m->columnCount(); ++c)
+        if (m->flags(m->index(0, c)) & Qt::ItemIsEditable) {
+            ++editaveis;
+            EXPECT_EQ(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("MDe"));
+        }
+    EXPECT_EQ(editaveis, 1);
+    QLabel *rotulo = nullptr;
+    for (QLabel *l : janela->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("E&mpresa"))
+            rotulo = l;
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->buddy(), janela->Combo_Empresa);
+}
+
 TEST_F(ExportacaoXmlJanelaTest, RowsTakeTheirLegendsColourAndTheLatestEvent)
 {
     QPalette p = janela->lbLegendaFechadas->palette();

@@ -374,7 +374,7 @@ protected:
 // and then the window asks whether to leave with it (No keeps the invoice in the window, being edited).
 TEST_F(FechamentoGravacaoTest, SavingClosesTheInvoiceAndListsWhatTheValidationFound)
 {
-    const QString titulos = QStringLiteral("A|Valor dos títulos a pagar diferente do valor total da nota.|150.00|201.00");
+    const QString titulos = QStringLiteral("A|Valor dos títulos a pagar diferente do valor total da nota.|150,00|201,00");
     const QString semItens = QStringLiteral("O|Nota de entrada sem itens.||");
     const struct
     {

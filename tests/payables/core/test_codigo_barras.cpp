@@ -36,6 +36,37 @@ TEST(LinhaDigitavelParaCodBarra, FieldsMovedToTheirPlaces)
     EXPECT_EQ(VerificaCodigoBoleto(errada, true), QStringLiteral("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!"));
 }
 
+// Digitable lines of real boletos: the three field digits and then the general digit (position 33), which is the bar
+// code's position 5. The general digits were worked by hand (modulo 11 of the bar code's other 43 digits, weights 2
+// to 9 from the right, a remainder of 0, 1 or 10 giving 1).
+TEST(VerificaCodigoBoleto, DigitableLinesByTheirFieldAndGeneralDigits)
+{
+    const QString campos = QStringLiteral("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!");
+    const QString geral = QStringLiteral("Atenção! Linha Digitável Incorreta!\rDígito verificador geral da Linha Digitável (posição 33) não confere!");
+    const struct
+    {
+        const char *caso;
+        const char *linha;
+        QString espera;
+    } casos[] = {
+        {"Banco do Brasil, 1.00: general digit 3", "00190500954014481606906809350314337370000000100", QString()},
+        {"Bradesco, 2.00: general digit 8", "23790001245000566314687123456706810010000000200", QString()},
+        {"Caixa, 20.00: general digit 1", "10491242151900010004015746029915198900000002000", QString()},
+        {"Santander, 730.00: general digit 4", "03399134287540100000710838001013480180000073000", QString()},
+        // The same Banco do Brasil line with its general digit 3 made 4: the field digits still agree.
+        {"general digit changed", "00190500954014481606906809350314437370000000100", geral},
+        // An Itaú line published with its general digit 6 where the code asks for 9.
+        {"published with a wrong general digit", "34191091233456788005871234570001616670000012345", geral},
+        // The value changed (0000000100 -> 0000000200) and nothing else: only the general digit can tell.
+        {"value changed", "00190500954014481606906809350314337370000000200", geral},
+        {"field 2 changed", "03399340848500000011842498201013388610000065930", campos},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(VerificaCodigoBoleto(QString::fromLatin1(c.linha), true), c.espera);
+    }
+}
+
 // The utility code of the examples: segment 2, value identifier 6 (modulus 10), general digit 2, value
 // 0000012345 in cents, due date 20250131 at the start of the free field (position 20).
 const QString kTributo = QStringLiteral("82620000001234512342025013100000000000000000");

@@ -310,6 +310,45 @@ TEST_F(ModalidadeTest, BoletoValueAndBank237AccountDigits)
                                       "Verifique o cadastro de Entidades!"));
 }
 
+// The boleto's value against the title's (1000.00, open and updated alike), one row per case: a boleto whose bank is
+// Santander (33) is not checked, whatever its value; any other bank, or none, must carry one of the title's values
+// at two decimals; a boleto without a value passes.
+TEST_F(ModalidadeTest, TheBoletosValueIsCheckedExceptForSantander)
+{
+    const QString diferente = QStringLiteral("warning:Atenção! O valor aberto do título é diferente do valor contido na linha digitável do Boleto. Verifique!");
+    abreLinhas();
+    const struct
+    {
+        const char *caso;
+        int banco; // 0: none
+        double documento;
+        QString espera;
+    } casos[] = {
+        {"Santander, another value", 33, 999.99, QString()},
+        {"Santander, a value above the title's", 33, 1234.56, QString()},
+        {"Caixa, another value", 104, 999.99, diferente},
+        {"Itaú, one cent more", 341, 1000.01, diferente},
+        {"Itaú, the title's value", 341, 1000.00, QString()},
+        {"Itaú, the title's value below the cent", 341, 1000.004, QString()},
+        {"Banco do Brasil (1, not 33), another value", 1, 999.99, diferente},
+        {"no bank, another value", 0, 999.99, diferente},
+        {"Caixa, no value", 104, 0, QString()},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        linhas->Append();
+        linhas->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(104);
+        linhas->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("30"));
+        linhas->FieldByName(QStringLiteral("VALOR")).SetValue(1);
+        if (k.banco)
+            linhas->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).SetValue(k.banco);
+        else
+            linhas->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Clear();
+        linhas->FieldByName(QStringLiteral("VALOR_DOCUMENTO")).SetValue(k.documento);
+        EXPECT_EQ(grava(), k.espera);
+    }
+}
+
 TEST_F(ModalidadeTest, FieldsThatDoNotBelongToTheFormAreCleared)
 {
     exec(QStringLiteral("INSERT INTO KORVA_RH.PARAMETRO_PAGAMENTO_INSS (ID_PARAMETRO_PAGAMENTO_INSS, CODIGO, DESCRICAO) VALUES (3, '2100', 'GPS')"));

@@ -64,7 +64,7 @@ protected:
 
 // Real boletos (public test data of boleto libraries):
 //   Bradesco 2379 1 5561 0000295978 1172090017589645104030050: due factor 5561 (28/12/2012), R$ 2.959,78 (the grid
-//   shows the value in reais);
+//   shows the value in reais, as money is written in Brazil: 2.959,78);
 //   Banco do Brasil 0019 3 8168 0009301578 1234001001030690008975512: due factor 8168 (17/02/2020), R$ 93.015,78.
 struct Boleto
 {
@@ -74,8 +74,8 @@ struct Boleto
     double valorDocumento;
 };
 const Boleto kBoletos[] = {
-    {"Bradesco", "237", "23791556100002959781172090017589645104030050", 95, "5561", "2959,78", "1172090017589645104030050", 2959.78},
-    {"Banco do Brasil", "1", "00193816800093015781234001001030690008975512", 96, "8168", "93015,78", "1234001001030690008975512", 93015.78},
+    {"Bradesco", "237", "23791556100002959781172090017589645104030050", 95, "5561", "2.959,78", "1172090017589645104030050", 2959.78},
+    {"Banco do Brasil", "1", "00193816800093015781234001001030690008975512", 96, "8168", "93.015,78", "1234001001030690008975512", 93015.78},
 };
 
 TEST_F(LeitorTeclado, TheReadersDigitsAndEnterFillTheFieldGrid)
@@ -105,6 +105,10 @@ TEST_F(LeitorTeclado, TheReadersDigitsAndEnterFillTheFieldGrid)
             EXPECT_EQ(m.FieldByName(QStringLiteral("CAMPO_LIVRE")).AsString(), QString::fromLatin1(b.campoLivre));
             EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsFloat(), b.valorDocumento);
             EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO")).AsString(), QString::fromLatin1(b.codigo));
+            // The grid's values go back into the row as the save writes them, the thousands separator no part of the number.
+            editor->SetaValorCampoBoleto(true);
+            EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsFloat(), b.valorDocumento);
+            EXPECT_EQ(m.FieldByName(QStringLiteral("CAMPO_LIVRE")).AsString(), QString::fromLatin1(b.campoLivre));
         });
     }
 }

@@ -11,6 +11,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -118,6 +120,57 @@ TEST(DBEditTest, WritesItsTextOnLeavingBeforeTheExitHandlerRuns)
     // Post while the edit still holds typed text: the dataset asks for it first.
     ds->Post();
     EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("VACAS"));
+}
+
+// A text the field refuses names the field as the clerk reads it: by the caption of the edit's form row or of the
+// label that names it (without its key's "&" and its colon); a field with a label of its own keeps it; an edit without
+// a caption names the column. One row per case.
+TEST(DBEditTest, ARefusedNumberNamesTheFieldByItsCaption)
+{
+    const struct
+    {
+        const char *caso;
+        int legenda; // 0 none, 1 form row, 2 label with buddy
+        const char *texto, *rotuloCampo, *espera;
+    } casos[] = {
+        {"form row", 1, "Desconto Diário", nullptr, "'50123-2' não é um valor numérico válido (campo Desconto Diário)"},
+        {"label naming the edit", 2, "&Desconto Diário:", nullptr, "'50123-2' não é um valor numérico válido (campo Desconto Diário)"},
+        {"the field's own label", 1, "Desconto Diário", "Preço", "'50123-2' não é um valor numérico válido (campo Preço)"},
+        {"no caption", 0, "", nullptr, "'50123-2' não é um valor numérico válido (campo VALOR)"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        DialogScript dialogs(failTest);
+        auto ds = products();
+        if (c.rotuloCampo)
+            ds->FieldByName(QStringLiteral("VALOR")).SetDisplayLabel(QString::fromUtf8(c.rotuloCampo));
+        DataSource source(ds.get());
+        Window w;
+        auto *edit = new DBEdit;
+        if (c.legenda == 1) {
+            auto *painel = w.add(new QWidget);
+            auto *form = new QFormLayout(painel);
+            edit->setParent(painel);
+            form->addRow(QString::fromUtf8(c.texto), edit);
+        } else {
+            w.add(edit);
+            if (c.legenda == 2)
+                w.add(new QLabel(QString::fromUtf8(c.texto)))->setBuddy(edit);
+        }
+        edit->SetDataSource(&source);
+        edit->SetDataField(QStringLiteral("VALOR"));
+        w.showActive();
+        focus(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("50123-2"));
+        try {
+            edit->UpdateRecord();
+            ADD_FAILURE() << "accepted";
+        } catch (const korva::core::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.espera));
+        }
+        ds->Cancel();
+    }
 }
 
 TEST(DBEditTest, ARefusedTextKeepsTheFocusAndSkipsTheExitHandler)

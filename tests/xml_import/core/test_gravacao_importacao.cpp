@@ -19,6 +19,7 @@
 #include <barrier>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -139,6 +140,69 @@ TEST(AgrupamentoItensTest, UnitValuePisFromRateAndTheMissingQuantity)
     OpcoesAgrupamento devolucao;
     devolucao.dispensaQuantidade = true;
     EXPECT_EQ(agrupaItens(semQuantidade, devolucao).front().produtoUnitario, 0);
+}
+
+// One row per rule of the fold that a single changed comparison would break: the warehouse a ticked row brings (only
+// when it names one), the ICMS reduction of the item's last row, and the supplier's own PIS and COFINS values, which
+// stand over base x rate (only a value of 0 with a rate is worked out).
+TEST(AgrupamentoItensTest, WarehouseReductionAndTheSuppliersPisCofinsByRow)
+{
+    const auto fold = [](std::vector<LinhaGradeGravacao> linhas, double *almoxarifado = nullptr) { return agrupaItens(linhas, {}, almoxarifado).front(); };
+    struct Caso
+    {
+        const char *nome;
+        std::function<std::vector<LinhaGradeGravacao>()> linhas;
+        double almoxarifado, reducao, pis, cofins;
+    };
+    const auto duas = [](std::function<void(LinhaGradeGravacao &, LinhaGradeGravacao &)> ajusta) {
+        return [ajusta] {
+            LinhaGradeGravacao a = linha("1001", 10, 100.00), b = linha("1001", 5, 60.00);
+            ajusta(a, b);
+            return std::vector<LinhaGradeGravacao>{a, b};
+        };
+    };
+    const Caso casos[] = {
+        {"an untouched second row sets its warehouse", duas([](auto &a, auto &b) { a.codigoAlmoxarifado = 10; b.codigoAlmoxarifado = 20; }), 20, 0, 0, 0},
+        {"a ticked second row with a warehouse sets it", duas([](auto &a, auto &b) { b.agrupar = true; b.codigoAlmoxarifado = 20; }), 20, 0, 0, 0},
+        {"a ticked second row with warehouse 0 keeps the first's",
+         duas([](auto &a, auto &b) { b.agrupar = true; b.codigoAlmoxarifado = 0; }), 10, 0, 0, 0},
+        {"an untouched second row with warehouse 0 sets 0 (it is asked for at the save)",
+         duas([](auto &a, auto &b) { b.codigoAlmoxarifado = 0; }), 0, 0, 0, 0},
+        {"the ICMS reduction is the last row's, not the first's nor their sum",
+         duas([](auto &a, auto &b) { a.reducaoIcms = 33.33; b.reducaoIcms = 41.67; }), 10, 41.67, 0, 0},
+        {"a last row without reduction leaves none", duas([](auto &a, auto &b) { a.reducaoIcms = 33.33; b.reducaoIcms = 0; }), 10, 0, 0, 0},
+        // Base 1000.00 at 1.65 % would be 16.50 and at 7.60 % 76.00: the supplier's 16.48 and 75.95 stand.
+        {"the supplier's PIS and COFINS stand over base x rate", duas([](auto &a, auto &b) {
+             b.basePIS = b.baseCofins = 1000.00;
+             b.aliquotaPis = 1.65;
+             b.aliquotaCofins = 7.60;
+             b.valorPIS = 16.48;
+             b.valorCofins = 75.95;
+         }),
+         10, 0, 16.48, 75.95},
+        {"without the supplier's values they are base x rate", duas([](auto &a, auto &b) {
+             b.basePIS = b.baseCofins = 1000.00;
+             b.aliquotaPis = 1.65;
+             b.aliquotaCofins = 7.60;
+         }),
+         10, 0, 16.50, 76.00},
+        {"values without a rate stay as the supplier gave them", duas([](auto &a, auto &b) {
+             b.basePIS = b.baseCofins = 1000.00;
+             b.valorPIS = 3.00;
+             b.valorCofins = 4.00;
+         }),
+         10, 0, 3.00, 4.00},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        double ultimo = -1;
+        const ItemGravacao it = fold(c.linhas(), &ultimo);
+        EXPECT_DOUBLE_EQ(it.codigoAlmoxarifado, c.almoxarifado);
+        EXPECT_DOUBLE_EQ(ultimo, c.almoxarifado);
+        EXPECT_DOUBLE_EQ(it.reducaoIcms, c.reducao);
+        EXPECT_NEAR(it.valorPIS, c.pis, 1e-9);
+        EXPECT_NEAR(it.valorCofins, c.cofins, 1e-9);
+    }
 }
 
 // --- The tax rules of an item -----------------------------------------------------------------------------
@@ -374,11 +438,21 @@ std::vector<RecusaGravacao> recusas()
                          "Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
           QStringLiteral("Operação não realizada!")},
          QStringLiteral("<silencioso>")},
-        {"plant material missing", campoVazio("ProdutoPara"), {QStringLiteral("Existe campo Para do produto que deve ser informado.")}, kAbortada},
-        {"plant CFOP missing", campoVazio("CfopPara"), {QStringLiteral("Existe campo Para do CFOP que deve ser informado.")}, kAbortada},
-        {"plant ICMS missing", campoVazio("IcmsPara"), {QStringLiteral("Existe campo Para do ICMS que deve ser informado.")}, kAbortada},
-        {"plant IPI missing", campoVazio("IpiPara"), {QStringLiteral("Existe campo Para do IPI que deve ser informado.")}, kAbortada},
-        {"plant PIS/COFINS missing", campoVazio("CofinsPara"), {QStringLiteral("Existe campo Para do Pis/Cofins que deve ser informado.")}, kAbortada},
+        {"plant material missing", campoVazio("ProdutoPara"), {QStringLiteral("Existe campo Para do produto que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant CFOP missing", campoVazio("CfopPara"), {QStringLiteral("Existe campo Para do CFOP que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant ICMS missing", campoVazio("IcmsPara"), {QStringLiteral("Existe campo Para do ICMS que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant IPI missing", campoVazio("IpiPara"), {QStringLiteral("Existe campo Para do IPI que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        {"plant PIS/COFINS missing", campoVazio("CofinsPara"), {QStringLiteral("Existe campo Para do Pis/Cofins que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
+        // The row named is the one to fill, the grid's first (from 1) with the supplier's product code.
+        {"plant CFOP missing on the second row", [t](GravacaoTest &g) { t(g).linhaGrade(1, "CfopPara", QString()); },
+         {QStringLiteral("Existe campo Para do CFOP que deve ser informado.\r\nLinha 2 da grade, produto CX-10.")}, kAbortada},
+        // The two rows of the product fold into one item, which takes the last row's warehouse: both without one.
+        {"rows without warehouse",
+         [t](GravacaoTest &g) {
+             t(g).linhaGrade(0, "CodigoAlmoxarifado", 0);
+             t(g).linhaGrade(1, "CodigoAlmoxarifado", 0);
+         },
+         {QStringLiteral("Existe campo Almoxarifado que deve ser informado.\r\nLinha 1 da grade, produto CX-10.")}, kAbortada},
         {"remittance invoice missing", [t](GravacaoTest &g) { t(g).modelo().vRealizaApontamentoRetornoNotaRemessa = 1; },
          {QStringLiteral("Existe campo Nota Remessa que deve ser informado.")}, kAbortada},
         {"direct application without its distribution", [t](GravacaoTest &g) { t(g).linhaGrade(0, "AplicacaoDireta", 1); }, {},

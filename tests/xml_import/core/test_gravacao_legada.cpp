@@ -303,7 +303,7 @@ std::vector<RecusaLegada> recusasLegada()
          },
          QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."), QStringLiteral("Informação"), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"EmptyMaterial", [](GravacaoLegadaTest &t) { t.poeLinhas("ProdutoPara", QString()); },
-         QStringLiteral(" - Existe campo Para do produto que deve ser informado."), QStringLiteral("Informação"), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
+         QStringLiteral(" - Existe campo Para do produto que deve ser informado.\r\nLinha 1 da grade, produto CX-10."), QStringLiteral("Informação"), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"CfopOfThreeDigits", [](GravacaoLegadaTest &t) { t.poeLinhas("CfopPara", QStringLiteral("210")); },
          QStringLiteral(" - O Campo CFOP Para 210 não pode ser menor que 4 dígitos."), QString(), kFalha + QStringLiteral("a importação foi interrompida e nada da nota foi gravado.")},
         {"IssuerNotASupplier",

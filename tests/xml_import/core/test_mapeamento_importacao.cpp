@@ -637,3 +637,80 @@ TEST_F(MapeamentoTest, RemittanceNumberAndDirectApplicationOfATypedMaterial)
 }
 
 } // namespace
+
+namespace {
+
+// The supplier's unit as the document writes it, in any case, finds the material's conversion: the sack (material
+// 1003, stocked in KG) comes in boxes of 5 KG, so 10 boxes ("cx" on the document) are stocked as 50. One row per
+// unit; the row starts each case with factor 3 (30 stocked) so that a unit without a conversion shows it kept.
+TEST_F(MapeamentoTest, TheSuppliersUnitInAnyCaseFindsItsConversion)
+{
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
+    buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    auto &t = m->RxMemoryData;
+    escolhe(*m, 2, {{"ProdutoPara", "1003"}});
+    t.SetRecNo(3);
+    ASSERT_EQ(t.FieldByName(QStringLiteral("UnidadeMedida")).AsString(), QStringLiteral("cx"));
+    // Chosen from the grid: the document's "cx" is the material's CX.
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("FatorConversao")).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("QuantidadeConvertida")).AsFloat(), 50);
+    const struct
+    {
+        const char *unidade;
+        double fator, convertida;
+    } casos[] = {{"cx", 5, 50}, {"CX", 5, 50}, {"Cx", 5, 50}, {"kg", 1, 10}, {"KG", 1, 10}, {"pc", 3, 30}, {"c", 3, 30}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.unidade);
+        t.SetRecNo(3);
+        t.Edit();
+        t.FieldByName(QStringLiteral("FatorConversao")).SetValue(3.0);
+        t.FieldByName(QStringLiteral("QuantidadeConvertida")).SetValue(30.0);
+        t.Post();
+        AtualizaFatorConversao(*m, QStringLiteral("1003"), QString::fromLatin1(c.unidade));
+        t.SetRecNo(3);
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("FatorConversao")).AsFloat(), c.fator);
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("QuantidadeConvertida")).AsFloat(), c.convertida);
+    }
+}
+
+// What the save remembers of a row's unit and factor (material 1003: KG its default unit at 1, CX at 5): a unit
+// of its own gets the row's factor, a new one is added (never as the default), and the default unit keeps its factor
+// whatever the row says. One row per case, each on the stored conversions as the fixture makes them.
+TEST_F(MapeamentoTest, TheRememberedFactorsKeepTheMaterialsDefaultUnit)
+{
+    const struct
+    {
+        const char *caso, *unidade;
+        double fator;
+        std::vector<QStringList> conversoes; // unit, factor, default
+    } casos[] = {
+        {"the default unit, in the document's case", "kg", 2, {{"CX", "5", "0"}, {"KG", "1", "1"}}},
+        {"the default unit", "KG", 2, {{"CX", "5", "0"}, {"KG", "1", "1"}}},
+        {"another unit of the material", "cx", 6, {{"CX", "6", "0"}, {"KG", "1", "1"}}},
+        {"a unit the material does not have yet", "pc", 4, {{"CX", "5", "0"}, {"KG", "1", "1"}, {"PC", "4", "0"}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = '1003'"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                            "VALUES ('1003', 'CX', 5, 0), ('1003', 'KG', 1, 1)"));
+        auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
+        buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+        escolhe(*m, 2, {{"ProdutoPara", "1003"}, {"CfopPara", "1101"}, {"IcmsPara", "090"}, {"IpiPara", "053"}, {"CofinsPara", "98"}});
+        auto &t = m->RxMemoryData;
+        t.SetRecNo(3);
+        t.Edit();
+        t.FieldByName(QStringLiteral("UnidadeMedida")).SetValue(QString::fromLatin1(c.unidade));
+        t.FieldByName(QStringLiteral("FatorConversao")).SetValue(c.fator);
+        t.Post();
+        gravaMemoriaMapeamento(*m, 7);
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, COALESCE(UNIDADE_DEFAULT, 0) FROM KORVA_MAT.CONVERSAO_UNIDADE "
+                                                            "WHERE CODIGO_MATERIAL = '1003' ORDER BY UNIDADE_MEDIDA_CONVERSAO"));
+        std::vector<QStringList> lidas;
+        for (int i = 0; i < r.rowCount(); ++i)
+            lidas.push_back({r.value(i, 0).toString(), QString::number(r.value(i, 1).toDouble()), QString::number(r.value(i, 2).toInt())});
+        EXPECT_EQ(lidas, c.conversoes);
+    }
+}
+
+} // namespace

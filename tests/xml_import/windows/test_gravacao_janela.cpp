@@ -3,7 +3,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
 #include "tests/xml_import/windows/GravacaoJanelaFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPointer>
+#include <QTest>
+
+#include <tuple>
+#include <vector>
 
 using namespace korva;
 using namespace korva::xml_import;
@@ -115,6 +121,94 @@ TEST_F(GravacaoJanelaTest, AWindowCreatedInsideTheBatchKeepsTheBatchFlag)
         delete outra.data();
     }
     EXPECT_FALSE(entry_invoice::vImportacaoMultiCTe);
+}
+
+} // namespace
+
+namespace {
+
+// The entry date takes the digits as the detail window's date does ("10032026" is 10/03/2026, a date the save
+// takes), and a date left half typed is refused as missing.
+TEST_F(GravacaoJanelaTest, TheEntryDateIsTypedAsItsDigits)
+{
+    janela->activateWindow();
+    janela->edt_Data->clear();
+    janela->edt_Data->setFocus();
+    janela->edt_Data->home(false);
+    QTest::keyClicks(janela->edt_Data, QStringLiteral("10032026"));
+    EXPECT_EQ(janela->edt_Data->text(), QStringLiteral("10/03/2026"));
+    EXPECT_EQ(QDate::fromString(janela->edt_Data->text(), QStringLiteral("dd/MM/yyyy")), QDate(2026, 3, 10));
+    janela->edt_Data->clear();
+    janela->edt_Data->home(false);
+    QTest::keyClicks(janela->edt_Data, QStringLiteral("1003"));
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
+    EXPECT_THROW(janela->B_GravaClick(), core::EAbort);
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(notas(), 0);
+}
+
+// A row the save refuses takes the clerk to it: the box names the row (from 1) and the supplier's product, and the
+// mapping grid stands on that row, in the column to fill, with the focus. One row per case, each emptying more
+// (the rows are checked from the first); the warehouse is checked once every row is filled.
+void recusaLinha(xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela, const std::vector<std::pair<int, const char *>> &vazios,
+                 const char *mensagem, int linha, const char *campo)
+{
+    auto &t = janela->Modelo.RxMemoryData;
+    for (const auto &[l, c] : vazios) {
+        t.SetRecNo(l + 1);
+        t.Edit();
+        if (QByteArray(c) == "CodigoAlmoxarifado")
+            t.FieldByName(QString::fromLatin1(c)).SetValue(0);
+        else
+            t.FieldByName(QString::fromLatin1(c)).Clear();
+        t.Post();
+    }
+    t.SetRecNo(1);
+    janela->edt_CategoriaEntrada->setFocus();
+    core::DialogScript d([](const QString &x) { ADD_FAILURE() << x.toStdString(); });
+    d.answer(core::IDOK, QString::fromUtf8(mensagem));
+    // The save stops after the box (how the stop is reported after it is the save's own business).
+    try {
+        janela->B_GravaClick();
+    } catch (const std::exception &) {
+    }
+    EXPECT_EQ(d.pending(), 0);
+    ui::DBGrid *g = janela->cxGrid1DBBandedTableView1;
+    EXPECT_EQ(t.RecNo(), linha + 1);
+    ASSERT_TRUE(g->SelectedField());
+    EXPECT_EQ(g->SelectedField()->FieldName(), QString::fromLatin1(campo));
+    EXPECT_EQ(g->currentIndex().row(), linha);
+    EXPECT_EQ(janela->focusWidget(), g);
+}
+
+TEST_F(GravacaoJanelaTest, ARefusedRowTakesTheClerkToTheCellToFill)
+{
+    const struct
+    {
+        const char *caso;
+        std::vector<std::pair<int, const char *>> vazios;
+        const char *mensagem;
+        int linha;
+        const char *campo;
+    } casos[] = {
+        {"CFOP of the second row", {{1, "CfopPara"}}, "Existe campo Para do CFOP que deve ser informado.\r\nLinha 2 da grade, produto CX-10.", 1, "CfopPara"},
+        {"ICMS of the first row as well", {{0, "IcmsPara"}}, "Existe campo Para do ICMS que deve ser informado.\r\nLinha 1 da grade, produto CX-10.", 0,
+         "IcmsPara"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        recusaLinha(janela, c.vazios, c.mensagem, c.linha, c.campo);
+    }
+    EXPECT_EQ(notas(), 0);
+}
+
+// Both rows of the product without a warehouse (the item takes its last row's): the first of them is the one to fill.
+TEST_F(GravacaoJanelaTest, ARowWithoutWarehouseTakesTheClerkToItsWarehouse)
+{
+    recusaLinha(janela, {{0, "CodigoAlmoxarifado"}, {1, "CodigoAlmoxarifado"}},
+                "Existe campo Almoxarifado que deve ser informado.\r\nLinha 1 da grade, produto CX-10.", 0, "CodigoAlmoxarifado");
+    EXPECT_EQ(notas(), 0);
 }
 
 } // namespace

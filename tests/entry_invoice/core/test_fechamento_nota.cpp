@@ -867,57 +867,112 @@ protected:
     test::AutoridadeTeste autoridade;
 };
 
+// One row per answer of the consultation: a cancelled or denied document refuses the close (a cancelled one
+// also marks the recipient's row), no answer refuses it, any other status lets it go on; only a document
+// the authority said it authorised (100, 150) gets the recipient's confirmation with the close.
 TEST_F(FechamentoNotaAutoridadeTest, TheAuthoritysAnswerAllowsOrRefusesTheClose)
 {
     using S = standins::DocumentoAutoridade::Situacao;
     using Sefaz = standins::SefazStandin;
     const QString inicio = QStringLiteral("Nota de Entrada 1001, Chave de Acesso ") + fechamentoChave(1);
-    enum class Resposta { Documento, Desconhecido, Travado };
+    const QString cancelada = inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!");
+    const QString denegada = inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: DENEGADA!");
+    const QString semResposta = inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: ");
+    // Documento: the authority answers from the document it holds; Status: it answers `status` for the key
+    // (the document held as authorised); Desconhecido: it holds no document (217); Travado / Lixo: it
+    // never answers / answers something that is not its reply.
+    enum class Resposta { Documento, Status, Desconhecido, Travado, Lixo };
+    enum class Fim { Fecha, FechaSemConfirmar, Recusa };
     const struct
     {
         const char *titulo;
         Resposta resposta;
         S situacaoDocumento;
-        QString mensagem; // empty: the close goes on
+        int status;
+        Fim fim;
+        QString mensagem; // the refusal's start
         const char *marca;
     } casos[] = {
-        {"authorised (100)", Resposta::Documento, S::Autorizado, QString(), "AUTORIZADA"},
-        {"cancelled (101)", Resposta::Documento, S::Cancelado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!"),
-         "CANCELADA"},
-        {"denied (110)", Resposta::Documento, S::Denegado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: DENEGADA!"),
-         "AUTORIZADA"},
-        {"not found (217)", Resposta::Desconhecido, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: 217"),
-         "AUTORIZADA"},
-        {"no answer", Resposta::Travado, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: "), "AUTORIZADA"},
+        {"100 authorised", Resposta::Documento, S::Autorizado, 0, Fim::Fecha, {}, "AUTORIZADA"},
+        {"150 authorised late", Resposta::Status, S::Autorizado, 150, Fim::Fecha, {}, "AUTORIZADA"},
+        {"101 cancelled", Resposta::Documento, S::Cancelado, 0, Fim::Recusa, cancelada, "CANCELADA"},
+        {"135 cancellation event", Resposta::Status, S::Autorizado, 135, Fim::Recusa, cancelada, "CANCELADA"},
+        {"151 cancelled late", Resposta::Status, S::Autorizado, 151, Fim::Recusa, cancelada, "CANCELADA"},
+        {"155 cancelled out of time", Resposta::Status, S::Autorizado, 155, Fim::Recusa, cancelada, "CANCELADA"},
+        {"653 cancelled, not kept", Resposta::Status, S::Autorizado, 653, Fim::Recusa, cancelada, "CANCELADA"},
+        {"110 denied", Resposta::Documento, S::Denegado, 0, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"205 denied in the base", Resposta::Status, S::Autorizado, 205, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"301 denied, issuer", Resposta::Status, S::Autorizado, 301, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"302 denied, recipient", Resposta::Status, S::Autorizado, 302, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"303 denied, recipient's state", Resposta::Status, S::Autorizado, 303, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"204 duplicate", Resposta::Status, S::Autorizado, 204, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"217 not held", Resposta::Desconhecido, S::Autorizado, 0, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"108 service paralysed", Resposta::Status, S::Autorizado, 108, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"109 service out of order", Resposta::Status, S::Autorizado, 109, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"656 undue use", Resposta::Status, S::Autorizado, 656, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"no answer", Resposta::Travado, S::Autorizado, 0, Fim::Recusa, semResposta, "AUTORIZADA"},
+        {"not the authority's reply", Resposta::Lixo, S::Autorizado, 0, Fim::Recusa, semResposta, "AUTORIZADA"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.titulo);
         exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
         exec(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'AUTORIZADA'"));
         exec(QStringLiteral("DELETE FROM KORVA_NFE.HISTORICO_MANIFESTO"));
-        autoridade.sefaz.setModo(c.resposta == Resposta::Travado ? Sefaz::Modo::Travar : Sefaz::Modo::Responder);
+        autoridade.sefaz.setModo(c.resposta == Resposta::Travado ? Sefaz::Modo::Travar
+                                 : c.resposta == Resposta::Lixo  ? Sefaz::Modo::Lixo
+                                                                 : Sefaz::Modo::Responder);
         autoridade.sefaz.carregar(c.resposta == Resposta::Desconhecido ? std::vector<standins::DocumentoAutoridade>{}
                                                                       : std::vector<standins::DocumentoAutoridade>{documento(c.situacaoDocumento)});
+        autoridade.sefaz.setCenarioConsulta(fechamentoChave(1), c.resposta == Resposta::Status ? c.status : 0,
+                                            QStringLiteral("Resposta %1").arg(c.status));
         query.reset();
-        if (!c.mensagem.isEmpty())
+        if (c.fim == Fim::Recusa)
             dialogos->answer(core::mrOk);
         const QString erro = executa(AcaoNota::Fechar, contextoAutoridade());
         EXPECT_EQ(marcaDocumento(), QLatin1String(c.marca));
-        if (c.mensagem.isEmpty()) {
-            EXPECT_EQ(erro, QString());
-            EXPECT_EQ(situacao(), QStringLiteral("F"));
-            // The recipient's confirmation went with the close, and its history row with the save.
-            ASSERT_EQ(autoridade.sefaz.eventos().size(), 1u);
-            EXPECT_EQ(autoridade.sefaz.eventos().at(0).tipo, QStringLiteral("210200"));
-            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
-        } else {
+        const int confirmacoes = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt();
+        if (c.fim == Fim::Recusa) {
             EXPECT_EQ(erro, QStringLiteral("abort"));
             ASSERT_FALSE(dialogos->shown().empty());
             EXPECT_TRUE(dialogos->shown().back().text.startsWith(c.mensagem)) << dialogos->shown().back().text.toStdString();
             EXPECT_EQ(situacao(), QStringLiteral("A"));
             EXPECT_TRUE(autoridade.sefaz.eventos().empty());
-            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
+            EXPECT_EQ(confirmacoes, 0);
+            continue;
         }
+        EXPECT_EQ(erro, QString());
+        EXPECT_EQ(situacao(), QStringLiteral("F"));
+        if (c.fim == Fim::Fecha) {
+            // The recipient's confirmation went with the close, and its history row with the save.
+            ASSERT_EQ(autoridade.sefaz.eventos().size(), 1u);
+            EXPECT_EQ(autoridade.sefaz.eventos().at(0).tipo, QStringLiteral("210200"));
+            EXPECT_EQ(confirmacoes, 1);
+        } else {
+            EXPECT_TRUE(autoridade.sefaz.eventos().empty());
+            EXPECT_EQ(confirmacoes, 0);
+        }
+    }
+}
+
+// The close's reading of each status, the empty one included (a reply without a status).
+TEST(FechamentoNotaRegras, StatusOfTheConsultationForTheClose)
+{
+    using SC = SituacaoConsulta;
+    const struct
+    {
+        const char *status;
+        SC situacao;
+        bool autorizado;
+    } casos[] = {
+        {"100", SC::Autorizada, true}, {"150", SC::Autorizada, true},  {" 100 ", SC::Autorizada, true}, {"101", SC::Cancelada, false},
+        {"135", SC::Cancelada, false}, {"151", SC::Cancelada, false},  {"155", SC::Cancelada, false},   {"653", SC::Cancelada, false},
+        {"110", SC::Denegada, false},  {"205", SC::Denegada, false},   {"301", SC::Denegada, false},    {"302", SC::Denegada, false},
+        {"303", SC::Denegada, false},  {"204", SC::Autorizada, false}, {"217", SC::Autorizada, false},  {"108", SC::Autorizada, false},
+        {"109", SC::Autorizada, false}, {"656", SC::Autorizada, false}, {"", SC::Falha, false},          {"  ", SC::Falha, false},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(SituacaoConsultaFechamento(QLatin1String(c.status)), c.situacao) << '"' << c.status << '"';
+        EXPECT_EQ(documentoAutorizadoNaConsulta(QLatin1String(c.status)), c.autorizado) << '"' << c.status << '"';
     }
 }
 

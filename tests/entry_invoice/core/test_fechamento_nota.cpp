@@ -573,6 +573,111 @@ TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
     }
 }
 
+// The close against a finished inventory by its stock base date: the entry day must not come before the base
+// date's day. The base date 10/03 at 00:00 and at 14:00 (a comparison of instants would differ there); the
+// entry the day before at 23:59, the base day at 00:00 and at 09:30, and the base date the next day at
+// midnight.
+TEST_F(FechamentoNotaTest, CloseAgainstTheStockBaseDateAtItsEdges)
+{
+    inventarioFinalizadoDeMat2();
+    exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = 1"));
+    const auto em = [](int dia, int hora, int minuto) { return QDateTime(QDate(2026, 3, dia), QTime(hora, minuto)); };
+    const struct
+    {
+        QDateTime entrada, base;
+        bool impede;
+    } casos[] = {
+        {em(9, 23, 59), em(10, 0, 0), true},   {em(10, 0, 0), em(10, 0, 0), false},  {em(10, 9, 30), em(10, 0, 0), false},
+        {em(9, 23, 59), em(10, 14, 0), true},  {em(10, 0, 0), em(10, 14, 0), false}, {em(10, 9, 30), em(10, 14, 0), false},
+        {em(10, 23, 59), em(11, 0, 0), true},  {em(10, 9, 30), em(9, 23, 59), false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE("entry " + c.entrada.toString(Qt::ISODate).toStdString() + " base " + c.base.toString(Qt::ISODate).toStdString());
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = :D"), db::Params{}.set(QStringLiteral("D"), c.entrada, db::ParamType::DateTime));
+        exec(QStringLiteral("UPDATE KORVA_PCP.INVENTARIO SET DATA_BASE_ESTOQUE = :D, DATA_FIM_CONTAGEM = :F"),
+             db::Params{}
+                 .set(QStringLiteral("D"), c.base, db::ParamType::DateTime)
+                 .set(QStringLiteral("F"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)), db::ParamType::DateTime));
+        abre();
+        FechamentoNota f(contexto());
+        if (c.impede)
+            dialogos->answer(core::mrOk, QStringLiteral("Atenção! Não é possível Fechar a Nota pois existe o Inventário 41 finalizado com data posterior a "
+                                                        "data de Entrada da Nota."));
+        EXPECT_EQ(f.existeInventarioFinalizado(AcaoNota::Fechar), c.impede);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
+// The reopen against the titles' approval, one row per combination: the configuration, the invoice's origin,
+// the company's two financial parameters, whether a title's species needs approval, the title's approval
+// situation and origin, and whether the user holds an approval level. Only the two refusing rows of the
+// rule refuse; every other combination reopens the invoice.
+TEST_F(FechamentoNotaTest, ReopenAgainstTheTitlesApprovalRowByRow)
+{
+    const QString recusa = QStringLiteral("Os títulos a pagar dessa nota já passaram por aprovação financeira! Por favor efetue o cancelamento da "
+                                          "aprovação para depois reabrir a nota!");
+    const struct
+    {
+        const char *titulo;
+        int config;
+        const char *origem;
+        int aprovaFechamento, criador; // -1: the company has no financial parameters
+        int necessita;
+        const char *aprovacao, *origemTitulo;
+        const char *alcada; // the user's level type, or nullptr for none
+        bool recusa;
+    } casos[] = {
+        {"approved, rules switched off", 0, "M", 0, 0, 0, "A", "M", nullptr, false},
+        {"approved (A), neither parameter", 1, "M", 0, 0, 0, "A", "M", nullptr, true},
+        {"approved (V), neither parameter", 1, "M", 0, 0, 0, "V", "M", nullptr, true},
+        {"approved, no parameters row", 1, "M", -1, -1, 0, "A", "M", nullptr, true},
+        {"approved, a return invoice (D)", 1, "D", 0, 0, 0, "A", "M", nullptr, true},
+        {"approved, a return invoice (R)", 1, "R", 0, 0, 0, "A", "M", nullptr, true},
+        {"not approved (N)", 1, "M", 0, 0, 0, "N", "M", nullptr, false},
+        {"approval cancelled (C)", 1, "M", 0, 0, 0, "C", "M", nullptr, false},
+        {"approved, a title made by the system (A)", 1, "M", 0, 0, 0, "A", "A", nullptr, false},
+        {"approved, a transfer title (T)", 1, "M", 0, 0, 0, "A", "T", nullptr, false},
+        {"approved, the species needs approval, neither parameter", 1, "M", 0, 0, 1, "A", "M", nullptr, false},
+        {"approved, approval at the close", 1, "M", 1, 0, 0, "A", "M", nullptr, false},
+        {"approved, approval at the close and by the creator", 1, "M", 1, 1, 1, "A", "M", nullptr, false},
+        {"approved, the creator may approve, no species approval", 1, "M", 0, 1, 0, "A", "M", nullptr, false},
+        {"approved, the creator may approve, the user has no level", 1, "M", 0, 1, 1, "A", "M", nullptr, true},
+        {"approved, the creator may approve, the user's level V", 1, "M", 0, 1, 1, "A", "M", "V", false},
+        {"approved, the creator may approve, the user's level A", 1, "M", 0, 1, 1, "V", "M", "A", false},
+        {"approved, the creator may approve, the user's level of another type", 1, "M", 0, 1, 1, "A", "M", "X", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        TearDown();
+        dialogos.reset();
+        SetUp();
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = :C"), db::Params{}.set(QStringLiteral("C"), c.config));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F', ORIGEM = :O"), db::Params{}.set(QStringLiteral("O"), QLatin1String(c.origem)));
+        if (c.aprovaFechamento >= 0)
+            exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, APROVA_TITULO_FECHAMENTO_NOTA, PERMITE_APROVACAO_CRIADOR) "
+                                "VALUES (1, 1, :A, :C)"),
+                 db::Params{}.set(QStringLiteral("A"), c.aprovaFechamento).set(QStringLiteral("C"), c.criador));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO, NECESSITA_APROVACAO, ID_TIPO_ALCADA) "
+                            "VALUES (5, 'DP', 'DUPLICATA', :N, 3)"),
+             db::Params{}.set(QStringLiteral("N"), c.necessita));
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = :S, ORIGEM = :O, SEQUENCIAL_ESPECIE_TITULO = 5"),
+             db::Params{}.set(QStringLiteral("S"), QLatin1String(c.aprovacao)).set(QStringLiteral("O"), QLatin1String(c.origemTitulo)));
+        if (c.alcada) {
+            exec(QStringLiteral("INSERT INTO KORVA_GER.TIPO_ALCADA (ID_TIPO_ALCADA, DESCRICAO) VALUES (3, 'COMPRAS')"));
+            exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA (ID_ALCADA, ID_TIPO_ALCADA, DESCRICAO) VALUES (7, 3, 'GERENTE')"));
+            exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (30, 'ANA', :U)"),
+                 db::Params{}.set(QStringLiteral("U"), conn().user()));
+            exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA_HIERARQUIA (ID_ALCADA_HIERARQUIA, ID_ALCADA, CODIGO_FUNCIONARIO, TIPO) VALUES (1, 7, 30, :T)"),
+                 db::Params{}.set(QStringLiteral("T"), QLatin1String(c.alcada)));
+        }
+        if (c.recusa)
+            dialogos->answer(core::mrOk, recusa);
+        EXPECT_EQ(executa(AcaoNota::Reabrir), c.recusa ? QStringLiteral("abort") : QString());
+        EXPECT_EQ(situacao(), c.recusa ? QStringLiteral("F") : QStringLiteral("A"));
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // A closed ICMS period of March stops the reopen of an item entered on its first and on its last day, not one
 // entered the next day at midnight or the day before it; an open period stops nothing.
 TEST_F(FechamentoNotaTest, ClosedTaxPeriodAtItsFirstAndLastDay)

@@ -866,6 +866,16 @@ TEST_F(FechamentoNotaTest, ReimbursementOfTheAdvancesBeyondTheTotal)
         EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toDouble(),
                          c.modo == std::string("N") ? c.anterior : c.esperado);
     }
+    // Without the advance nothing is left to reimburse: mode "P" asks nothing and writes 0.
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 950"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A', VALOR_RESSARCIMENTO = 0"));
+    query.reset();
+    ContextoFechamento ctx = contexto();
+    ctx.ressarcimentoAutomatico = QStringLiteral("P");
+    const std::size_t perguntas = dialogos->shown().size();
+    ASSERT_EQ(executa(AcaoNota::Fechar, ctx), QString());
+    EXPECT_EQ(dialogos->shown().size(), perguntas);
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toDouble(), 0.0);
 }
 
 TEST_F(FechamentoNotaTest, CostDistributionCheckListsTheItemsThatDiffer)

@@ -166,6 +166,7 @@ TEST_F(ErroTest, TheInconsistencyWindowPrintsItsReport)
     EXPECT_EQ(periodo, hoje + QStringLiteral(" a ") + hoje);
     const QStringList paginas = reporttest::pdfPages(pdf);
     ASSERT_EQ(paginas.size(), 1);
+    reporttest::renderFirstPage(pdf, QStringLiteral("inconsistencias-contabilizacao-p1"));
     QString texto = paginas.first();
     texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
     texto.replace(QChar(0xFB01), QStringLiteral("fi")); // the PDF's "fi" ligature

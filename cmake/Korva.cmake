@@ -61,7 +61,9 @@ endfunction()
 
 # korva_test(name SOURCES... [LIBS ...]): a GoogleTest executable; each test case becomes a CTest test.
 function(korva_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # ALONE: fixtures that run in a group of their own (a case that waits on an outside program, so that a
+  # slow start of it delays no other case and the group's timeout is its own).
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ALONE" ${ARGN})
   korva_executable(${name} SOURCES ${ARG_SOURCES} LIBS korva_test_support korva_widgets ${ARG_LIBS} GTest::gtest GTest::gmock)
   # Test code is compiled without optimisation or debug information: it builds in half the time, and a
   # failing test is re-run under a debug build when it needs a debugger.
@@ -83,6 +85,7 @@ set(KORVA_GROUP_PREFIX \"${name}.\")
 set(KORVA_GROUP_SIZE ${KORVA_TEST_GROUP_SIZE})
 set(KORVA_GROUP_ENV \"QT_QPA_PLATFORM=offscreen\")
 set(KORVA_GROUP_TIMEOUT 900)
+set(KORVA_GROUP_ALONE \"${ARG_ALONE}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/KorvaTestGroups.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

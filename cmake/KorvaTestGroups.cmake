@@ -8,7 +8,8 @@
 #
 # In: KORVA_GROUP_EXE (the executable), KORVA_GROUP_OUT (the file of tests written from its list, made again
 # when the executable is newer), KORVA_GROUP_PREFIX (the tests' names start with it), KORVA_GROUP_SIZE,
-# KORVA_GROUP_ENV (the tests' environment), KORVA_GROUP_TIMEOUT (seconds a group may take).
+# KORVA_GROUP_ENV (the tests' environment), KORVA_GROUP_TIMEOUT (seconds a group may take), KORVA_GROUP_ALONE
+# (fixtures that each make a group of their own, whatever their size).
 
 function(_korva_group_quote out value)
   set(${out} "[==[${value}]==]" PARENT_SCOPE)
@@ -92,6 +93,17 @@ function(_korva_write_groups)
           _korva_flush()
         endif()
       endforeach()
+      _korva_flush()
+      continue()
+    endif()
+    # (list(FIND), not IN_LIST: CTest reads this file without the project's policies)
+    list(FIND KORVA_GROUP_ALONE "${fixture}" alone)
+    if(NOT alone EQUAL -1)
+      _korva_flush()
+      set(group_name "${fixture}")
+      set(group_filter "${fixture}.*")
+      set(group_count ${n})
+      set(group_fixtures 1)
       _korva_flush()
       continue()
     endif()

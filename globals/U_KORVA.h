@@ -221,8 +221,9 @@ void RateiaResiduoNota(double &descontoRateado, double &despesasRateadas, double
 
 // The divergences between a typed NF-e access key and the invoice's data, empty when they agree: the
 // length message, the invalid-key message (wrong check digit or a character that is not a digit), or the
-// list of divergent items. With an empty issuer number only the key itself is checked. The head-office
-// number, when given, is accepted in place of the issuer's.
+// list of divergent items. With an empty issuer number only the key itself is checked. The key's issuer
+// must be the issuer or the head office; without a head-office number it is not checked (a caller that has
+// none checks the issuer itself).
 QString ValidaChaveAcesso(const QString &chaveAcesso, int codigoUf, const QString &cnpjCpfEmitente, const QDate &dataEmissao,
                           int modelo, int serie, int numero, const QString &cnpjMatriz);
 

@@ -227,9 +227,9 @@ QString ValidaChaveAcesso(const QString &chaveAcesso, int codigoUf, const QStrin
     const QString emitente = chaveAcesso.mid(6, 14);
     const int serieChave = digitsValue(chaveAcesso, 22, 3);
     const bool serieProdutorRural = serieChave >= 890 && serieChave <= 899;
-    // The issuer is always checked; the head-office number, when given, is accepted in its place.
-    if (emitente != PreencheZerosEsquerda(cnpjCpfEmitente, 14) && (cnpjMatriz.isEmpty() || emitente != cnpjMatriz) &&
-        !serieProdutorRural)
+    // The issuer's number is checked against the head office's: without a head-office number (a company
+    // whose head office is not known, the other callers) the key is not held against the issuer.
+    if (!cnpjMatriz.isEmpty() && emitente != PreencheZerosEsquerda(cnpjCpfEmitente, 14) && emitente != cnpjMatriz && !serieProdutorRural)
         lines += QStringLiteral("   CNPJ/CPF inválido") + nl;
     if (digitsValue(chaveAcesso, 20, 2) != modelo)
         lines += QStringLiteral("   Modelo inválido") + nl;

@@ -283,7 +283,7 @@ RespostaSincronizacao analisaRespostaSincronizacao(const QString &resposta, cons
 bool situacaoChaveImpedeGravacao(const QString &situacao)
 {
     const QString s = situacao.trimmed();
-    return !s.isEmpty() && s != QLatin1String("N") && s != kAutorizada;
+    return s == QLatin1String("CANCELADA") || s == kNaoLocalizada;
 }
 
 QString retornaSituacaoNfe(db::Connection &c, double sequencialNotaEntrada)

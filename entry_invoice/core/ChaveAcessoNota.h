@@ -95,8 +95,9 @@ struct RespostaSincronizacao
 };
 RespostaSincronizacao analisaRespostaSincronizacao(const QString &resposta, const QString &delimitador);
 
-// Every situation but the authorised one ("N": nothing against the key, or never checked) keeps an
-// invoice with a key from being saved: cancelled, not found, denied alike.
+// Only a key the service holds as cancelled, or one it does not hold ("NÃO LOCALIZADA"), keeps an invoice
+// with a key from being saved; a denied one is saved (the message told the user) and is left to the close,
+// which consults the authority.
 bool situacaoChaveImpedeGravacao(const QString &situacao);
 
 // The situation letter of the invoice's own electronic document, or "D" when it has none.

@@ -76,6 +76,29 @@ QString mensagemSituacaoAutoridade(const QString &notaEntrada, const QString &ch
            (motivo.isEmpty() ? QStringLiteral("sem resposta") : motivo) + QLatin1Char('!');
 }
 
+SituacaoConsulta SituacaoConsultaFechamento(const QString &cStat)
+{
+    const QString s = cStat.trimmed();
+    if (s.isEmpty())
+        return SituacaoConsulta::Falha;
+    // Cancelled: 101, 135, 151 and 155 (cancellation homologated, by event, late) and 653 (cancelled, the
+    // document no longer kept). Denied: 110, 301, 302, 303 (denial of use) and 205 (denied in the authority's
+    // base); a denied NF-e has no fiscal validity either.
+    if (QStringList{"101", "135", "151", "155", "653"}.contains(s))
+        return SituacaoConsulta::Cancelada;
+    if (QStringList{"110", "205", "301", "302", "303"}.contains(s))
+        return SituacaoConsulta::Denegada;
+    // Any other answer (an authorisation, a duplicate, a document the authority does not hold, a service
+    // out of order) says nothing against the document.
+    return SituacaoConsulta::Autorizada;
+}
+
+bool documentoAutorizadoNaConsulta(const QString &cStat)
+{
+    const QString s = cStat.trimmed();
+    return s == QLatin1String("100") || s == QLatin1String("150");
+}
+
 bool itemComDivergenciaRateio(double valorTotalItem, double custoItem, double distribuido)
 {
     const QString formato = QStringLiteral("##,###,###,##0.00");
@@ -152,7 +175,7 @@ ConsultaAutoridade consulta(db::Connection &c, const ContextoFechamento &ctx, in
         const edoc::TRetornoManager lido = edoc::LerRetornoConsultaSituacao(retorno);
         r.codigo = lido.situacao;
         r.motivo = lido.descricaoSituacao;
-        r.situacao = SituacaoPorStatusConsulta(lido.situacao);
+        r.situacao = SituacaoConsultaFechamento(lido.situacao);
     } catch (...) {
         // No answer (time-out, refused connection, a reply that is not the service's): a failed consultation.
         r.situacao = SituacaoConsulta::Falha;
@@ -278,7 +301,9 @@ void FechamentoNota::verificaAutoridade()
     }
     ultimaConsulta = r;
     if (r.situacao == SituacaoConsulta::Autorizada) {
-        m_confirmar = !mde.isEmpty() && !m_ctx.automatico && especie == QLatin1String("NFE") &&
+        // The recipient's confirmation goes only to a document the authority has just said it authorised: one
+        // it did not find, or a service out of order, would refuse the event and with it the close.
+        m_confirmar = !mde.isEmpty() && !m_ctx.automatico && especie == QLatin1String("NFE") && documentoAutorizadoNaConsulta(r.codigo) &&
                       c.query(QStringLiteral("SELECT 1 FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1' AND CHAVE_ACESSO = :CHAVE"),
                               Params{}.set(QStringLiteral("CHAVE"), chaveAcesso))
                           .isEmpty();

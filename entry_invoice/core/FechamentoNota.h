@@ -71,6 +71,12 @@ struct ConsultaAutoridade
     QString descricao;  // "AUTORIZADA", "CANCELADA", "DENEGADA"; empty for a failed consultation
     QString motivo;     // the reply's description, or the error of a consultation that did not answer
 };
+// The close's reading of the consultation's status: cancelled and denied documents refuse it, no status at
+// all is a failed consultation (it refuses too), any other answer lets the close go on.
+SituacaoConsulta SituacaoConsultaFechamento(const QString &cStat);
+// Whether the status says the authority authorised the document (100, 150): the recipient's confirmation
+// follows only then.
+bool documentoAutorizadoNaConsulta(const QString &cStat);
 // The refusal of a close for the consultation's answer: empty when the document is authorised.
 QString mensagemSituacaoAutoridade(const QString &notaEntrada, const QString &chave, const ConsultaAutoridade &c);
 

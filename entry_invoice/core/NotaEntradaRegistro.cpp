@@ -1011,10 +1011,11 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
         define(ds, "ID_CONTROLE_TIMBRADO", r.value(0, 0));
         define(ds, "DATA_VALIDADE", r.value(0, 1));
     }
-    // 26. contract instalment due before the entry
+    // 26. contract instalment due before the entry (by their days: one due on the entry day is in time,
+    // whatever hour the entry carries)
     if (m_ctx.contratoDespesa && !valor(ds, "ID_CONTRATO").isNull()) {
-        const QDateTime vencimento = valor(ds, "VENCIMENTO_PARCELA").toDateTime();
-        const QDateTime entrada = valor(ds, "DATA_ENTRADA").toDateTime();
+        const QDate vencimento = valor(ds, "VENCIMENTO_PARCELA").toDateTime().date();
+        const QDate entrada = valor(ds, "DATA_ENTRADA").toDateTime().date();
         if (!(vencimento.isValid() && entrada.isValid() && vencimento >= entrada))
             recusa(QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"));
     }

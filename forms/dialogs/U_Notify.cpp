@@ -1,5 +1,6 @@
 #include "forms/dialogs/U_Notify.h"
 
+#include "forms/lookups/U_PesquisaGlobal2.h"
 #include "globals/U_KORVA.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemoryDataSet.h"
@@ -93,6 +94,12 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
     connect(B_SelecionaTodos, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { marcar(1); }); });
     connect(B_LimpaSelecao, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { marcar(0); }); });
     connect(B_InverteSelecao, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { marcar(2); }); });
+    B_Email = gridButton(Client, QStringLiteral("B_Email"), QStringLiteral("Adicionar Email"));
+    B_Email->setToolTip(QStringLiteral("Adiciona ao destinatário outro email da entidade"));
+    connect(B_Email, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_EmailClick(); }); });
+    B_Assunto = gridButton(Client, QStringLiteral("B_Assunto"), QStringLiteral("..."));
+    B_Assunto->setToolTip(QStringLiteral("Escolhe um assunto e uma mensagem pré-definidos"));
+    connect(B_Assunto, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_AssuntoClick(); }); });
 
     cbRemetente = forms::control<QComboBox>(Client, "cbRemetente", ui::ControlKind::None);
     edAssunto = forms::control<QLineEdit>(Client, "edAssunto", ui::ControlKind::None);
@@ -122,10 +129,14 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
     gridButtons->addWidget(B_SelecionaTodos);
     gridButtons->addWidget(B_LimpaSelecao);
     gridButtons->addWidget(B_InverteSelecao);
+    gridButtons->addWidget(B_Email);
     gridButtons->addStretch();
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Remetente"), cbRemetente);
-    form->addRow(QStringLiteral("Assunto"), edAssunto);
+    auto *assunto = new QHBoxLayout;
+    assunto->addWidget(edAssunto, 1);
+    assunto->addWidget(B_Assunto);
+    form->addRow(QStringLiteral("Assunto"), assunto);
     form->addRow(QStringLiteral("Mensagem"), mmMensagem);
     auto *main = new QVBoxLayout(Client);
     main->addLayout(gridButtons);
@@ -223,6 +234,54 @@ void TF_Notify::marcar(int modo)
     }
     Q_Destinatario->First();
     Q_Destinatario->EnableControls();
+}
+
+void TF_Notify::B_EmailClick()
+{
+    if (!Q_Destinatario->Active() || Q_Destinatario->RecordCount() == 0 || !F_PesquisaGlobal2)
+        return;
+    const double entidade = Q_Destinatario->FieldByName(QStringLiteral("ID_ENTIDADE")).AsFloat();
+    // The entity's addresses of the other types; every type for a process without a type of its own. The
+    // key and the type are the program's own values, never typed text.
+    QString sql = QStringLiteral("SELECT EMAIL \"Email\", CASE TIPO_MAIL WHEN 'FI' THEN 'Financeiro' WHEN 'FA' THEN 'Faturamento' "
+                                 "WHEN 'CO' THEN 'Comercial' WHEN 'EX' THEN 'Exportação' WHEN 'PE' THEN 'Pessoal' WHEN 'CP' THEN 'Compras' "
+                                 "ELSE 'Transferencia de Arquivos' END \"Tipo de Email\" FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = %1")
+                      .arg(QString::number(entidade, 'f', 0));
+    if (idProcesso == 1 || idProcesso == 2)
+        sql += QStringLiteral(" AND TIPO_MAIL <> '%1'").arg(tipoEmail());
+    const QVariant escolhido = F_PesquisaGlobal2->Open(sql, 1, 2, 3, pgWordSearch);
+    const QString email = escolhido.isNull() ? QString() : escolhido.toString().trimmed();
+    if (email.isEmpty())
+        return;
+    dataset::Field &celula = Q_Destinatario->FieldByName(QStringLiteral("EMAIL"));
+    const QString atual = celula.AsString().trimmed();
+    if (Q_Destinatario->State() == dataset::dsBrowse)
+        Q_Destinatario->Edit();
+    // A cell that is empty, or that already ends in the separator, takes the address without another one.
+    const QString separador = atual.isEmpty() || atual.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";");
+    celula.SetValue(QString(atual + separador + email));
+    Q_Destinatario->Post();
+}
+
+void TF_Notify::B_AssuntoClick()
+{
+    if (!F_PesquisaGlobal2)
+        return;
+    const QString processo = QString::number(idProcesso, 'f', 0);
+    const QVariant escolhido = F_PesquisaGlobal2->Open(QStringLiteral("SELECT ID_AUTO_TEXTO \"Código\", ASSUNTO \"Assunto\", MENSAGEM \"Mensagem\" "
+                                                                      "FROM KORVA.AUTO_TEXTO WHERE ID_PROCESSO_NOTIFICACAO = %1")
+                                                           .arg(processo),
+                                                       1, 2, 3, pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    const QString condicao = QStringLiteral("id_processo_notificacao = ") + processo;
+    const QVariant assunto = BuscaValorCampo(QStringLiteral("korva.auto_texto"), QStringLiteral("ASSUNTO"), QStringLiteral("ID_AUTO_TEXTO"), condicao,
+                                             escolhido);
+    const QVariant mensagem = BuscaValorCampo(QStringLiteral("korva.auto_texto"), QStringLiteral("MENSAGEM"), QStringLiteral("ID_AUTO_TEXTO"), condicao,
+                                              escolhido);
+    edAssunto->setText(assunto.isNull() ? QString() : assunto.toString());
+    if (!mensagem.isNull() && !mensagem.toString().isEmpty())
+        mmMensagem->appendPlainText(mensagem.toString());
 }
 
 bool TF_Notify::adicionarAnexo(const QString &caminho)

@@ -68,11 +68,15 @@ public:
     QToolButton *B_SelecionaTodos = nullptr;
     QToolButton *B_LimpaSelecao = nullptr;
     QToolButton *B_InverteSelecao = nullptr;
+    QToolButton *B_Email = nullptr;   // another address of the current row's entity
+    QToolButton *B_Assunto = nullptr; // a subject and message template of the process
     QToolButton *B_AnexarArquivo = nullptr;
     QToolButton *B_RemoverAnexo = nullptr;
 
     void B_EnviarClick();
     void B_AnexarArquivoClick();
+    void B_EmailClick();
+    void B_AssuntoClick();
     void B_RemoverAnexoClick();
     void marcar(int modo); // 0 clear, 1 all, 2 invert
 

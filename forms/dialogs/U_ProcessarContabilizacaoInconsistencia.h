@@ -2,12 +2,14 @@
 
 #include "forms/bases/U_Single_Form5.h"
 
-#include <functional>
 
 namespace korva::dataset {
 class DataSource;
 class Query;
 } // namespace korva::dataset
+namespace korva::reports {
+class Report;
+}
 namespace korva::ui {
 class DBGrid;
 }
@@ -29,15 +31,17 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
-    // Prints the report straight to the printer; filled by the report layer (company and period lines
-    // come from RelatorioBeforePrint).
-    std::function<void(TF_ProcessarContabilizacaoInconsistencia &)> Relatorio;
+    // The rows' report ("Relação Inconsistências Contabilização"), over Q_Inconsistencia; its company and
+    // period lines come from RelatorioBeforePrint.
+    korva::reports::Report *Relatorio = nullptr;
 
+    // The report straight to the printer (the print dialog chooses it), without preview.
     void B_ImprimeClick();
     void RelatorioBeforePrint();
 
 protected:
     void FormCreate();
+    void criaRelatorio();
     void FormShow() override;
 };
 

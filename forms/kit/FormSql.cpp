@@ -182,6 +182,9 @@ SearchColumn searchColumnOf(int fieldType)
     case dataset::ftAutoInc:
     case dataset::ftLargeint:
         return SearchColumn::Number;
+    case dataset::ftDate:
+    case dataset::ftDateTime:
+        return SearchColumn::Date;
     default:
         return SearchColumn::Other;
     }
@@ -215,6 +218,107 @@ QString searchConditionLine(CaseOption option, const QString &column, const QStr
     const Predicate p = Predicado(operador, value);
     value = p.value;
     return QStringLiteral("WHERE ") + expr + QLatin1Char(' ') + p.comparison + QStringLiteral(" :WordSearch");
+}
+
+bool periodoDigitado(const QString &typed, QDateTime &inicio, QDateTime &fim, bool &comeca, bool &termina)
+{
+    const QString t = typed.trimmed();
+    static const QRegularExpression dia(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?)?$"));
+    static const QRegularExpression mes(QStringLiteral("^(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression ano(QStringLiteral("^(\\d{4})$"));
+    if (const QRegularExpressionMatch m = dia.match(t); m.hasMatch()) {
+        const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        if (!d.isValid())
+            return false;
+        comeca = true;
+        termina = m.captured(4).isEmpty();
+        if (m.captured(4).isEmpty()) {
+            inicio = d.startOfDay();
+            fim = d.addDays(1).startOfDay();
+            return true;
+        }
+        const int h = m.captured(4).toInt();
+        const int mi = !m.captured(5).isEmpty() ? m.captured(5).toInt() : 0;
+        const int se = !m.captured(6).isEmpty() ? m.captured(6).toInt() : 0;
+        const QTime hora(h, mi, se);
+        if (!hora.isValid())
+            return false;
+        inicio = QDateTime(d, hora);
+        fim = inicio.addSecs(!m.captured(6).isEmpty() ? 1 : !m.captured(5).isEmpty() ? 60 : 3600);
+        return true;
+    }
+    if (const QRegularExpressionMatch m = mes.match(t); m.hasMatch()) {
+        const QDate d(m.captured(2).toInt(), m.captured(1).toInt(), 1);
+        if (!d.isValid())
+            return false;
+        inicio = d.startOfDay();
+        fim = d.addMonths(1).startOfDay();
+        comeca = false;
+        termina = true;
+        return true;
+    }
+    if (const QRegularExpressionMatch m = ano.match(t); m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), 1, 1);
+        inicio = d.startOfDay();
+        fim = d.addYears(1).startOfDay();
+        comeca = false;
+        termina = true;
+        return true;
+    }
+    return false;
+}
+
+SearchCondition searchCondition(CaseOption option, const QString &column, const QString &operador, const QString &typed, SearchColumn kind)
+{
+    SearchCondition r;
+    if (kind == SearchColumn::Date) {
+        QDateTime inicio, fim;
+        bool comeca = false, termina = false;
+        const bool texto = operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado") || operador == QLatin1String("Finalizado");
+        const bool aceito = periodoDigitado(typed, inicio, fim, comeca, termina) && (operador != QLatin1String("Iniciado") || comeca) &&
+                            (operador != QLatin1String("Finalizado") || termina);
+        if (aceito) {
+            const QString c = quotedName(column);
+            const QString de = QStringLiteral(":WordSearch");
+            const QString ate = QStringLiteral(":WordSearchFim");
+            QString cond;
+            bool usaInicio = true, usaFim = true;
+            if (texto || operador == QLatin1String("="))
+                cond = c + QStringLiteral(" >= ") + de + QStringLiteral(" AND ") + c + QStringLiteral(" < ") + ate;
+            else if (operador == QLatin1String("<>"))
+                cond = QLatin1Char('(') + c + QStringLiteral(" < ") + de + QStringLiteral(" OR ") + c + QStringLiteral(" >= ") + ate + QLatin1Char(')');
+            else if (operador == QLatin1String("<")) {
+                cond = c + QStringLiteral(" < ") + de;
+                usaFim = false;
+            }
+            else if (operador == QLatin1String("<=")) {
+                cond = c + QStringLiteral(" < ") + ate;
+                usaInicio = false;
+            }
+            else if (operador == QLatin1String(">")) {
+                cond = c + QStringLiteral(" >= ") + ate;
+                usaInicio = false;
+            }
+            else if (operador == QLatin1String(">=")) {
+                cond = c + QStringLiteral(" >= ") + de;
+                usaFim = false;
+            }
+            if (!cond.isEmpty()) {
+                r.line = QStringLiteral("WHERE ") + cond;
+                if (usaInicio)
+                    r.values.emplace_back(QStringLiteral("WordSearch"), inicio);
+                if (usaFim)
+                    r.values.emplace_back(QStringLiteral("WordSearchFim"), fim);
+                return r;
+            }
+        }
+        kind = SearchColumn::Other;
+    }
+    QString value = typed;
+    r.line = searchConditionLine(option, column, operador, value, kind);
+    r.values.emplace_back(QStringLiteral("WordSearch"), value);
+    return r;
 }
 
 QStringList replaceSearchCondition(QStringList lines, const QString &conditionLine)

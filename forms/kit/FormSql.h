@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,9 +65,27 @@ enum class CaseOption { Upper, Lower, Identical };
 // `value` gets the case of the option. A column that does not hold text is searched by its text (no case),
 // except that a number column is compared by value against a typed number (the bound text read as one), so
 // that the search runs on every backend whatever the column's type.
-enum class SearchColumn { Text, Number, Other };
+enum class SearchColumn { Text, Number, Date, Other };
 QString searchConditionLine(CaseOption option, const QString &column, const QString &operador, QString &value,
                             SearchColumn kind = SearchColumn::Text);
+// A search's condition line and the values to bind to it, by name.
+struct SearchCondition
+{
+    QString line;
+    std::vector<std::pair<QString, QVariant>> values;
+};
+// The condition of a search on a column of that kind. A date column is compared with the period the typed
+// text names in the form the grid shows it: "dd/mm/aaaa" a day (with " hh", " hh:mm" or " hh:mm:ss" an hour,
+// a minute, a second), "mm/aaaa" a month, "aaaa" a year; "=" and the text operators find the column within
+// the period, "<" before it, "<=" up to its end, ">" after it, ">=" from its start, "<>" outside it
+// ("Iniciado" takes a day, "Finalizado" a day, month or year, as the text could begin or end). Any other
+// text is searched as for a column of no other kind. The other kinds bind the text to :WordSearch, as
+// searchConditionLine gives it.
+SearchCondition searchCondition(CaseOption option, const QString &column, const QString &operador, const QString &typed,
+                                SearchColumn kind = SearchColumn::Text);
+// The period of a typed date text, as searchCondition reads it: [start, end); false when the text names
+// none.
+bool periodoDigitado(const QString &typed, QDateTime &inicio, QDateTime &fim, bool &comeca, bool &termina);
 // The kind of a search column by its field type (dataset::TFieldType's ordinal).
 SearchColumn searchColumnOf(int fieldType);
 // Replaces the previous condition (from the last WHERE marker up to the last order marker) by the

@@ -163,20 +163,30 @@ SearchPanel buildSearchPanel(QWidget *parent, const QStringList &operators)
     return p;
 }
 
+void bindSearchValues(dataset::Query &query, const SearchCondition &condition)
+{
+    for (const auto &[name, value] : condition.values) {
+        if (value.typeId() == QMetaType::QDateTime)
+            query.ParamByName(name).SetAsDateTime(value.toDateTime());
+        else
+            query.ParamByName(name).SetAsString(value.toString());
+    }
+}
+
 void runPanelSearch(dataset::Query &query, const SearchPanel &panel)
 {
     const CaseOption option = panel.RadioMaiuscula->isChecked()   ? CaseOption::Upper
                               : panel.RadioMinuscula->isChecked() ? CaseOption::Lower
                                                                   : CaseOption::Identical;
-    QString value = panel.Word_Search->text();
     const dataset::Field *coluna = query.FindField(panel.ComboBox1->currentText());
     const SearchColumn tipo = coluna ? searchColumnOf(coluna->DataType()) : SearchColumn::Text;
-    const QString line = searchConditionLine(option, panel.ComboBox1->currentText(), panel.ComboBox2->currentText(), value, tipo);
+    const SearchCondition condicao =
+        searchCondition(option, panel.ComboBox1->currentText(), panel.ComboBox2->currentText(), panel.Word_Search->text(), tipo);
     const QStringList kept = query.SQL().lines();
     query.Close();
     try {
-        query.SQL().Assign(replaceSearchCondition(kept, line));
-        query.ParamByName(QStringLiteral("WordSearch")).SetAsString(value);
+        query.SQL().Assign(replaceSearchCondition(kept, condicao.line));
+        bindSearchValues(query, condicao);
         query.Open();
     } catch (...) {
         // The dialog stays as it was.

@@ -81,6 +81,8 @@ struct SearchPanel
 };
 // Builds the panel's controls into `parent`.
 SearchPanel buildSearchPanel(QWidget *parent, const QStringList &operators);
+// Binds a search's values to the parameters of its condition (a date as a date, any other as a text).
+void bindSearchValues(dataset::Query &query, const SearchCondition &condition);
 // Puts the panel's condition into `query` (between the markers), binds the text and opens it.
 void runPanelSearch(dataset::Query &query, const SearchPanel &panel);
 

@@ -208,12 +208,12 @@ void TF_PesquisaGlobal5Report::Pesquisar()
     const forms::SearchColumn tipo = coluna ? forms::searchColumnOf(coluna->DataType()) : forms::SearchColumn::Text;
     try {
         rebuildSql();
-        QString value = Word_Search->text();
         const forms::CaseOption option = Search.RadioMaiuscula->isChecked()   ? forms::CaseOption::Upper
                                          : Search.RadioMinuscula->isChecked() ? forms::CaseOption::Lower
                                                                                : forms::CaseOption::Identical;
-        const QString line = forms::searchConditionLine(option, ComboBox1->currentText(), ComboBox2->currentText(), value, tipo);
-        QStringList lines = forms::replaceSearchCondition(Query->SQL().lines(), line);
+        const forms::SearchCondition condicao =
+            forms::searchCondition(option, ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), tipo);
+        QStringList lines = forms::replaceSearchCondition(Query->SQL().lines(), condicao.line);
         if (m_activeFilter) {
             const QString column = forms::quotedName(Query->FindField(parametrosPesquisa.nomeCampoAtivo)->FieldName());
             if (chkAtivos->isChecked() && !chkInativos->isChecked())
@@ -224,7 +224,7 @@ void TF_PesquisaGlobal5Report::Pesquisar()
                 lines << QString();
         }
         Query->SQL().Assign(lines);
-        Query->ParamByName(QStringLiteral("WordSearch")).SetAsString(value);
+        forms::bindSearchValues(*Query, condicao);
         Query->Open();
     } catch (...) {
         Query->Close();

@@ -92,6 +92,7 @@ DrawOp Element::textOp(const QRectF &box, const QString &text) const
     op.color = m_color;
     op.background = m_background;
     op.alignment = m_alignment;
+    op.wordWrap = m_wordWrap;
     return op;
 }
 

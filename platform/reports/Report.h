@@ -113,6 +113,10 @@ public:
     // Invalid: transparent.
     QColor Background() const { return m_background; }
     Element &SetBackground(const QColor &color) { m_background = color; return *this; }
+    // A text broken into lines at word ends inside its box (see DrawOp::wordWrap); the band that holds it
+    // grows with it where its BeforePrint measures the text (wrappedTextHeight).
+    bool WordWrap() const { return m_wordWrap; }
+    Element &SetWordWrap(bool wrap) { m_wordWrap = wrap; return *this; }
     Band *ParentBand() const { return m_band; }
 
     // The box on a band of the given width (mm).
@@ -132,6 +136,7 @@ protected:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QColor m_color = Qt::black;
     QColor m_background;
+    bool m_wordWrap = false;
 };
 
 // A fixed text.

@@ -363,6 +363,13 @@ QByteArray SefazStandin::consulta(bool cte, const QString &chave)
     const QByteArray raiz = cte ? "retConsSitCTe" : "retConsSitNFe";
     const QByteArray abre = "<" + raiz + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic>";
     const QByteArray uf = u(chave.left(2));
+    if (const auto it = m_cenariosConsulta.find(chave); it != m_cenariosConsulta.end()) {
+        QByteArray out = abre + "<cStat>" + QByteArray::number(it->second.first) + "</cStat><xMotivo>" + u(it->second.second) + "</xMotivo><cUF>" + uf +
+                         "</cUF>";
+        if (!cte)
+            out += "<dhRecbto>" + agora() + "</dhRecbto><chNFe>" + u(chave) + "</chNFe>";
+        return out + "</" + raiz + ">";
+    }
     const DocumentoAutoridade *d = documento(chave);
     if (!d)
         return abre + "<cStat>217</cStat><xMotivo>Rejeicao: " + (cte ? "CT-e" : "NF-e") + " nao consta na base de dados da SEFAZ</xMotivo><cUF>" +
@@ -491,6 +498,15 @@ void SefazStandin::setCenario(const QString &chaveOuCnpj, int cStat, const QStri
         m_cenarios.erase(chaveOuCnpj);
     else
         m_cenarios[chaveOuCnpj] = {cStat, xMotivo};
+}
+
+void SefazStandin::setCenarioConsulta(const QString &chave, int cStat, const QString &xMotivo)
+{
+    const auto guard = m_http.lock();
+    if (cStat == 0)
+        m_cenariosConsulta.erase(chave);
+    else
+        m_cenariosConsulta[chave] = {cStat, xMotivo};
 }
 
 void SefazStandin::setCenarioEvento(const QString &chave, int cStat, const QString &xMotivo)

@@ -120,6 +120,10 @@ public:
     // (denied: the document is kept as denied), 204 (duplicate), or any other code and reason; 108 or 109 (outage)
     // refuses the whole batch. `xMotivo` empty: the authority's own text. cStat 0 removes the scenario.
     void setCenario(const QString &chaveOuCnpj, int cStat, const QString &xMotivo = QString());
+    // The answer to the consultation of that key's situation: that status and reason (the authority's service
+    // out of order, a duplicate, a document cancelled without its event kept) instead of the document's own.
+    // cStat 0 removes the scenario.
+    void setCenarioConsulta(const QString &chave, int cStat, const QString &xMotivo);
     // The answer to the next events of that key (cancellation, EPEC): a refusal code and reason instead of 135.
     void setCenarioEvento(const QString &chave, int cStat, const QString &xMotivo);
     // Each batch's receipt answers 105 (still processing) for its first `consultas` polls.
@@ -207,6 +211,7 @@ private:
     std::vector<Lote> m_lotes;
     qint64 m_recibo = 0;
     std::map<QString, std::pair<int, QString>> m_cenarios;
+    std::map<QString, std::pair<int, QString>> m_cenariosConsulta;
     std::map<QString, std::pair<int, QString>> m_cenariosEvento;
     int m_emProcessamento = 0;
     bool m_epecCompartilhado = true;

@@ -1,6 +1,7 @@
 #include "globals/ErroRotina.h"
 #include "tests/globals/ErrorOf.h"
-#include "tests/support/CupsScheduler.h"
+#include "tests/support/Files.h"
+#include "tests/support/ImmediatePrintQueue.h"
 #include "tests/support/ScopedEnv.h"
 #include "globals/U_Controles.h"
 #include "platform/dataset/DataSource.h"
@@ -37,9 +38,8 @@ using namespace korva::globals;
 using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;
-using korva::test::CupsScheduler;
+using korva::test::ImmediatePrintQueue;
 using korva::test::readFile;
-using korva::test::receiveJob;
 
 using korva::test::errorOf;
 using korva::test::ScopedEnv;
@@ -198,24 +198,21 @@ TEST(AbreArquivo, OpensExistingFilesThroughTheDesktopAndNeverRunsPrograms)
 }
 
 // The file goes to the default queue of the print service through its interface, byte for byte (a raw
-// queue passes it on as it is), with no program run; no service gives the clerk a message.
+// queue passes it on as it is), as one job, with no program run; no service gives the clerk a message.
 TEST(ImprimeArquivo, SendsTheFileToTheDefaultQueueOrSaysWhyNot)
 {
     QTemporaryDir folder;
     const QString pdf = makePdf(folder.filePath(QStringLiteral("-nota.pdf")), 1);
-    QTcpServer device;
-    ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     DialogScript dialogs(failTest);
     {
-        CupsScheduler scheduler;
-        QString why;
-        if (!scheduler.start(why, device.serverPort(), true))
-            GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
-        ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
+        ImmediatePrintQueue queue;
+        ASSERT_TRUE(queue.start());
+        ScopedEnv server("CUPS_SERVER", queue.server().constData());
         ScopedEnv path("PATH", folder.filePath(QStringLiteral("vazio")).toLocal8Bit());
         EXPECT_TRUE(ImprimeArquivo(pdf));
         EXPECT_FALSE(ImprimeArquivo(folder.filePath(QStringLiteral("falta.pdf"))));
-        EXPECT_EQ(receiveJob(device), readFile(pdf));
+        EXPECT_EQ(queue.documents(), readFile(pdf));
+        EXPECT_EQ(queue.jobs(), 1);
         EXPECT_TRUE(dialogs.shown().empty());
     }
 

@@ -318,14 +318,18 @@ TEST(AccessKey, ValidaChaveAcesso)
         {.name = "model", .key = key, .model = 65, .lines = "   Modelo inválido\n"},
         {.name = "series", .key = key, .series = 1, .lines = "   Série inválida\n"},
         {.name = "number", .key = key, .number = 781, .lines = "   Número inválido\n"},
-        {.name = "issuer differs", .key = key, .issuer = "11222333000181", .lines = "   CNPJ/CPF inválido\n"},
+        {.name = "issuer differs, no head office", .key = key, .issuer = "11222333000181"},
+        {.name = "issuer differs", .key = key, .issuer = "11222333000181", .headOffice = "44555666000100", .lines = "   CNPJ/CPF inválido\n"},
+        {.name = "issuer agrees, head office differs", .key = key, .issuer = "33009911002506", .headOffice = "44555666000100"},
         {.name = "head office accepted in place of the issuer", .key = key, .issuer = "11222333000181", .headOffice = "33009911002506"},
         {.name = "head office differs too", .key = key, .issuer = "11222333000181", .headOffice = "44555666000100",
          .lines = "   CNPJ/CPF inválido\n"},
-        {.name = "producer series 890", .key = "52060433009911002506558900000007800267301612", .issuer = "11222333000181", .series = 890},
-        {.name = "producer series 899", .key = "52060433009911002506558990000007800267301610", .issuer = "11222333000181", .series = 899},
+        {.name = "producer series 890", .key = "52060433009911002506558900000007800267301612", .issuer = "11222333000181", .series = 890,
+         .headOffice = "44555666000100"},
+        {.name = "producer series 899", .key = "52060433009911002506558990000007800267301610", .issuer = "11222333000181", .series = 899,
+         .headOffice = "44555666000100"},
         {.name = "series 889 is no producer's", .key = "52060433009911002506558890000007800267301614", .issuer = "11222333000181",
-         .series = 889, .lines = "   CNPJ/CPF inválido\n"},
+         .series = 889, .headOffice = "44555666000100", .lines = "   CNPJ/CPF inválido\n"},
         {.name = "CPF issuer filled to 14 digits", .key = "52060400012345678909550120000007800267301615", .issuer = "12345678909"},
         // The issuer's CNPJ with letters (9XK2MPQR000102), each worth its code minus 48 in the key's check digit:
         // state 41, March 2026, model 55, series 1, number 1234; weighted sum 1486 = 135 x 11 + 1, digit 0.
@@ -337,13 +341,16 @@ TEST(AccessKey, ValidaChaveAcesso)
         {.name = "letters, in lower case", .key = "4126039xk2mpqr000102550010000012341000012340", .issuer = "",
          .lines = "Chave de Acesso Inválida!\n", .header = false},
         {.name = "letters, another issuer", .key = "4126039XK2MPQR000102550010000012341000012340", .uf = 41, .issuer = "12ABC34501DE35",
-         .date = QDate(2026, 3, 6), .series = 1, .number = 1234, .lines = "   CNPJ/CPF inválido\n"},
+         .date = QDate(2026, 3, 6), .series = 1, .number = 1234, .headOffice = "44555666000100", .lines = "   CNPJ/CPF inválido\n"},
         {.name = "letters, the head office in place of the issuer", .key = "4126039XK2MPQR000102550010000012341000012340", .uf = 41,
          .issuer = "12ABC34501DE35", .date = QDate(2026, 3, 6), .series = 1, .number = 1234, .headOffice = "9XK2MPQR000102"},
         {.name = "everything differs", .key = key, .uf = 35, .issuer = "11222333000181", .date = QDate(2007, 5, 1), .model = 65,
-         .series = 1, .number = 1,
+         .series = 1, .number = 1, .headOffice = "44555666000100",
          .lines = "   Estado inválido\n   Mês Inválido\n   Ano Inválido\n   CNPJ/CPF inválido\n   Modelo inválido\n"
                   "   Série inválida\n   Número inválido\n"},
+        {.name = "everything differs, no head office", .key = key, .uf = 35, .issuer = "11222333000181", .date = QDate(2007, 5, 1), .model = 65,
+         .series = 1, .number = 1,
+         .lines = "   Estado inválido\n   Mês Inválido\n   Ano Inválido\n   Modelo inválido\n   Série inválida\n   Número inválido\n"},
     };
     for (const KeyCase &k : cases) {
         SCOPED_TRACE(k.name);

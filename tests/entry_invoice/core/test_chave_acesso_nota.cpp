@@ -110,11 +110,11 @@ TEST(ChaveAcessoRegras, AnswerOfTheSynchronisation)
     }
 }
 
-TEST(ChaveAcessoRegras, EveryNonAuthorisedSituationBlocksTheSave)
+TEST(ChaveAcessoRegras, OnlyACancelledOrUnknownKeyBlocksTheSave)
 {
-    for (const char *s : {"CANCELADA", "NÃO LOCALIZADA", "DENEGADA", "INUTILIZADA"})
+    for (const char *s : {"CANCELADA", "NÃO LOCALIZADA", " CANCELADA "})
         EXPECT_TRUE(situacaoChaveImpedeGravacao(QString::fromUtf8(s))) << s;
-    for (const char *s : {"N", "", " N ", "AUTORIZADA"})
+    for (const char *s : {"N", "", " N ", "AUTORIZADA", "DENEGADA", "INUTILIZADA"})
         EXPECT_FALSE(situacaoChaveImpedeGravacao(QString::fromUtf8(s))) << s;
 }
 

@@ -573,6 +573,111 @@ TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
     }
 }
 
+// The close against a finished inventory by its stock base date: the entry day must not come before the base
+// date's day. The base date 10/03 at 00:00 and at 14:00 (a comparison of instants would differ there); the
+// entry the day before at 23:59, the base day at 00:00 and at 09:30, and the base date the next day at
+// midnight.
+TEST_F(FechamentoNotaTest, CloseAgainstTheStockBaseDateAtItsEdges)
+{
+    inventarioFinalizadoDeMat2();
+    exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = 1"));
+    const auto em = [](int dia, int hora, int minuto) { return QDateTime(QDate(2026, 3, dia), QTime(hora, minuto)); };
+    const struct
+    {
+        QDateTime entrada, base;
+        bool impede;
+    } casos[] = {
+        {em(9, 23, 59), em(10, 0, 0), true},   {em(10, 0, 0), em(10, 0, 0), false},  {em(10, 9, 30), em(10, 0, 0), false},
+        {em(9, 23, 59), em(10, 14, 0), true},  {em(10, 0, 0), em(10, 14, 0), false}, {em(10, 9, 30), em(10, 14, 0), false},
+        {em(10, 23, 59), em(11, 0, 0), true},  {em(10, 9, 30), em(9, 23, 59), false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE("entry " + c.entrada.toString(Qt::ISODate).toStdString() + " base " + c.base.toString(Qt::ISODate).toStdString());
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = :D"), db::Params{}.set(QStringLiteral("D"), c.entrada, db::ParamType::DateTime));
+        exec(QStringLiteral("UPDATE KORVA_PCP.INVENTARIO SET DATA_BASE_ESTOQUE = :D, DATA_FIM_CONTAGEM = :F"),
+             db::Params{}
+                 .set(QStringLiteral("D"), c.base, db::ParamType::DateTime)
+                 .set(QStringLiteral("F"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)), db::ParamType::DateTime));
+        abre();
+        FechamentoNota f(contexto());
+        if (c.impede)
+            dialogos->answer(core::mrOk, QStringLiteral("Atenção! Não é possível Fechar a Nota pois existe o Inventário 41 finalizado com data posterior a "
+                                                        "data de Entrada da Nota."));
+        EXPECT_EQ(f.existeInventarioFinalizado(AcaoNota::Fechar), c.impede);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
+// The reopen against the titles' approval, one row per combination: the configuration, the invoice's origin,
+// the company's two financial parameters, whether a title's species needs approval, the title's approval
+// situation and origin, and whether the user holds an approval level. Only the two refusing rows of the
+// rule refuse; every other combination reopens the invoice.
+TEST_F(FechamentoNotaTest, ReopenAgainstTheTitlesApprovalRowByRow)
+{
+    const QString recusa = QStringLiteral("Os títulos a pagar dessa nota já passaram por aprovação financeira! Por favor efetue o cancelamento da "
+                                          "aprovação para depois reabrir a nota!");
+    const struct
+    {
+        const char *titulo;
+        int config;
+        const char *origem;
+        int aprovaFechamento, criador; // -1: the company has no financial parameters
+        int necessita;
+        const char *aprovacao, *origemTitulo;
+        const char *alcada; // the user's level type, or nullptr for none
+        bool recusa;
+    } casos[] = {
+        {"approved, rules switched off", 0, "M", 0, 0, 0, "A", "M", nullptr, false},
+        {"approved (A), neither parameter", 1, "M", 0, 0, 0, "A", "M", nullptr, true},
+        {"approved (V), neither parameter", 1, "M", 0, 0, 0, "V", "M", nullptr, true},
+        {"approved, no parameters row", 1, "M", -1, -1, 0, "A", "M", nullptr, true},
+        {"approved, a return invoice (D)", 1, "D", 0, 0, 0, "A", "M", nullptr, true},
+        {"approved, a return invoice (R)", 1, "R", 0, 0, 0, "A", "M", nullptr, true},
+        {"not approved (N)", 1, "M", 0, 0, 0, "N", "M", nullptr, false},
+        {"approval cancelled (C)", 1, "M", 0, 0, 0, "C", "M", nullptr, false},
+        {"approved, a title made by the system (A)", 1, "M", 0, 0, 0, "A", "A", nullptr, false},
+        {"approved, a transfer title (T)", 1, "M", 0, 0, 0, "A", "T", nullptr, false},
+        {"approved, the species needs approval, neither parameter", 1, "M", 0, 0, 1, "A", "M", nullptr, false},
+        {"approved, approval at the close", 1, "M", 1, 0, 0, "A", "M", nullptr, false},
+        {"approved, approval at the close and by the creator", 1, "M", 1, 1, 1, "A", "M", nullptr, false},
+        {"approved, the creator may approve, no species approval", 1, "M", 0, 1, 0, "A", "M", nullptr, false},
+        {"approved, the creator may approve, the user has no level", 1, "M", 0, 1, 1, "A", "M", nullptr, true},
+        {"approved, the creator may approve, the user's level V", 1, "M", 0, 1, 1, "A", "M", "V", false},
+        {"approved, the creator may approve, the user's level A", 1, "M", 0, 1, 1, "V", "M", "A", false},
+        {"approved, the creator may approve, the user's level of another type", 1, "M", 0, 1, 1, "A", "M", "X", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        TearDown();
+        dialogos.reset();
+        SetUp();
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = :C"), db::Params{}.set(QStringLiteral("C"), c.config));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F', ORIGEM = :O"), db::Params{}.set(QStringLiteral("O"), QLatin1String(c.origem)));
+        if (c.aprovaFechamento >= 0)
+            exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, APROVA_TITULO_FECHAMENTO_NOTA, PERMITE_APROVACAO_CRIADOR) "
+                                "VALUES (1, 1, :A, :C)"),
+                 db::Params{}.set(QStringLiteral("A"), c.aprovaFechamento).set(QStringLiteral("C"), c.criador));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO, NECESSITA_APROVACAO, ID_TIPO_ALCADA) "
+                            "VALUES (5, 'DP', 'DUPLICATA', :N, 3)"),
+             db::Params{}.set(QStringLiteral("N"), c.necessita));
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = :S, ORIGEM = :O, SEQUENCIAL_ESPECIE_TITULO = 5"),
+             db::Params{}.set(QStringLiteral("S"), QLatin1String(c.aprovacao)).set(QStringLiteral("O"), QLatin1String(c.origemTitulo)));
+        if (c.alcada) {
+            exec(QStringLiteral("INSERT INTO KORVA_GER.TIPO_ALCADA (ID_TIPO_ALCADA, DESCRICAO) VALUES (3, 'COMPRAS')"));
+            exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA (ID_ALCADA, ID_TIPO_ALCADA, DESCRICAO) VALUES (7, 3, 'GERENTE')"));
+            exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (30, 'ANA', :U)"),
+                 db::Params{}.set(QStringLiteral("U"), conn().user()));
+            exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA_HIERARQUIA (ID_ALCADA_HIERARQUIA, ID_ALCADA, CODIGO_FUNCIONARIO, TIPO) VALUES (1, 7, 30, :T)"),
+                 db::Params{}.set(QStringLiteral("T"), QLatin1String(c.alcada)));
+        }
+        if (c.recusa)
+            dialogos->answer(core::mrOk, recusa);
+        EXPECT_EQ(executa(AcaoNota::Reabrir), c.recusa ? QStringLiteral("abort") : QString());
+        EXPECT_EQ(situacao(), c.recusa ? QStringLiteral("F") : QStringLiteral("A"));
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // A closed ICMS period of March stops the reopen of an item entered on its first and on its last day, not one
 // entered the next day at midnight or the day before it; an open period stops nothing.
 TEST_F(FechamentoNotaTest, ClosedTaxPeriodAtItsFirstAndLastDay)
@@ -761,6 +866,16 @@ TEST_F(FechamentoNotaTest, ReimbursementOfTheAdvancesBeyondTheTotal)
         EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toDouble(),
                          c.modo == std::string("N") ? c.anterior : c.esperado);
     }
+    // Without the advance nothing is left to reimburse: mode "P" asks nothing and writes 0.
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 950"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A', VALOR_RESSARCIMENTO = 0"));
+    query.reset();
+    ContextoFechamento ctx = contexto();
+    ctx.ressarcimentoAutomatico = QStringLiteral("P");
+    const std::size_t perguntas = dialogos->shown().size();
+    ASSERT_EQ(executa(AcaoNota::Fechar, ctx), QString());
+    EXPECT_EQ(dialogos->shown().size(), perguntas);
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toDouble(), 0.0);
 }
 
 TEST_F(FechamentoNotaTest, CostDistributionCheckListsTheItemsThatDiffer)
@@ -867,57 +982,112 @@ protected:
     test::AutoridadeTeste autoridade;
 };
 
+// One row per answer of the consultation: a cancelled or denied document refuses the close (a cancelled one
+// also marks the recipient's row), no answer refuses it, any other status lets it go on; only a document
+// the authority said it authorised (100, 150) gets the recipient's confirmation with the close.
 TEST_F(FechamentoNotaAutoridadeTest, TheAuthoritysAnswerAllowsOrRefusesTheClose)
 {
     using S = standins::DocumentoAutoridade::Situacao;
     using Sefaz = standins::SefazStandin;
     const QString inicio = QStringLiteral("Nota de Entrada 1001, Chave de Acesso ") + fechamentoChave(1);
-    enum class Resposta { Documento, Desconhecido, Travado };
+    const QString cancelada = inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!");
+    const QString denegada = inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: DENEGADA!");
+    const QString semResposta = inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: ");
+    // Documento: the authority answers from the document it holds; Status: it answers `status` for the key
+    // (the document held as authorised); Desconhecido: it holds no document (217); Travado / Lixo: it
+    // never answers / answers something that is not its reply.
+    enum class Resposta { Documento, Status, Desconhecido, Travado, Lixo };
+    enum class Fim { Fecha, FechaSemConfirmar, Recusa };
     const struct
     {
         const char *titulo;
         Resposta resposta;
         S situacaoDocumento;
-        QString mensagem; // empty: the close goes on
+        int status;
+        Fim fim;
+        QString mensagem; // the refusal's start
         const char *marca;
     } casos[] = {
-        {"authorised (100)", Resposta::Documento, S::Autorizado, QString(), "AUTORIZADA"},
-        {"cancelled (101)", Resposta::Documento, S::Cancelado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!"),
-         "CANCELADA"},
-        {"denied (110)", Resposta::Documento, S::Denegado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: DENEGADA!"),
-         "AUTORIZADA"},
-        {"not found (217)", Resposta::Desconhecido, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: 217"),
-         "AUTORIZADA"},
-        {"no answer", Resposta::Travado, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: "), "AUTORIZADA"},
+        {"100 authorised", Resposta::Documento, S::Autorizado, 0, Fim::Fecha, {}, "AUTORIZADA"},
+        {"150 authorised late", Resposta::Status, S::Autorizado, 150, Fim::Fecha, {}, "AUTORIZADA"},
+        {"101 cancelled", Resposta::Documento, S::Cancelado, 0, Fim::Recusa, cancelada, "CANCELADA"},
+        {"135 cancellation event", Resposta::Status, S::Autorizado, 135, Fim::Recusa, cancelada, "CANCELADA"},
+        {"151 cancelled late", Resposta::Status, S::Autorizado, 151, Fim::Recusa, cancelada, "CANCELADA"},
+        {"155 cancelled out of time", Resposta::Status, S::Autorizado, 155, Fim::Recusa, cancelada, "CANCELADA"},
+        {"653 cancelled, not kept", Resposta::Status, S::Autorizado, 653, Fim::Recusa, cancelada, "CANCELADA"},
+        {"110 denied", Resposta::Documento, S::Denegado, 0, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"205 denied in the base", Resposta::Status, S::Autorizado, 205, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"301 denied, issuer", Resposta::Status, S::Autorizado, 301, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"302 denied, recipient", Resposta::Status, S::Autorizado, 302, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"303 denied, recipient's state", Resposta::Status, S::Autorizado, 303, Fim::Recusa, denegada, "AUTORIZADA"},
+        {"204 duplicate", Resposta::Status, S::Autorizado, 204, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"217 not held", Resposta::Desconhecido, S::Autorizado, 0, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"108 service paralysed", Resposta::Status, S::Autorizado, 108, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"109 service out of order", Resposta::Status, S::Autorizado, 109, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"656 undue use", Resposta::Status, S::Autorizado, 656, Fim::FechaSemConfirmar, {}, "AUTORIZADA"},
+        {"no answer", Resposta::Travado, S::Autorizado, 0, Fim::Recusa, semResposta, "AUTORIZADA"},
+        {"not the authority's reply", Resposta::Lixo, S::Autorizado, 0, Fim::Recusa, semResposta, "AUTORIZADA"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.titulo);
         exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
         exec(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'AUTORIZADA'"));
         exec(QStringLiteral("DELETE FROM KORVA_NFE.HISTORICO_MANIFESTO"));
-        autoridade.sefaz.setModo(c.resposta == Resposta::Travado ? Sefaz::Modo::Travar : Sefaz::Modo::Responder);
+        autoridade.sefaz.setModo(c.resposta == Resposta::Travado ? Sefaz::Modo::Travar
+                                 : c.resposta == Resposta::Lixo  ? Sefaz::Modo::Lixo
+                                                                 : Sefaz::Modo::Responder);
         autoridade.sefaz.carregar(c.resposta == Resposta::Desconhecido ? std::vector<standins::DocumentoAutoridade>{}
                                                                       : std::vector<standins::DocumentoAutoridade>{documento(c.situacaoDocumento)});
+        autoridade.sefaz.setCenarioConsulta(fechamentoChave(1), c.resposta == Resposta::Status ? c.status : 0,
+                                            QStringLiteral("Resposta %1").arg(c.status));
         query.reset();
-        if (!c.mensagem.isEmpty())
+        if (c.fim == Fim::Recusa)
             dialogos->answer(core::mrOk);
         const QString erro = executa(AcaoNota::Fechar, contextoAutoridade());
         EXPECT_EQ(marcaDocumento(), QLatin1String(c.marca));
-        if (c.mensagem.isEmpty()) {
-            EXPECT_EQ(erro, QString());
-            EXPECT_EQ(situacao(), QStringLiteral("F"));
-            // The recipient's confirmation went with the close, and its history row with the save.
-            ASSERT_EQ(autoridade.sefaz.eventos().size(), 1u);
-            EXPECT_EQ(autoridade.sefaz.eventos().at(0).tipo, QStringLiteral("210200"));
-            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
-        } else {
+        const int confirmacoes = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt();
+        if (c.fim == Fim::Recusa) {
             EXPECT_EQ(erro, QStringLiteral("abort"));
             ASSERT_FALSE(dialogos->shown().empty());
             EXPECT_TRUE(dialogos->shown().back().text.startsWith(c.mensagem)) << dialogos->shown().back().text.toStdString();
             EXPECT_EQ(situacao(), QStringLiteral("A"));
             EXPECT_TRUE(autoridade.sefaz.eventos().empty());
-            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
+            EXPECT_EQ(confirmacoes, 0);
+            continue;
         }
+        EXPECT_EQ(erro, QString());
+        EXPECT_EQ(situacao(), QStringLiteral("F"));
+        if (c.fim == Fim::Fecha) {
+            // The recipient's confirmation went with the close, and its history row with the save.
+            ASSERT_EQ(autoridade.sefaz.eventos().size(), 1u);
+            EXPECT_EQ(autoridade.sefaz.eventos().at(0).tipo, QStringLiteral("210200"));
+            EXPECT_EQ(confirmacoes, 1);
+        } else {
+            EXPECT_TRUE(autoridade.sefaz.eventos().empty());
+            EXPECT_EQ(confirmacoes, 0);
+        }
+    }
+}
+
+// The close's reading of each status, the empty one included (a reply without a status).
+TEST(FechamentoNotaRegras, StatusOfTheConsultationForTheClose)
+{
+    using SC = SituacaoConsulta;
+    const struct
+    {
+        const char *status;
+        SC situacao;
+        bool autorizado;
+    } casos[] = {
+        {"100", SC::Autorizada, true}, {"150", SC::Autorizada, true},  {" 100 ", SC::Autorizada, true}, {"101", SC::Cancelada, false},
+        {"135", SC::Cancelada, false}, {"151", SC::Cancelada, false},  {"155", SC::Cancelada, false},   {"653", SC::Cancelada, false},
+        {"110", SC::Denegada, false},  {"205", SC::Denegada, false},   {"301", SC::Denegada, false},    {"302", SC::Denegada, false},
+        {"303", SC::Denegada, false},  {"204", SC::Autorizada, false}, {"217", SC::Autorizada, false},  {"108", SC::Autorizada, false},
+        {"109", SC::Autorizada, false}, {"656", SC::Autorizada, false}, {"", SC::Falha, false},          {"  ", SC::Falha, false},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(SituacaoConsultaFechamento(QLatin1String(c.status)), c.situacao) << '"' << c.status << '"';
+        EXPECT_EQ(documentoAutorizadoNaConsulta(QLatin1String(c.status)), c.autorizado) << '"' << c.status << '"';
     }
 }
 

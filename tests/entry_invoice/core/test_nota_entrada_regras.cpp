@@ -204,18 +204,55 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
                     {QStringLiteral("E"), QString::fromLatin1(especie)}});
         };
     };
+    // The key's situation at the tax authority as the detail window last found it, and the key typed.
+    const char *kChave = "41260304252011000110550010000010011000010015";
+    auto situacaoChave = [](const char *situacao, const char *chave) {
+        return [situacao, chave](T &, C &c, D &q) {
+            c.erroChaveAcessoSefaz = [situacao] { return QString::fromUtf8(situacao); };
+            set(q, "CHAVE_ACESSO_NFE", QString::fromLatin1(chave));
+        };
+    };
+    const auto em = [](int dia, int hora, int minuto) { return QDateTime(QDate(2026, 3, dia), QTime(hora, minuto)); };
+    const QString vencimentoContrato = u("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!");
+    // An expense contract (or not), its id (0: none), the entry and the instalment's due date.
+    auto contrato = [](bool despesa, int id, QDateTime entrada, QDateTime vencimento) {
+        return [=](T &, C &c, D &q) {
+            c.contratoDespesa = despesa;
+            if (id)
+                set(q, "ID_CONTRATO", id);
+            set(q, "DATA_ENTRADA", entrada);
+            set(q, "VENCIMENTO_PARCELA", vencimento.isValid() ? QVariant(vencimento) : QVariant());
+        };
+    };
+    const QString origemFrete = u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Origem. Por favor, verifique!");
+    const QString destinoFrete = u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Destino. Por favor, verifique!");
+    // A document model and its carriage towns (0: none).
+    auto transporte = [](const char *modelo, int origem, int destino) {
+        return [=](T &, C &, D &q) {
+            set(q, "CODIGO_MODELO_DOCUMENTO", QString::fromLatin1(modelo));
+            if (origem)
+                set(q, "ORIGEM_FRETE", origem);
+            if (destino)
+                set(q, "DESTINO_FRETE", destino);
+        };
+    };
     const std::vector<Caso> casos = {
         {"valid invoice", [](T &, C &, D &) {}, {}, true},
         {"1 imported by the accounting API", [](T &, C &, D &q) { set(q, "IMPORTACAO_BRENVIKA_API", 1); },
          u("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o cadastro de Manutenção Nota Entrada! "), false},
-        {"2 key cancelled at the tax authority",
-         [](T &, C &c, D &q) {
-             c.erroChaveAcessoSefaz = [] { return QStringLiteral(" CANCELADA "); };
-             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000010011000010015"));
-         },
+        {"2 key cancelled at the tax authority", situacaoChave(" CANCELADA ", kChave),
          u("Não é permitido gravar essa Nota com a Chave de acesso 41260304252011000110550010000010011000010015 pois ela se encontra com a situação "
            "CANCELADA, na SEFAZ! Por favor,verifique! "),
          false},
+        {"2 key not found at the tax authority", situacaoChave("NÃO LOCALIZADA", kChave),
+         u("Não é permitido gravar essa Nota com a Chave de acesso 41260304252011000110550010000010011000010015 pois ela se encontra com a situação "
+           "NÃO LOCALIZADA, na SEFAZ! Por favor,verifique! "),
+         false},
+        {"2 key denied at the tax authority is saved", situacaoChave("DENEGADA", kChave), {}, true},
+        {"2 another situation of the service is saved", situacaoChave("INUTILIZADA", kChave), {}, true},
+        {"2 key authorised", situacaoChave("AUTORIZADA", kChave), {}, true},
+        {"2 key never checked", situacaoChave("N", kChave), {}, true},
+        {"2 cancelled, the key emptied since", situacaoChave("CANCELADA", "  "), {}, true},
         {"3 producer series 919", produtor("919"), serieProdutor, false},
         {"3 producer series 920", produtor("920"), {}, true},
         {"3 producer series 969", produtor("969"), {}, true},
@@ -389,6 +426,14 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
              set(q, "VENCIMENTO_PARCELA", q.FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().addDays(-1));
          },
          u("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"), false},
+        // The instalment may fall due on the entry day itself, whatever hour the entry carries.
+        {"26 contract instalment due on the entry day", contrato(true, 5, em(10, 0, 0), em(10, 0, 0)), {}, true},
+        {"26 due on the entry day, the entry at 09:30", contrato(true, 5, em(10, 9, 30), em(10, 0, 0)), {}, true},
+        {"26 due the next day at midnight", contrato(true, 5, em(10, 23, 59), em(11, 0, 0)), {}, true},
+        {"26 due the day before at 23:59", contrato(true, 5, em(10, 0, 0), em(9, 23, 59)), vencimentoContrato, false},
+        {"26 no due date", contrato(true, 5, em(10, 0, 0), QDateTime()), vencimentoContrato, false},
+        {"26 no contract", contrato(true, 0, em(10, 0, 0), em(9, 0, 0)), {}, true},
+        {"26 not an expense contract", contrato(false, 5, em(10, 0, 0), em(9, 0, 0)), {}, true},
         {"27 category of other users", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 7); },
          u("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"), false},
         {"28.1 emitted after the physical reception",
@@ -419,6 +464,12 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
              set(q, "ORIGEM_FRETE", 10);
          },
          u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Destino. Por favor, verifique!"), false},
+        {"29 model 63 without the towns", transporte("63", 0, 0), origemFrete, false},
+        {"29 model 67 without the towns", transporte("67", 0, 0), origemFrete, false},
+        {"29 model 67 without the destination", transporte("67", 10, 0), destinoFrete, false},
+        {"29 model 63 with both towns", transporte("63", 10, 11), {}, true},
+        {"29 model 58 asks for no town", transporte("58", 0, 0), {}, true},
+        {"29 model 06 asks for no town", transporte("06", 0, 0), {}, true},
         {"29 closed in the detail window: not asked",
          [](T &, C &c, D &q) {
              c.notaFechada = [] { return true; };

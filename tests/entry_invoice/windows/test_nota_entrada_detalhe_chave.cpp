@@ -148,8 +148,9 @@ protected:
 };
 
 // One invoice: what the service holds for the key, the manager's answer to the synchronisation (empty: no
-// request expected), the message of the check, the situation kept; then the save, which an authorised key
-// lets go on to its next check (here the missing supplier) and every other situation refuses.
+// request expected), the message of the check, the situation kept; then the save, which an authorised key,
+// or one whose situation is not a cancellation nor unknown (`segue`), lets go on to its next check (here the
+// missing supplier) and a cancelled or unknown key refuses.
 struct CasoChave
 {
     std::vector<NFeStruct> linhas;
@@ -157,6 +158,7 @@ struct CasoChave
     QString mensagemConsulta;
     QString situacao;
     bool ok;
+    bool segue = false;
 };
 
 void ChaveAcessoJanela::verificaCaso(const CasoChave &c)
@@ -173,7 +175,7 @@ void ChaveAcessoJanela::verificaCaso(const CasoChave &c)
         EXPECT_EQ(d->SBResultadoSefazOk->isVisible(), c.ok);
         EXPECT_EQ(d->SBResultadoSefazErro->isVisible(), !c.ok);
         EXPECT_EQ(gerenciador.requisicoes().size(), c.resposta.isEmpty() ? 0 : 1);
-        dialogs->answer(core::mrOk, c.ok ? kInformeFornecedor : kRecusaGravacao.arg(c.situacao));
+        dialogs->answer(core::mrOk, c.ok || c.segue ? kInformeFornecedor : kRecusaGravacao.arg(c.situacao));
         forms::guarded([d] { d->B_GravaClick(); });
         EXPECT_EQ(dialogs->pending(), 0);
         // Leaving the edit again with the same key looks nothing up.
@@ -195,10 +197,11 @@ TEST_F(ChaveAcessoJanela, CancelledKeyBlocksTheSave)
                   QStringLiteral("CANCELADA"), false});
 }
 
-TEST_F(ChaveAcessoJanela, DeniedKeyBlocksTheSave)
+// A denied key is told to the clerk and marked, but the save goes on: the close consults the authority.
+TEST_F(ChaveAcessoJanela, DeniedKeyIsToldButDoesNotBlockTheSave)
 {
     verificaCaso({{nota("DENEGADA")}, {}, QStringLiteral("Não é permitido gravar essa Nota pois ela se encontra DENEGADA na SEFAZ! Por favor, verifique!"),
-                  QStringLiteral("DENEGADA"), false});
+                  QStringLiteral("DENEGADA"), false, true});
 }
 
 TEST_F(ChaveAcessoJanela, KeyNotFoundAfterTheSynchronisationBlocksTheSave)

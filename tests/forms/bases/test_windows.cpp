@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 using namespace korva::forms;
@@ -289,6 +290,100 @@ TEST_F(WindowTest, ReportLookupSearchesNumberAndDateColumns)
         d.Open();
         EXPECT_EQ(primeira, 4);
         EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
+// A date column is searched by the period typed in the grid's form, on both backends: FRM_AGENDA holds
+// 1 at 01/01/2026 23:59:59, 2 at 02/01/2026 00:00, 3 at 02/01/2026 09:30, 4 at 03/01/2026 00:00, 5 at
+// 02/01/2025 10:00 and 6 at 01/02/2026 00:00 (QUANDO a timestamp, DIA its day as a date).
+TEST_F(WindowTest, LookupSearchesADateColumnByTheTypedPeriod)
+{
+    conn().executeScript(QStringLiteral("CREATE TABLE FRM_AGENDA (ID INTEGER NOT NULL PRIMARY KEY, QUANDO TIMESTAMP, DIA DATE)"));
+    const QDateTime quando[] = {QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)), QDateTime(QDate(2026, 1, 2), QTime(0, 0)),
+                                QDateTime(QDate(2026, 1, 2), QTime(9, 30)),      QDateTime(QDate(2026, 1, 3), QTime(0, 0)),
+                                QDateTime(QDate(2025, 1, 2), QTime(10, 0)),      QDateTime(QDate(2026, 2, 1), QTime(0, 0))};
+    for (int i = 0; i < 6; ++i)
+        conn().execute(QStringLiteral("INSERT INTO FRM_AGENDA (ID, QUANDO, DIA) VALUES (:ID, :Q, :D)"),
+                       db::Params{}
+                           .set(QStringLiteral("ID"), i + 1)
+                           .set(QStringLiteral("Q"), quando[i], db::ParamType::DateTime)
+                           .set(QStringLiteral("D"), quando[i].date()));
+    const struct
+    {
+        const char *coluna, *operador, *valor, *ids;
+    } casos[] = {
+        {"QUANDO", "=", "02/01/2026", "2,3"},
+        {"QUANDO", "=", "2/1/2026", "2,3"},
+        {"QUANDO", "=", " 02/01/2026 ", "2,3"},
+        {"QUANDO", "<>", "02/01/2026", "1,4,5,6"},
+        {"QUANDO", "<", "02/01/2026", "1,5"},
+        {"QUANDO", "<=", "02/01/2026", "1,2,3,5"},
+        {"QUANDO", ">", "02/01/2026", "4,6"},
+        {"QUANDO", ">=", "02/01/2026", "2,3,4,6"},
+        {"QUANDO", "Iniciado", "02/01/2026", "2,3"},
+        {"QUANDO", "Contendo", "02/01/2026", "2,3"},
+        {"QUANDO", "Finalizado", "02/01/2026", "2,3"},
+        {"QUANDO", "Iniciado", "02/01/2026 09", "3"},
+        {"QUANDO", "=", "02/01/2026 09:30", "3"},
+        {"QUANDO", "=", "02/01/2026 00:00:00", "2"},
+        {"QUANDO", "<", "02/01/2026 09:30", "1,2,5"},
+        {"QUANDO", ">", "01/01/2026 23:59:58", "1,2,3,4,6"},
+        {"QUANDO", "Contendo", "01/2026", "1,2,3,4"},
+        {"QUANDO", "Finalizado", "2025", "5"},
+        {"QUANDO", ">=", "02/2026", "6"},
+        {"QUANDO", "<", "2026", "5"},
+        {"QUANDO", "=", "31/02/2026", ""},    // no such day: searched as text, nothing found, no error
+        {"QUANDO", "Iniciado", "01/2026", ""}, // no text of the column begins with a month
+        {"DIA", "=", "02/01/2026", "2,3"},
+        {"DIA", "<=", "01/01/2026", "1,5"},
+        {"DIA", ">", "02/01/2026", "4,6"},
+    };
+    const QString sql = QStringLiteral("SELECT ID, QUANDO, DIA FROM FRM_AGENDA");
+    auto ids = [](dataset::Query &q) {
+        QStringList l;
+        if (!q.Active())
+            return QStringLiteral("closed");
+        for (q.First(); !q.Eof(); q.Next())
+            l << q.FieldByName(QStringLiteral("ID")).AsString();
+        std::sort(l.begin(), l.end());
+        return l.join(QLatin1Char(','));
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
+        {
+            TF_PesquisaGlobal2 d;
+            QString achados = QStringLiteral("?");
+            whenShown([&] {
+                d.ComboBox1->setCurrentText(QString::fromLatin1(c.coluna));
+                d.ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+                d.Word_Search->setText(QString::fromLatin1(c.valor));
+                d.B_Pesquisa->click();
+                achados = ids(*d.Query);
+                d.B_Cancela->click();
+            });
+            d.Open(sql, 1, 1, 1, pgWordSearch);
+            EXPECT_EQ(achados, QString::fromLatin1(c.ids)) << "look-up 2";
+        }
+        {
+            TF_PesquisaGlobal5Report d;
+            d.parametrosPesquisa.Sql = sql;
+            d.parametrosPesquisa.DefaultField = 1;
+            d.parametrosPesquisa.DefaultOperator = 1;
+            QString achados = QStringLiteral("?");
+            whenShown([&] {
+                whenShown([&] {
+                    d.ComboBox1->setCurrentText(QString::fromLatin1(c.coluna));
+                    d.ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+                    d.Word_Search->setText(QString::fromLatin1(c.valor));
+                    d.Pesquisar();
+                    achados = ids(*d.Query);
+                    if (d.isVisible())
+                        d.B_Cancela->click();
+                });
+            });
+            d.Open();
+            EXPECT_EQ(achados, QString::fromLatin1(c.ids)) << "report look-up";
+        }
     }
 }
 

@@ -6,10 +6,15 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
+#include "platform/reports/Report.h"
+#include "tests/support/ReportTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -116,6 +121,68 @@ TEST_F(ErroTest, AccountingErrorListsThisSessionsInconsistenciesAndClearsThem)
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
     EXPECT_EQ(inconsistencias(), 1);
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT SESSAO FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")).toString(), QStringLiteral("outra"));
+}
+
+// "&Imprime" of the inconsistency window prints its report: read back from the PDF the print dialog chose,
+// the title, the company and period lines (the server's day twice), the column titles, each row (the
+// description in full, over as many lines as it needs) and the footer.
+TEST_F(ErroTest, TheInconsistencyWindowPrintsItsReport)
+{
+    if (!reporttest::havePdfToText())
+        GTEST_SKIP() << "pdftotext not installed";
+    const QString longa = QStringLiteral("Conta contábil de contrapartida não informada para a natureza de operação 1102 do "
+                                         "fornecedor SAL BOM LTDA; verifique o cadastro de contas e a regra de contabilização do documento");
+    registraInconsistencia(QStringLiteral("K2"), longa);
+    registraInconsistencia(QStringLiteral("K1"), QStringLiteral("Centro de custo inválido"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("inconsistencias.pdf"));
+    int impressoes = 0;
+    const reports::PrinterChooser anterior = reports::SetPrinterChooser([&](QPrinter &p, QWidget *) {
+        ++impressoes;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    QString empresa, periodo;
+    double alturaDescricao = 0;
+    bool quebrada = false;
+    onModal([&](QWidget *w) {
+        ASSERT_EQ(w, F_ProcessarContabilizacaoInconsistencia);
+        empresa = F_ProcessarContabilizacaoInconsistencia->sEmpresaContabil;
+        periodo = F_ProcessarContabilizacaoInconsistencia->sPeriodoContabil;
+        F_ProcessarContabilizacaoInconsistencia->B_Imprime->click();
+        // The long description's box on the page: broken into lines, taller than one line.
+        for (const reports::DrawOp &op : F_ProcessarContabilizacaoInconsistencia->Relatorio->PageAt(0).ops)
+            if (op.text == longa) {
+                alturaDescricao = op.rect.height();
+                quebrada = op.wordWrap;
+            }
+        F_ProcessarContabilizacaoInconsistencia->B_Sair->click();
+    });
+    clickThrowing([] { throw korva::core::Exception(QStringLiteral("ORA-20500: CTB_ONLINE: lançamento recusado")); });
+    reports::SetPrinterChooser(anterior);
+    EXPECT_EQ(impressoes, 1);
+    const QString hoje = host->scalar(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(periodo, hoje + QStringLiteral(" a ") + hoje);
+    const QStringList paginas = reporttest::pdfPages(pdf);
+    ASSERT_EQ(paginas.size(), 1);
+    reporttest::renderFirstPage(pdf, QStringLiteral("inconsistencias-contabilizacao-p1"));
+    QString texto = paginas.first();
+    texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    texto.replace(QChar(0xFB01), QStringLiteral("fi")); // the PDF's "fi" ligature
+    QStringList esperados = {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"), QStringLiteral("Período:"),
+                             periodo, QStringLiteral("Empresa Data Chave Espécie Documento Descrição"),
+                             QStringLiteral("1 05/03/2026 K1 NFE 123 Centro de custo inválido"), QStringLiteral("1 05/03/2026 K2 NFE 123"),
+                             QStringLiteral("Korva - Sistemas Corporativos - RB"), QStringLiteral("Emissão:"), QStringLiteral("Pag.:")};
+    if (!empresa.isEmpty())
+        esperados << empresa;
+    for (const QString &e : esperados)
+        EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\nin: " << texto.toStdString();
+    // The long description is printed whole, broken over lines.
+    EXPECT_TRUE(texto.contains(longa)) << texto.toStdString();
+    EXPECT_TRUE(quebrada);
+    EXPECT_GT(alturaDescricao, 9.0);
+    EXPECT_EQ(inconsistencias(), 0);
 }
 
 TEST_F(ErroTest, AccountingErrorWithoutInconsistenciesShowsTheError)

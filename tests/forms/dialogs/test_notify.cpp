@@ -2,10 +2,17 @@
 
 #include "globals/NotifyCore.h"
 #include "forms/dialogs/U_Notify.h"
+#include "forms/lookups/U_PesquisaGlobal2.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 using namespace korva::globals;
@@ -165,6 +172,108 @@ TEST_F(NotifyTest, SecondFileOfTheSameNameIsRefused)
     EXPECT_FALSE(w.adicionarAnexo(b));
     ASSERT_EQ(w.listaAnexos.size(), 1u);
     EXPECT_EQ(w.listaAnexos[0].tamanhoArquivo, QStringLiteral("3 bytes"));
+}
+
+// The composer's two look-ups through the window: the address button lists the current entity's addresses
+// of the other types (a financial process: not its "FI" ones) with their type names and appends the chosen
+// one to the row's cell after a ";"; the subject button lists the process's templates and puts the chosen
+// subject in place of the typed one and its message below what was typed. Cancelling either changes nothing.
+TEST_F(NotifyTest, TheAddressAndTemplateButtonsFillTheComposer)
+{
+    const char *sqls[] = {
+        "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (50, 701, 'ACOUGUE CENTRAL', 1)",
+        "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (51, 702, 'CASA DE CARNES', 1)",
+        "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (1, 50, 'FI', 'financeiro@acougue.com.br')",
+        "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (2, 50, 'CP', 'compras@acougue.com.br')",
+        "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (3, 50, 'EX', 'export@acougue.com.br')",
+        "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (4, 50, 'ZZ', 'arquivos@acougue.com.br')",
+        "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (5, 51, 'PE', 'joao@casadecarnes.com.br')",
+        "INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, MENSAGEM, ID_PROCESSO_NOTIFICACAO) VALUES (7, 'Boleto em aberto', 'Segue o boleto.', 1)",
+        "INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, MENSAGEM, ID_PROCESSO_NOTIFICACAO) VALUES (8, 'Pedido de compra', 'Segue o pedido.', 2)",
+    };
+    for (const char *sql : sqls)
+        host->execute(QString::fromUtf8(sql));
+    std::map<QString, std::shared_ptr<TEntidade>> entidades;
+    for (int id : {50, 51}) {
+        auto e = std::make_shared<TEntidade>();
+        e->idEntidade = id;
+        entidades[QString::number(id)] = e;
+    }
+    TF_Notify w;
+    w.gerenciarNotificacoes(1, QStringLiteral("KORVA_FIN.TITULO_RECEBER"), entidades, 1, false);
+    w.show();
+    auto *email = w.findChild<QToolButton *>(QStringLiteral("B_Email"));
+    auto *assunto = w.findChild<QToolButton *>(QStringLiteral("B_Assunto"));
+    ASSERT_NE(email, nullptr);
+    ASSERT_NE(assunto, nullptr);
+    dataset::MemoryDataSet &grade = *w.Q_Destinatario;
+    ASSERT_TRUE(grade.Locate(QStringLiteral("ID_ENTIDADE"), 50.0));
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("EMAIL")).AsString(), QStringLiteral("financeiro@acougue.com.br"));
+
+    // What a look-up listed: its column titles, then each row's cells joined by "|".
+    auto escolhe = [this](int linha, QStringList *listado) {
+        onModal([linha, listado](QWidget *m) {
+            auto *p = qobject_cast<TF_PesquisaGlobal2 *>(m);
+            ASSERT_NE(p, nullptr);
+            dataset::Query &q = *p->Query;
+            QStringList titulos;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                titulos << q.Fields(i).FieldName();
+            *listado << titulos.join(QLatin1Char('|'));
+            QStringList ordenadas;
+            for (q.First(); !q.Eof(); q.Next()) {
+                QStringList c;
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    c << q.Fields(i).AsString();
+                ordenadas << c.join(QLatin1Char('|'));
+            }
+            ordenadas.sort();
+            *listado << ordenadas;
+            if (linha < 0) {
+                p->B_Cancela->click();
+                return;
+            }
+            for (q.First(); !q.Eof(); q.Next())
+                if (ordenadas.value(linha).startsWith(q.Fields(0).AsString() + QLatin1Char('|')))
+                    break;
+            p->B_OK->click();
+        });
+    };
+
+    QStringList listado;
+    escolhe(0, &listado); // arquivos@... (sorted first)
+    email->click();
+    EXPECT_EQ(listado, (QStringList{QStringLiteral("Email|Tipo de Email"), QStringLiteral("arquivos@acougue.com.br|Transferencia de Arquivos"),
+                                    QStringLiteral("compras@acougue.com.br|Compras"), QStringLiteral("export@acougue.com.br|Exportação")}));
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("EMAIL")).AsString(), QStringLiteral("financeiro@acougue.com.br;arquivos@acougue.com.br"));
+    listado.clear();
+    escolhe(-1, &listado);
+    email->click();
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("EMAIL")).AsString(), QStringLiteral("financeiro@acougue.com.br;arquivos@acougue.com.br"));
+
+    // The other entity has no address of the process's type: its cell starts with the chosen one alone.
+    ASSERT_TRUE(grade.Locate(QStringLiteral("ID_ENTIDADE"), 51.0));
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("EMAIL")).AsString(), QString());
+    listado.clear();
+    escolhe(0, &listado);
+    email->click();
+    EXPECT_EQ(listado, (QStringList{QStringLiteral("Email|Tipo de Email"), QStringLiteral("joao@casadecarnes.com.br|Pessoal")}));
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("EMAIL")).AsString(), QStringLiteral("joao@casadecarnes.com.br"));
+
+    w.edAssunto->setText(QStringLiteral("Assunto digitado"));
+    w.mmMensagem->setPlainText(QStringLiteral("Prezado cliente,"));
+    listado.clear();
+    escolhe(-1, &listado);
+    assunto->click();
+    EXPECT_EQ(w.edAssunto->text(), QStringLiteral("Assunto digitado"));
+    EXPECT_EQ(w.mmMensagem->toPlainText(), QStringLiteral("Prezado cliente,"));
+    listado.clear();
+    escolhe(0, &listado);
+    assunto->click();
+    EXPECT_EQ(listado, (QStringList{QString::fromUtf8("Código|Assunto|Mensagem"), QStringLiteral("7|Boleto em aberto|Segue o boleto.")}));
+    EXPECT_EQ(w.edAssunto->text(), QStringLiteral("Boleto em aberto"));
+    EXPECT_EQ(w.mmMensagem->toPlainText(), QStringLiteral("Prezado cliente,\nSegue o boleto."));
+    EXPECT_EQ(modalsSeen, 5);
 }
 
 } // namespace

@@ -201,6 +201,8 @@ QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &
 {
     if (m_xmls.contains(d.chave))
         return QString::fromUtf8(m_xmls.value(d.chave));
+    if (!d.xmlAssinado.isEmpty())
+        return QString::fromUtf8(processado(d));
     struct Nomes
     {
         const char *raiz, *documento, *info, *prefixo, *numero, *protocolo, *chave, *total, *ns;
@@ -222,6 +224,31 @@ QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &
            QStringLiteral("</total></%1></%2><%3 versao=\"%4\"><infProt>").arg(QLatin1String(n.info), QLatin1String(n.documento), QLatin1String(n.protocolo), versao) +
            e("tpAmb", QString::number(m_ambiente)) + e(n.chave, d.chave) + e("dhRecbto", d.autorizacao.toString(Qt::ISODate)) + e("nProt", d.protocolo) +
            e("cStat", d.cstat) + e("xMotivo", d.motivo) + QStringLiteral("</infProt></%1></%2>").arg(QLatin1String(n.protocolo), QLatin1String(n.raiz));
+}
+
+QByteArray GerenciadorDocumentosStandin::processado(const DocumentoGerenciador &d) const
+{
+    // The signed document with the authority's protocol, as the national layout of each family writes them.
+    struct Nomes
+    {
+        const char *raiz, *protocolo, *chave, *versao, *ns;
+    };
+    const Nomes n = d.familia == FamiliaDocumento::CTe    ? Nomes{"cteProc", "protCTe", "chCTe", "4.00", "http://www.portalfiscal.inf.br/cte"}
+                    : d.familia == FamiliaDocumento::MDFe ? Nomes{"mdfeProc", "protMDFe", "chMDFe", "3.00", "http://www.portalfiscal.inf.br/mdfe"}
+                                                          : Nomes{"nfeProc", "protNFe", "chNFe", "4.00", "http://www.portalfiscal.inf.br/nfe"};
+    const auto e = [](const char *tag, const QString &valor) {
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), xmlEscapado(valor)).toUtf8();
+    };
+    const qsizetype inicio = d.xmlAssinado.indexOf("<DigestValue>") + 13;
+    const QByteArray digest = inicio < 13 ? QByteArray() : d.xmlAssinado.mid(inicio, d.xmlAssinado.indexOf("</DigestValue>", inicio) - inicio);
+    // The moment of the authorisation with its offset, as the layout's UTC date-time type asks.
+    const QString recebimento = d.autorizacao.toOffsetFromUtc(d.autorizacao.offsetFromUtc()).toString(Qt::ISODate);
+    QByteArray prot = QByteArray("<") + n.protocolo + " versao=\"" + n.versao + "\"><infProt>" + e("tpAmb", QString::number(m_ambiente)) +
+                      e("verAplic", QStringLiteral("KORVA-MANAGER")) + e(n.chave, d.chave) + e("dhRecbto", recebimento) + e("nProt", d.protocolo);
+    if (!digest.isEmpty())
+        prot += "<digVal>" + digest + "</digVal>";
+    prot += e("cStat", d.cstat) + e("xMotivo", d.motivo) + "</infProt></" + n.protocolo + ">";
+    return QByteArray("<") + n.raiz + " xmlns=\"" + n.ns + "\" versao=\"" + n.versao + "\">" + d.xmlAssinado + prot + "</" + n.raiz + ">";
 }
 
 QString GerenciadorDocumentosStandin::xmlCancelamento(const DocumentoGerenciador &d) const

@@ -1,7 +1,10 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/docmanager/GerenciadorDocumentosInterno.h"
 
+#include "standins/docmanager/CertificadosGerenciador.h"
 #include "standins/docmanager/ConferenciaNFe.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/XmlSignature.h"
 #include "standins/docmanager/LoteTx2.h"
 #include "standins/sefaz/EsquemasNacionais.h"
 #include "standins/kit/Bodies.h"
@@ -71,6 +74,12 @@ void GerenciadorDocumentosStandin::setDelimitador(const QString &delimitador)
 {
     const auto guard = m_http.lock();
     m_delimitador = delimitador;
+}
+
+void GerenciadorDocumentosStandin::setInstante(const QDateTime &instante)
+{
+    const auto guard = m_http.lock();
+    m_instante = instante;
 }
 
 void GerenciadorDocumentosStandin::setConfereConteudo(bool confere)
@@ -233,6 +242,11 @@ QString GerenciadorDocumentosStandin::montaChave(const QString &cUF, const QStri
     const int resto = soma % 11;
     const int digito = resto < 2 ? 0 : 11 - resto;
     return base + QString::number(digito);
+}
+
+QByteArray GerenciadorDocumentosStandin::autoridadeDosCertificados()
+{
+    return gerenciador::autoridadeDosCertificados();
 }
 
 bool GerenciadorDocumentosStandin::chaveValida(const QString &chave)
@@ -869,18 +883,25 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
     }
     // The NF-e, NFC-e, CT-e and MDF-e as the manager sends them on: converted by the fiscal kit's converters, then each
     // checked against the national schema and against its key; what the authority would refuse is kept rejected.
-    std::map<QString, std::optional<RejeicaoConteudo>> conferidas;
+    std::map<QString, DocumentoConferido> conferidas;
     if (m_confereConteudo) {
+        // The company logged in signs: its certificate's company must issue every document.
+        ContextoConferencia contexto;
+        contexto.cnpjEmpresa = p.cnpj;
+        contexto.instante = m_instante;
+        for (const DocumentoGerenciador &o : std::as_const(m_documentos))
+            if (o.familia == p.familia && situacaoFinal(o.situacao) && o.situacao != QLatin1String("INUTILIZADA"))
+                contexto.chavesAutorizadas.push_back(o.chave);
         try {
             if (p.familia == FamiliaDocumento::NFe || p.familia == FamiliaDocumento::NFCe) {
                 QStringList chaves;
                 for (const DocumentoGerenciador &d : std::as_const(lidos))
                     chaves << d.chave;
-                conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas);
+                conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas, contexto);
             } else if (p.familia == FamiliaDocumento::CTe) {
-                conferidas = conferirLoteCTe(tx2, *m_esquemas);
+                conferidas = conferirLoteCTe(tx2, *m_esquemas, contexto);
             } else if (p.familia == FamiliaDocumento::MDFe) {
-                conferidas = conferirLoteMDFe(tx2, *m_esquemas);
+                conferidas = conferirLoteMDFe(tx2, *m_esquemas, contexto);
             }
         } catch (const fiscal::ConversaoTx2Error &e) {
             return excecao(QStringLiteral("EspdManTx2Exception"), e.message());
@@ -919,8 +940,17 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
         });
         const auto programado = desfechoPara(d);
         const auto conferida = conferidas.find(d.chave);
-        if (conferida != conferidas.end() && conferida->second)
-            aplica(d, DesfechoGerenciador::rejeita(conferida->second->cstat, conferida->second->motivo));
+        if (conferida != conferidas.end() && !conferida->second.rejeicao && !conferida->second.xml.isEmpty()) {
+            // What goes to the authority: the document built from the TX2, signed with the company's certificate.
+            try {
+                const QString prefixo = d.familia == FamiliaDocumento::CTe ? QStringLiteral("CTe") : d.familia == FamiliaDocumento::MDFe ? QStringLiteral("MDFe") : QStringLiteral("NFe");
+                d.xmlAssinado = semDeclaracao(fiscal::AssinarXml(conferida->second.xml, prefixo + d.chave, certificadoDaEmpresa(d.chave.mid(6, 14))));
+            } catch (const core::Error &e) {
+                return excecao(QStringLiteral("EspdManCertificadoException"), e.message());
+            }
+        }
+        if (conferida != conferidas.end() && conferida->second.rejeicao)
+            aplica(d, DesfechoGerenciador::rejeita(conferida->second.rejeicao->cstat, conferida->second.rejeicao->motivo));
         else if (inutilizado)
             aplica(d, DesfechoGerenciador::rejeita(QStringLiteral("206"), QStringLiteral("Rejeicao: Numero ja inutilizado na Base de dados da SEFAZ")));
         else if (programado)

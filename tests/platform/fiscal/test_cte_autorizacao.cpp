@@ -351,7 +351,7 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesABrokenSignatureAndABrokenSchema)
 // GZip stream, is rejected 244 by the authority, which then registers nothing.
 TEST_F(CTeAutorizacao, TheMessageAreaGoesCompressedAndAnUncompressedOneIsRefused)
 {
-    const QString chave = QStringLiteral("35261212345678000195570010000002071000002073");
+    const QString chave = QStringLiteral("35261212345678000195570010000002071000002072");
     const QString assinado = cte.AssinarCT(cte.GerarXMLporTX2(renumerar(rodoviario(), 207, chave)));
     const auto pedido = [&](const QByteArray &area) {
         ChamadaSefaz c;
@@ -417,7 +417,7 @@ TEST_F(CTeAutorizacao, EachModeCallsTheServersOfItsOwn)
         EXPECT_EQ(sefaz.requisicoes().last().path, QByteArray(c.caminho) + "ConsultaProtocolo");
     }
     cte.ModoOperacao = QStringLiteral("moSVCSP");
-    const QString chave = QStringLiteral("35261212345678000195570010000002081000002088");
+    const QString chave = QStringLiteral("35261212345678000195570010000002088000002085");
     EXPECT_EQ(enviar(trocar(renumerar(rodoviario(), 208, chave), {{QStringLiteral("tpEmis_15=1"), QStringLiteral("tpEmis_15=8")}})).situacao, "100");
     EXPECT_EQ(sefaz.requisicoes().last().path, "/svcsp/Autorizacao");
     // An outage of the normal server is the status the console shows before it queries the contingency one.

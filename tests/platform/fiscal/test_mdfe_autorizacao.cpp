@@ -35,18 +35,28 @@ QString base()
 }
 
 // The manifest with another number (its key, its code).
-QString numero(QString tx2, int n)
-{
-    const QString k = QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0'));
-    // The check digit is not the converter's concern; the stand-in takes any key of 44 digits.
-    tx2.replace(kChave, k + QStringLiteral("0"));
-    return tx2;
-}
-
+// The key of manifest `n` (code n), with its check digit (modulus 11, weights 2 to 9 from the right).
 QString chaveDe(int n)
 {
-    return QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')) +
-           QStringLiteral("0");
+    const QString k = QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0'));
+    int soma = 0, peso = 2;
+    for (qsizetype i = k.size() - 1; i >= 0; --i) {
+        soma += k.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return k + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+// The manifest numbered `n`: its key and the fields the key is made of, which the authority compares.
+QString numero(QString tx2, int n)
+{
+    const QString k = chaveDe(n);
+    tx2.replace(kChave, k);
+    tx2.replace(QStringLiteral("NMDF_10=123\n"), QStringLiteral("NMDF_10=%1\n").arg(n));
+    tx2.replace(QStringLiteral("CMDF_11=00000123\n"), QStringLiteral("CMDF_11=%1\n").arg(n, 8, 10, QLatin1Char('0')));
+    tx2.replace(QStringLiteral("CDV_12=0\n"), QStringLiteral("CDV_12=%1\n").arg(k.right(1)));
+    return tx2;
 }
 
 // A second unloading town (Rio de Janeiro) with its own CT-e and NF-e; the trip ends in RJ.

@@ -35,7 +35,24 @@ QString vendaNumero(const QString &chave)
 {
     QString tx2 = test::tx2Fixture("venda_interna.tx2");
     tx2.replace(QStringLiteral("NFe") + kChave1234, QStringLiteral("NFe") + chave);
+    // The fields the key is made of follow it: the authority compares them.
+    tx2.replace(QStringLiteral("NNF_B08=1234\n"), QStringLiteral("NNF_B08=%1\n").arg(chave.mid(25, 9).toInt()));
+    tx2.replace(QStringLiteral("CNF_B03=00001234\n"), QStringLiteral("CNF_B03=%1\n").arg(chave.mid(35, 8)));
+    tx2.replace(QStringLiteral("CDV_B23=0\n"), QStringLiteral("CDV_B23=%1\n").arg(chave.right(1)));
     return tx2;
+}
+
+// The key of the sale numbered `numero` (code 00001234), with its check digit.
+QString chaveDaVenda(int numero)
+{
+    const QString base = QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("100001234");
+    int soma = 0, peso = 2;
+    for (qsizetype i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return base + QString::number(resto < 2 ? 0 : 11 - resto);
 }
 
 // Every field line of the text, by its tag (the name before "_"), is a value the NF-e binding reads back from the
@@ -182,7 +199,7 @@ TEST_F(NFeAutorizacao, EachOutcomeReachesTheReceiptReaderWithItsSituation)
     int numero = 1300;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QString chave = QStringLiteral("352612123456780001955500100000%1").arg(++numero, 4, 10, QLatin1Char('0')) + QStringLiteral("1000012340");
+        const QString chave = chaveDaVenda(++numero);
         sefaz.setCenario(chave, c.cenario);
         const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(enviar(vendaNumero(chave))), 1);
         ASSERT_EQ(r.protNFe.size(), 1u);
@@ -255,6 +272,7 @@ TEST_F(NFeAutorizacao, TheAuthorityRefusesEachClassOfContentWithItsPublishedCode
         if (c.troca)
             c.troca(xml);
         const QString chave = xml.mid(xml.indexOf(QLatin1String("Id=\"NFe")) + 7, 44);
+        QFile::remove(QDir(saida.path()).filePath(chave + QStringLiteral("-nfe.xml")));
         const edoc::TRetornoManager envio = edoc::LerRetornoEnvioLote(nfe.EnviarNF(QString::number(++lote), nfe.AssinarNota(xml)));
         const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(envio.recibo), 1);
         ASSERT_EQ(r.protNFe.size(), 1u);
@@ -412,7 +430,7 @@ TEST_F(NFeAutorizacao, InEpecModeTheSendRegistersTheEventAndTheLaterAuthorisatio
     const QString chave = QStringLiteral("35261212345678000195550010000012364000012365");
     QString tx2 = vendaNumero(chave);
     tx2.replace(QStringLiteral("TPEMIS_B22=1"), QStringLiteral("TPEMIS_B22=4"));
-    tx2.replace(QStringLiteral("CDV_B23=0"), QStringLiteral("CDV_B23=5\nDHCONT_B28=2026-12-14T09:00:00-03:00\nXJUST_B29=Falha de comunicacao com a SEFAZ autorizadora"));
+    tx2.replace(QStringLiteral("CDV_B23=5"), QStringLiteral("CDV_B23=5\nDHCONT_B28=2026-12-14T09:00:00-03:00\nXJUST_B29=Falha de comunicacao com a SEFAZ autorizadora"));
     nfe.ModoOperacao = QStringLiteral("moEPEC");
     const edoc::TRetornoManager epec = autorizar(tx2);
     EXPECT_EQ(epec.situacao, "124");
@@ -548,8 +566,15 @@ TEST_F(NFeAutorizacao, ADocumentOf990ItemsIsAuthorisedAndA991stItemIsRefused)
         for (int i = 1; i <= n; ++i)
             itens += QString(item).replace(QStringLiteral("NITEM_H02=1\n"), QStringLiteral("NITEM_H02=%1\n").arg(i));
         QString tx2 = base;
+        // The totals of n copies of the first item (2550.00 of products and ICMS base, 459.00 of ICMS, 42.08 of PIS,
+        // 193.80 of COFINS), as the authority adds them up.
+        const auto vezes = [n](double v) { return QString::number(v * n, 'f', 2); };
+        for (const auto &[campo, valor] : {std::pair{"VBC_W03", vezes(2550.00)}, std::pair{"VICMS_W04", vezes(459.00)}, std::pair{"VPROD_W07", vezes(2550.00)},
+                                           std::pair{"VPIS_W13", vezes(42.08)}, std::pair{"VCOFINS_W14", vezes(193.80)}, std::pair{"VNF_W16", vezes(2550.00)}})
+            tx2.replace(QRegularExpression(QStringLiteral("\\n%1=[^\\n]*").arg(QLatin1String(campo))), QStringLiteral("\n%1=%2").arg(QLatin1String(campo), valor));
+        const qsizetype primeiro = tx2.indexOf(QStringLiteral("INCLUIRITEM"));
         const qsizetype ultimo = tx2.indexOf(QStringLiteral("INCLUIRPARTE=YA"));
-        return tx2.left(inicio) + itens + tx2.mid(ultimo);
+        return tx2.left(primeiro) + itens + tx2.mid(ultimo);
     };
     const QString tx2 = comItens(990);
     // The stand-in checks a 990-item batch against the schema and its signature before it answers: on a

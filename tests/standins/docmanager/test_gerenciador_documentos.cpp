@@ -855,6 +855,9 @@ namespace {
 // The domestic sale of the fiscal kit's suites (two items, key 35261212345678000195550010000012341000012340) as a
 // batch of the manager, with `troca` applied to its lines.
 const QString kChaveVenda = QStringLiteral("35261212345678000195550010000012341000012340");
+// The sale's issuer logged in, and a minute after its issue (2026-12-14 09:30:15 -03:00).
+const QByteArray daVenda = "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=erp&senha=s3gr3d0;";
+const QDateTime emissaoDaVenda = QDateTime::fromString(QStringLiteral("2026-12-14T09:31:15-03:00"), Qt::ISODate);
 
 QString vendaInterna(const std::function<void(QStringList &)> &troca = {})
 {
@@ -919,11 +922,14 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
         SCOPED_TRACE(c.nome);
         Gerenciador g;
         g.standin.setConfereConteudo(true);
+        // Logged in as the sale's issuer, at the sale's issue (the content checks read the manager's clock).
+        g.biscoito = daVenda;
+        g.standin.setInstante(emissaoDaVenda);
         const QString resposta = g.envia(QStringLiteral("nfe"), vendaInterna(c.troca));
         if (c.inicio)
             EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();
         else
-            EXPECT_EQ(resposta, c.resposta);
+            EXPECT_EQ(resposta.toStdString(), c.resposta.toStdString());
         const bool autorizada = c.resposta == aceita;
         const auto d = g.standin.documento(kChaveVenda);
         EXPECT_EQ(d.has_value() && d->situacao == QLatin1String("AUTORIZADA"), autorizada);
@@ -931,6 +937,7 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
     // The refusals name what is missing or unknown: the items, the schema's element, the field.
     Gerenciador g;
     g.standin.setConfereConteudo(true);
+    g.biscoito = daVenda;
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[8].troca)).contains(QLatin1String("INCLUIRITEM")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("dest")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[10].troca)).contains(QLatin1String("XCAMPO_B99")));
@@ -1056,7 +1063,7 @@ TEST(GerenciadorDocumentosConteudo, AnAuthorisedNFeIsHandedBackAsTheSignedProces
     for (const char *parte : {"<xNome>FRIGORIFICO BOA CARNE &amp; CIA LTDA</xNome>", "<det nItem=\"1\">", "<det nItem=\"2\">", "<vNF>2850.00</vNF>",
                               "<SignatureValue>", "<X509Certificate>", "<protNFe versao=\"4.00\"><infProt>", "<cStat>100</cStat>"})
         EXPECT_TRUE(xml.contains(parte)) << parte;
-    EXPECT_TRUE(xml.contains("<chNFe>" + chave.toLatin1() + "</chNFe>"));
+    EXPECT_TRUE(xml.contains(QByteArray("<chNFe>" + chave.toLatin1() + "</chNFe>")));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -1233,6 +1240,9 @@ TEST(GerenciadorDocumentosConteudo, EachCTeAndMDFeIsConvertedAndCheckedAgainstTh
         SCOPED_TRACE(c.nome);
         Gerenciador g;
         g.standin.setConfereConteudo(true);
+        // Logged in as the documents' issuer, the day after their issue (2026-12-14 and 15).
+        g.biscoito = daVenda;
+        g.standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-15T12:00:00-03:00"), Qt::ISODate));
         const QString resposta = g.envia(QLatin1String(c.familia), c.lote);
         if (c.nomeia) {
             EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();

@@ -175,7 +175,7 @@ protected:
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }

@@ -133,7 +133,7 @@ protected:
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
                      {{"ID_MDFE_DOCUMENTO", 21}, {"ID_MDFE", 503}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 60}, {"MUNICIPIO_DESCARREGAMENTO_ID", 10}});
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"), {{"ID_MDFE_MOTORISTA", 9}, {"ID_MDFE", 503}, {"NOME", "JOSE DA SILVA"}, {"CPF", "12345678909"}});
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }

@@ -244,7 +244,7 @@ protected:
             k.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
                                      "DATA_VIGENCIA) VALUES ('2020.006', 1, '55', :V, 'H', :D)"),
                       db::Params{}.set(QStringLiteral("V"), versao, db::ParamType::Float).set(QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))));
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }
@@ -746,7 +746,7 @@ TEST_F(EnvioNFeServidor, TwoConsolesSendingOneInvoiceAtOnceSendItOnce)
     ctx.ambiente = QStringLiteral("H");
     auto outraSessao = test::openAgain(banco.settings);
     edoc_manager::ClienteManager outroCliente;
-    test::configuraClienteTeste(outroCliente, standin.porta());
+    test::configuraClienteTeste(outroCliente, standin.porta(), QStringLiteral("12345678000195"));
     QList<LinhaLogTeste> outroLog;
     EnvioNFe segundo(*outraSessao, outroCliente, {}, ctx, [&](const QString &texto, const QColor &cor) { outroLog.append({texto, cor}); });
     bool aoMesmoTempo = false;

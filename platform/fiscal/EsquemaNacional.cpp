@@ -224,7 +224,12 @@ QString errosProcessadoNacional(const QByteArray &processado, DocumentoEsquema t
     xmlFree(ch);
     if (chaveDoProtocolo != chave)
         return QStringLiteral("o protocolo recebido não é o da chave %1.").arg(chave);
-    if (pasta.isEmpty())
+    // Only the layouts whose schemas the folder holds (CT-e 4.00, NF-e 4.00, MDF-e 3.00) are checked against them.
+    xmlChar *versao = xmlGetProp(inf, reinterpret_cast<const xmlChar *>("versao"));
+    const QString versaoDocumento = versao ? QString::fromUtf8(reinterpret_cast<const char *>(versao)) : QString();
+    xmlFree(versao);
+    const bool comEsquema = versaoDocumento == QLatin1String(tipo == DocumentoEsquema::MDFe ? "3.00" : "4.00");
+    if (pasta.isEmpty() || !comEsquema)
         return QString();
     QString erros = validar(Esquemas::instancia().obter(pasta + QLatin1Char('/') + QLatin1String(p.esquema)), doc.get());
     if (erros.isEmpty() && tipo != DocumentoEsquema::NFe) {

@@ -7,6 +7,8 @@
 #include "standins/kit/Bodies.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <utility>
 
@@ -239,16 +241,20 @@ QByteArray GerenciadorDocumentosStandin::processado(const DocumentoGerenciador &
     const auto e = [](const char *tag, const QString &valor) {
         return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), xmlEscapado(valor)).toUtf8();
     };
+    // The processed document and its protocol take the document's own layout version (a CT-e 3.00 stays 3.00).
+    static const QRegularExpression versaoDoDocumento(QStringLiteral("<inf(?:NFe|Cte|MDFe)[^>]*\\sversao=\"([0-9.]+)\""));
+    const QString versaoLida = versaoDoDocumento.match(QString::fromUtf8(d.xmlAssinado.left(600))).captured(1);
+    const QByteArray versao = versaoLida.isEmpty() ? QByteArray(n.versao) : versaoLida.toLatin1();
     const qsizetype inicio = d.xmlAssinado.indexOf("<DigestValue>") + 13;
     const QByteArray digest = inicio < 13 ? QByteArray() : d.xmlAssinado.mid(inicio, d.xmlAssinado.indexOf("</DigestValue>", inicio) - inicio);
     // The moment of the authorisation with its offset (the authority's, -03:00), as the layout's date-time type asks.
     const QString recebimento = d.autorizacao.toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
-    QByteArray prot = QByteArray("<") + n.protocolo + " versao=\"" + n.versao + "\"><infProt>" + e("tpAmb", QString::number(m_ambiente)) +
+    QByteArray prot = QByteArray("<") + n.protocolo + " versao=\"" + versao + "\"><infProt>" + e("tpAmb", QString::number(m_ambiente)) +
                       e("verAplic", QStringLiteral("KORVA-MANAGER")) + e(n.chave, d.chave) + e("dhRecbto", recebimento) + e("nProt", d.protocolo);
     if (!digest.isEmpty())
         prot += "<digVal>" + digest + "</digVal>";
     prot += e("cStat", d.cstat) + e("xMotivo", d.motivo) + "</infProt></" + n.protocolo + ">";
-    return QByteArray("<") + n.raiz + " xmlns=\"" + n.ns + "\" versao=\"" + n.versao + "\">" + d.xmlAssinado + prot + "</" + n.raiz + ">";
+    return QByteArray("<") + n.raiz + " xmlns=\"" + n.ns + "\" versao=\"" + versao + "\">" + d.xmlAssinado + prot + "</" + n.raiz + ">";
 }
 
 QString GerenciadorDocumentosStandin::xmlCancelamento(const DocumentoGerenciador &d) const

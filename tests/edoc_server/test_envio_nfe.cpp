@@ -819,7 +819,13 @@ TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
     for (const auto &k : casos) {
         SCOPED_TRACE(k.uf);
         ++id;
-        nota(id, id - 1300, "P");
+        // Sent once, so that the manager holds its processed document; back in processing for the answer below.
+        nota(id, id - 1300, "D");
+        QList<NFeSelecionada> selecao = seleciona({id});
+        envio().enviarLoteNFe(selecao, false);
+        const QString processado = campo(id, "ARQUIVO_NFE").toString();
+        ASSERT_TRUE(processado.startsWith(QLatin1String("<nfeProc")));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}});
         c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES (:U, :U, :F)"),
                     db::Params{}
                         .set(QStringLiteral("U"), QLatin1String(k.uf))
@@ -831,7 +837,7 @@ TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
         r.situacao = QStringLiteral("A");
         r.protocolo = QStringLiteral("135260000000015");
         r.dataAutorizacao = textoDoManager;
-        r.xmlDestinatario = QStringLiteral("<nfeProc/>");
+        r.xmlDestinatario = processado;
         envio().tratarRetornoNFe(r, true);
         ASSERT_EQ(situacao(id), QStringLiteral("A"));
         const QString mostrado = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());

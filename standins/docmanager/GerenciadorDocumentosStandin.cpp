@@ -244,6 +244,42 @@ QString GerenciadorDocumentosStandin::montaChave(const QString &cUF, const QStri
     return base + QString::number(digito);
 }
 
+QByteArray GerenciadorDocumentosStandin::nfeSemeada(const QString &chave, const QString &total)
+{
+    // The smallest NF-e 4.00 of the national layout the key describes: one item of the whole value, without ICMS (CST
+    // 40), PIS and COFINS (CST 07), no freight and no payment, issued on the first day of the key's month.
+    const QString valor = QString::number(total.toDouble(), 'f', 2);
+    const QString emissao = QStringLiteral("20%1-%2-01T08:00:00-03:00").arg(chave.mid(2, 2), chave.mid(4, 2));
+    const QString tpEmis = chave.mid(34, 1);
+    const QString contingencia = tpEmis == QLatin1String("1")
+                                     ? QString()
+                                     : QStringLiteral("<dhCont>%1</dhCont><xJust>Falha de comunicacao com a SEFAZ autorizadora</xJust>").arg(emissao);
+    const QString xml =
+        QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide><cUF>%2</cUF><cNF>%3</cNF>"
+                       "<natOp>VENDA</natOp><mod>55</mod><serie>%4</serie><nNF>%5</nNF><dhEmi>%6</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
+                       "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>%7</tpEmis><cDV>%8</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
+                       "<indPres>9</indPres><procEmi>0</procEmi><verProc>KORVA-MANAGER</verProc>%9</ide>")
+            .arg(chave, chave.left(2), chave.mid(35, 8), QString::number(chave.mid(22, 3).toInt()), QString::number(chave.mid(25, 9).toLongLong()), emissao,
+                 tpEmis, chave.right(1), contingencia) +
+        QStringLiteral("<emit><CNPJ>%1</CNPJ><xNome>EMITENTE %1</xNome><enderEmit><xLgr>RUA</xLgr><nro>1</nro><xBairro>CENTRO</xBairro>"
+                       "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP></enderEmit><IE>111222333444</IE><CRT>3</CRT></emit>"
+                       "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>MERCADORIA</xProd><NCM>02013000</NCM><CFOP>5101</CFOP>"
+                       "<uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>%2</vUnCom><vProd>%2</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib>"
+                       "<qTrib>1.0000</qTrib><vUnTrib>%2</vUnTrib><indTot>1</indTot></prod><imposto><ICMS><ICMS40><orig>0</orig><CST>40</CST>"
+                       "</ICMS40></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS></imposto></det>"
+                       "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
+                       "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>%2</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
+                       "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+                       "<vOutro>0.00</vOutro><vNF>%2</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>90</tPag>"
+                       "<vPag>0.00</vPag></detPag></pag></infNFe></NFe>")
+            .arg(chave.mid(6, 14), valor);
+    try {
+        return semDeclaracao(fiscal::AssinarXml(xml.toUtf8(), QStringLiteral("NFe") + chave, certificadoDaEmpresa(chave.mid(6, 14))));
+    } catch (const core::Error &) {
+        return QByteArray();
+    }
+}
+
 QByteArray GerenciadorDocumentosStandin::autoridadeDosCertificados()
 {
     return gerenciador::autoridadeDosCertificados();
@@ -289,8 +325,13 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const
     d.numero = QString::number(chave.mid(25, 9).toLongLong());
     d.total = total;
     d.handle = m_proximoHandle++;
+    // An NF-e a test says the manager holds comes with the document the manager would have built and signed for it.
+    if (d.familia == FamiliaDocumento::NFe)
+        d.xmlAssinado = nfeSemeada(chave, total);
     if (situacao == QLatin1String("RECEBIDA"))
         aplica(d, DesfechoGerenciador::processando(1));
+    else if (situacao == QLatin1String("REGISTRADA"))
+        aplica(d, DesfechoGerenciador::epec());
     else if (situacao == QLatin1String("DENEGADA"))
         aplica(d, DesfechoGerenciador::denega());
     else

@@ -203,8 +203,9 @@ public:
     // An authorised NF-e (a small valid PDF made for the key is served for it).
     void adicionaDocumento(const QString &chave);
     // A document of the key the server already holds, in `situacao`: "AUTORIZADA", "CANCELADA" (authorised,
-    // then cancelled), "DENEGADA", or "RECEBIDA" (in processing until its next consultation or resolve, which
-    // authorises it); `total` its value ("1250.00"); the protocols the authority gave it, when known (else
+    // then cancelled), "DENEGADA", "REGISTRADA" (EPEC 124, sent again once the mode is Normal), or "RECEBIDA" (in
+    // processing until its next consultation or resolve, which authorises it); an NF-e comes with the signed document
+    // the manager would have built for it (nfeSemeada); `total` its value ("1250.00"); the protocols the authority gave it, when known (else
     // the server's own).
     void adicionaDocumento(const QString &chave, const QString &situacao, const QString &total, const QString &protocolo = QString(),
                            const QString &protocoloCancelamento = QString());
@@ -291,6 +292,9 @@ private:
     QString novoProtocolo();
     QString valorCampo(const DocumentoGerenciador &d, const QString &campo, bool *conhecido) const;
     QString xmlAutorizado(const DocumentoGerenciador &d) const;
+    // The NF-e of a key seeded by a test (adicionaDocumento), as the manager would have built and signed it: the smallest
+    // document of the national layout with the key's fields and one item of the value; empty when it cannot sign.
+    static QByteArray nfeSemeada(const QString &chave, const QString &total);
     // The processed document of a document the manager signed (nfeProc, cteProc, mdfeProc).
     QByteArray processado(const DocumentoGerenciador &d) const;
     QString xmlCancelamento(const DocumentoGerenciador &d) const;

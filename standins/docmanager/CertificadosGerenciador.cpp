@@ -3,10 +3,10 @@
 #include "platform/fiscal/Certificate.h"
 #include "standins/kit/LoopbackTls.h"
 
-#include <QHash>
 #include <QTemporaryFile>
 
 #include <mutex>
+#include <optional>
 
 namespace korva::standins::gerenciador {
 
@@ -16,7 +16,7 @@ struct Cofre
 {
     std::mutex trava;
     LoopbackTls autoridade;
-    QHash<QString, fiscal::Certificate> porCnpj;
+    std::optional<fiscal::Certificate> certificado;
 };
 
 Cofre &cofre()
@@ -34,20 +34,19 @@ LoopbackTls &autoridade(Cofre &c)
 
 } // namespace
 
-fiscal::Certificate certificadoDaEmpresa(const QString &cnpj)
+fiscal::Certificate certificadoDaEmpresa(const QString &)
 {
     Cofre &c = cofre();
     const std::lock_guard<std::mutex> guard(c.trava);
-    if (const auto it = c.porCnpj.constFind(cnpj); it != c.porCnpj.cend())
-        return *it;
+    if (c.certificado)
+        return *c.certificado;
     const QString senha = QStringLiteral("gerenciador");
-    const QByteArray p12 = autoridade(c).clientPkcs12(QByteArrayLiteral("EMPRESA DO GERENCIADOR:") + cnpj.toLatin1(), senha);
+    const QByteArray p12 = autoridade(c).clientPkcs12(QByteArrayLiteral("GERENCIADOR DE DOCUMENTOS DE TESTE"), senha);
     QTemporaryFile arquivo;
     if (p12.isEmpty() || !arquivo.open() || arquivo.write(p12) != p12.size() || !arquivo.flush())
-        throw fiscal::CertificateError(QStringLiteral("O gerenciador não conseguiu preparar o certificado da empresa %1.").arg(cnpj));
-    const fiscal::Certificate certificado = fiscal::Certificate::load(arquivo.fileName(), senha);
-    c.porCnpj.insert(cnpj, certificado);
-    return certificado;
+        throw fiscal::CertificateError(QStringLiteral("O gerenciador não conseguiu preparar o certificado de assinatura."));
+    c.certificado = fiscal::Certificate::load(arquivo.fileName(), senha);
+    return *c.certificado;
 }
 
 QByteArray autoridadeDosCertificados()

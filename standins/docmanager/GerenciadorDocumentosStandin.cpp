@@ -35,6 +35,13 @@ GerenciadorDocumentosStandin::GerenciadorDocumentosStandin(Papel papel, QObject 
 #ifdef KORVA_STANDIN_XSD
     m_esquemas->setPasta(QStringLiteral(KORVA_STANDIN_XSD));
 #endif
+    // The signing certificate made now, once per process, rather than inside the first send a client times.
+    if (m_papel == Papel::Servidor)
+        try {
+            certificadoDaEmpresa(QString());
+        } catch (const core::Error &) {
+            // The send that needs it answers the certificate's exception.
+        }
     m_http.setFallback([](const RecordedRequest &r) {
         return r.method != "GET" ? texto(405, "método não permitido") : texto(404, "recurso não encontrado");
     });

@@ -1,6 +1,7 @@
 #include "standins/sefaz/RegrasAutoridade.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -305,7 +306,10 @@ Rejeicao Conferir(const QByteArray &documento, Modelo modelo, const Contexto &co
         return rejeita(modelo, erroChave);
 
     // The issue date against the moment of receipt: not ahead of it (beyond the clocks' tolerance), not too far behind.
-    const QDateTime recebido = contexto.recebimento.isValid() ? contexto.recebimento : QDateTime::currentDateTime();
+    // Without a clock set, the machine's wall clock read as Brasilia's (-03:00), as the ERP's server keeps its time.
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime recebido = contexto.recebimento.isValid() ? contexto.recebimento
+                                                              : QDateTime(agora.date(), agora.time(), QTimeZone(-3 * 3600));
     const QDateTime emitido = QDateTime::fromString(emissao, Qt::ISODate);
     if (emitido.isValid()) {
         if (emitido > recebido.addSecs(ToleranciaEmissaoFuturaSegundos))

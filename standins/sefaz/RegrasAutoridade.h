@@ -29,7 +29,8 @@ struct Contexto
 {
     // The CNPJ of the certificate the document came with (the transmitter's); empty: not checked.
     QString cnpjCertificado;
-    // The authority's moment of receipt; invalid: now.
+    // The authority's moment of receipt; invalid: now, the machine's wall clock read as Brasilia's time (-03:00), as the
+    // ERP's database server keeps it and the documents are stamped from it.
     QDateTime recebimento;
 };
 

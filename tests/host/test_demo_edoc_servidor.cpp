@@ -147,11 +147,17 @@ TEST_F(DemoEdocServidor, ThePlantsNfeInTypingIsSentAndItsProcessedDocumentStored
     QString falta;
     ASSERT_TRUE(test::PdfExterno::ferramentas(falta)) << falta.toStdString() << " não instalado";
     const QString texto = test::PdfExterno(danfe).texto().simplified();
-    const db::ResultSet v = conn().query(QStringLiteral("SELECT EMIT_NOME, DEST_NOME, VALOR_NOTA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA = :I"),
+    const db::ResultSet v = conn().query(QStringLiteral("SELECT EMIT_NOME, DEST_DOCUMENTO, VALOR_NOTA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA = :I"),
                                          db::Params{{QStringLiteral("I"), id}});
     ASSERT_EQ(v.rowCount(), 1);
     EXPECT_TRUE(texto.contains(v.value(0, 0).toString().simplified())) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(v.value(0, 1).toString().simplified())) << texto.toStdString();
+    // The recipient as the document names it (in homologation the layout's text takes the name's place) and its CNPJ.
+    const QRegularExpression destinatario(QStringLiteral("<dest><CNPJ>(\\d{2})(\\d{3})(\\d{3})(\\d{4})(\\d{2})</CNPJ><xNome>([^<]+)</xNome>"));
+    const QRegularExpressionMatch dest = destinatario.match(QString::fromUtf8(xml));
+    ASSERT_TRUE(dest.hasMatch());
+    EXPECT_TRUE(texto.contains(dest.captured(6))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("%1.%2.%3/%4-%5").arg(dest.captured(1), dest.captured(2), dest.captured(3), dest.captured(4), dest.captured(5))))
+        << texto.toStdString();
     const db::ResultSet itens = conn().query(QStringLiteral("SELECT DESCRICAO FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_NOTA = :I"), db::Params{{QStringLiteral("I"), id}});
     ASSERT_GE(itens.rowCount(), 1);
     for (int i = 0; i < itens.rowCount(); ++i)

@@ -113,6 +113,7 @@ protected:
         Colunas cab = cabecalhoBase();
         cab["ID_NOTA"] = id;
         cab["CHAVE_ACESSO"] = chave(numero, tpEmis);
+        cab["DIGITO_CHAVE"] = chave(numero, tpEmis).right(1);
         cab["NUMERO_NOTA"] = QString::number(numero);
         insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         int item = 0;

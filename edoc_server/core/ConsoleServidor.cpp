@@ -141,7 +141,6 @@ QString problemaXmlAutorizado(const QString &xml, const QString &raiz, const QSt
     }
     if (erros.isEmpty())
         return erros;
-    if (qEnvironmentVariableIsSet("KORVA_DEPURA")) fprintf(stderr, "PROBLEMA %s\n%s\n", erros.toUtf8().constData(), xml.left(3000).toUtf8().constData());
     return QString::fromUtf8("O XML autorizado que o Manager eDoc entregou para a %1 %2 não foi gravado: %3 Consulte o documento novamente (Resolve) "
                              "para buscar o XML correto.")
         .arg(documento, chave.trimmed(), erros);

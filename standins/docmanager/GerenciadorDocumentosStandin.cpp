@@ -599,7 +599,7 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
     const QString &op = p.operacao;
     if (op == QLatin1String("envia")) {
         m_falhaDoEnvio.reset();
-        corpo = p.familia == FamiliaDocumento::SAT ? enviaSat(p) : envia(p); if (qEnvironmentVariableIsSet("KORVA_DEPURA")) fprintf(stderr, "ENVIA %s\n", corpo.left(600).constData());
+        corpo = p.familia == FamiliaDocumento::SAT ? enviaSat(p) : envia(p);
         if (m_falhaDoEnvio)
             return *respostaDeFalha(*std::exchange(m_falhaDoEnvio, std::nullopt));
         if (m_quedasAposEnvio > 0) {

@@ -105,7 +105,7 @@ TEST_F(RetornosNFe, AProtocolIsCompletedFromItsKeyAndStatus)
         EXPECT_EQ(r.numero_documento, QStringLiteral("000001234"));
         EXPECT_EQ(r.serie_documento, QStringLiteral("001"));
         EXPECT_EQ(r.modeloDocumento, QStringLiteral("55"));
-        EXPECT_EQ(r.digitoChaveAcesso, QStringLiteral("0"));
+        EXPECT_EQ(r.digitoChaveAcesso, k.chave.right(1));
         EXPECT_EQ(r.codigoRetorno, QLatin1String(k.cStat));
         EXPECT_EQ(r.descricaoRetorno, QLatin1String(k.motivo));
         EXPECT_EQ(r.situacao, QLatin1String(k.situacao));

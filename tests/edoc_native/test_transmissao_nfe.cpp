@@ -114,6 +114,8 @@ protected:
         cab["ID_NOTA"] = id;
         cab["CHAVE_ACESSO"] = chave(numero, tpEmis);
         cab["DIGITO_CHAVE"] = chave(numero, tpEmis).right(1);
+        // The view follows the invoice's emission, which the key carries.
+        cab["FORMA_EMISSAO"] = QString(QLatin1Char(tpEmis));
         cab["NUMERO_NOTA"] = QString::number(numero);
         insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
         int item = 0;

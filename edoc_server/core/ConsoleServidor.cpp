@@ -6,6 +6,7 @@
 #include "globals/U_Datamodule_Library.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/fiscal/EsquemaNacional.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -124,6 +125,25 @@ QString extraiXmlCData(const QString &campo, const QString &tagFinal)
     const QString resto = campo.mid(9);
     const qsizetype fim = resto.indexOf(tagFinal);
     return fim < 0 ? QString() : resto.left(fim + tagFinal.size());
+}
+
+QString problemaXmlAutorizado(const QString &xml, const QString &raiz, const QString &chave)
+{
+    const fiscal::DocumentoEsquema tipo = raiz == QLatin1String("cteProc")    ? fiscal::DocumentoEsquema::CTe
+                                          : raiz == QLatin1String("mdfeProc") ? fiscal::DocumentoEsquema::MDFe
+                                                                              : fiscal::DocumentoEsquema::NFe;
+    const QString documento = raiz == QLatin1String("cteProc") ? QStringLiteral("CT-e") : raiz == QLatin1String("mdfeProc") ? QStringLiteral("MDF-e") : QStringLiteral("NF-e");
+    QString erros;
+    try {
+        erros = fiscal::errosProcessadoNacional(xml.toUtf8(), tipo, chave.trimmed(), fiscal::pastaEsquemasNacionais());
+    } catch (const core::Error &e) {
+        erros = e.message();
+    }
+    if (erros.isEmpty())
+        return erros;
+    return QString::fromUtf8("O XML autorizado que o Manager eDoc entregou para a %1 %2 não foi gravado: %3 Consulte o documento novamente (Resolve) "
+                             "para buscar o XML correto.")
+        .arg(documento, chave.trimmed(), erros);
 }
 
 QString consultarXmlCancelamentoNFe(edoc_manager::ClienteManager &cliente, const QString &chave)

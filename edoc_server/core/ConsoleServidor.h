@@ -66,6 +66,11 @@ QString consultarXmlCancelamentoNFe(korva::edoc_manager::ClienteManager &cliente
 // tag; empty when the tag is missing (a truncated answer is never stored as a document).
 QString extraiXmlCData(const QString &campo, const QString &tagFinal);
 
+// Why the processed document the server handed over for `chave` is not stored as its authorised XML: not the nfeProc,
+// cteProc or mdfeProc (`raiz`) of that key, or refused by its national schema; a Portuguese sentence for the clerk,
+// empty when it is the document of the key.
+QString problemaXmlAutorizado(const QString &xml, const QString &raiz, const QString &chave);
+
 // A CT-e cancellation answer: protocol, status and message separated by the delimiter.
 struct RetornoCancelamentoCTe
 {

@@ -354,6 +354,11 @@ void EnvioCTe::recuperarXMLCTe(const edoc::TRetornoManager &r)
     // Only a document is stored: blanks (an error answer) or nothing leave the stored XML as it was.
     if (xml.trimmed().isEmpty())
         return;
+    // Nor a document that is not the CT-e of the key as the national schema writes it: the clerk is told.
+    if (const QString problema = problemaXmlAutorizado(xml, QStringLiteral("cteProc"), r.chaveAcesso); !problema.isEmpty()) {
+        log(problema, Qt::red);
+        return;
+    }
     try {
         db::Transaction t(m_c, db::Transaction::Mode::Adopt);
         db::Params p;

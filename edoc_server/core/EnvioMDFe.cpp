@@ -237,6 +237,12 @@ void EnvioMDFe::recuperarXMLMDFe(const edoc::TRetornoManager &r)
         xml = extraiXmlCData(xml.trimmed(), QStringLiteral("</mdfeProc>"));
     if (xml.isEmpty())
         return;
+    // Nor a document that is not the MDF-e of the key as the national schema writes it: the clerk is told.
+    if (const QString problema = xml.trimmed().isEmpty() ? QString() : problemaXmlAutorizado(xml, QStringLiteral("mdfeProc"), r.chaveAcesso);
+        !problema.isEmpty()) {
+        log(problema, Qt::red);
+        return;
+    }
     try {
         db::Params p = porMdfe(int(r.id_documento));
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);

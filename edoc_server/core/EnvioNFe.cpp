@@ -492,12 +492,16 @@ edoc::TRetornoManager EnvioNFe::processarRetornoManager(double idNota, const QSt
 
 QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
 {
-    if (!r.xmlDestinatario.isEmpty())
-        return r.xmlDestinatario;
-    // An error answer is raised: the authorisation waits in P for its XML (the next resolve stores both) rather
-    // than being stored without it.
-    const QString xml = m_cliente.get(QStringLiteral("nfe/xml?ChaveNota=") + r.chaveAcesso);
-    em::validaException(xml, m_cliente.delimitador());
+    QString xml = r.xmlDestinatario;
+    if (xml.isEmpty()) {
+        // An error answer is raised: the authorisation waits in P for its XML (the next resolve stores both) rather
+        // than being stored without it.
+        xml = m_cliente.get(QStringLiteral("nfe/xml?ChaveNota=") + r.chaveAcesso);
+        em::validaException(xml, m_cliente.delimitador());
+    }
+    // Nor is it stored with a document that is not the NF-e of its key as the national schema writes it.
+    if (const QString problema = problemaXmlAutorizado(xml, QStringLiteral("nfeProc"), r.chaveAcesso); !problema.isEmpty())
+        throw core::Exception(problema);
     return xml;
 }
 

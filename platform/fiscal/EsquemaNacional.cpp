@@ -195,6 +195,57 @@ QString errosEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const
     return erros;
 }
 
+QString errosProcessadoNacional(const QByteArray &processado, DocumentoEsquema tipo, const QString &chave, const QString &pasta)
+{
+    struct Processado
+    {
+        const char *esquema, *raiz, *documento, *inf, *prefixo, *protocolo, *chave;
+    };
+    const Processado p = tipo == DocumentoEsquema::NFe   ? Processado{"nfe_v4.00/procNFe_v4.00.xsd", "nfeProc", "NFe", "infNFe", "NFe", "protNFe", "chNFe"}
+                         : tipo == DocumentoEsquema::CTe ? Processado{"cte_v4.00/procCTe_v4.00.xsd", "cteProc", "CTe", "infCte", "CTe", "protCTe", "chCTe"}
+                                                         : Processado{"mdfe_v3.00/procMDFe_v3.00.xsd", "mdfeProc", "MDFe", "infMDFe", "MDFe", "protMDFe", "chMDFe"};
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        xmlReadMemory(processado.constData(), int(processado.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    xmlNodePtr raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!raiz)
+        return QStringLiteral("o documento recebido não é XML bem formado.");
+    if (!xmlStrEqual(raiz->name, reinterpret_cast<const xmlChar *>(p.raiz)))
+        return QStringLiteral("o documento recebido (%1) não é um %2.").arg(QString::fromUtf8(reinterpret_cast<const char *>(raiz->name)), QLatin1String(p.raiz));
+    xmlNodePtr inf = filhoElemento(filhoElemento(raiz, p.documento), p.inf);
+    xmlChar *id = inf ? xmlGetProp(inf, reinterpret_cast<const xmlChar *>("Id")) : nullptr;
+    const QString lido = id ? QString::fromUtf8(reinterpret_cast<const char *>(id)) : QString();
+    xmlFree(id);
+    if (lido != QLatin1String(p.prefixo) + chave)
+        return QStringLiteral("o documento recebido é o da chave %1, não o da chave %2.").arg(lido.isEmpty() ? QStringLiteral("(nenhuma)") : lido.mid(int(qstrlen(p.prefixo))), chave);
+    xmlNodePtr chaveProtocolo = filhoElemento(filhoElemento(filhoElemento(raiz, p.protocolo), "infProt"), p.chave);
+    xmlChar *ch = chaveProtocolo ? xmlNodeGetContent(chaveProtocolo) : nullptr;
+    const QString chaveDoProtocolo = ch ? QString::fromUtf8(reinterpret_cast<const char *>(ch)).trimmed() : QString();
+    xmlFree(ch);
+    if (chaveDoProtocolo != chave)
+        return QStringLiteral("o protocolo recebido não é o da chave %1.").arg(chave);
+    // Only the layouts whose schemas the folder holds (CT-e 4.00, NF-e 4.00, MDF-e 3.00) are checked against them.
+    xmlChar *versao = xmlGetProp(inf, reinterpret_cast<const xmlChar *>("versao"));
+    const QString versaoDocumento = versao ? QString::fromUtf8(reinterpret_cast<const char *>(versao)) : QString();
+    xmlFree(versao);
+    const bool comEsquema = versaoDocumento == QLatin1String(tipo == DocumentoEsquema::MDFe ? "3.00" : "4.00");
+    if (pasta.isEmpty() || !comEsquema)
+        return QString();
+    QString erros = validar(Esquemas::instancia().obter(pasta + QLatin1Char('/') + QLatin1String(p.esquema)), doc.get());
+    if (erros.isEmpty() && tipo != DocumentoEsquema::NFe) {
+        // The road modal by its own schema, as the document's check does.
+        const Esquema &e = esquemaDe(tipo);
+        xmlNodePtr infModal = filhoElemento(tipo == DocumentoEsquema::CTe ? filhoElemento(inf, "infCTeNorm") : inf, "infModal");
+        xmlNodePtr grupo = filhoElemento(infModal, nullptr);
+        if (grupo && xmlStrEqual(grupo->name, reinterpret_cast<const xmlChar *>(e.elementoModal))) {
+            std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> docModal(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), xmlFreeDoc);
+            xmlDocSetRootElement(docModal.get(), xmlDocCopyNode(grupo, docModal.get(), 1));
+            erros = validar(Esquemas::instancia().obter(pasta + QLatin1Char('/') + QLatin1String(e.modal)), docModal.get());
+        }
+    }
+    return erros.isEmpty() ? erros : QStringLiteral("o esquema nacional recusa o documento recebido; ") + erros;
+}
+
 void conferirEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const QString &pasta, const QString &documento)
 {
     const QString p = pastaEsquemasNacionais(pasta);

@@ -22,6 +22,12 @@ QString pastaEsquemasNacionais(const QString &pasta = QString());
 // (core::Error), never a document accepted unchecked.
 QString errosEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const QString &pasta);
 
+// What makes `processado` not the processed document of `chave` as the national layout writes it (nfeProc, cteProc or
+// mdfeProc of `tipo`): not XML, another root, a document or a protocol of another key, or what its national schema
+// (procNFe_v4.00, procCTe_v4.00 or procMDFe_v3.00, the road modal by its own) refuses; in Portuguese, empty when it is.
+// An empty `pasta`, or a document of another layout version than those schemas', checks the root and the keys only; a folder without the schema is an error (core::Error).
+QString errosProcessadoNacional(const QByteArray &processado, DocumentoEsquema tipo, const QString &chave, const QString &pasta);
+
 // The converters' check: throws ConversaoTx2Error naming the document ("NF-e <chave>") and the element when the
 // schema of the folder (pastaEsquemasNacionais(pasta)) refuses `xml`, or when no folder holds the schemas.
 void conferirEsquemaNacional(const QByteArray &xml, DocumentoEsquema tipo, const QString &pasta, const QString &documento);

@@ -5,7 +5,9 @@
 #include "platform/fiscal/Tx2MDFe.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "standins/sefaz/EsquemasNacionais.h"
+#include "standins/sefaz/RegrasAutoridade.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -114,6 +116,17 @@ std::optional<RejeicaoConteudo> conferirChave(const QByteArray &xml, const QStri
     return std::nullopt;
 }
 
+// The authority's rules of content, once the schema and the key's own fields passed.
+std::optional<RejeicaoConteudo> conferirRegras(const QByteArray &xml, const QString &chave, regras::Modelo modelo, const ContextoConferencia &contexto)
+{
+    regras::Rejeicao r = regras::Conferir(xml, modelo, {contexto.cnpjEmpresa, contexto.instante});
+    if (!r)
+        r = regras::Duplicidade(modelo, chave, contexto.chavesAutorizadas);
+    if (!r)
+        return std::nullopt;
+    return RejeicaoConteudo{QString::number(r.cStat), r.xMotivo};
+}
+
 } // namespace
 
 QString problemaDoArquivo(const QByteArray &corpo)
@@ -132,7 +145,8 @@ QString problemaDoArquivo(const QByteArray &corpo)
     return QStringLiteral("O envio não tem o campo \"arquivo\" com o texto do lote.");
 }
 
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString &tx2, const QStringList &chaves, EsquemasNacionais &esquemas)
+std::map<QString, DocumentoConferido> conferirLoteNFe(const QString &tx2, const QStringList &chaves, EsquemasNacionais &esquemas,
+                                                       const ContextoConferencia &contexto)
 {
     // The manager takes the key of ID_A03 after any prefix its clients write ("NFe", "NFCE", "NFE"), and writes the
     // key it made into a document that came without one; the national layout's Id is "NFe" and the key.
@@ -163,9 +177,10 @@ std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString
         saida << linha;
     }
     const QString texto = saida.join(QLatin1Char('\n'));
-    std::map<QString, std::optional<RejeicaoConteudo>> out;
+    std::map<QString, DocumentoConferido> out;
     for (const fiscal::NFeConvertida &nota : fiscal::ConverterTx2NFe(texto).notas) {
-        std::optional<RejeicaoConteudo> &r = out[nota.chave];
+        out[nota.chave].xml = nota.xml;
+        std::optional<RejeicaoConteudo> &r = out[nota.chave].rejeicao;
         // The authority takes the 4.00 layout only, whose schema the stand-in holds.
         if (nota.versao == QLatin1String("4.00"))
             if (const QString erros = esquemas.erros(comAssinaturaDeForma(nota.xml, QStringLiteral("NFe") + nota.chave, "NFe"), "nfe_v4.00/nfe_v4.00.xsd");
@@ -174,6 +189,8 @@ std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString
                 continue;
             }
         r = conferirChave(nota.xml, nota.chave, {"nNF", "cNF"});
+        if (!r)
+            r = conferirRegras(nota.xml, nota.chave, regras::Modelo::NFe, contexto);
     }
     return out;
 }
@@ -223,7 +240,8 @@ namespace {
 // The authority's check of a transport document the converter built: its schema and its road modal's (the layouts
 // whose schemas the stand-in holds), then its key.
 std::optional<RejeicaoConteudo> conferirTransporte(const QByteArray &xml, const QString &chave, const char *raiz, const char *esquema,
-                                                   const char *esquemaModal, const CamposDaChave &nomes, EsquemasNacionais &esquemas)
+                                                   const char *esquemaModal, const CamposDaChave &nomes, EsquemasNacionais &esquemas,
+                                                   regras::Modelo modelo, const ContextoConferencia &contexto)
 {
     if (esquema) {
         QString erros = esquemas.erros(comAssinaturaDeForma(xml, QLatin1String(raiz) + chave, raiz), esquema);
@@ -234,31 +252,35 @@ std::optional<RejeicaoConteudo> conferirTransporte(const QByteArray &xml, const 
         if (!erros.isEmpty())
             return RejeicaoConteudo{QStringLiteral("215"), QString(QStringLiteral("Rejeicao: Falha no schema XML do %1: ").arg(QLatin1String(raiz)) + erros).left(255)};
     }
-    return conferirChave(xml, chave, nomes);
+    if (std::optional<RejeicaoConteudo> r = conferirChave(xml, chave, nomes))
+        return r;
+    return conferirRegras(xml, chave, modelo, contexto);
 }
 
 } // namespace
 
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas)
+std::map<QString, DocumentoConferido> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto)
 {
-    std::map<QString, std::optional<RejeicaoConteudo>> out;
+    std::map<QString, DocumentoConferido> out;
     for (const QString &texto : documentosDeTransporte(tx2, QStringLiteral("incluirCTe"))) {
         const fiscal::CTeConvertido cte = fiscal::ConverterTx2CTe(texto);
         // The layout 3.00 has no schema in the stand-in's folder: only its key is checked.
         const bool v400 = cte.versao == QLatin1String("4.00");
-        out[cte.chave] = conferirTransporte(cte.xml, cte.chave, "CTe", v400 ? "cte_v4.00/cte_v4.00.xsd" : nullptr, "cte_v4.00/cteModalRodoviario_v4.00.xsd",
-                                            {"nCT", "cCT"}, esquemas);
+        out[cte.chave] = {conferirTransporte(cte.xml, cte.chave, "CTe", v400 ? "cte_v4.00/cte_v4.00.xsd" : nullptr,
+                                             "cte_v4.00/cteModalRodoviario_v4.00.xsd", {"nCT", "cCT"}, esquemas, regras::Modelo::CTe, contexto),
+                          cte.xml};
     }
     return out;
 }
 
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas)
+std::map<QString, DocumentoConferido> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto)
 {
-    std::map<QString, std::optional<RejeicaoConteudo>> out;
+    std::map<QString, DocumentoConferido> out;
     for (const QString &texto : documentosDeTransporte(tx2, QStringLiteral("incluirenviMDFe"))) {
         const fiscal::MDFeConvertido mdfe = fiscal::ConverterTx2MDFe(texto);
-        out[mdfe.chave] = conferirTransporte(mdfe.xml, mdfe.chave, "MDFe", "mdfe_v3.00/mdfe_v3.00.xsd", "mdfe_v3.00/mdfeModalRodoviario_v3.00.xsd",
-                                             {"nMDF", "cMDF"}, esquemas);
+        out[mdfe.chave] = {conferirTransporte(mdfe.xml, mdfe.chave, "MDFe", "mdfe_v3.00/mdfe_v3.00.xsd", "mdfe_v3.00/mdfeModalRodoviario_v3.00.xsd",
+                                              {"nMDF", "cMDF"}, esquemas, regras::Modelo::MDFe, contexto),
+                           mdfe.xml};
     }
     return out;
 }

@@ -5,11 +5,13 @@
 // CT-e and MDF-e of a batch converted by the fiscal kit's converters, each checked against the national schema and
 // against its access key. For the stand-in's own use.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace korva::standins {
 
@@ -28,12 +30,33 @@ struct RejeicaoConteudo
     QString motivo;
 };
 
+// A document of the batch as the manager converted it: the XML it would sign and send (unsigned), and the rejection the
+// authority would answer for it, if any.
+struct DocumentoConferido
+{
+    std::optional<RejeicaoConteudo> rejeicao;
+    QByteArray xml;
+};
+
+// The national messages' rules the manager applies before it signs (the authority's own, RegrasAutoridade.h): the
+// company logged in is the one whose certificate signs, so it stands for the certificate's company.
+struct ContextoConferencia
+{
+    QString cnpjEmpresa;
+    QDateTime instante; // the manager's clock; invalid: the real one
+    // The keys the manager already holds authorised (duplicates: 204, 539).
+    std::vector<QString> chavesAutorizadas;
+};
+
 // The NF-e / NFC-e of the batch text `tx2` (`chaves`: the keys the manager read or made for its documents, in order),
-// converted by the fiscal kit, by access key: for each, its rejection
-// (the schema it breaks, 225; a key that does not match its issuer, model, series, number, emission, code or
-// check digit, 502), or none when it would go to the authority as it is. Throws fiscal::ConversaoTx2Error when the
+// converted by the fiscal kit, by access key: for each, its XML and its rejection
+// (the schema it breaks, 225; then the authority's rules of content: an issuer other than the company logged in, 213; a
+// key that does not match its issuer, model, series, number, emission, code or check digit, 502; the tax numbers' check
+// digits, 207/208/237; an issue date ahead or too old, 703/228; totals that do not add up, 5xx/610; a duplicate, 204/539),
+// or none when it would go to the authority as it is. Throws fiscal::ConversaoTx2Error when the
 // converter refuses the text.
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteNFe(const QString &tx2, const QStringList &chaves, EsquemasNacionais &esquemas);
+std::map<QString, DocumentoConferido> conferirLoteNFe(const QString &tx2, const QStringList &chaves, EsquemasNacionais &esquemas,
+                                                       const ContextoConferencia &contexto);
 
 // The documents of a CT-e or MDF-e batch as the manager hands each to its converter: from its opening command
 // (`abertura`: "incluirCTe", "incluirenviMDFe") up to the next one, "Formato=tx2" in front, without what the manager
@@ -46,8 +69,9 @@ QStringList documentosDeTransporte(const QString &tx2, const QString &abertura);
 // year and month, issuer, model, series, number, emission, code or check digit, 502), or none when it would go to
 // the authority as it is. A CT-e of layout 3.00, whose schema the stand-in does not hold, is checked by its key only.
 // Throws fiscal::ConversaoTx2Error when the converter refuses a document.
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas);
-std::map<QString, std::optional<RejeicaoConteudo>> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas);
+// The same rules of content follow (227 for the key, 212/228 for the date).
+std::map<QString, DocumentoConferido> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto);
+std::map<QString, DocumentoConferido> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto);
 
 } // namespace gerenciador
 } // namespace korva::standins

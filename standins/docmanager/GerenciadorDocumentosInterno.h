@@ -36,6 +36,15 @@ inline QString data(const QDateTime &momento)
     return momento.isValid() ? momento.toString(FormatoData) : QString();
 }
 
+// A serialised document without its XML declaration, to be placed inside another.
+inline QByteArray semDeclaracao(const QByteArray &xml)
+{
+    if (!xml.startsWith("<?xml"))
+        return xml;
+    const qsizetype fim = xml.indexOf("?>");
+    return fim < 0 ? xml : xml.mid(fim + 2).trimmed();
+}
+
 inline QString xmlEscapado(const QString &valor)
 {
     return valor.toHtmlEscaped();

@@ -7,6 +7,8 @@
 #include "standins/kit/Bodies.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <utility>
 
@@ -214,6 +216,8 @@ QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &
 {
     if (m_xmls.contains(d.chave))
         return QString::fromUtf8(m_xmls.value(d.chave));
+    if (!d.xmlAssinado.isEmpty())
+        return QString::fromUtf8(processado(d));
     struct Nomes
     {
         const char *raiz, *documento, *info, *prefixo, *numero, *protocolo, *chave, *total, *ns;
@@ -235,6 +239,35 @@ QString GerenciadorDocumentosStandin::xmlAutorizado(const DocumentoGerenciador &
            QStringLiteral("</total></%1></%2><%3 versao=\"%4\"><infProt>").arg(QLatin1String(n.info), QLatin1String(n.documento), QLatin1String(n.protocolo), versao) +
            e("tpAmb", QString::number(m_ambiente)) + e(n.chave, d.chave) + e("dhRecbto", dataHoraDoEstado(d.autorizacao, d.chave)) + e("nProt", d.protocolo) +
            e("cStat", d.cstat) + e("xMotivo", d.motivo) + QStringLiteral("</infProt></%1></%2>").arg(QLatin1String(n.protocolo), QLatin1String(n.raiz));
+}
+
+QByteArray GerenciadorDocumentosStandin::processado(const DocumentoGerenciador &d) const
+{
+    // The signed document with the authority's protocol, as the national layout of each family writes them.
+    struct Nomes
+    {
+        const char *raiz, *protocolo, *chave, *versao, *ns;
+    };
+    const Nomes n = d.familia == FamiliaDocumento::CTe    ? Nomes{"cteProc", "protCTe", "chCTe", "4.00", "http://www.portalfiscal.inf.br/cte"}
+                    : d.familia == FamiliaDocumento::MDFe ? Nomes{"mdfeProc", "protMDFe", "chMDFe", "3.00", "http://www.portalfiscal.inf.br/mdfe"}
+                                                          : Nomes{"nfeProc", "protNFe", "chNFe", "4.00", "http://www.portalfiscal.inf.br/nfe"};
+    const auto e = [](const char *tag, const QString &valor) {
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), xmlEscapado(valor)).toUtf8();
+    };
+    // The processed document and its protocol take the document's own layout version (a CT-e 3.00 stays 3.00).
+    static const QRegularExpression versaoDoDocumento(QStringLiteral("<inf(?:NFe|Cte|MDFe)[^>]*\\sversao=\"([0-9.]+)\""));
+    const QString versaoLida = versaoDoDocumento.match(QString::fromUtf8(d.xmlAssinado.left(600))).captured(1);
+    const QByteArray versao = versaoLida.isEmpty() ? QByteArray(n.versao) : versaoLida.toLatin1();
+    const qsizetype inicio = d.xmlAssinado.indexOf("<DigestValue>") + 13;
+    const QByteArray digest = inicio < 13 ? QByteArray() : d.xmlAssinado.mid(inicio, d.xmlAssinado.indexOf("</DigestValue>", inicio) - inicio);
+    // The moment of the authorisation with its offset (the authority's, -03:00), as the layout's date-time type asks.
+    const QString recebimento = d.autorizacao.toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
+    QByteArray prot = QByteArray("<") + n.protocolo + " versao=\"" + versao + "\"><infProt>" + e("tpAmb", QString::number(m_ambiente)) +
+                      e("verAplic", QStringLiteral("KORVA-MANAGER")) + e(n.chave, d.chave) + e("dhRecbto", recebimento) + e("nProt", d.protocolo);
+    if (!digest.isEmpty())
+        prot += "<digVal>" + digest + "</digVal>";
+    prot += e("cStat", d.cstat) + e("xMotivo", d.motivo) + "</infProt></" + n.protocolo + ">";
+    return QByteArray("<") + n.raiz + " xmlns=\"" + n.ns + "\" versao=\"" + versao + "\">" + d.xmlAssinado + prot + "</" + n.raiz + ">";
 }
 
 QString GerenciadorDocumentosStandin::xmlCancelamento(const DocumentoGerenciador &d) const

@@ -1,7 +1,10 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/docmanager/GerenciadorDocumentosInterno.h"
 
+#include "standins/docmanager/CertificadosGerenciador.h"
 #include "standins/docmanager/ConferenciaNFe.h"
+#include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/XmlSignature.h"
 #include "standins/docmanager/LoteTx2.h"
 #include "standins/sefaz/EsquemasNacionais.h"
 #include "standins/kit/Bodies.h"
@@ -32,6 +35,13 @@ GerenciadorDocumentosStandin::GerenciadorDocumentosStandin(Papel papel, QObject 
 #ifdef KORVA_STANDIN_XSD
     m_esquemas->setPasta(QStringLiteral(KORVA_STANDIN_XSD));
 #endif
+    // The signing certificate made now, once per process, rather than inside the first send a client times.
+    if (m_papel == Papel::Servidor)
+        try {
+            certificadoDaEmpresa(QString());
+        } catch (const core::Error &) {
+            // The send that needs it answers the certificate's exception.
+        }
     m_http.setFallback([](const RecordedRequest &r) {
         return r.method != "GET" ? texto(405, "método não permitido") : texto(404, "recurso não encontrado");
     });
@@ -71,6 +81,12 @@ void GerenciadorDocumentosStandin::setDelimitador(const QString &delimitador)
 {
     const auto guard = m_http.lock();
     m_delimitador = delimitador;
+}
+
+void GerenciadorDocumentosStandin::setInstante(const QDateTime &instante)
+{
+    const auto guard = m_http.lock();
+    m_instante = instante;
 }
 
 void GerenciadorDocumentosStandin::setConfereConteudo(bool confere)
@@ -235,6 +251,47 @@ QString GerenciadorDocumentosStandin::montaChave(const QString &cUF, const QStri
     return base + QString::number(digito);
 }
 
+QByteArray GerenciadorDocumentosStandin::nfeSemeada(const QString &chave, const QString &total)
+{
+    // The smallest NF-e 4.00 of the national layout the key describes: one item of the whole value, without ICMS (CST
+    // 40), PIS and COFINS (CST 07), no freight and no payment, issued on the first day of the key's month.
+    const QString valor = QString::number(total.toDouble(), 'f', 2);
+    const QString emissao = QStringLiteral("20%1-%2-01T08:00:00-03:00").arg(chave.mid(2, 2), chave.mid(4, 2));
+    const QString tpEmis = chave.mid(34, 1);
+    const QString contingencia = tpEmis == QLatin1String("1")
+                                     ? QString()
+                                     : QStringLiteral("<dhCont>%1</dhCont><xJust>Falha de comunicacao com a SEFAZ autorizadora</xJust>").arg(emissao);
+    const QString xml =
+        QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide><cUF>%2</cUF><cNF>%3</cNF>"
+                       "<natOp>VENDA</natOp><mod>55</mod><serie>%4</serie><nNF>%5</nNF><dhEmi>%6</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
+                       "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>%7</tpEmis><cDV>%8</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
+                       "<indPres>9</indPres><procEmi>0</procEmi><verProc>KORVA-MANAGER</verProc>%9</ide>")
+            .arg(chave, chave.left(2), chave.mid(35, 8), QString::number(chave.mid(22, 3).toInt()), QString::number(chave.mid(25, 9).toLongLong()), emissao,
+                 tpEmis, chave.right(1), contingencia) +
+        QStringLiteral("<emit><CNPJ>%1</CNPJ><xNome>EMITENTE %1</xNome><enderEmit><xLgr>RUA</xLgr><nro>1</nro><xBairro>CENTRO</xBairro>"
+                       "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP></enderEmit><IE>111222333444</IE><CRT>3</CRT></emit>"
+                       "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>MERCADORIA</xProd><NCM>02013000</NCM><CFOP>5101</CFOP>"
+                       "<uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>%2</vUnCom><vProd>%2</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib>"
+                       "<qTrib>1.0000</qTrib><vUnTrib>%2</vUnTrib><indTot>1</indTot></prod><imposto><ICMS><ICMS40><orig>0</orig><CST>40</CST>"
+                       "</ICMS40></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS></imposto></det>"
+                       "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
+                       "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>%2</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
+                       "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+                       "<vOutro>0.00</vOutro><vNF>%2</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp><pag><detPag><tPag>90</tPag>"
+                       "<vPag>0.00</vPag></detPag></pag></infNFe></NFe>")
+            .arg(chave.mid(6, 14), valor);
+    try {
+        return semDeclaracao(fiscal::AssinarXml(xml.toUtf8(), QStringLiteral("NFe") + chave, certificadoDaEmpresa(chave.mid(6, 14))));
+    } catch (const core::Error &) {
+        return QByteArray();
+    }
+}
+
+QByteArray GerenciadorDocumentosStandin::autoridadeDosCertificados()
+{
+    return gerenciador::autoridadeDosCertificados();
+}
+
 bool GerenciadorDocumentosStandin::chaveValida(const QString &chave)
 {
     static const QRegularExpression forma(QStringLiteral("^[0-9]{6}[A-Z0-9]{12}[0-9]{26}$"));
@@ -275,8 +332,13 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave, const
     d.numero = QString::number(chave.mid(25, 9).toLongLong());
     d.total = total;
     d.handle = m_proximoHandle++;
+    // An NF-e a test says the manager holds comes with the document the manager would have built and signed for it.
+    if (d.familia == FamiliaDocumento::NFe)
+        d.xmlAssinado = nfeSemeada(chave, total);
     if (situacao == QLatin1String("RECEBIDA"))
         aplica(d, DesfechoGerenciador::processando(1));
+    else if (situacao == QLatin1String("REGISTRADA"))
+        aplica(d, DesfechoGerenciador::epec());
     else if (situacao == QLatin1String("DENEGADA"))
         aplica(d, DesfechoGerenciador::denega());
     else
@@ -869,18 +931,25 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
     }
     // The NF-e, NFC-e, CT-e and MDF-e as the manager sends them on: converted by the fiscal kit's converters, then each
     // checked against the national schema and against its key; what the authority would refuse is kept rejected.
-    std::map<QString, std::optional<RejeicaoConteudo>> conferidas;
+    std::map<QString, DocumentoConferido> conferidas;
     if (m_confereConteudo) {
+        // The company logged in signs: its certificate's company must issue every document.
+        ContextoConferencia contexto;
+        contexto.cnpjEmpresa = p.cnpj;
+        contexto.instante = m_instante;
+        for (const DocumentoGerenciador &o : std::as_const(m_documentos))
+            if (o.familia == p.familia && situacaoFinal(o.situacao) && o.situacao != QLatin1String("INUTILIZADA"))
+                contexto.chavesAutorizadas.push_back(o.chave);
         try {
             if (p.familia == FamiliaDocumento::NFe || p.familia == FamiliaDocumento::NFCe) {
                 QStringList chaves;
                 for (const DocumentoGerenciador &d : std::as_const(lidos))
                     chaves << d.chave;
-                conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas);
+                conferidas = conferirLoteNFe(tx2, chaves, *m_esquemas, contexto);
             } else if (p.familia == FamiliaDocumento::CTe) {
-                conferidas = conferirLoteCTe(tx2, *m_esquemas);
+                conferidas = conferirLoteCTe(tx2, *m_esquemas, contexto);
             } else if (p.familia == FamiliaDocumento::MDFe) {
-                conferidas = conferirLoteMDFe(tx2, *m_esquemas);
+                conferidas = conferirLoteMDFe(tx2, *m_esquemas, contexto);
             }
         } catch (const fiscal::ConversaoTx2Error &e) {
             return excecao(QStringLiteral("EspdManTx2Exception"), e.message());
@@ -919,8 +988,17 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
         });
         const auto programado = desfechoPara(d);
         const auto conferida = conferidas.find(d.chave);
-        if (conferida != conferidas.end() && conferida->second)
-            aplica(d, DesfechoGerenciador::rejeita(conferida->second->cstat, conferida->second->motivo));
+        if (conferida != conferidas.end() && !conferida->second.rejeicao && !conferida->second.xml.isEmpty()) {
+            // What goes to the authority: the document built from the TX2, signed with the company's certificate.
+            try {
+                const QString prefixo = d.familia == FamiliaDocumento::CTe ? QStringLiteral("CTe") : d.familia == FamiliaDocumento::MDFe ? QStringLiteral("MDFe") : QStringLiteral("NFe");
+                d.xmlAssinado = semDeclaracao(fiscal::AssinarXml(conferida->second.xml, prefixo + d.chave, certificadoDaEmpresa(d.chave.mid(6, 14))));
+            } catch (const core::Error &e) {
+                return excecao(QStringLiteral("EspdManCertificadoException"), e.message());
+            }
+        }
+        if (conferida != conferidas.end() && conferida->second.rejeicao)
+            aplica(d, DesfechoGerenciador::rejeita(conferida->second.rejeicao->cstat, conferida->second.rejeicao->motivo));
         else if (inutilizado)
             aplica(d, DesfechoGerenciador::rejeita(QStringLiteral("206"), QStringLiteral("Rejeicao: Numero ja inutilizado na Base de dados da SEFAZ")));
         else if (programado)

@@ -39,6 +39,7 @@ struct DocumentoGerenciador
     bool emailEnviado = false;
     QString email;
     QString tx2;             // the TX2 text received
+    QByteArray xmlAssinado;  // the document the manager built from it and signed (NFe, CTe, MDFe), when it checked the content
     QStringList eventos;     // "<type>|<sequence>|<protocol>|<detail>", in order
     int consultasPendentes = 0; // consultations still answered "in processing"
     QString chaveManual;        // NFS-e: the key the clerk read at the town's portal ("nfse/setachave")
@@ -139,10 +140,14 @@ public:
     // A user of the cookie; an empty `cnpj` admits every company of the group.
     void adicionaUsuario(const QString &grupo, const QString &usuario, const QString &senha, const QString &cnpj = QString());
     void setDelimitador(const QString &delimitador);
-    // Whether the NF-e, NFC-e, CT-e and MDF-e received are converted by the fiscal kit and checked against the
-    // national schema and their keys, as the real server does before it passes them on (the default); off, a batch that only
-    // seeds documents of a test is taken as its TX2 reads.
+    // Whether the NF-e, NFC-e, CT-e and MDF-e received are converted by the fiscal kit, checked against the national
+    // schema, their keys and the authority's rules of content, and signed, as the real server does before it passes them
+    // on (the default); off, a batch that only seeds documents of a test is taken as its TX2 reads, and its XML is the
+    // small one built from those fields.
     void setConfereConteudo(bool confere);
+    // The clock the date rules of the content checks read (an issue ahead of it or more than 30 days behind it is
+    // refused); invalid: the real clock.
+    void setInstante(const QDateTime &instante);
     // 1 production, 2 homologation (the default).
     void setAmbiente(int ambiente);
     // The state code of the keys the server makes (SAT coupons), "35" by default.
@@ -190,14 +195,17 @@ public:
                               qint64 numero, int tipoEmissao, qint64 codigo);
     // 44 digits with the right check digit.
     static bool chaveValida(const QString &chave);
+    // The PEM of the authority that issues the certificates the manager signs with (one per company, made by the stand-in).
+    static QByteArray autoridadeDosCertificados();
 
     // --- the intake's printing and XML requests (basic authentication)
     void setCredenciais(const QString &usuario, const QString &senha);
     // An authorised NF-e (a small valid PDF made for the key is served for it).
     void adicionaDocumento(const QString &chave);
     // A document of the key the server already holds, in `situacao`: "AUTORIZADA", "CANCELADA" (authorised,
-    // then cancelled), "DENEGADA", or "RECEBIDA" (in processing until its next consultation or resolve, which
-    // authorises it); `total` its value ("1250.00"); the protocols the authority gave it, when known (else
+    // then cancelled), "DENEGADA", "REGISTRADA" (EPEC 124, sent again once the mode is Normal), or "RECEBIDA" (in
+    // processing until its next consultation or resolve, which authorises it); an NF-e comes with the signed document
+    // the manager would have built for it (nfeSemeada); `total` its value ("1250.00"); the protocols the authority gave it, when known (else
     // the server's own).
     void adicionaDocumento(const QString &chave, const QString &situacao, const QString &total, const QString &protocolo = QString(),
                            const QString &protocoloCancelamento = QString());
@@ -284,6 +292,11 @@ private:
     QString novoProtocolo();
     QString valorCampo(const DocumentoGerenciador &d, const QString &campo, bool *conhecido) const;
     QString xmlAutorizado(const DocumentoGerenciador &d) const;
+    // The NF-e of a key seeded by a test (adicionaDocumento), as the manager would have built and signed it: the smallest
+    // document of the national layout with the key's fields and one item of the value; empty when it cannot sign.
+    static QByteArray nfeSemeada(const QString &chave, const QString &total);
+    // The processed document of a document the manager signed (nfeProc, cteProc, mdfeProc).
+    QByteArray processado(const DocumentoGerenciador &d) const;
     QString xmlCancelamento(const DocumentoGerenciador &d) const;
     QString urlArquivo(const QString &nome, const QByteArray &tipo, const QByteArray &conteudo);
     std::optional<DocumentoGerenciador> documentoDoTx2(FamiliaDocumento familia, const LoteTx2 &lote, const BlocoTx2 &bloco,
@@ -303,6 +316,7 @@ private:
     QHash<QString, QDateTime> m_vencimentos;
     bool m_imprimeUnidadeTributada = false;
     bool m_confereConteudo = true;
+    QDateTime m_instante;
     QHash<QString, DesfechoGerenciador> m_porChave, m_porCnpj;
     QHash<QString, Programacao> m_porCaminho;
     QMap<qint64, DocumentoGerenciador> m_documentos; // by handle

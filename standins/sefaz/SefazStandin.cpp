@@ -1,5 +1,6 @@
 #include "standins/sefaz/SefazStandin.h"
 
+#include "standins/sefaz/RegrasAutoridade.h"
 #include "standins/sefaz/SefazStandinInternal.h"
 
 #include "platform/fiscal/SefazTransport.h"
@@ -292,6 +293,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         break;
     }
     const QByteArray &body = request.body;
+    // The company of the transmitting certificate, which every document sent must be issued by.
+    m_cnpjCertificado = regras::CnpjDoSujeito(request.clientSubject);
     if (m_inalcancavelAposEnvio && !body.contains("enviNFe"))
         return CannedResponse::close();
     using fiscal::ElementoXml;
@@ -580,18 +583,38 @@ QString motivoPadrao(int cStat)
 
 } // namespace
 
+regras::Rejeicao SefazStandin::conteudo(const QByteArray &documento, regras::Modelo modelo, const QString &chave) const
+{
+    if (const regras::Rejeicao r = regras::Conferir(documento, modelo, {m_cnpjCertificado, m_instante}))
+        return r;
+    std::vector<QString> conhecidas;
+    for (const DocumentoAutoridade &d : m_documentos)
+        if (regras::ModeloDaChave(d.chave) == modelo)
+            conhecidas.push_back(d.chave);
+    for (const ManifestoAutoridade &m : m_manifestos)
+        if (modelo == regras::Modelo::MDFe)
+            conhecidas.push_back(m.chave);
+    return regras::Duplicidade(modelo, chave, conhecidas);
+}
+
+void SefazStandin::setInstante(const QDateTime &instante)
+{
+    const auto guard = m_http.lock();
+    m_instante = instante;
+}
+
 QByteArray SefazStandin::protocoloLote(const QByteArray &nfe, const QString &chave, int assinaturaNFe, const QString &cnpj)
 {
     int cStat = 100;
     QString motivo;
-    const DocumentoAutoridade *existente = documento(chave);
     if (assinaturaNFe) {
         cStat = assinaturaNFe;
     } else if (const auto *c = cenario(chave, cnpj)) {
         cStat = c->first;
         motivo = c->second;
-    } else if (existente) {
-        cStat = 204;
+    } else if (const regras::Rejeicao r = conteudo(nfe, regras::Modelo::NFe, chave)) {
+        cStat = r.cStat;
+        motivo = r.xMotivo;
     } else if (m_epec.count(chave) && !m_epecCompartilhado) {
         cStat = 468;
     }

@@ -2,8 +2,10 @@
 
 #include "standins/kit/HttpStandin.h"
 #include "standins/sefaz/EsquemasNacionais.h"
+#include "standins/sefaz/RegrasAutoridade.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -124,6 +126,8 @@ public:
     // out of order, a duplicate, a document cancelled without its event kept) instead of the document's own.
     // cStat 0 removes the scenario.
     void setCenarioConsulta(const QString &chave, int cStat, const QString &xMotivo);
+    // The authority's clock for the issue-date rules (703 / 212 ahead of it, 228 too far behind); invalid: the real clock.
+    void setInstante(const QDateTime &instante);
     // The answer to the next events of that key (cancellation, EPEC): a refusal code and reason instead of 135.
     void setCenarioEvento(const QString &chave, int cStat, const QString &xMotivo);
     // Each batch's receipt answers 105 (still processing) for its first `consultas` polls.
@@ -175,6 +179,8 @@ private:
     QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.
     int assinatura(const QByteArray &xml, const char *elemento) const;
+    // The authority's rules of content (RegrasAutoridade.h) for a signed document, then the duplicates among those it holds.
+    regras::Rejeicao conteudo(const QByteArray &documento, regras::Modelo modelo, const QString &chave) const;
     const std::pair<int, QString> *cenario(const QString &chave, const QString &cnpj) const;
     DocumentoAutoridade *documentoMutavel(const QString &chave);
     const DocumentoAutoridade *documento(const QString &chave) const;
@@ -190,6 +196,9 @@ private:
     ManifestoAutoridade *manifesto(const QString &chave);
 
     QByteArray m_confiaveis;
+    // The CNPJ of the client certificate of the request being answered (empty without one).
+    QString m_cnpjCertificado;
+    QDateTime m_instante;
     std::vector<DocumentoAutoridade> m_documentos;
     std::vector<EventoRegistrado> m_eventos;
     std::vector<Entrada> m_distribuicao;

@@ -128,8 +128,9 @@ QByteArray SefazStandin::autorizacaoCTe(const QByteArray &cte)
     } else if (c) {
         cStat = c->first;
         motivo = c->second;
-    } else if (documento(chave)) {
-        cStat = 204;
+    } else if (const regras::Rejeicao r = conteudo(cte, regras::Modelo::CTe, chave)) {
+        cStat = r.cStat;
+        motivo = r.xMotivo;
     }
     if (motivo.isEmpty())
         motivo = motivoCTe(cStat);

@@ -156,8 +156,9 @@ QByteArray SefazStandin::autorizacaoMDFe(const QByteArray &mdfe)
         motivo = c->second;
         if (cStat == 108 || cStat == 109)
             return retorno(cStat, motivo.isEmpty() ? motivoMDFe(cStat) : motivo, QByteArray());
-    } else if (manifesto(chave)) {
-        cStat = 204;
+    } else if (const regras::Rejeicao r = conteudo(mdfe, regras::Modelo::MDFe, chave)) {
+        cStat = r.cStat;
+        motivo = r.xMotivo;
     }
     if (motivo.isEmpty())
         motivo = motivoMDFe(cStat);

@@ -406,7 +406,7 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsFromTheTripOrderOrTheCTesOwnList)
          QStringLiteral("incluiremiDocAnt\nCNPJ_284=99888777000166\nIE_286=998887770\nUF_287=MG\nXNOME_288=FRIGORIFICO MINAS\n") + blocoViagem +
              blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
         {"own list naming the recipient", false, QVariant(), true, 3,
-         QStringLiteral("incluiremiDocAnt\nCNPJ_284=44555666000199\nIE_286=244555666777\nUF_287=SP\nXNOME_288=MERCADO CENTRAL DE CARNES LTDA\n") +
+         QStringLiteral("incluiremiDocAnt\nCNPJ_284=44555666000181\nIE_286=244555666777\nUF_287=SP\nXNOME_288=MERCADO CENTRAL DE CARNES LTDA\n") +
              blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
         {"own list with a role outside the parties: the key's tax number", false, QVariant(), true, 7,
          QStringLiteral("incluiremiDocAnt\nCNPJ_284=55444333000122\n") + blocoPropria + QStringLiteral("salvaremiDocAnt\n")},
@@ -455,7 +455,7 @@ TEST_F(Tx2CTeBanco, PreviousDocumentsComeFromTheTripOrderWhenTheCTeHasOne)
         QStringList bloco;
     } casos[] = {
         {true,
-         {QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=44555666000199"), QStringLiteral("IE_286=244555666777"),
+         {QStringLiteral("incluiremiDocAnt"), QStringLiteral("CNPJ_284=44555666000181"), QStringLiteral("IE_286=244555666777"),
           QStringLiteral("UF_287=SP"), QStringLiteral("XNOME_288=MERCADO CENTRAL DE CARNES LTDA"), QStringLiteral("incluiridDocAntEle"),
           QStringLiteral("CHCTE_1410=") + doPedido1, QStringLiteral("salvaridDocAntEle"), QStringLiteral("incluiridDocAntEle"),
           QStringLiteral("CHCTE_1410=") + doPedido2, QStringLiteral("salvaridDocAntEle"), QStringLiteral("salvaremiDocAnt")}},

@@ -231,7 +231,7 @@ protected:
         insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 1}, {"NOME", "FRIGORIFICO KORVA LTDA"}, {"CPF_CNPJ", "12345678000195"}});
         insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 2}, {"NOME", "KORVA FILIAL"}, {"CPF_CNPJ", "12345678000195"}});
         insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 3}, {"NOME", "OUTRA TRANSPORTADORA"}, {"CPF_CNPJ", "99888777000166"}});
-        insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 20}, {"NOME", "MERCADO CENTRAL DE CARNES LTDA"}, {"CPF_CNPJ", "44555666000199"}});
+        insere(c(), QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 20}, {"NOME", "MERCADO CENTRAL DE CARNES LTDA"}, {"CPF_CNPJ", "44555666000181"}});
         insere(c(), QStringLiteral("KORVA_FIS.CATEGORIA_CTE"), {{"ID_CATEGORIA_CTE", 1}, {"DESCRICAO", "FRETE"}, {"DOCUMENTO_MANUAL", 0}});
         insere(c(), QStringLiteral("KORVA_FIS.CATEGORIA_CTE"), {{"ID_CATEGORIA_CTE", 2}, {"DESCRICAO", "MANUAL"}, {"DOCUMENTO_MANUAL", 1}});
         for (int v : {1, 2})

@@ -105,7 +105,6 @@ TEST_F(RetornosNFe, AProtocolIsCompletedFromItsKeyAndStatus)
         EXPECT_EQ(r.numero_documento, QStringLiteral("000001234"));
         EXPECT_EQ(r.serie_documento, QStringLiteral("001"));
         EXPECT_EQ(r.modeloDocumento, QStringLiteral("55"));
-        // The key's last digit (its check digit: 0 for emission type 1, 4 for type 4).
         EXPECT_EQ(r.digitoChaveAcesso, k.chave.right(1));
         EXPECT_EQ(r.codigoRetorno, QLatin1String(k.cStat));
         EXPECT_EQ(r.descricaoRetorno, QLatin1String(k.motivo));

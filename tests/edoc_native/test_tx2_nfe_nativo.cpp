@@ -70,8 +70,15 @@ Colunas itemIcms(int numero, const char *tag, const Colunas &impostos)
 
 // Under the regular regime: a reduced base (20) with the IPI levied, substitution alone (30), deferral (51),
 // reduced base with substitution (70) and the others (90) of an imported good's origin 2.
-void cstsRegimeNormal(Colunas &, QList<Colunas> &itens)
+void cstsRegimeNormal(Colunas &cab, QList<Colunas> &itens)
 {
+    // The totals of the five items of 100.00 (the authority adds them up): ICMS bases 80 + 100 + 90 + 100, ICMS 14.40 +
+    // 16.20 + 12.00, substitution bases 130 + 117 + 140 and tax 23.40 + 4.86 + 13.20, IPI 5.00, PIS 5 × 1.65, COFINS
+    // 5 × 7.60; the invoice 500.00 + 41.46 + 5.00.
+    for (const auto &[coluna, valor] : {std::pair{"VALOR_BASE_ICMS", "370.00"}, {"VALOR_ICMS", "42.60"}, {"VALOR_BASE_ST", "387.00"}, {"VALOR_ST", "41.46"},
+                                        {"VALOR_PRODUTOS", "500.00"}, {"VALOR_IPI", "5.00"}, {"VALOR_PIS", "8.25"}, {"VALOR_COFINS", "38.00"},
+                                        {"VALOR_NOTA", "546.46"}})
+        cab[QLatin1String(coluna)] = QLatin1String(valor);
     Colunas i20 = itemIcms(1, "020", {{"MOD_BC", "3"}, {"P_RED_BC", "20.00"}, {"VALOR_BASE_ICMS", "80.00"}, {"ALIQ_ICMS", "18.0000"},
                                       {"VALOR_ICMS", "14.40"}, {"TAG_IPI", "07"}, {"CST_IPI", "50"}, {"BASE_IPI", "100.00"},
                                       {"ALIQ_IPI", "5.0000"}, {"VALOR_IPI", "5.00"}});
@@ -87,8 +94,13 @@ void cstsRegimeNormal(Colunas &, QList<Colunas> &itens)
 
 // Under the simplified regime: with credit (101), without (102), with credit and substitution (201), tax
 // charged before (500) and the others (900).
-void csosnSimplesNacional(Colunas &, QList<Colunas> &itens)
+void csosnSimplesNacional(Colunas &cab, QList<Colunas> &itens)
 {
+    // The totals of the five items of 100.00: the ICMS of 900 (100.00, 18.00), the substitution of 201 and 900 (130 + 120,
+    // 23.40 + 3.60), PIS 5 × 1.65, COFINS 5 × 7.60; the invoice 500.00 + 27.00.
+    for (const auto &[coluna, valor] : {std::pair{"VALOR_BASE_ICMS", "100.00"}, {"VALOR_ICMS", "18.00"}, {"VALOR_BASE_ST", "250.00"}, {"VALOR_ST", "27.00"},
+                                        {"VALOR_PRODUTOS", "500.00"}, {"VALOR_PIS", "8.25"}, {"VALOR_COFINS", "38.00"}, {"VALOR_NOTA", "527.00"}})
+        cab[QLatin1String(coluna)] = QLatin1String(valor);
     itens = {itemIcms(1, "101", {{"P_CRED_SN", "2.5600"}, {"VALOR_CRED_SN", "2.56"}}),
              itemIcms(2, "102", {}),
              itemIcms(3, "201", {{"MOD_BC_ST", "4"}, {"MVA_ST", "30.0000"}, {"VALOR_BASE_ST", "130.00"}, {"ALIQ_ST", "18.0000"}, {"VALOR_ST", "23.40"},

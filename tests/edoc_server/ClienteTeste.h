@@ -8,7 +8,8 @@
 
 namespace korva::test {
 
-inline void configuraClienteTeste(edoc_manager::ClienteManager &cliente, quint16 porta)
+// `cnpj`: the company logged in, which the manager takes as the issuer of every document it signs.
+inline void configuraClienteTeste(edoc_manager::ClienteManager &cliente, quint16 porta, const QString &cnpj = QStringLiteral("11222333000181"))
 {
     edoc_manager::ParametrosClienteManager p;
     p.host = QStringLiteral("127.0.0.1");
@@ -17,7 +18,7 @@ inline void configuraClienteTeste(edoc_manager::ClienteManager &cliente, quint16
     p.usuario = QStringLiteral("u");
     p.senha = QStringLiteral("s");
     p.delimitador = QStringLiteral("|");
-    p.cnpj = QStringLiteral("11222333000181");
+    p.cnpj = cnpj;
     cliente.configura(p);
 }
 

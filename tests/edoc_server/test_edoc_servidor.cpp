@@ -753,6 +753,16 @@ QString chaveEpec(int numero)
                                                     numero, 4, 12340000 + numero);
 }
 
+// The totals of an invoice whose one item is the contrafile (2550.00 of products, base and total, 459.00 of ICMS,
+// 42.08 of PIS, 193.80 of COFINS), as the authority adds them up from the items.
+void totaisDoContrafile(Colunas &cab)
+{
+    cab[QStringLiteral("VALOR_PRODUTOS")] = QStringLiteral("2550.00");
+    cab[QStringLiteral("VALOR_PIS")] = QStringLiteral("42.08");
+    cab[QStringLiteral("VALOR_COFINS")] = QStringLiteral("193.80");
+    cab[QStringLiteral("VALOR_NOTA")] = QStringLiteral("2550.00");
+}
+
 // NF-e 7 (501) of the invoice back in typing, with the data views its text is built from.
 void preparaNFeParaEnvio(db::Connection &c)
 {
@@ -773,6 +783,7 @@ void preparaNFeParaEnvio(db::Connection &c)
     cab[QStringLiteral("EMIT_DOCUMENTO")] = QStringLiteral("11222333000181");
     cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QStringLiteral("12345678");
     cab[QStringLiteral("DIGITO_CHAVE")] = kChaveEnvio.right(1);
+    totaisDoContrafile(cab);
     insereVisaoNFe(c, cab);
     Colunas item = itemContrafile();
     item[QStringLiteral("ID_NOTA")] = 7;
@@ -991,9 +1002,8 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
     configuraClienteTeste(cliente, standin.porta());
     c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3 WHERE CODIGO_EMPRESA = 1"));
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
-    // The registered documents are seeded by a short TX2 of their key fields; only the console's own sends are checked.
-    standin.setConfereConteudo(false);
-    QString lote = QStringLiteral("NumLote=31\r\nFormato=tx2\r\n");
+    // The registered documents are what the manager holds of an earlier send in EPEC: each one registered (124) with the
+    // document it built.
     for (const int numero : numeros) {
         const int id = numero - 580;
         const QString chave = chaveEpec(numero);
@@ -1010,19 +1020,14 @@ void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, co
         cab[QStringLiteral("FORMA_EMISSAO")] = QStringLiteral("4");
         cab[QStringLiteral("SENHA_CHAVE_ACESSO")] = QString::number(12340000 + numero);
         cab[QStringLiteral("DIGITO_CHAVE")] = chave.right(1);
+        totaisDoContrafile(cab);
         insereVisaoNFe(c, cab);
         Colunas item = itemContrafile();
         item[QStringLiteral("ID_NOTA")] = id;
         item[QStringLiteral("ID_ITEM_NOTA")] = id * 10;
         insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
-        lote += QStringLiteral("INCLUIR\r\nID_A03=NFe%1\r\nnNF_B08=%2\r\nserie_B07=1\r\nmod_B06=55\r\nCNPJ_C02=11222333000181\r\n"
-                               "INCLUIRITEM\r\nnItem_H02=1\r\nSALVARITEM\r\nvNF_W16=1920.00\r\nSALVAR\r\n")
-                    .arg(chave)
-                    .arg(numero);
+        standin.adicionaDocumento(chave, QStringLiteral("REGISTRADA"), QStringLiteral("2550.00"));
     }
-    const QString resposta = cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(lote))});
-    ASSERT_FALSE(resposta.contains(u"EXCEPTION")) << resposta.toStdString();
-    standin.setConfereConteudo(true);
     for (const int numero : numeros)
         ASSERT_EQ(standin.documento(chaveEpec(numero))->situacao, QStringLiteral("REGISTRADA"));
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));

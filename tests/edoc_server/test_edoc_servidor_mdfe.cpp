@@ -63,8 +63,10 @@ protected:
         host = banco.connection.get();
         plantaMDFe(*host);
         mdfeUmaCidade(*host);
-        // 503: the one-town manifest again under another number, without towns or documents (which the server would
-        // refuse: the tab's events are what these tests are about, the content check has its own); 504 still open for editing.
+        // 503: the one-town manifest again under another number, without towns or documents: the server's converter refuses
+        // it by the schema (no infMunDescarga), and with it the whole batch the tab sends with 501, as an EspdManTx2Exception.
+        // The tab's events on both are what these tests are about, so the content checks are off here, and here only
+        // (the MDF-e sends have their own checked suites: test_envio_mdfe, test_eventos_mdfe); 504 still open for editing.
         insere(*host, QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
         standin.setConfereConteudo(false);
         Colunas aberto = linhaMDFe(504, 504, QStringLiteral("35261212345678000195580010000005041000005046"));

@@ -177,7 +177,7 @@ protected:
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }
@@ -471,7 +471,7 @@ TEST_F(EnvioCTeServidor, StatusWithAnExpiredCertificate)
     const QString normal = envio().consultarStatusCTe(vencido);
     EXPECT_FALSE(vencido);
     EXPECT_EQ(validarStatusCTe(normal).item, 0);
-    standin.setVencimentoCertificado(QStringLiteral("11222333000181"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+    standin.setVencimentoCertificado(QStringLiteral("12345678000195"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
     const QString resposta = envio().consultarStatusCTe(vencido);
     EXPECT_TRUE(vencido);
     EXPECT_EQ(avisoCertificadoVencido(resposta), QString::fromUtf8("Atenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));

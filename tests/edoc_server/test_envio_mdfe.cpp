@@ -135,7 +135,7 @@ protected:
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
                      {{"ID_MDFE_DOCUMENTO", 21}, {"ID_MDFE", 503}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 60}, {"MUNICIPIO_DESCARREGAMENTO_ID", 10}});
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"), {{"ID_MDFE_MOTORISTA", 9}, {"ID_MDFE", 503}, {"NOME", "JOSE DA SILVA"}, {"CPF", "12345678909"}});
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }
@@ -350,16 +350,46 @@ TEST_F(EnvioMDFeServidor, AFailingResolveGoesBackToTyping)
     EXPECT_EQ(cor(QStringLiteral("EspdManException Falha")), QColor(Qt::red));
 }
 
-// The XML the answer carries is stored; one the server answers with an error leaves two blanks.
+// The XML the answer carries is stored when it is the processed manifest of the key, valid against the national
+// schema; another one is not, and the clerk is told; one the server answers with an error leaves two blanks.
 TEST_F(EnvioMDFeServidor, TheStoredXmlOfAnAnswer)
 {
+    envio().enviarLoteMDFe(seleciona({501}));
+    ASSERT_EQ(situacao(501), QStringLiteral("A"));
+    const QString processado = campo(501, "ARQUIVO_MDFE").toString();
+    ASSERT_TRUE(processado.startsWith(QLatin1String("<mdfeProc"))) << processado.left(200).toStdString();
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = NULL WHERE ID_MDFE = 501"));
     EnvioMDFe e = envio();
     edoc::TRetornoManager r;
     r.id_documento = 501;
     r.chaveAcesso = kChave501;
-    r.xmlDestinatario = QStringLiteral("<mdfeProc>x</mdfeProc>");
-    e.recuperarXMLMDFe(r);
-    EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("<mdfeProc>x</mdfeProc>"));
+    const struct
+    {
+        const char *nome;
+        QString xml;
+        const char *motivo; // in the red line; nullptr: stored
+    } casos[] = {
+        {"not a processed document of the layout", QStringLiteral("<mdfeProc>x</mdfeProc>"), "é o da chave (nenhuma)"},
+        {"another key's", QString(processado).replace(kChave501, kChave502), "não o da chave " "35261212345678000195580010000005011000005019"},
+        {"not XML", QStringLiteral("<mdfeProc>"), "não é XML bem formado"},
+        {"the manifest of the key", processado, nullptr},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        log.clear();
+        r.xmlDestinatario = k.xml;
+        e.recuperarXMLMDFe(r);
+        if (k.motivo) {
+            EXPECT_TRUE(campo(501, "ARQUIVO_MDFE").isNull());
+            ASSERT_FALSE(log.isEmpty());
+            EXPECT_TRUE(log.last().texto.startsWith(QString::fromUtf8("O XML autorizado que o Manager eDoc entregou para a MDF-e %1 não foi gravado: ").arg(kChave501)))
+                << log.last().texto.toStdString();
+            EXPECT_EQ(log.last().cor, QColor(Qt::red));
+            EXPECT_TRUE(log.last().texto.contains(QString::fromUtf8(k.motivo))) << log.last().texto.toStdString();
+        } else {
+            EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), processado);
+        }
+    }
     // Not on the server: its answer is the not-found error.
     r.xmlDestinatario.clear();
     standin.programaCaminho(QStringLiteral("mdfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("x")), 1);
@@ -486,6 +516,7 @@ TEST_F(EnvioMDFeServidor, EachStoreOfAnAnswerThatTheDatabaseRefusesSaysWhichOne)
 {
     envio().enviarLoteMDFe(seleciona({501}));
     ASSERT_EQ(situacao(501), QStringLiteral("A"));
+    const QString processado = campo(501, "ARQUIVO_MDFE").toString();
     const struct
     {
         const char *situacao, *coluna, *primeiraLinha;
@@ -510,7 +541,7 @@ TEST_F(EnvioMDFeServidor, EachStoreOfAnAnswerThatTheDatabaseRefusesSaysWhichOne)
         r.dataAutorizacao = r.dataEncerramento = QStringLiteral("15/12/2026 10:00:00");
         r.protocoloEncerramento = QStringLiteral("958260000000777");
         if (k.comXml)
-            r.xmlDestinatario = QStringLiteral("<mdfeProc>x</mdfeProc>");
+            r.xmlDestinatario = processado;
         try {
             envio().tratarRetornoMDFe(r, true);
             ADD_FAILURE() << "no error";

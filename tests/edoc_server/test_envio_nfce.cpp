@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 #include <QComboBox>
@@ -584,6 +586,10 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     cadastros(*host, standin.porta());
     cupom(*host, 1, 101);
     recebimento(*host, 11, 1, "M", 1, 74.85);
+    // The new coupon is stamped with the workstation's clock as the wall time of its state (MS, -04:00): the manager's
+    // clock reads it the same way, a minute later.
+    const QDateTime agora = QDateTime::currentDateTime();
+    standin.setInstante(QDateTime(agora.date(), agora.time(), QTimeZone(-4 * 3600)).addSecs(60));
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");

@@ -247,7 +247,7 @@ protected:
             k.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
                                      "DATA_VIGENCIA) VALUES ('2020.006', 1, '55', :V, 'H', :D)"),
                       db::Params{}.set(QStringLiteral("V"), versao, db::ParamType::Float).set(QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))));
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
 
     db::Connection &c() { return *banco.connection; }
@@ -752,7 +752,7 @@ TEST_F(EnvioNFeServidor, TwoConsolesSendingOneInvoiceAtOnceSendItOnce)
     ctx.ambiente = QStringLiteral("H");
     auto outraSessao = test::openAgain(banco.settings);
     edoc_manager::ClienteManager outroCliente;
-    test::configuraClienteTeste(outroCliente, standin.porta());
+    test::configuraClienteTeste(outroCliente, standin.porta(), QStringLiteral("12345678000195"));
     QList<LinhaLogTeste> outroLog;
     EnvioNFe segundo(*outraSessao, outroCliente, {}, ctx, [&](const QString &texto, const QColor &cor) { outroLog.append({texto, cor}); });
     bool aoMesmoTempo = false;
@@ -852,6 +852,64 @@ TEST_F(EnvioNFeServidor, ALateAuthorisationLeavesTheAuthorisedInvoiceAsItWas)
 // The manager reports its dates on this machine's clock; the invoice keeps them, and the console shows them, as the
 // wall time of its state, as the native console keeps the authority's. 17:50:35 UTC is 13:50:35 in Mato Grosso do
 // Sul (-04:00) and 14:50:35 in Goiás (-03:00); a state without a zone keeps the manager's time as it came.
+// An authorisation is stored with the processed document of its key only: one of another key, one the national
+// schema refuses (the manager's small skeleton of a few fields) or a text that is not XML leaves the NF-e in processing,
+// without XML, and the clerk reads why in Portuguese; the document of the key is stored.
+TEST_F(EnvioNFeServidor, AnAuthorisationIsStoredOnlyWithTheProcessedDocumentOfItsKey)
+{
+    nota(1501, 201, "D");
+    QList<NFeSelecionada> selecao = seleciona({1501});
+    envio().enviarLoteNFe(selecao, false);
+    ASSERT_EQ(situacao(1501), QStringLiteral("A"));
+    const QString processado = campo(1501, "ARQUIVO_NFE").toString();
+    ASSERT_TRUE(processado.startsWith(QLatin1String("<nfeProc"))) << processado.left(200).toStdString();
+    const QString outraChave = chave(202);
+    const struct
+    {
+        const char *nome;
+        QString xml;
+        const char *motivo; // nullptr: stored
+    } casos[] = {
+        {"another key's document", QString(processado).replace(chave(201), outraChave), "é o da chave "},
+        {"the fields' skeleton the schema refuses",
+         QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe%1\" versao=\"4.00\"><ide><cUF>35</cUF>"
+                        "</ide></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>%1</chNFe><nProt>135260000000001</nProt>"
+                        "<cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt></protNFe></nfeProc>")
+             .arg(chave(201)),
+         "o esquema nacional recusa o documento recebido"},
+        {"not XML", QStringLiteral("<nfeProc><NFe>"), "não é XML bem formado"},
+        {"the document of the key", processado, nullptr},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = 1501"));
+        edoc::TRetornoManager r;
+        r.id_documento = 1501;
+        r.chaveAcesso = chave(201);
+        r.situacao = QStringLiteral("A");
+        r.protocolo = QStringLiteral("135260000000001");
+        r.dataAutorizacao = QStringLiteral("14/12/2026 10:00:00");
+        r.xmlDestinatario = k.xml;
+        QString erro;
+        try {
+            envio().tratarRetornoNFe(r, false);
+        } catch (const core::Error &e) {
+            erro = e.message();
+        }
+        if (k.motivo) {
+            EXPECT_TRUE(erro.startsWith(QString::fromUtf8("O XML autorizado que o Manager eDoc entregou para a NF-e %1 não foi gravado: ").arg(chave(201))))
+                << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(k.motivo))) << erro.toStdString();
+            EXPECT_EQ(situacao(1501), QStringLiteral("P"));
+            EXPECT_TRUE(campo(1501, "ARQUIVO_NFE").isNull());
+        } else {
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+            EXPECT_EQ(situacao(1501), QStringLiteral("A"));
+            EXPECT_EQ(campo(1501, "ARQUIVO_NFE").toString(), processado);
+        }
+    }
+}
+
 TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
 {
     const QDateTime instante(QDate(2026, 12, 19), QTime(17, 50, 35), Qt::UTC);
@@ -866,7 +924,13 @@ TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
     for (const auto &k : casos) {
         SCOPED_TRACE(k.uf);
         ++id;
-        nota(id, id - 1300, "P");
+        // Sent once, so that the manager holds its processed document; back in processing for the answer below.
+        nota(id, id - 1300, "D");
+        QList<NFeSelecionada> selecao = seleciona({id});
+        envio().enviarLoteNFe(selecao, false);
+        const QString processado = campo(id, "ARQUIVO_NFE").toString();
+        ASSERT_TRUE(processado.startsWith(QLatin1String("<nfeProc")));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', ARQUIVO_NFE = NULL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}});
         c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES (:U, :U, :F)"),
                     db::Params{}
                         .set(QStringLiteral("U"), QLatin1String(k.uf))
@@ -878,7 +942,7 @@ TEST_F(EnvioNFeServidor, TheAuthorisationTimeIsKeptInTheStatesZone)
         r.situacao = QStringLiteral("A");
         r.protocolo = QStringLiteral("135260000000015");
         r.dataAutorizacao = textoDoManager;
-        r.xmlDestinatario = QStringLiteral("<nfeProc/>");
+        r.xmlDestinatario = processado;
         envio().tratarRetornoNFe(r, true);
         ASSERT_EQ(situacao(id), QStringLiteral("A"));
         const QString mostrado = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());

@@ -85,10 +85,13 @@ protected:
         plantaMDFe(c());
         mdfeUmaCidade(c());
         mdfeVariasCidades(c());
-        // 503 has neither towns nor documents (its closing falls back on the issuer's town), which the server would
-        // refuse: the events are what these tests are about, the content check has its own.
+        // 503 has neither towns nor documents (its closing falls back on the issuer's town): the server refuses such a
+        // manifest when it is sent (schema, 215), so it stands here as one the manager already holds authorised, with its
+        // protocol in the row, as an earlier send left it.
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
-        standin.setConfereConteudo(false);
+        standin.adicionaDocumento(kChave503, QStringLiteral("AUTORIZADA"), QStringLiteral("0.00"));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', NUMERO_PROTOCOLO = :P WHERE ID_MDFE = 503"),
+                    {{QStringLiteral("P"), standin.documento(kChave503)->protocolo}});
         // The fixture's drivers took the first numbers by hand.
         for (int i = 0; i < 10; ++i)
             c().nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDFE_MOTORISTA"));
@@ -96,9 +99,9 @@ protected:
                      {{"ID_ENTIDADE", 90}, {"NOME", "CARLOS MOTORISTA"}, {"CPF_CNPJ", "52998224725"}, {"TIPO_ENTIDADE", "F"}});
         c().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, ID_ENTIDADE, CODIGO_FUNCAO) VALUES (7, 'CARLOS', 90, 3)"));
         c().execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, CODIGO_FUNCAO) VALUES (8, 'SEM ENTIDADE', 3)"));
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
         envio = std::make_unique<EnvioMDFe>(c(), cliente, FormaEmissaoMDFe{}, contexto(), [this](const QString &t, const QColor &k) { log.append({t, k}); });
-        envio->enviarLoteMDFe(seleciona({501, 502, 503}));
+        envio->enviarLoteMDFe(seleciona({501, 502}));
         ASSERT_EQ(situacao(501), QStringLiteral("A"));
         ASSERT_EQ(situacao(502), QStringLiteral("A"));
         ASSERT_EQ(situacao(503), QStringLiteral("A"));
@@ -486,7 +489,7 @@ TEST(NumeracaoAutomatica, ByKindOfDocument)
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
     standin.setNumeroAutomatico(standins::FamiliaDocumento::CTe, true);
     edoc_manager::ClienteManager cliente;
-    test::configuraClienteTeste(cliente, standin.porta());
+    test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     const struct
     {
         const char *tipo, *valor, *caminho;

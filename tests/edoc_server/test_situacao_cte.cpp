@@ -29,7 +29,7 @@ protected:
                     db::Params{{QStringLiteral("C"), chave}});
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-        test::configuraClienteTeste(cliente, standin.porta());
+        test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
     db::Connection &c() { return *banco.connection; }
     QVariant coluna(const char *nome)

@@ -11,6 +11,7 @@
 #include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal_print/Instalacao.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/JanelaPreparada.h"
@@ -23,7 +24,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -88,6 +92,82 @@ TEST_F(DemoEdocServidor, ThePlantsCteInTypingIsSentThroughTheManager)
     EXPECT_TRUE(log.contains(QStringLiteral("CTe: ") + cte.value(0, 2).toString() + QStringLiteral(" : Resultado: 100"))) << log.toStdString();
     // The manager holds it now, by its key.
     EXPECT_TRUE(servicos.gerenciador().documento(cte.value(0, 1).toString()).has_value());
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The plant's first NF-e in typing sent from the server-mode console: the manager builds it from the TX2, signs it and
+// hands back the processed document, which is what the module stores; it is valid against the national schema of the
+// processed NF-e, its signature verifies (xmlsec1, against the manager's authority), and the DANFE the manager prints
+// from it carries the issuer's and the recipient's names, the items and the totals, and the key as its Code 128.
+TEST_F(DemoEdocServidor, ThePlantsNfeInTypingIsSentAndItsProcessedDocumentStoredAndPrinted)
+{
+    fiscalprint::instalaDocumentosAuxiliares();
+    const db::ResultSet nota = conn().query(QStringLiteral(
+        "SELECT N.ID_NOTA_FISCAL, N.NUMERO_DOCUMENTO FROM KORVA_NFE.NOTA_FISCAL N WHERE N.CODIGO_EMPRESA = 1 AND N.SITUACAO = 'D' "
+        "AND N.ID_MODELO_DOCUMENTO_EFD IS NOT NULL ORDER BY N.ID_NOTA_FISCAL"));
+    ASSERT_GE(nota.rowCount(), 1);
+    const int id = nota.value(0, 0).toInt();
+    QString log;
+    naConsole([id](TF_eDoc *w) { w->gerenciarNFe(id); },
+              [&](TF_eDoc *w) {
+                  w->btnEnvia->click();
+                  log = w->RichProgresso->toPlainText();
+                  w->resize(1362, 764);
+                  korva::test::keepShot(w, QStringLiteral("edoc-servidor-nfe-demo.png"));
+              });
+    const db::ResultSet gravada = conn().query(QStringLiteral("SELECT SITUACAO, CHAVE_ACESSO, ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"),
+                                               db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(gravada.value(0, 0).toString(), QStringLiteral("A")) << log.toStdString();
+    const QString chave = gravada.value(0, 1).toString();
+    const QByteArray xml = gravada.value(0, 2).toString().toUtf8();
+    ASSERT_TRUE(xml.startsWith("<nfeProc")) << xml.left(300).toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto grava = [&dir](const char *nome, const QByteArray &dados) {
+        QFile f(dir.filePath(QLatin1String(nome)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size());
+        return f.fileName();
+    };
+    const QString arquivo = grava("proc.xml", xml);
+    const QString ca = grava("ca.pem", standins::GerenciadorDocumentosStandin::autoridadeDosCertificados());
+    const auto roda = [](const QString &programa, const QStringList &argumentos) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, argumentos);
+        p.waitForFinished(60000);
+        return std::pair<int, QString>{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    };
+    const auto [esquema, errosEsquema] =
+        roda(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(KORVA_XSD_DIR "/nfe_v4.00/procNFe_v4.00.xsd"), arquivo});
+    EXPECT_EQ(esquema, 0) << errosEsquema.toStdString();
+    const auto [assinatura, errosAssinatura] = roda(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), ca, QStringLiteral("--id-attr:Id"),
+                                                                                QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
+    EXPECT_EQ(assinatura, 0) << errosAssinatura.toStdString();
+
+    // The DANFE of the manager, drawn from that document.
+    const QByteArray danfe = servicos.gerenciador().pdf(chave);
+    ASSERT_TRUE(danfe.startsWith("%PDF"));
+    QString falta;
+    ASSERT_TRUE(test::PdfExterno::ferramentas(falta)) << falta.toStdString() << " não instalado";
+    const QString texto = test::PdfExterno(danfe).texto().simplified();
+    const db::ResultSet v = conn().query(QStringLiteral("SELECT EMIT_NOME, DEST_DOCUMENTO, VALOR_NOTA FROM KORVA_NFE.VW_NFE2 WHERE ID_NOTA = :I"),
+                                         db::Params{{QStringLiteral("I"), id}});
+    ASSERT_EQ(v.rowCount(), 1);
+    EXPECT_TRUE(texto.contains(v.value(0, 0).toString().simplified())) << texto.toStdString();
+    // The recipient as the document names it (in homologation the layout's text takes the name's place) and its CNPJ.
+    const QRegularExpression destinatario(QStringLiteral("<dest><CNPJ>(\\d{2})(\\d{3})(\\d{3})(\\d{4})(\\d{2})</CNPJ><xNome>([^<]+)</xNome>"));
+    const QRegularExpressionMatch dest = destinatario.match(QString::fromUtf8(xml));
+    ASSERT_TRUE(dest.hasMatch());
+    EXPECT_TRUE(texto.contains(dest.captured(6))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("%1.%2.%3/%4-%5").arg(dest.captured(1), dest.captured(2), dest.captured(3), dest.captured(4), dest.captured(5))))
+        << texto.toStdString();
+    const db::ResultSet itens = conn().query(QStringLiteral("SELECT DESCRICAO FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_NOTA = :I"), db::Params{{QStringLiteral("I"), id}});
+    ASSERT_GE(itens.rowCount(), 1);
+    for (int i = 0; i < itens.rowCount(); ++i)
+        EXPECT_TRUE(texto.contains(itens.value(i, 0).toString().simplified().left(30))) << itens.value(i, 0).toString().toStdString();
+    EXPECT_TRUE(texto.contains(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.value(0, 2).toDouble(), 'f', 2))) << texto.toStdString();
+    test::esperaChaveNoDanfe(danfe, chave, QStringLiteral("danfe-servidor-nfe-demo.png"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

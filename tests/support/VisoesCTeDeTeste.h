@@ -31,7 +31,7 @@ inline Colunas vCteBase(int idCte = 1, const QString &chave = kChaveCTe, int num
         {"UF_107", "SP"}, {"FONE_110", "1133334444"}, {"CNPJ_112", "11222333000181"}, {"IE_114", "111222333444"},
         {"XNOME_115", "AGROPECUARIA BOA VISTA SA"}, {"XLGR_119", "ESTRADA MUNICIPAL"}, {"NRO_120", "KM 12"}, {"XBAIRRO_122", "ZONA RURAL"},
         {"CMUN_123", "3550308"}, {"XMUN_124", "SAO PAULO"}, {"CEP_125", "08000000"}, {"UF_126", "SP"}, {"CPAIS_127", "1058"},
-        {"XPAIS_128", "BRASIL"}, {"CNPJ_199", "44555666000199"}, {"IE_201", "244555666777"}, {"XNOME_202", "MERCADO CENTRAL DE CARNES LTDA"},
+        {"XPAIS_128", "BRASIL"}, {"CNPJ_199", "44555666000181"}, {"IE_201", "244555666777"}, {"XNOME_202", "MERCADO CENTRAL DE CARNES LTDA"},
         {"XLGR_206", "AVENIDA BRASIL"}, {"NRO_207", "2000"}, {"XBAIRRO_209", "CENTRO"}, {"CMUN_210", "3509502"}, {"XMUN_211", "CAMPINAS"},
         {"CEP_212", "13010000"}, {"UF_213", "SP"}, {"VTPREST_228", "1530.25"}, {"VREC_229", "1530.25"}, {"VCARGA_671", "85000.00"},
         {"PROPRED_271", "CARNE BOVINA RESFRIADA"}, {"RNTRC_305", "12345678"}, {"XNOME_354", "JOAO DA SILVA"}, {"CPF_355", "12345678909"},
@@ -48,7 +48,7 @@ inline void empresaCTe(db::Connection &c, const QString &versaoCteModal = QStrin
                              "WHERE CODIGO_EMPRESA = 1"),
               db::Params{{QStringLiteral("V"), versaoCteModal}});
     insere(c, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 10}, {"NOME", "AGROPECUARIA BOA VISTA SA"}, {"CPF_CNPJ", "11222333000181"}});
-    insere(c, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 20}, {"NOME", "MERCADO CENTRAL DE CARNES LTDA"}, {"CPF_CNPJ", "44555666000199"}});
+    insere(c, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 20}, {"NOME", "MERCADO CENTRAL DE CARNES LTDA"}, {"CPF_CNPJ", "44555666000181"}});
     insere(c, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 30}, {"NOME", "DISTRIBUIDORA SUL LTDA"}, {"CPF_CNPJ", "55666777000120"}});
     insere(c, QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", 1}, {"ID_ENTIDADE", 10}, {"TIPO_MAIL", "FA"}, {"EMAIL", "fiscal@boavista.com.br"}});
     insere(c, QStringLiteral("KORVA_VEN.ENTIDADE_EMAIL"), {{"ID_ENTIDADE_EMAIL", 2}, {"ID_ENTIDADE", 10}, {"TIPO_MAIL", "CO"}, {"EMAIL", "compras@boavista.com.br"}});

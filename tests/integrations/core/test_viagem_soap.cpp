@@ -200,7 +200,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE, LATITUDE, LONGITUDE) "
                             "VALUES (10, 'MERCADO A', '11222333000181', 'RUA A', '100', 'CENTRO', 'CHAPECO', -27.1, -52.6)"));
         exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, BAIRRO, CIDADE) "
-                            "VALUES (20, 'ATACADO B', '44555666000199', 'RUA SEDE', '1', 'CENTRO', 'CHAPECO')"));
+                            "VALUES (20, 'ATACADO B', '44555666000181', 'RUA SEDE', '1', 'CENTRO', 'CHAPECO')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, CODIGO_LOCAL, ENDERECO, NUMERO, BAIRRO, "
                             "CIDADE, LATITUDE, LONGITUDE) VALUES (50, 20, 'LJ-50', 'AV BRASIL', '2000', 'SAO CRISTOVAO', 'XANXERE', -26.87654321, -52.40123456)"));
         exec(QStringLiteral("INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, FONE, E_MAIL) "
@@ -551,7 +551,7 @@ TEST_F(MonitoramentoViagensTest, TransshipmentLoadsAndDeliveryPlaces)
     {
         const char *codigo;
         const char *notas;
-    } esperadas[] = {{"LJ-50", "5002"}, {"LJ-51", "5003"}, {"44555666000199", "5004"}};
+    } esperadas[] = {{"LJ-50", "5002"}, {"LJ-51", "5003"}, {"44555666000181", "5004"}};
     ASSERT_EQ(entregas.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const soap::Contract &e = *entregas.at(i).toContract();

@@ -14,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 #include "xml_binding/cte_v200/procCTe_v200.walk.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,42 @@ protected:
 
 // Each kind of CT-e: converted to its layout, signed, authorised, its processed document schema-valid (3.00 against
 // the structure it shares with 4.00), its signature verified by xmlsec1 and every TX2 value read back.
+// The authority's rules of content for the CT-e, one row per class its layout has (the road freight issued 2026-12-14
+// 10:00 -03:00 by the certificate's company): each refused with its code of the published list and no protocol; the
+// control row and the rows at the edge of the date rules are authorised; the same key again is a duplicate.
+TEST_F(CTeAutorizacao, TheAuthorityRefusesEachClassOfContentOfACTeWithItsPublishedCode)
+{
+    const QDateTime emissao = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00-03:00"), Qt::ISODate);
+    const struct
+    {
+        const char *nome;
+        std::vector<std::pair<QString, QString>> trocas;
+        qint64 relogio; // seconds after the issue
+        const char *cStat;
+    } casos[] = {
+        {"control: the freight as it stands", {}, 60, "100"},
+        {"number other than the key's", {{QStringLiteral("nCT_12=101"), QStringLiteral("nCT_12=102")}}, 60, "227"},
+        {"recipient CNPJ with a wrong check digit", {{QStringLiteral("cnpj_199=44555666000181"), QStringLiteral("cnpj_199=44555666000199")}}, 60, "208"},
+        {"issued 5 minutes ahead of the authority's clock", {}, -300, "100"},
+        {"issued 5 minutes and a second ahead", {}, -301, "212"},
+        {"issued 30 days before the clock", {}, 30 * 86400, "100"},
+        {"issued 30 days and a second before", {}, 30 * 86400 + 1, "228"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefaz.carregar({});
+        sefaz.setInstante(emissao.addSecs(c.relogio));
+        const edoc::TRetornoManager r = enviar(trocar(rodoviario(), c.trocas));
+        EXPECT_EQ(r.situacao, QLatin1String(c.cStat)) << r.descricaoSituacao.toStdString();
+        EXPECT_EQ(r.protocolo.isEmpty(), QLatin1String(c.cStat) != QLatin1String("100"));
+        EXPECT_EQ(sefaz.documentos().size(), QLatin1String(c.cStat) == QLatin1String("100") ? 1u : 0u);
+    }
+    sefaz.carregar({});
+    sefaz.setInstante(emissao.addSecs(60));
+    EXPECT_EQ(enviar(rodoviario()).situacao, "100");
+    EXPECT_EQ(enviar(rodoviario()).situacao, "204");
+}
+
 TEST_F(CTeAutorizacao, EachKindOfCTeIsAuthorisedAndReadsBack)
 {
     using procCTe_v200::BindCteProc;
@@ -417,7 +454,7 @@ TEST_F(CTeAutorizacao, EachModeCallsTheServersOfItsOwn)
         EXPECT_EQ(sefaz.requisicoes().last().path, QByteArray(c.caminho) + "ConsultaProtocolo");
     }
     cte.ModoOperacao = QStringLiteral("moSVCSP");
-    const QString chave = QStringLiteral("35261212345678000195570010000002081000002088");
+    const QString chave = QStringLiteral("35261212345678000195570010000002088000002085");
     EXPECT_EQ(enviar(trocar(renumerar(rodoviario(), 208, chave), {{QStringLiteral("tpEmis_15=1"), QStringLiteral("tpEmis_15=8")}})).situacao, "100");
     EXPECT_EQ(sefaz.requisicoes().last().path, "/svcsp/Autorizacao");
     // An outage of the normal server is the status the console shows before it queries the contingency one.

@@ -10,6 +10,7 @@
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -40,13 +41,16 @@ QString chaveDe(int n)
     return test::comDigito(QStringLiteral("3526121234567800019558001%1").arg(n, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(n, 8, 10, QLatin1Char('0')));
 }
 
-// The manifest with another number (its key, its code).
+// The manifest numbered `n`: its key and the fields the key is made of, which the authority compares.
 QString numero(QString tx2, int n)
 {
-    tx2.replace(kChave, chaveDe(n));
+    const QString k = chaveDe(n);
+    tx2.replace(kChave, k);
+    tx2.replace(QStringLiteral("NMDF_10=123\n"), QStringLiteral("NMDF_10=%1\n").arg(n));
+    tx2.replace(QStringLiteral("CMDF_11=00000123\n"), QStringLiteral("CMDF_11=%1\n").arg(n, 8, 10, QLatin1Char('0')));
+    tx2.replace(QStringLiteral("CDV_12=0\n"), QStringLiteral("CDV_12=%1\n").arg(k.right(1)));
     return tx2;
 }
-
 
 // A second unloading town (Rio de Janeiro) with its own CT-e and NF-e; the trip ends in RJ.
 QString duasDescargas(QString tx2)
@@ -153,6 +157,41 @@ protected:
 
 // Each kind of manifest converts to XML that its national schemas accept, carries a signature xmlsec1 verifies,
 // is authorised and leaves its processed document.
+// The authority's rules of content for the MDF-e, one row per class its layout has (the one-town manifest issued
+// 2026-12-14 08:00 -03:00 by the certificate's company): each refused with its code of the published list and no
+// protocol; the control row and the rows at the edge of the date rules are authorised; the same key again is a duplicate.
+TEST_F(MDFeAutorizacao, TheAuthorityRefusesEachClassOfContentOfAManifestWithItsPublishedCode)
+{
+    const QDateTime emissao = QDateTime::fromString(QStringLiteral("2026-12-14T08:00:00-03:00"), Qt::ISODate);
+    const struct
+    {
+        const char *nome;
+        QString tx2;
+        qint64 relogio; // seconds after the issue
+        const char *cStat;
+    } casos[] = {
+        {"control: the manifest as it stands", base(), 60, "100"},
+        {"number other than the key's", QString(base()).replace(QStringLiteral("NMDF_10=123\n"), QStringLiteral("NMDF_10=124\n")), 60, "227"},
+        {"issued 5 minutes ahead of the authority's clock", base(), -300, "100"},
+        {"issued 5 minutes and a second ahead", base(), -301, "212"},
+        {"issued 30 days before the clock", base(), 30 * 86400, "100"},
+        {"issued 30 days and a second before", base(), 30 * 86400 + 1, "228"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefaz.carregar({});
+        sefaz.setInstante(emissao.addSecs(c.relogio));
+        const edoc::TRetornoManager r = enviar(c.tx2);
+        EXPECT_EQ(r.situacao, QLatin1String(c.cStat)) << r.descricaoSituacao.toStdString();
+        EXPECT_EQ(r.protocolo.isEmpty(), QLatin1String(c.cStat) != QLatin1String("100"));
+        EXPECT_EQ(sefaz.manifestos().size(), QLatin1String(c.cStat) == QLatin1String("100") ? 1u : 0u);
+    }
+    sefaz.carregar({});
+    sefaz.setInstante(emissao.addSecs(60));
+    EXPECT_EQ(enviar(base()).situacao, "100");
+    EXPECT_EQ(enviar(base()).situacao, "204");
+}
+
 TEST_F(MDFeAutorizacao, EachKindOfManifestValidatesVerifiesAndIsAuthorised)
 {
     const struct

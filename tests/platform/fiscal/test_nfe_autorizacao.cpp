@@ -13,10 +13,13 @@
 #include "xml_binding/nfe_v310/procNFe_v310.walk.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace korva;
 using namespace korva::fiscal;
@@ -32,7 +35,17 @@ QString vendaNumero(const QString &chave)
 {
     QString tx2 = test::tx2Fixture("venda_interna.tx2");
     tx2.replace(QStringLiteral("NFe") + kChave1234, QStringLiteral("NFe") + chave);
+    // The fields the key is made of follow it: the authority compares them.
+    tx2.replace(QStringLiteral("NNF_B08=1234\n"), QStringLiteral("NNF_B08=%1\n").arg(chave.mid(25, 9).toInt()));
+    tx2.replace(QStringLiteral("CNF_B03=00001234\n"), QStringLiteral("CNF_B03=%1\n").arg(chave.mid(35, 8)));
+    tx2.replace(QStringLiteral("CDV_B23=0\n"), QStringLiteral("CDV_B23=%1\n").arg(chave.right(1)));
     return tx2;
+}
+
+// The key of the sale numbered `numero` (code 00001234), with its check digit.
+QString chaveDaVenda(int numero)
+{
+    return test::comDigito(QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("100001234"));
 }
 
 // Every field line of the text, by its tag (the name before "_"), is a value the NF-e binding reads back from the
@@ -179,7 +192,7 @@ TEST_F(NFeAutorizacao, EachOutcomeReachesTheReceiptReaderWithItsSituation)
     int numero = 1300;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QString chave = test::comDigito(QStringLiteral("352612123456780001955500100000%1").arg(++numero, 4, 10, QLatin1Char('0')) + QStringLiteral("100001234"));
+        const QString chave = chaveDaVenda(++numero);
         sefaz.setCenario(chave, c.cenario);
         const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(enviar(vendaNumero(chave))), 1);
         ASSERT_EQ(r.protNFe.size(), 1u);
@@ -188,6 +201,99 @@ TEST_F(NFeAutorizacao, EachOutcomeReachesTheReceiptReaderWithItsSituation)
         EXPECT_FALSE(r.protNFe[0].descricaoSituacao.isEmpty());
         EXPECT_EQ(!processado(chave).isEmpty(), c.arquivo);
     }
+}
+
+// The authority's rules of content, one row per class of its published rejection list: the domestic sale (issued
+// 2026-12-14 09:30:15 -03:00 by 12345678000195, the test certificate's company) changed before it is signed, each row
+// answered with its code and no protocol of authorisation nor processed document; the control row and the rows at the
+// edge of a rule are authorised.
+TEST_F(NFeAutorizacao, TheAuthorityRefusesEachClassOfContentWithItsPublishedCode)
+{
+    const QDateTime emissao = QDateTime::fromString(QStringLiteral("2026-12-14T09:30:15-03:00"), Qt::ISODate);
+    using Troca = std::function<void(QString &)>;
+    const auto troca = [](const QString &de, const QString &para) -> Troca { return [de, para](QString &x) { x.replace(de, para); }; };
+    // A value of the totals only (after ICMSTot opens).
+    const auto total = [](const QString &de, const QString &para) -> Troca {
+        return [de, para](QString &x) {
+            const qsizetype inicio = x.indexOf(QLatin1String("<ICMSTot>"));
+            x.replace(x.indexOf(de, inicio), de.size(), para);
+        };
+    };
+    // The issuer and the key together (the key's check digit worked out apart).
+    const auto emitente = [](const QString &cnpj, const QString &chave) -> Troca {
+        return [cnpj, chave](QString &x) {
+            x.replace(QStringLiteral("<emit><CNPJ>12345678000195</CNPJ>"), QStringLiteral("<emit><CNPJ>%1</CNPJ>").arg(cnpj));
+            x.replace(kChave1234, chave);
+            x.replace(QStringLiteral("<cDV>0</cDV>"), QStringLiteral("<cDV>%1</cDV>").arg(chave.right(1)));
+        };
+    };
+    const struct
+    {
+        const char *nome;
+        Troca troca;
+        qint64 relogio; // seconds after the issue
+        const char *cStat;
+    } casos[] = {
+        {"control: the sale as it stands", {}, 60, "100"},
+        {"number other than the key's", troca(QStringLiteral("<nNF>1234</nNF>"), QStringLiteral("<nNF>1235</nNF>")), 60, "502"},
+        {"code other than the key's", troca(QStringLiteral("<cNF>00001234</cNF>"), QStringLiteral("<cNF>00001235</cNF>")), 60, "502"},
+        {"issuer other than the certificate's company", emitente(QStringLiteral("11222333000181"), QStringLiteral("35261211222333000181550010000012341000012349")), 60,
+         "213"},
+        {"issuer CNPJ with a wrong check digit", emitente(QStringLiteral("12345678000196"), QStringLiteral("35261212345678000196550010000012341000012341")), 60,
+         "207"},
+        {"recipient CNPJ with a wrong check digit", troca(QStringLiteral("<dest><CNPJ>98765432000198</CNPJ>"), QStringLiteral("<dest><CNPJ>98765432000199</CNPJ>")),
+         60, "208"},
+        {"recipient CPF with a wrong check digit", troca(QStringLiteral("<dest><CNPJ>98765432000198</CNPJ>"), QStringLiteral("<dest><CPF>52998224726</CPF>")), 60,
+         "237"},
+        {"recipient CPF with its check digits", troca(QStringLiteral("<dest><CNPJ>98765432000198</CNPJ>"), QStringLiteral("<dest><CPF>52998224725</CPF>")), 60,
+         "100"},
+        {"products total other than the items' sum", total(QStringLiteral("<vProd>2850.00</vProd>"), QStringLiteral("<vProd>2850.01</vProd>")), 60, "564"},
+        {"ICMS base total other than the items' sum", total(QStringLiteral("<vBC>2550.00</vBC>"), QStringLiteral("<vBC>2549.99</vBC>")), 60, "531"},
+        {"PIS total other than the items' sum", total(QStringLiteral("<vPIS>47.03</vPIS>"), QStringLiteral("<vPIS>47.04</vPIS>")), 60, "602"},
+        {"invoice total other than its parts", total(QStringLiteral("<vNF>2850.00</vNF>"), QStringLiteral("<vNF>2850.01</vNF>")), 60, "610"},
+        {"issued 5 minutes ahead of the authority's clock", {}, -300, "100"},
+        {"issued 5 minutes and a second ahead", {}, -301, "703"},
+        {"issued 30 days before the clock", {}, 30 * 86400, "100"},
+        {"issued 30 days and a second before", {}, 30 * 86400 + 1, "228"},
+    };
+    int lote = 10;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefaz.carregar({});
+        sefaz.setInstante(emissao.addSecs(c.relogio));
+        QString xml = nfe.ConverterLoteParaXml(test::tx2Fixture("venda_interna.tx2"));
+        if (c.troca)
+            c.troca(xml);
+        const QString chave = xml.mid(xml.indexOf(QLatin1String("Id=\"NFe")) + 7, 44);
+        QFile::remove(QDir(saida.path()).filePath(chave + QStringLiteral("-nfe.xml")));
+        const edoc::TRetornoManager envio = edoc::LerRetornoEnvioLote(nfe.EnviarNF(QString::number(++lote), nfe.AssinarNota(xml)));
+        const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(envio.recibo), 1);
+        ASSERT_EQ(r.protNFe.size(), 1u);
+        EXPECT_EQ(r.protNFe[0].situacao, QLatin1String(c.cStat)) << r.protNFe[0].descricaoSituacao.toStdString();
+        const bool autorizada = QLatin1String(c.cStat) == QLatin1String("100");
+        EXPECT_EQ(r.protNFe[0].protocolo.isEmpty(), !autorizada);
+        EXPECT_EQ(!processado(chave).isEmpty(), autorizada);
+        EXPECT_EQ(sefaz.documentos().size(), autorizada ? 1u : 0u);
+    }
+
+    // No item: the batch breaks the schema and is refused whole (225), no receipt.
+    QString semItens = nfe.AssinarNota(nfe.ConverterLoteParaXml(test::tx2Fixture("venda_interna.tx2")));
+    semItens.remove(QRegularExpression(QStringLiteral("<det nItem=\"\\d+\">.*?</det>")));
+    const edoc::TRetornoManager vazio = edoc::LerRetornoEnvioLote(nfe.EnviarNF(QStringLiteral("40"), semItens));
+    EXPECT_EQ(vazio.situacao, "225");
+    EXPECT_TRUE(vazio.recibo.isEmpty());
+
+    // Duplicates: the key again (204), the same number under another code and key (539).
+    sefaz.carregar({});
+    sefaz.setInstante(emissao.addSecs(60));
+    EXPECT_EQ(autorizar(test::tx2Fixture("venda_interna.tx2")).situacao, "100");
+    EXPECT_EQ(autorizar(test::tx2Fixture("venda_interna.tx2")).situacao, "204");
+    QString outra = nfe.ConverterLoteParaXml(test::tx2Fixture("venda_interna.tx2"));
+    outra.replace(kChave1234, QStringLiteral("35261212345678000195550010000012341000043210")).replace(QStringLiteral("<cNF>00001234</cNF>"), QStringLiteral("<cNF>00004321</cNF>"));
+    const edoc::TRetornoRecibo dup = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(edoc::LerRetornoEnvioLote(nfe.EnviarNF(QStringLiteral("41"), nfe.AssinarNota(outra))).recibo), 1);
+    ASSERT_EQ(dup.protNFe.size(), 1u);
+    EXPECT_EQ(dup.protNFe[0].situacao, "539");
+    EXPECT_TRUE(dup.protNFe[0].descricaoSituacao.contains(kChave1234)) << dup.protNFe[0].descricaoSituacao.toStdString();
 }
 
 TEST_F(NFeAutorizacao, AReceiptStaysInProcessingForTheGivenPolls)
@@ -317,7 +423,7 @@ TEST_F(NFeAutorizacao, InEpecModeTheSendRegistersTheEventAndTheLaterAuthorisatio
     const QString chave = QStringLiteral("35261212345678000195550010000012364000012365");
     QString tx2 = vendaNumero(chave);
     tx2.replace(QStringLiteral("TPEMIS_B22=1"), QStringLiteral("TPEMIS_B22=4"));
-    tx2.replace(QStringLiteral("CDV_B23=0"), QStringLiteral("CDV_B23=5\nDHCONT_B28=2026-12-14T09:00:00-03:00\nXJUST_B29=Falha de comunicacao com a SEFAZ autorizadora"));
+    tx2.replace(QStringLiteral("CDV_B23=5"), QStringLiteral("CDV_B23=5\nDHCONT_B28=2026-12-14T09:00:00-03:00\nXJUST_B29=Falha de comunicacao com a SEFAZ autorizadora"));
     nfe.ModoOperacao = QStringLiteral("moEPEC");
     const edoc::TRetornoManager epec = autorizar(tx2);
     EXPECT_EQ(epec.situacao, "124");
@@ -453,8 +559,15 @@ TEST_F(NFeAutorizacao, ADocumentOf990ItemsIsAuthorisedAndA991stItemIsRefused)
         for (int i = 1; i <= n; ++i)
             itens += QString(item).replace(QStringLiteral("NITEM_H02=1\n"), QStringLiteral("NITEM_H02=%1\n").arg(i));
         QString tx2 = base;
+        // The totals of n copies of the first item (2550.00 of products and ICMS base, 459.00 of ICMS, 42.08 of PIS,
+        // 193.80 of COFINS), as the authority adds them up.
+        const auto vezes = [n](double v) { return QString::number(v * n, 'f', 2); };
+        for (const auto &[campo, valor] : {std::pair{"VBC_W03", vezes(2550.00)}, std::pair{"VICMS_W04", vezes(459.00)}, std::pair{"VPROD_W07", vezes(2550.00)},
+                                           std::pair{"VPIS_W13", vezes(42.08)}, std::pair{"VCOFINS_W14", vezes(193.80)}, std::pair{"VNF_W16", vezes(2550.00)}})
+            tx2.replace(QRegularExpression(QStringLiteral("\\n%1=[^\\n]*").arg(QLatin1String(campo))), QStringLiteral("\n%1=%2").arg(QLatin1String(campo), valor));
+        const qsizetype primeiro = tx2.indexOf(QStringLiteral("INCLUIRITEM"));
         const qsizetype ultimo = tx2.indexOf(QStringLiteral("INCLUIRPARTE=YA"));
-        return tx2.left(inicio) + itens + tx2.mid(ultimo);
+        return tx2.left(primeiro) + itens + tx2.mid(ultimo);
     };
     const QString tx2 = comItens(990);
     // The stand-in checks a 990-item batch against the schema and its signature before it answers: on a

@@ -5,7 +5,10 @@
 #include "tests/standins/docmanager/GerenciadorFixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <functional>
@@ -852,6 +855,9 @@ namespace {
 // The domestic sale of the fiscal kit's suites (two items, key 35261212345678000195550010000012341000012340) as a
 // batch of the manager, with `troca` applied to its lines.
 const QString kChaveVenda = QStringLiteral("35261212345678000195550010000012341000012340");
+// The sale's issuer logged in, and a minute after its issue (2026-12-14 09:30:15 -03:00).
+const QByteArray daVenda = "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=erp&senha=s3gr3d0;";
+const QDateTime emissaoDaVenda = QDateTime::fromString(QStringLiteral("2026-12-14T09:31:15-03:00"), Qt::ISODate);
 
 QString vendaInterna(const std::function<void(QStringList &)> &troca = {})
 {
@@ -916,11 +922,14 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
         SCOPED_TRACE(c.nome);
         Gerenciador g;
         g.standin.setConfereConteudo(true);
+        // Logged in as the sale's issuer, at the sale's issue (the content checks read the manager's clock).
+        g.biscoito = daVenda;
+        g.standin.setInstante(emissaoDaVenda);
         const QString resposta = g.envia(QStringLiteral("nfe"), vendaInterna(c.troca));
         if (c.inicio)
             EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();
         else
-            EXPECT_EQ(resposta, c.resposta);
+            EXPECT_EQ(resposta.toStdString(), c.resposta.toStdString());
         const bool autorizada = c.resposta == aceita;
         const auto d = g.standin.documento(kChaveVenda);
         EXPECT_EQ(d.has_value() && d->situacao == QLatin1String("AUTORIZADA"), autorizada);
@@ -928,9 +937,153 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
     // The refusals name what is missing or unknown: the items, the schema's element, the field.
     Gerenciador g;
     g.standin.setConfereConteudo(true);
+    g.biscoito = daVenda;
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[8].troca)).contains(QLatin1String("INCLUIRITEM")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("dest")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[10].troca)).contains(QLatin1String("XCAMPO_B99")));
+}
+
+namespace {
+
+// The sale with its issue at `emissao` (the key's year and month follow it) and `troca` applied after.
+QString vendaEmitidaEm(const QDateTime &emissao, const std::function<void(QStringList &)> &troca = {})
+{
+    const QString chave = standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), emissao.toString(QStringLiteral("yyMM")),
+                                                                            QStringLiteral("12345678000195"), QStringLiteral("55"), 1, 1234, 1, 1234);
+    return vendaInterna([&](QStringList &l) {
+        campo("DHEMI_B09", emissao.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate))(l);
+        campo("DHSAIENT_B10", QString())(l);
+        campo("ID_A03", QStringLiteral("NFe") + chave)(l);
+        campo("CDV_B23", chave.right(1))(l);
+        if (troca)
+            troca(l);
+    });
+}
+
+QString chaveEmitidaEm(const QDateTime &emissao, qint64 codigo = 1234)
+{
+    return standins::GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), emissao.toString(QStringLiteral("yyMM")),
+                                                              QStringLiteral("12345678000195"), QStringLiteral("55"), 1, 1234, 1, codigo);
+}
+
+int executa(const QString &programa, const QStringList &argumentos, QString *erros)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000))
+        return -1;
+    *erros = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+}
+
+} // namespace
+
+// The authority's rules the manager applies before it signs, one row per class, each answered in the send's line with the
+// authority's code from its published list and the document kept REJEITADA; the control row is authorised. The clock is
+// the stand-in's own, set to the issue plus a minute unless the row is about the date.
+TEST(GerenciadorDocumentosConteudo, TheAuthoritysRulesOfContentRefuseEachClassWithItsCode)
+{
+    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime relogio = emissao.addSecs(60);
+    const QByteArray daEmpresa = "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=erp&senha=s3gr3d0;";
+    const struct
+    {
+        const char *nome;
+        QDateTime emitidaEm;
+        std::function<void(QStringList &)> troca;
+        QByteArray biscoito;
+        const char *cstat; // "100": authorised
+    } casos[] = {
+        {"control: the company's own sale as it stands", emissao, {}, daEmpresa, "100"},
+        {"issuer other than the company logged in", emissao, {}, "ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=erp&senha=s3gr3d0;", "213"},
+        {"number other than the key's", emissao, campo("NNF_B08", QStringLiteral("1235")), daEmpresa, "502"},
+        {"recipient CNPJ with a wrong check digit", emissao, campo("CNPJ_E02", QStringLiteral("98765432000199")), daEmpresa, "208"},
+        {"recipient CPF with a wrong check digit", emissao,
+         [](QStringList &l) {
+             for (QString &x : l)
+                 if (x.startsWith(QLatin1String("CNPJ_E02=")))
+                     x = QStringLiteral("CPF_E03=52998224726");
+         },
+         daEmpresa, "237"},
+        {"total of the products other than the items' sum", emissao, campo("VPROD_W07", QStringLiteral("2850.01")), daEmpresa, "564"},
+        {"ICMS total other than the items' sum", emissao, campo("VICMS_W04", QStringLiteral("459.01")), daEmpresa, "532"},
+        {"invoice total other than its parts", emissao, campo("VNF_W16", QStringLiteral("2850.01")), daEmpresa, "610"},
+        {"issued 4 minutes ahead of the clock", relogio.addSecs(4 * 60), {}, daEmpresa, "100"},
+        {"issued 6 minutes ahead of the clock", relogio.addSecs(6 * 60), {}, daEmpresa, "703"},
+        {"issued 29 days before the clock", relogio.addDays(-29), {}, daEmpresa, "100"},
+        {"issued 31 days before the clock", relogio.addDays(-31), {}, daEmpresa, "228"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        g.standin.setConfereConteudo(true);
+        g.standin.setInstante(relogio);
+        g.biscoito = c.biscoito;
+        const QString chave = chaveEmitidaEm(c.emitidaEm);
+        const QString resposta = g.envia(QStringLiteral("nfe"), vendaEmitidaEm(c.emitidaEm, c.troca));
+        const QStringList campos = resposta.split(QLatin1Char('|'));
+        ASSERT_GE(campos.size(), 5) << resposta.toStdString();
+        EXPECT_EQ(campos[1], chave);
+        EXPECT_EQ(campos[3], QLatin1String(c.cstat)) << resposta.toStdString();
+        EXPECT_EQ(campos[2], QLatin1String(c.cstat) == QLatin1String("100") ? QLatin1String("AUTORIZADA") : QLatin1String("REJEITADA"));
+        EXPECT_TRUE(campos[4].startsWith(QLatin1String(c.cstat) == QLatin1String("100") ? "Autorizado" : "Rejeicao: ")) << resposta.toStdString();
+    }
+
+    // Duplicates: the same key again (204), then the same number under another code and key (539).
+    Gerenciador g;
+    g.standin.setConfereConteudo(true);
+    g.standin.setInstante(relogio);
+    g.biscoito = daEmpresa;
+    ASSERT_TRUE(g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao)).contains(QLatin1String("|AUTORIZADA|100|")));
+    EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao)).contains(QLatin1String("|REJEITADA|204|")));
+    const QString outra = chaveEmitidaEm(emissao, 4321);
+    const QString segunda = g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao, [&](QStringList &l) {
+        campo("ID_A03", QStringLiteral("NFe") + outra)(l);
+        campo("CNF_B03", QStringLiteral("00004321"))(l);
+        campo("CDV_B23", outra.right(1))(l);
+    }));
+    EXPECT_TRUE(segunda.startsWith(QStringLiteral("41|%1|REJEITADA|539|Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: %2]")
+                                       .arg(outra, chaveEmitidaEm(emissao))))
+        << segunda.toStdString();
+}
+
+// What the manager authorises it hands back as the processed document: the NF-e built from the TX2, signed with the
+// company's certificate (verified by xmlsec1 against the manager's authority), with its protocol, valid against the
+// national schema of the processed NF-e; the items, names and totals of the TX2 are in it.
+TEST(GerenciadorDocumentosConteudo, AnAuthorisedNFeIsHandedBackAsTheSignedProcessedDocument)
+{
+    Gerenciador g;
+    g.standin.setConfereConteudo(true);
+    g.biscoito = "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=erp&senha=s3gr3d0;";
+    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-600);
+    ASSERT_TRUE(g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao)).contains(QLatin1String("|AUTORIZADA|100|")));
+    const QString chave = chaveEmitidaEm(emissao);
+    const QByteArray xml = g.get(QStringLiteral("nfe/xml?ChaveNota=") + chave).toUtf8();
+    ASSERT_TRUE(xml.startsWith("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe")) << xml.left(200).toStdString();
+    for (const char *parte : {"<xNome>FRIGORIFICO BOA CARNE &amp; CIA LTDA</xNome>", "<det nItem=\"1\">", "<det nItem=\"2\">", "<vNF>2850.00</vNF>",
+                              "<SignatureValue>", "<X509Certificate>", "<protNFe versao=\"4.00\"><infProt>", "<cStat>100</cStat>"})
+        EXPECT_TRUE(xml.contains(parte)) << parte;
+    EXPECT_TRUE(xml.contains(QByteArray("<chNFe>" + chave.toLatin1() + "</chNFe>")));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arquivo = dir.filePath(QStringLiteral("proc.xml"));
+    const QString ca = dir.filePath(QStringLiteral("ca.pem"));
+    QFile f(arquivo), a(ca);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size());
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write(standins::GerenciadorDocumentosStandin::autoridadeDosCertificados()) > 0);
+    f.close();
+    a.close();
+    QString erros;
+    EXPECT_EQ(executa(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(KORVA_XSD_DIR "/nfe_v4.00/procNFe_v4.00.xsd"), arquivo},
+                      &erros),
+              0)
+        << erros.toStdString();
+    EXPECT_EQ(executa(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), ca, QStringLiteral("--id-attr:Id"),
+                                                  QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo},
+                      &erros),
+              0)
+        << erros.toStdString();
 }
 
 // The batch comes as the form field "arquivo", URL-encoded; a body without it, or with the text as it is, is refused
@@ -1087,6 +1240,9 @@ TEST(GerenciadorDocumentosConteudo, EachCTeAndMDFeIsConvertedAndCheckedAgainstTh
         SCOPED_TRACE(c.nome);
         Gerenciador g;
         g.standin.setConfereConteudo(true);
+        // Logged in as the documents' issuer, the day after their issue (2026-12-14 and 15).
+        g.biscoito = daVenda;
+        g.standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-15T12:00:00-03:00"), Qt::ISODate));
         const QString resposta = g.envia(QLatin1String(c.familia), c.lote);
         if (c.nomeia) {
             EXPECT_TRUE(resposta.startsWith(c.resposta)) << resposta.toStdString();

@@ -209,7 +209,17 @@ ResultadoSituacao ReservaParaEnvio(db::Connection &c, const TabelaDocumento &t, 
 
 QString CondicaoXmlGravavel(const TabelaDocumento &t, const char *colunaXml, const char *raiz)
 {
-    return QStringLiteral("NOT (COALESCE(%1, 'D') = 'A' AND %2 LIKE '%<%3%')").arg(QLatin1String(t.coluna), QLatin1String(colunaXml), QLatin1String(raiz));
+    // An empty column compares as an empty text: NULL would make the whole condition unknown, and an authorised
+    // document without its XML could never take it.
+    return QStringLiteral("NOT (COALESCE(%1, 'D') = 'A' AND COALESCE(%2, '') LIKE '%<%3%')").arg(QLatin1String(t.coluna), QLatin1String(colunaXml), QLatin1String(raiz));
+}
+
+bool XmlGravavel(korva::db::Connection &c, const TabelaDocumento &t, double id, const char *colunaXml, const char *raiz)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID_DOCUMENTO AND %3")
+                        .arg(QLatin1String(t.tabela), QLatin1String(t.chave), CondicaoXmlGravavel(t, colunaXml, raiz)),
+                    db::Params{}.set(QStringLiteral("ID_DOCUMENTO"), id, db::ParamType::Float))
+               .toInt() > 0;
 }
 
 } // namespace korva::edoc

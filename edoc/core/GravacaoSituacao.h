@@ -82,4 +82,9 @@ ResultadoSituacao RetemEmProcessamento(korva::db::Connection &c, const TabelaDoc
 // what a row holds otherwise (nothing, the document as signed) may be replaced.
 QString CondicaoXmlGravavel(const TabelaDocumento &t, const char *colunaXml, const char *raiz);
 
+// Whether the document `id`'s XML column would take a document now (CondicaoXmlGravavel): an answer that cannot
+// be written there (a late one for an authorised document that holds its processed XML) is neither fetched nor
+// checked, only left as it came.
+bool XmlGravavel(korva::db::Connection &c, const TabelaDocumento &t, double id, const char *colunaXml, const char *raiz);
+
 } // namespace korva::edoc

@@ -341,6 +341,15 @@ edoc::TRetornoManager EnvioCTe::consultarCTe(const QString &chave, double idCte)
 
 void EnvioCTe::recuperarXMLCTe(const edoc::TRetornoManager &r)
 {
+    // A late answer for a CT-e that holds its processed document stores nothing of it.
+    bool gravavel = false;
+    try {
+        gravavel = edoc::XmlGravavel(m_c, edoc::DocumentoCTe, r.id_documento, "ARQUIVO_CTE", "cteProc");
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao setar o XML no CTe!") + RetornoCarro + e.message());
+    }
+    if (!gravavel)
+        return;
     QString xml = r.xmlDestinatario;
     if (xml.isEmpty()) {
         try {

@@ -222,6 +222,15 @@ edoc::TRetornoManager EnvioMDFe::enviarLoteMDFe(const QList<MDFeSelecionado> &se
 
 void EnvioMDFe::recuperarXMLMDFe(const edoc::TRetornoManager &r)
 {
+    // A late answer for a manifest that holds its processed document stores nothing of it.
+    bool gravavel = false;
+    try {
+        gravavel = edoc::XmlGravavel(m_c, edoc::DocumentoMDFe, r.id_documento, "ARQUIVO_MDFE", "mdfeProc");
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao setar o XML no MDFe!") + QuebraMDFe + e.message());
+    }
+    if (!gravavel)
+        return;
     QString xml = r.xmlDestinatario;
     if (xml.isEmpty()) {
         try {

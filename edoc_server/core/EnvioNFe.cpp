@@ -508,8 +508,9 @@ QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
 QString EnvioNFe::prepararRetorno(const edoc::TRetornoManager &r)
 {
     if (r.situacao == QLatin1String("A"))
-        // The XML is fetched before anything is written: the authorisation is stored with it, or not at all.
-        return xmlAutorizado(r);
+        // The XML is fetched before anything is written: the authorisation is stored with it, or not at all. A late
+        // answer for an NF-e that holds its processed document stores nothing of it: neither fetched nor checked.
+        return edoc::XmlGravavel(m_c, edoc::DocumentoNFe, r.id_documento, "ARQUIVO_NFE", "nfeProc") ? xmlAutorizado(r) : QString();
     if (r.situacao == QLatin1String("C"))
         // Cancelled at the server: the whole cancellation with its XML, as "Cancela" records it.
         return consultarXmlCancelamentoNFe(m_cliente, r.chaveAcesso);

@@ -260,8 +260,8 @@ QByteArray GerenciadorDocumentosStandin::processado(const DocumentoGerenciador &
     const QByteArray versao = versaoLida.isEmpty() ? QByteArray(n.versao) : versaoLida.toLatin1();
     const qsizetype inicio = d.xmlAssinado.indexOf("<DigestValue>") + 13;
     const QByteArray digest = inicio < 13 ? QByteArray() : d.xmlAssinado.mid(inicio, d.xmlAssinado.indexOf("</DigestValue>", inicio) - inicio);
-    // The moment of the authorisation with its offset (the authority's, -03:00), as the layout's date-time type asks.
-    const QString recebimento = d.autorizacao.toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("-03:00");
+    // The moment of the authorisation in the key's state with its offset, as the authority writes it.
+    const QString recebimento = dataHoraDoEstado(d.autorizacao, d.chave);
     QByteArray prot = QByteArray("<") + n.protocolo + " versao=\"" + versao + "\"><infProt>" + e("tpAmb", QString::number(m_ambiente)) +
                       e("verAplic", QStringLiteral("KORVA-MANAGER")) + e(n.chave, d.chave) + e("dhRecbto", recebimento) + e("nProt", d.protocolo);
     if (!digest.isEmpty())

@@ -114,8 +114,6 @@ protected:
         cab["ID_NOTA"] = id;
         cab["CHAVE_ACESSO"] = chave(numero, tpEmis);
         cab["DIGITO_CHAVE"] = chave(numero, tpEmis).right(1);
-        // The view follows the invoice's emission, which the key carries.
-        cab["FORMA_EMISSAO"] = QString(QLatin1Char(tpEmis));
         cab["NUMERO_NOTA"] = QString::number(numero);
         int item = 0;
         for (Colunas i : {itemContrafile(), itemMiudos()}) {

@@ -390,8 +390,13 @@ TEST_F(EnvioMDFeServidor, TheStoredXmlOfAnAnswer)
             EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), processado);
         }
     }
-    // Not on the server: its answer is the not-found error.
+    // The processed manifest stored, a later answer leaves it as it is, the not-found error too.
     r.xmlDestinatario.clear();
+    standin.programaCaminho(QStringLiteral("mdfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("x")), 1);
+    e.recuperarXMLMDFe(r);
+    EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), processado);
+    // Not on the server, for a manifest without its XML: its answer is the not-found error, stored as blanks.
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ARQUIVO_MDFE = NULL WHERE ID_MDFE = 501"));
     standin.programaCaminho(QStringLiteral("mdfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("x")), 1);
     e.recuperarXMLMDFe(r);
     EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("  "));

@@ -1073,7 +1073,8 @@ TEST_F(EnvioNFeServidor, EveryTimeTheClerkReadsIsTheWallTimeOfTheState)
         r.protocolo = QStringLiteral("150260000001234");
         // The manager answers its dates on this machine's clock.
         r.dataAutorizacao = texto(doc->autorizacao.toLocalTime());
-        r.xmlDestinatario = QStringLiteral("<nfeProc/>");
+        // Its processed document is the manager's, fetched by the key.
+        r.xmlDestinatario.clear();
         envio().tratarRetornoNFe(r, true);
         const QString naConsole = edoc_manager::TextoProtocolo(campo(id, "NUMERO_PROTOCOLO").toString(), campo(id, "DATA_AUTORIZACAO").toDateTime());
         EXPECT_EQ(naConsole, e.fuso ? protocoloNaAutoridade : QStringLiteral("150260000001234 - ") + r.dataAutorizacao);

@@ -444,6 +444,7 @@ QString SQLItemEntrada()
         "  LEFT JOIN KORVA_FIS.V_NOTA_ENTRADA_ICMS LI ON LI.ID_ITEM_NOTA = I.SEQUENCIAL_ITEM_ENTRADA\n"
         "  LEFT JOIN KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS LP ON LP.ID_ITEM_NOTA = I.SEQUENCIAL_ITEM_ENTRADA\n"
         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND (:sequencial_item_entrada IS NULL OR I.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada)\n"
         "   AND I.CODIGO_ALMOXARIFADO > 0\n"
         "   AND I.CODIGO_MATERIAL <> '0'\n"
         " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");

@@ -40,7 +40,8 @@ namespace korva::entry_invoice {
 // the aliased codes, NOME_MATERIAL, MATERIAL and ALMOXARIFADO texts, the material's stock unit, the
 // composition flag, the supplier's code of the material, the invoice's company, totals and supplier, the
 // descriptions of the CSTs and of the nature, the remittance invoice and the account of the invoice's
-// first cost row; ordered by the item key.
+// first cost row; ordered by the item key. With :sequencial_item_entrada set, only that item (one item read
+// again after its save); null, every item of the invoice.
 QString SQLItemEntrada();
 // Upd_Item_Entrada: insert, modify and delete by :OLD_SEQUENCIAL_ITEM_ENTRADA.
 QString SQLInsereItemEntrada();

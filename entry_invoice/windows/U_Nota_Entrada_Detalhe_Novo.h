@@ -269,6 +269,9 @@ public:
     void edtPesqChange();
     // The item window's save of the current record of Q_Item_Entrada (with what the item carries, when given).
     void gravaItemDaJanela(korva::dataset::Query &itens, const GravacaoComDependentes &comDependentes = {});
+    // After the item window: the item `item` read again alone when it is still the current one of the
+    // `itens` items, the whole list otherwise.
+    void releItemAlterado(const QVariant &item, int itens);
     // The item window's record against its cost distribution (Verifica_RateioItem), for the window's close
     // without saving.
     bool verificaRateioItemDaJanela(const korva::dataset::DataSet &item);

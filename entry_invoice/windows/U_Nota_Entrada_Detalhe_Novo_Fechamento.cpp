@@ -112,9 +112,11 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick()
         ~Divergencia() { w.encontrouDivergencia = w.encontrouDivergencia || w.fechamento->encontrouDivergencia; }
     } divergencia{*this};
     fechamento->executa(acao);
-    // The invoice as the save left it: the reception comparison, the screen state of its situation, the
-    // items, the open tab.
-    abreRecepcaoFisica();
+    // The invoice as the save left it: the reception comparison where it shows (the tab "Conferência" reads it
+    // again whenever it is opened), the screen state of its situation, the items (their costs and tax
+    // values follow the close), the open tab.
+    if (PageControl1->currentWidget() == TabSheetConferencia)
+        abreRecepcaoFisica();
     aplicaEstado();
     abreItens();
     if (PageControl1->currentWidget() == TabSheetCusto)

@@ -325,6 +325,18 @@ void TF_Nota_Entrada_Detalhe_Novo::abreItens(const QVariant &item)
         Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item);
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::releItemAlterado(const QVariant &item, int itens)
+{
+    // The item window saved (or left) the item it was opened on and no other: that item alone is read again
+    // (its names and the values the database keeps beside it); anything else, the whole list.
+    dataset::Query &q = *Q_Item_Entrada;
+    const bool soEle = q.Active() && !q.IsEmpty() && q.State() == dataset::dsBrowse && !q.UpdatesPending() && q.RecordCount() == itens &&
+                       campo(q, "SEQUENCIAL_ITEM_ENTRADA") == item &&
+                       campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble() == campo(nota(), "SEQUENCIAL_NOTA_ENTRADA").toDouble();
+    if (!soEle || !q.RefreshRecord(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("sequencial_item_entrada")))
+        abreItens(item);
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::gravaItemDaJanela(dataset::Query &itens, const GravacaoComDependentes &comDependentes)
 {
     db::Connection &c = itens.connection();
@@ -380,7 +392,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_modifica_itemClick()
     forms::gravaPaiAntesDoFilho(nota(), OnCommit);
     items::TF_Nota_Entrada_Detalhe_Item_Novo &j = janelaItem(*this);
     const QVariant item = campo(*Q_Item_Entrada, "SEQUENCIAL_ITEM_ENTRADA");
-    eReabre([&] { j.abre(*Q_Item_Entrada, notaItemEntrada(), false, NO_Update); }, [&] { abreItens(item); });
+    const int itens = Q_Item_Entrada->RecordCount();
+    eReabre([&] { j.abre(*Q_Item_Entrada, notaItemEntrada(), false, NO_Update); }, [&] { releItemAlterado(item, itens); });
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_itemClick()

@@ -688,7 +688,8 @@ void DBGrid::onDataEvent(TDataEvent event, Field *field)
         } else if (ds) {
             m_model->rowChanged(RowOfRecord(ds->RecNo() - 1));
         }
-        refreshFooter();
+        // A field or a record changed: the rows keep their layout (every field an editor writes comes here).
+        refreshFooter(false);
         break;
     case deDataSetScroll:
         syncCurrent();
@@ -741,7 +742,7 @@ QString DBGrid::FooterText(int column) const
     return footer->texts.value(column);
 }
 
-void DBGrid::refreshFooter()
+void DBGrid::refreshFooter(bool layout)
 {
     auto *footer = static_cast<GridFooter *>(m_footer);
     const bool visible = FooterVisible();
@@ -779,8 +780,11 @@ void DBGrid::refreshFooter()
         texts << text;
     }
     footer->texts = texts;
+    // The footer's height is all it adds to the grid's geometry, and it follows only whether it shows.
+    const bool mostraOuEsconde = footer->isHidden() == visible;
     footer->setVisible(visible);
-    updateGeometries();
+    if (layout || mostraOuEsconde)
+        updateGeometries();
     footer->update();
 }
 

@@ -167,7 +167,9 @@ private:
     friend class BandedHeader;
     void onDataEvent(dataset::TDataEvent event, dataset::Field *field);
     void syncCurrent();
-    void refreshFooter();
+    // The footer's texts again; with `layout`, the grid's geometry too (else only when the footer shows or
+    // hides).
+    void refreshFooter(bool layout = true);
     void applyWidths();
     const GridColumn &columnAt(int index) const;
     bool hasButton(const QModelIndex &index) const;

@@ -512,6 +512,44 @@ TEST_F(ConferenciaJanelaTest, TheReceptionGridShowsTheRowsAfterADischargeAReopen
     });
 }
 
+// Closed and reopened from another tab ("Itens") the reception comparison is not read again, and opening
+// "Conferência" afterwards reads it: shown at -10 kg for M1 (nothing received), the reception of 1002/1 then
+// weighs 10 kg of M1 before the close and the reopen, and the tab shows M1's difference at 0 once opened.
+TEST_F(ConferenciaJanelaTest, TheReceptionComparisonIsReadWhenItsTabShowsNotAfterACloseElsewhere)
+{
+    exec("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE) VALUES (70, 1002, '1')");
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->mostraDivergenciasFechamento = [](double) {};
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        QTreeWidget *g = d->view_RecepcaoFisica;
+        int colDif = -1;
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (g->headerItem()->text(c) == QStringLiteral("Diferença Kg"))
+                colDif = c;
+        ASSERT_GE(colDif, 0);
+        ASSERT_EQ(g->topLevelItemCount(), 2);
+        EXPECT_EQ(g->topLevelItem(0)->text(colDif), QStringLiteral("-10,0000"));
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        exec("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) VALUES (1, 70, 'M1', 10)");
+        QStringList comandos;
+        host->observeCommands([&](const QString &c) { comandos << c; });
+        for (const char *esperada : {"F", "A"}) {
+            SCOPED_TRACE(esperada);
+            ASSERT_TRUE(d->b_conferir_nota->isEnabled());
+            d->b_conferir_nota->click();
+            EXPECT_EQ(situacao(102), QString::fromLatin1(esperada));
+        }
+        host->observeCommands({});
+        for (const QString &c : comandos)
+            EXPECT_FALSE(c.contains(QStringLiteral("ITEM_RECEPCAO_MATERIAL"), Qt::CaseInsensitive)) << c.left(200).toStdString();
+        EXPECT_EQ(g->topLevelItem(0)->text(colDif), QStringLiteral("-10,0000")) << "not read while its tab is hidden";
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        ASSERT_EQ(g->topLevelItemCount(), 2);
+        EXPECT_EQ(g->topLevelItem(0)->text(colDif), QStringLiteral("0,0000"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
 // The protocol of the invoice's titles read back from its PDF: the Paraguayan company prints the numbers
 // through its masks, any other the plain title; an invoice without titles has none to print.
 TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)

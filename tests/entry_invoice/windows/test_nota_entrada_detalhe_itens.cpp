@@ -344,3 +344,48 @@ TEST_F(DetalheItensTest, AnItemDiscountLocksTheHeaderDiscountAndGivesItTheItemsS
 }
 
 } // namespace
+
+namespace {
+
+// Item 2 of two stored items changed through "Modifica" to the nature 2102 (its credit base and kind
+// registered) and saved: the grid shows it with that nature's name, still on it, and the other item as it
+// was read when the window showed (item 1's goods value was changed in the database meanwhile: only the
+// saved item is read again, not the list).
+TEST_F(DetalheItensTest, AnItemChangedThroughTheItemWindowIsReadAgainAlone)
+{
+    itemNoBanco(1, "101", 10, 100);
+    itemNoBanco(2, "102", 10, 50);
+    // The nature's credit base and kind, which an item on it needs.
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (2102, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (2102, 2)"));
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dataset::Query &itens = *d->Q_Item_Entrada;
+        const auto item = [&] { return itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).AsInteger(); };
+        const auto mercadoria = [&](int chave) {
+            const int antes = itens.RecNo();
+            double v = -1;
+            for (itens.First(); !itens.Eof(); itens.Next())
+                if (item() == chave)
+                    v = itens.FieldByName(QStringLiteral("VALOR_MERCADORIA")).AsFloat();
+            itens.SetRecNo(antes);
+            return v;
+        };
+        ASSERT_TRUE(itens.Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), 2));
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_MERCADORIA = 90 WHERE SEQUENCIAL_ITEM_ENTRADA = 1"));
+        onModal([&](QWidget *modal) {
+            auto *janela = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(modal);
+            ASSERT_NE(janela, nullptr);
+            poe(*janela->Q_Item_Entrada, "CODIGO_NATUREZA_OPERACAO", QStringLiteral("2102"));
+            janela->B_Grava->click();
+        });
+        d->b_modifica_item->click();
+        ASSERT_EQ(itens.RecordCount(), 2);
+        EXPECT_EQ(item(), 2) << "the grid stays on the saved item";
+        EXPECT_EQ(itens.FieldByName(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).AsString(), QStringLiteral("Compra de outro estado"));
+        EXPECT_DOUBLE_EQ(mercadoria(1), 100) << "the other item is not read again";
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 2")), 2102);
+    });
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char(0x7c)).toStdString();
+}
+
+} // namespace

@@ -362,6 +362,56 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     EXPECT_EQ(buttonClicks, 0);
 }
 
+// A grid that counts its layouts.
+class GradeContada : public DBGrid
+{
+public:
+    int layouts = 0;
+
+protected:
+    void updateGeometries() override
+    {
+        ++layouts;
+        DBGrid::updateGeometries();
+    }
+};
+
+// Fields of the current record written one after another (as an editor window writes a whole record) lay the
+// grid out again only when that shows or hides its footer: with a sum footer its text follows each value
+// (1,500.50 becomes 30.00: 1,460.25) and nothing is laid out; without a footer neither.
+TEST(DBGridTest, AFieldChangeLaysTheGridOutOnlyWhenItsFooterShowsOrHides)
+{
+    for (bool rodape : {true, false}) {
+        SCOPED_TRACE(rodape);
+        auto ds = products();
+        DataSource source(ds.get());
+        Window w;
+        auto *grid = new GradeContada;
+        w.add(grid);
+        GridColumn nome;
+        nome.FieldName = QStringLiteral("NOME");
+        grid->AddColumn(nome);
+        GridColumn valor;
+        valor.FieldName = QStringLiteral("VALOR");
+        if (rodape)
+            valor.FooterKind = GridColumn::Sum;
+        valor.FooterFormat = QStringLiteral(",0.00");
+        grid->AddColumn(valor);
+        grid->SetDataSource(&source);
+        w.resize(500, 300);
+        w.showActive();
+        grid->layouts = 0;
+        ds->Edit();
+        for (double v : {10.0, 20.0, 30.0})
+            ds->FieldByName(QStringLiteral("VALOR")).SetAsFloat(v);
+        ds->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("BOI MAGRO"));
+        EXPECT_EQ(grid->layouts, 0);
+        EXPECT_EQ(grid->FooterText(1), rodape ? QStringLiteral("1.460,25") : QString()) << "the footer follows the record being edited";
+        ds->Post();
+        EXPECT_EQ(grid->FooterText(1), rodape ? QStringLiteral("1.460,25") : QString());
+    }
+}
+
 // A column's hint shows over every cell of it; over the ellipsis button the button's own hint. A row whose
 // record the column's condition refuses has no button: neither its hint nor its click.
 TEST(DBGridTest, CellHintsAndTheButtonOnlyWhereTheRowAllowsIt)

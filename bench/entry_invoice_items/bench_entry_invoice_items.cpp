@@ -11,8 +11,6 @@
 #include "entry_invoice/core/TributacaoNota.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
-#include "platform/db/Errors.h"
-#include "platform/db/Lote.h"
 #include "bench/support/BenchDatabase.h"
 #include "tests/support/TestDatabase.h"
 
@@ -21,7 +19,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
+#include <QLocale>
+#include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -100,6 +106,370 @@ void preenche(Registro &r, int i)
     put("VALOR_COFINS_NFE", 7.60);
 }
 
+// --- The raw side: plain SQL through Qt SQL on the connection's handle, nothing of the module's layer ----------
+
+// Statements run as written on the backend's own SQL: PostgreSQL folds the unquoted KORVA_MAT.ITEM_ENTRADA to
+// its schema-qualified lower-case table, SQLite finds the table in the attached database of that schema.
+class Bruto
+{
+public:
+    explicit Bruto(db::Connection &c) : m_db(c.qtDatabase()), m_pg(c.backend() == db::Backend::PostgreSQL) {}
+
+    bool pg() const { return m_pg; }
+
+    // Runs `sql`; the rows it changed.
+    int executa(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw std::runtime_error(QString(q.lastError().text() + QStringLiteral(" em ") + sql.left(300)).toStdString());
+        return q.numRowsAffected();
+    }
+
+    // The rows of a query, each as its values in text.
+    std::vector<QStringList> linhas(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw std::runtime_error(QString(q.lastError().text() + QStringLiteral(" em ") + sql.left(300)).toStdString());
+        std::vector<QStringList> r;
+        const int colunas = q.record().count();
+        while (q.next()) {
+            QStringList l;
+            for (int k = 0; k < colunas; ++k)
+                l << (q.isNull(k) ? QStringLiteral("NULL") : q.value(k).toString());
+            r.push_back(std::move(l));
+        }
+        return r;
+    }
+
+    // The names of the columns of a query.
+    QStringList colunas(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw std::runtime_error(QString(q.lastError().text() + QStringLiteral(" em ") + sql.left(300)).toStdString());
+        QStringList r;
+        for (int k = 0; k < q.record().count(); ++k)
+            r << q.record().fieldName(k).toUpper();
+        return r;
+    }
+
+    // `n` keys of sequence `sequencia` (KORVA_MAT.SQ_...): PostgreSQL's nextval over a series, SQLite's sequence
+    // row moved on by the n steps at once.
+    std::vector<qint64> chaves(const QString &sequencia, int n)
+    {
+        std::vector<qint64> r;
+        r.reserve(std::size_t(n));
+        if (m_pg) {
+            for (const QStringList &l : linhas(QStringLiteral("SELECT nextval('%1') FROM generate_series(1, %2)").arg(sequencia.toLower()).arg(n)))
+                r.push_back(l.at(0).toLongLong());
+            return r;
+        }
+        const std::vector<QStringList> l = linhas(
+            QStringLiteral("UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY * %2 WHERE NAME = '%1' RETURNING LAST_VALUE, INCREMENT_BY")
+                .arg(sequencia)
+                .arg(n));
+        if (l.empty())
+            throw std::runtime_error("sequência inexistente: " + sequencia.toStdString());
+        const qint64 ultimo = l[0].at(0).toLongLong(), passo = l[0].at(1).toLongLong();
+        for (int k = 0; k < n; ++k)
+            r.push_back(ultimo - passo * qint64(n - 1 - k));
+        return r;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_pg;
+};
+
+// An amount of a statement to the cent, a tie going to the even cent (as the module's amounts are), for the
+// amounts of 0 and above the spread makes.
+QString centavos(const Bruto &b, const QString &valor)
+{
+    // PostgreSQL's FLOOR of its exact decimal; SQLite's integer part of its double.
+    const QString c = QStringLiteral("((%1) * 100)").arg(valor);
+    const QString piso = b.pg() ? QStringLiteral("FLOOR(%1)").arg(c) : QStringLiteral("CAST(%1 AS INTEGER)").arg(c);
+    return QStringLiteral("((CASE WHEN %1 - %2 > 0.5 OR (%1 - %2 = 0.5 AND %3 = 1) THEN %2 + 1 ELSE %2 END) / 100.0)")
+        .arg(c, piso, b.pg() ? QStringLiteral("MOD(%1, 2)").arg(piso) : QStringLiteral("(%1 % 2)").arg(piso));
+}
+
+QString literal(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// A new invoice as novaNota writes it, in plain SQL.
+double notaBruta(Bruto &b, int itens)
+{
+    const double nota = ++g_nota;
+    b.executa(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                             "NOTA_ENTRADA, SERIE, ORIGEM, SITUACAO, TOTAL_PRODUTOS, VALOR_SERVICO, DESCONTOS, DESPESAS_ACESSORIAS) "
+                             "VALUES (%1, 1, 701, 1, %1, '1', 'M', 'A', %2, 0, 10, 5)")
+                  .arg(literal(nota), literal(itens * 100.0)));
+    return nota;
+}
+
+// The columns of an item row as the item rules leave them (the values the window computes, the defaults of a
+// new item and what the checks fill in), besides its key, its invoice's and its material.
+struct ColunaBruta
+{
+    const char *nome;
+    const char *valor;
+};
+constexpr ColunaBruta kColunasItem[] = {
+    {"CODIGO_ALMOXARIFADO", "1"}, {"UNIDADE_ENTRADA", "'UN'"}, {"QUANTIDADE_CONVERSAO", "10"}, {"QUANTIDADE_UND", "10"},
+    {"VALOR_UNITARIO_ITEM", "10"}, {"VALOR_UNITARIO", "10"}, {"VALOR_MERCADORIA", "100"}, {"VALOR_TOTAL", "100"},
+    {"CODIGO_NATUREZA_OPERACAO", "'1102'"}, {"CODIGO_SITUACAO_TRIBUTARIA", "'000'"}, {"SITUACAO_TRIBUTARIA_ICMS", "'000'"}, {"ICMS", "12"},
+    {"ALIQUOTA_ICMS_NFE", "12"}, {"BASE_CALCULO_ICMS", "100"}, {"VALOR_ICMS_NFE", "12"}, {"SITUACAO_TRIBUTARIA_IPI", "'50'"}, {"IPI", "10"},
+    {"ALIQUOTA_IPI_NFE", "10"}, {"BASE_CALCULO_IPI", "100"}, {"VALOR_IPI_NFE", "10"}, {"SITUACAO_TRIBUTARIA_PIS", "'50'"},
+    {"SITUACAO_TRIBUTARIA_COFINS", "'50'"}, {"ALIQUOTA_PERCENTUAL_PIS", "1.65"}, {"ALIQUOTA_PERCENTUAL_COFINS", "7.6"},
+    {"BASE_CALCULO_PIS", "100"}, {"VALOR_PIS_NFE", "1.65"}, {"VALOR_COFINS_NFE", "7.6"},
+    {"CREDITA_ICMS", "'1'"}, {"CREDITA_IPI", "'1'"}, {"CREDITA_PIS", "'0'"}, {"CREDITA_COFINS", "'0'"}, {"APLICACAO_DIRETA", "'0'"},
+    {"CALCULAR_DEPRECIACAO", "1"}, {"TPVIA_TRANSPORTE_INTERMEDIARIO", "1"}, {"IMPORT_TIPO_INTERMEDIADOR", "1"}, {"MOTREDADREM", "9"},
+    {"PERCENTUAL_DESCONTO_ITEM", "0"}, {"VALOR_DESCONTO_ITEM", "0"}, {"VALOR_BASE_DEPRECIACAO_BEM", "0"}, {"VIDA_UTIL_BEM", "0"},
+    {"TAXA_DEPRECIACAO_BEM", "0"}, {"VALOR_DEPRECIACAO_ACUMULADA", "0"}, {"VALOR_BASE_CIAP_BEM", "0"}, {"VALOR_ORIGINAL_CIAP_BEM", "0"},
+    {"GERAR_CIAP_BEM", "0"}, {"CREDITA_ICMS_ST", "0.0"}, {"BASE_CALCULO_ICMS_ST", "0"}, {"ALIQUOTA_ICMS_ST", "0"},
+    {"ALIQUOTA_REDUCAO_ICMS_ST", "0"}, {"VALOR_ICMS_ST", "0"}, {"DESPESAS_ACESSORIAS", "0"}, {"TRIBUTACAO_ALTERADA_MANUAL", "0"},
+    {"CREDITO_PRESUMIDO_PIS_COFINS", "0"}, {"BASE_CALCULO_COFINS", "100"}, {"VALOR_ISS", "0"}, {"ALIQUOTA_ISS", "0"}, {"BASE_CALCULO_ISS", "0"},
+    {"BASE_CALCULO_IMPORTACAO", "0"}, {"VALOR_IMPOSTO_IMPORTACAO", "0"}, {"DESPESAS_ADUANEIRAS", "0"}, {"IOF", "0"},
+    {"DESTACA_IPI_BASE_CALCULO_ICMS", "0"}, {"DESCONTO_NOTA", "0"}, {"VALOR_ICMS_ST_RETIDO", "0"}, {"IMPRIME_OBS_LIVROS", "0"},
+    {"IMPORT_VALOR_ADICIONAL_RENOV", "0"}, {"NAO_CONSIDERA_DESCONTO", "0"}, {"LIBERADO_VALOR_ICMS_NFE", "0"}, {"LIBERADO_VALOR_IPI_NFE", "0"},
+    {"LIBERADO_VALOR_PIS_NFE", "0"}, {"LIBERADO_VALOR_COFINS_NFE", "0"}, {"LIBERADO_VALOR_ISS", "0"}, {"LIBERA_RETENCAO_PRINCIPAL", "0"},
+    {"LIBERA_RETENCAO_ADICIONAL", "0"}, {"BASE_DIFERENCIAL_ALIQUOTA", "0"}, {"LIBERA_BASE_DIF_ALIQUOTA", "0"}, {"ICMS_DIFERIDO", "0"},
+    {"ALIQUOTA_DESONERACAO", "0"}, {"VALOR_DESONERACAO", "0"}, {"LIBERA_VALOR_DESONERACAO", "0"}, {"VALOR_ICMS_DESTACADO_NFE", "0"},
+    {"ALIQUOTA_ESTADO_ORIGEM", "0"}, {"VALOR_DIFERENCIAL_ALIQUOTA", "0"}, {"QBCMONORETEN", "0"}, {"ADREMICMSRETEN", "0"},
+    {"VICMSMONORETEN", "0"}, {"QBCMONORET", "0"}, {"ADREMICMSRET", "0"}, {"VICMSMONORET", "0"}, {"PERCENTUAL_DESTINO", "0"},
+    {"PREV_POSSUI_CONTRIBUICAO", "0"}, {"QUANTIDADE", "10"}, {"QUANTIDADE_CONFERIDA", "0"}, {"PERCENTUAL_DESCONTO", "0"},
+    {"PERCENTUAL_ACRESCIMO", "0"}, {"VALOR_DESCONTO", "0"}, {"VALOR_ACRESCIMO", "0"}, {"REDUCAO_ICMS", "0"}, {"VALOR_IPI", "0"},
+    {"LIBERA_QBCMONORETEN", "0"}, {"LIBERA_VICMSMONORETEN", "0"}, {"LIBERA_QBCMONORET", "0"}, {"LIBERA_VICMSMONORET", "0"},
+    {"UTILIZACAO", "'C'"}, {"ALIQUOTA_PIS", "1.65"}, {"ALIQUOTA_COFINS", "7.6"}, {"CREDITA_DIFERENCIAL_ALIQUOTA", "0.0"},
+    // Written empty over the table's defaults, as the rules' insert names every column.
+    {"MODALIDADE_ICMS", "NULL"}, {"POSSUI_RESOLUCAO_ICMS_SEFAZ", "NULL"}, {"POSSUI_EXCECAO_BASE_PIS_COFINS", "NULL"}, {"DEDUZ_ICMS_BASE_PIS", "NULL"},
+    {"DEDUZ_ICMS_BASE_COFINS", "NULL"}, {"DEDUZ_FECP_BASE_PIS", "NULL"}, {"DEDUZ_FECP_BASE_COFINS", "NULL"},
+};
+
+// The items of an invoice written as one multi-row insert, their keys drawn in one statement.
+void itensBrutos(Bruto &b, double nota, int itens)
+{
+    const std::vector<qint64> chaves = b.chaves(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
+    QString sql = QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL");
+    QString constantes;
+    for (const ColunaBruta &c : kColunasItem) {
+        sql += QStringLiteral(", ") + QLatin1String(c.nome);
+        constantes += QStringLiteral(", ") + QLatin1String(c.valor);
+    }
+    sql += QStringLiteral(") VALUES ");
+    const QString chaveNota = literal(nota);
+    for (int i = 0; i < itens; ++i)
+        sql += QStringLiteral("%1(%2, %3, '%4'%5)")
+                   .arg(i > 0 ? QStringLiteral(", ") : QString(), QString::number(chaves[std::size_t(i)]), chaveNota,
+                        QString::number(1001 + i % kMateriais), constantes);
+    b.executa(sql);
+}
+
+// The tax lines of the invoice's items, as the database's generator makes them, in one statement: each item
+// gives an ICMS line (its CST's taxation kind, 3 when the CST is not registered), an ICMS ST line (kind 5) when
+// it has an ST value, IPI, PIS and COFINS lines by their CSTs' kinds when it has those CSTs, an ISS line when it
+// has an ISS base; the lines of the same tax, kind, nature and rate summed to the cent, none whose base and value
+// are both 0. The generated lines before them are deleted first.
+void regeneraBruta(Bruto &b, double nota)
+{
+    const QString n = literal(nota);
+    b.executa(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1 AND COALESCE(ORIGEM, 'A') = 'A'").arg(n));
+    const QString linhas = QStringLiteral(
+        "SELECT T, R, C, A, ROUND(SUM(B), 2) B, ROUND(SUM(V), 2) V, MAX(RB) RB FROM ("
+        " SELECT 1 T, COALESCE(SI.CODIGO_TIPO_TRIBUTACAO, 3) R, I.CODIGO_NATUREZA_OPERACAO C, COALESCE(I.ICMS, 0) A,"
+        "  COALESCE(I.BASE_CALCULO_ICMS, 0) B, COALESCE(I.VALOR_ICMS_NFE, 0) V, COALESCE(I.REDUCAO_ICMS, 0) RB"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA SI ON SI.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA"
+        "  WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1"
+        " UNION ALL SELECT 1, 5, I.CODIGO_NATUREZA_OPERACAO, COALESCE(I.ALIQUOTA_ICMS_ST, 0), COALESCE(I.BASE_CALCULO_ICMS_ST, 0), I.VALOR_ICMS_ST, 0"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1 AND I.VALOR_ICMS_ST > 0"
+        " UNION ALL SELECT 2, COALESCE(SP.CODIGO_TIPO_TRIBUTACAO, 3), I.CODIGO_NATUREZA_OPERACAO, COALESCE(I.IPI, 0), COALESCE(I.BASE_CALCULO_IPI, 0),"
+        "  COALESCE(I.VALOR_IPI_NFE, 0), 0"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SP ON SP.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI"
+        "  WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1 AND TRIM(I.SITUACAO_TRIBUTARIA_IPI) <> ''"
+        " UNION ALL SELECT 3, COALESCE(SS.CODIGO_TIPO_TRIBUTACAO, 3), I.CODIGO_NATUREZA_OPERACAO, COALESCE(I.ALIQUOTA_PIS, 0),"
+        "  COALESCE(I.BASE_CALCULO_PIS, 0), COALESCE(I.VALOR_PIS_NFE, 0), 0"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SS ON SS.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS"
+        "  WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1 AND TRIM(I.SITUACAO_TRIBUTARIA_PIS) <> ''"
+        " UNION ALL SELECT 4, COALESCE(SC.CODIGO_TIPO_TRIBUTACAO, 3), I.CODIGO_NATUREZA_OPERACAO, COALESCE(I.ALIQUOTA_COFINS, 0),"
+        "  COALESCE(I.BASE_CALCULO_COFINS, 0), COALESCE(I.VALOR_COFINS_NFE, 0), 0"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SC ON SC.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS"
+        "  WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1 AND TRIM(I.SITUACAO_TRIBUTARIA_COFINS) <> ''"
+        " UNION ALL SELECT 11, 1, I.CODIGO_NATUREZA_OPERACAO, COALESCE(I.ALIQUOTA_ISS, 0), I.BASE_CALCULO_ISS, COALESCE(I.VALOR_ISS, 0), 0"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = %1 AND I.BASE_CALCULO_ISS > 0"
+        ") X GROUP BY T, R, C, A")
+                               .arg(n);
+    const QString colunas = QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                           "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
+                                           "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) ");
+    if (b.pg()) {
+        b.executa(colunas + QStringLiteral("SELECT nextval('korva_mat.sq_tributacao_entrada'), %1, T, R, C, B, A, V, V, RB, 'A' FROM (").arg(n) + linhas +
+                  QStringLiteral(") L WHERE B <> 0 OR V <> 0 ORDER BY T, R, C, A"));
+        return;
+    }
+    // SQLite: the keys follow the sequence's last value in the lines' order; the sequence then moves on by
+    // the lines written.
+    const int escritas = b.executa(colunas +
+                                   QStringLiteral("SELECT S.LAST_VALUE + S.INCREMENT_BY * ROW_NUMBER() OVER (ORDER BY T, R, C, A), %1, T, R, C, B, A, V, V, RB, 'A' "
+                                                  "FROM (")
+                                       .arg(n) +
+                                   linhas +
+                                   QStringLiteral(") L, KORVA.KORVA_SEQUENCES S WHERE S.NAME = 'KORVA_MAT.SQ_TRIBUTACAO_ENTRADA' AND (B <> 0 OR V <> 0)"));
+    b.executa(QStringLiteral("UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY * %1 WHERE NAME = 'KORVA_MAT.SQ_TRIBUTACAO_ENTRADA'")
+                  .arg(escritas));
+}
+
+// The item half raw: the invoice, its items in one insert and their tax lines generated, one transaction;
+// the invoice's key.
+double itensMetadeBruta(Bruto &b, int itens)
+{
+    b.executa(QStringLiteral("BEGIN"));
+    const double nota = notaBruta(b, itens);
+    itensBrutos(b, nota, itens);
+    regeneraBruta(b, nota);
+    b.executa(QStringLiteral("COMMIT"));
+    return nota;
+}
+
+// The spread raw, one transaction: each item's share of the header's discount (10.00) and expenses (5.00) in
+// proportion to its goods value over the products' total, to the cent, with its ICMS base and value recomputed
+// from them, in one update; what the cents leave given to the item of the largest total (the lowest key among
+// equal ones); each item's unit value, the goods less the discount of the invoice's items of its material over
+// its quantity; the tax lines generated again.
+void rateioBruto(Bruto &b, double nota, int itens)
+{
+    const QString n = literal(nota), total = literal(itens * 100.0);
+    b.executa(QStringLiteral("BEGIN"));
+    const QString despesas = centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 5 / 100").arg(total));
+    const QString desconto = centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 10 / 100").arg(total));
+    const QString base = QStringLiteral("(VALOR_MERCADORIA + %1 - %2)").arg(despesas, desconto);
+    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = %2, ACRESCIMO_NOTA = %2, DESCONTO_NOTA = %3, BASE_CALCULO_ICMS = %4, "
+                             "VALOR_ICMS_NFE = %5, TRIBUTACAO_ALTERADA_MANUAL = 0, LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, "
+                             "LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = %1")
+                  .arg(n, despesas, desconto, centavos(b, base), centavos(b, centavos(b, base) + QStringLiteral(" * ICMS / 100"))));
+    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET "
+                             "DESCONTO_NOTA = DESCONTO_NOTA + (10 - (SELECT SUM(X.DESCONTO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1)), "
+                             "ACRESCIMO_NOTA = ACRESCIMO_NOTA + (5 - (SELECT SUM(X.ACRESCIMO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1)), "
+                             "DESPESAS_ACESSORIAS = DESPESAS_ACESSORIAS + (5 - (SELECT SUM(X.ACRESCIMO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1)) "
+                             "WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT M.SEQUENCIAL_ITEM_ENTRADA FROM KORVA_MAT.ITEM_ENTRADA M WHERE M.SEQUENCIAL_NOTA_ENTRADA = %1 "
+                             "AND M.VALOR_TOTAL IS NOT NULL ORDER BY M.VALOR_TOTAL DESC, M.SEQUENCIAL_ITEM_ENTRADA LIMIT 1) "
+                             "AND ((SELECT ROUND(SUM(X.DESCONTO_NOTA), 2) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1) <> 10 "
+                             "OR (SELECT ROUND(SUM(X.ACRESCIMO_NOTA), 2) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1) <> 5)")
+                  .arg(n));
+    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = (SELECT SUM(COALESCE(M.VALOR_MERCADORIA, 0) - COALESCE(M.DESCONTO_NOTA, 0)) "
+                             "FROM KORVA_MAT.ITEM_ENTRADA M WHERE M.SEQUENCIAL_NOTA_ENTRADA = KORVA_MAT.ITEM_ENTRADA.SEQUENCIAL_NOTA_ENTRADA "
+                             "AND M.CODIGO_MATERIAL = KORVA_MAT.ITEM_ENTRADA.CODIGO_MATERIAL) "
+                             "/ CASE WHEN COALESCE(QUANTIDADE_UND, 0) = 0 THEN 1 ELSE QUANTIDADE_UND END WHERE SEQUENCIAL_NOTA_ENTRADA = %1")
+                  .arg(n));
+    regeneraBruta(b, nota);
+    b.executa(QStringLiteral("COMMIT"));
+}
+
+// The same rows of a rules' invoice and a raw one: the items (every column but their keys, by material),
+// the tax lines (every column but theirs) and the unit values. Empty when they match, else what differs.
+QString diferencas(Bruto &b, double regras, double bruta)
+{
+    QString r;
+    const QStringList colunas = b.colunas(QStringLiteral("SELECT * FROM KORVA_MAT.ITEM_ENTRADA WHERE 1 = 0"));
+    QStringList comparadas;
+    for (const QString &c : colunas)
+        if (c != QLatin1String("SEQUENCIAL_ITEM_ENTRADA") && c != QLatin1String("SEQUENCIAL_NOTA_ENTRADA"))
+            comparadas << c;
+    const auto itens = [&](double nota) {
+        return b.linhas(QStringLiteral("SELECT %1 FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %2 ORDER BY CODIGO_MATERIAL, SEQUENCIAL_ITEM_ENTRADA")
+                            .arg(comparadas.join(QStringLiteral(", ")), literal(nota)));
+    };
+    const std::vector<QStringList> a = itens(regras), z = itens(bruta);
+    if (a.size() != z.size())
+        r += QStringLiteral("itens: %1 nas regras, %2 no lado bruto\n").arg(a.size()).arg(z.size());
+    QSet<QString> vistas;
+    for (std::size_t i = 0; i < std::min(a.size(), z.size()); ++i)
+        for (int k = 0; k < comparadas.size(); ++k)
+            if (a[i].at(k) != z[i].at(k) && !vistas.contains(comparadas.at(k))) {
+                vistas.insert(comparadas.at(k));
+                r += QStringLiteral("item %1, %2: %3 nas regras, %4 no lado bruto\n").arg(i).arg(comparadas.at(k), a[i].at(k), z[i].at(k));
+            }
+    const auto tributos = [&](double nota) {
+        return b.linhas(QStringLiteral("SELECT CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
+                                       "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM, COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA "
+                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = %1 GROUP BY CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, "
+                                       "BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM "
+                                       "ORDER BY CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, ALIQUOTA")
+                            .arg(literal(nota)));
+    };
+    const std::vector<QStringList> ta = tributos(regras), tz = tributos(bruta);
+    if (ta != tz) {
+        r += QStringLiteral("linhas de tributação diferentes:\n");
+        for (const QStringList &l : ta)
+            r += QStringLiteral("  regras: ") + l.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        for (const QStringList &l : tz)
+            r += QStringLiteral("  bruto:  ") + l.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+    } else if (ta.empty()) {
+        r += QStringLiteral("nenhuma linha de tributação\n");
+    }
+    return r;
+}
+
+// The item half through the rules: the invoice, its new items (defaults), the values the window computes, and
+// their checks, writes and regeneration in one transaction; the invoice's key.
+double itensRegras(db::Connection &c, int itens)
+{
+    const double chave = novaNota(c, itens);
+    const NotaItens nota = LeNotaItens(c, chave);
+    const CategoriaItens categoria = LeCategoriaItens(c, 1);
+    ContextoItemEntrada ctx;
+    std::vector<GravacaoItem> gravar;
+    gravar.reserve(std::size_t(itens));
+    int i = 0;
+    for (Registro &novo : NovosItens(c, itens, nota, categoria, ctx)) {
+        GravacaoItem g{std::move(novo), {}, true};
+        preenche(g.item, i++);
+        gravar.push_back(std::move(g));
+    }
+    GravaItens(c, gravar, nota, categoria, ctx);
+    return chave;
+}
+
+// The spread of the header's discount and expenses through the rules.
+void rateioRegras(db::Connection &c, double chave, int itens)
+{
+    const NotaItens nota = LeNotaItens(c, chave);
+    TotaisCabecalho totais{itens * 100.0, itens * 100.0, 10, 0, 5, 0};
+    ContextoRateio rateio;
+    RecalculaImpostoItens(c, nota, totais, rateio);
+}
+
+// Whether the raw side writes what the rules write for `itens` items on this backend (checked once, outside
+// the time measured): after the items and after the spread.
+bool conferido(benchmark::State &state, const char *name, db::Connection &c, int itens)
+{
+    static QSet<QString> feitos;
+    const QString chave = QString::fromLatin1(name) + QString::number(itens);
+    if (feitos.contains(chave))
+        return true;
+    Bruto b(c);
+    const double regras = itensRegras(c, itens);
+    const double bruta = itensMetadeBruta(b, itens);
+    QString erro = diferencas(b, regras, bruta);
+    if (erro.isEmpty()) {
+        rateioRegras(c, regras, itens);
+        rateioBruto(b, bruta, itens);
+        erro = diferencas(b, regras, bruta);
+        if (!erro.isEmpty())
+            erro.prepend(QStringLiteral("depois do rateio:\n"));
+    }
+    if (!erro.isEmpty()) {
+        std::fprintf(stderr, "%s", erro.toUtf8().constData());
+        state.SkipWithError("o lado bruto não escreve as mesmas linhas que as regras");
+        return false;
+    }
+    feitos.insert(chave);
+    return true;
+}
+
 void ItemRules(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
@@ -110,24 +480,10 @@ void ItemRules(benchmark::State &state, const char *name)
     for (auto _ : state) {
         QElapsedTimer relogio;
         relogio.start();
-        const double chave = novaNota(c, itens);
-        const NotaItens nota = LeNotaItens(c, chave);
-        const CategoriaItens categoria = LeCategoriaItens(c, 1);
-        ContextoItemEntrada ctx;
-        std::vector<GravacaoItem> gravar;
-        gravar.reserve(std::size_t(itens));
-        int i = 0;
-        for (Registro &novo : NovosItens(c, itens, nota, categoria, ctx)) {
-            GravacaoItem g{std::move(novo), {}, true};
-            preenche(g.item, i++);
-            gravar.push_back(std::move(g));
-        }
-        GravaItens(c, gravar, nota, categoria, ctx);
+        const double chave = itensRegras(c, itens);
         tempos[0] += double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
-        TotaisCabecalho totais{itens * 100.0, itens * 100.0, 10, 0, 5, 0};
-        ContextoRateio rateio;
-        RecalculaImpostoItens(c, nota, totais, rateio);
+        rateioRegras(c, chave, itens);
         tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
     }
     state.counters["itens_ms"] = tempos[0] / double(state.iterations());
@@ -135,68 +491,25 @@ void ItemRules(benchmark::State &state, const char *name)
     state.SetItemsProcessed(state.iterations() * itens);
 }
 
-// The items of one invoice written as one raw multi-row insert, their keys drawn in one statement; the
-// invoice's key.
-double insereItensBrutos(db::Connection &c, int itens)
-{
-    const double chave = novaNota(c, itens);
-    const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
-    QStringList colunas{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")};
-    {
-        Registro r;
-        preenche(r, 0);
-        colunas += r.keys();
-    }
-    QString valores;
-    for (int i = 0; i < itens; ++i) {
-        Registro r;
-        preenche(r, i);
-        QStringList v{bench::sqlLiteral(double(chaves[std::size_t(i)])), bench::sqlLiteral(chave)};
-        for (const QVariant &x : r)
-            v << bench::sqlLiteral(x);
-        valores += (i > 0 ? QStringLiteral(", (") : QStringLiteral("(")) + v.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    QSqlQuery q(c.qtDatabase());
-    if (!q.exec(c.translate(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + valores)))
-        throw db::DatabaseError(q.lastError().text());
-    return chave;
-}
-
-// The same items and spread as rows written in bulk: the items in one multi-row insert, the tax lines
-// regenerated (by the database's generator), the spread's shares and unit costs (by the database's unit-value
-// function) each one set-based update, the lines regenerated again.
+// The same items and spread written in plain SQL (Qt SQL on the connection's handle, none of the module's
+// functions or the database's routines): see itensMetadeBruta and rateioBruto.
 void RawBulk(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
+    if (!conferido(state, name, c, itens))
+        return;
+    Bruto b(c);
     double tempos[2] = {0, 0};
     for (auto _ : state) {
         QElapsedTimer relogio;
         relogio.start();
-        c.startTransaction();
-        const double chave = insereItensBrutos(c, itens);
-        const db::Params nota{{QStringLiteral("N"), chave}, {QStringLiteral("D"), 5.0 / itens}, {QStringLiteral("P"), 10.0 / itens}};
-        const auto regenera = [&] {
-            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
-            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); END;"), nota);
-        };
-        regenera();
-        c.commit();
+        const double chave = itensMetadeBruta(b, itens);
         tempos[0] += double(relogio.nsecsElapsed()) / 1e6;
         relogio.restart();
-        c.startTransaction();
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0 "
-                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                  nota);
-        // The unit value is the plant database's own function of the invoice and the material (as the tax
-        // lines are its generator's): called here as the rules call it, one statement for all the items.
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DT, :TP) "
-                                 "/ QUANTIDADE_UND WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                  {{QStringLiteral("N"), chave}, {QStringLiteral("DT"), 10.0}, {QStringLiteral("TP"), itens * 100.0}});
-        regenera();
-        c.commit();
+        rateioBruto(b, chave, itens);
         tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
     }
     state.counters["itens_ms"] = tempos[0] / double(state.iterations());
@@ -205,12 +518,13 @@ void RawBulk(benchmark::State &state, const char *name)
 }
 
 // An invoice of `itens` items written raw, outside the time measured; its key.
-double notaSemTempo(benchmark::State &state, db::Connection &c, int itens)
+double notaSemTempo(benchmark::State &state, Bruto &b, int itens)
 {
     state.PauseTiming();
-    c.startTransaction();
-    const double chave = insereItensBrutos(c, itens);
-    c.commit();
+    b.executa(QStringLiteral("BEGIN"));
+    const double chave = notaBruta(b, itens);
+    itensBrutos(b, chave, itens);
+    b.executa(QStringLiteral("COMMIT"));
     state.ResumeTiming();
     return chave;
 }
@@ -222,52 +536,31 @@ void Regeneracao(benchmark::State &state, const char *name)
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
+    Bruto b(c);
     const int itens = int(state.range(0));
     for (auto _ : state) {
-        const double chave = notaSemTempo(state, c, itens);
+        const double chave = notaSemTempo(state, b, itens);
         GeraTributacao(c, chave);
     }
     state.SetItemsProcessed(state.iterations() * itens);
 }
 
-// The regeneration's rows written in bulk: the generated lines deleted, the items read, the lines written in
-// one multi-row insert (their keys drawn in one statement).
+// The regeneration in plain SQL, one transaction: the generated lines deleted and the lines made from the
+// items in one INSERT ... SELECT (see regeneraBruta).
 void RawRegeneracao(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
+    if (!conferido(state, name, c, itens))
+        return;
+    Bruto b(c);
     for (auto _ : state) {
-        const double chave = notaSemTempo(state, c, itens);
-        const db::Params nota{{QStringLiteral("N"), chave}};
-        c.startTransaction();
-        c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
-        const db::ResultSet linhas = c.query(QStringLiteral("SELECT 1, 1, CODIGO_NATUREZA_OPERACAO, SUM(BASE_CALCULO_ICMS), ICMS, SUM(VALOR_ICMS_NFE) "
-                                                            "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
-                                                            "GROUP BY CODIGO_NATUREZA_OPERACAO, ICMS"),
-                                             nota);
-        const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_TRIBUTACAO_ENTRADA"), 5 * linhas.rowCount());
-        QString valores;
-        for (std::size_t k = 0; k < chaves.size(); ++k) {
-            const int l = int(k) / 5;
-            valores += QStringLiteral("%1(%2, %3, %4, 1, '%5', %6, %7, %8, %8, 0, 'A')")
-                           .arg(k > 0 ? QStringLiteral(", ") : QString(), bench::sqlLiteral(double(chaves[k])), bench::sqlLiteral(chave))
-                           .arg(int(k % 5) + 1)
-                           .arg(linhas.value(l, 2).toString(), bench::sqlLiteral(linhas.value(l, 3)), bench::sqlLiteral(linhas.value(l, 4)),
-                                bench::sqlLiteral(linhas.value(l, 5)));
-        }
-        QSqlQuery q(c.qtDatabase());
-        if (!valores.isEmpty() &&
-            !q.exec(c.translate(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
-                                               "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
-                                               "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) VALUES ") +
-                                valores))) {
-            c.rollback();
-            state.SkipWithError(q.lastError().text().toUtf8().constData());
-            return;
-        }
-        c.commit();
+        const double chave = notaSemTempo(state, b, itens);
+        b.executa(QStringLiteral("BEGIN"));
+        regeneraBruta(b, chave);
+        b.executa(QStringLiteral("COMMIT"));
     }
     state.SetItemsProcessed(state.iterations() * itens);
 }

@@ -27,6 +27,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace korva;
@@ -217,6 +219,7 @@ struct ColunaBruta
 {
     const char *nome;
     const char *valor;
+    const char *valorPostgres = nullptr; // where PostgreSQL keeps another text (a number bound to a text column)
 };
 constexpr ColunaBruta kColunasItem[] = {
     {"CODIGO_ALMOXARIFADO", "1"}, {"UNIDADE_ENTRADA", "'UN'"}, {"QUANTIDADE_CONVERSAO", "10"}, {"QUANTIDADE_UND", "10"},
@@ -230,7 +233,7 @@ constexpr ColunaBruta kColunasItem[] = {
     {"CALCULAR_DEPRECIACAO", "1"}, {"TPVIA_TRANSPORTE_INTERMEDIARIO", "1"}, {"IMPORT_TIPO_INTERMEDIADOR", "1"}, {"MOTREDADREM", "9"},
     {"PERCENTUAL_DESCONTO_ITEM", "0"}, {"VALOR_DESCONTO_ITEM", "0"}, {"VALOR_BASE_DEPRECIACAO_BEM", "0"}, {"VIDA_UTIL_BEM", "0"},
     {"TAXA_DEPRECIACAO_BEM", "0"}, {"VALOR_DEPRECIACAO_ACUMULADA", "0"}, {"VALOR_BASE_CIAP_BEM", "0"}, {"VALOR_ORIGINAL_CIAP_BEM", "0"},
-    {"GERAR_CIAP_BEM", "0"}, {"CREDITA_ICMS_ST", "0.0"}, {"BASE_CALCULO_ICMS_ST", "0"}, {"ALIQUOTA_ICMS_ST", "0"},
+    {"GERAR_CIAP_BEM", "0"}, {"CREDITA_ICMS_ST", "0.0", "'0'"}, {"BASE_CALCULO_ICMS_ST", "0"}, {"ALIQUOTA_ICMS_ST", "0"},
     {"ALIQUOTA_REDUCAO_ICMS_ST", "0"}, {"VALOR_ICMS_ST", "0"}, {"DESPESAS_ACESSORIAS", "0"}, {"TRIBUTACAO_ALTERADA_MANUAL", "0"},
     {"CREDITO_PRESUMIDO_PIS_COFINS", "0"}, {"BASE_CALCULO_COFINS", "100"}, {"VALOR_ISS", "0"}, {"ALIQUOTA_ISS", "0"}, {"BASE_CALCULO_ISS", "0"},
     {"BASE_CALCULO_IMPORTACAO", "0"}, {"VALOR_IMPOSTO_IMPORTACAO", "0"}, {"DESPESAS_ADUANEIRAS", "0"}, {"IOF", "0"},
@@ -244,24 +247,55 @@ constexpr ColunaBruta kColunasItem[] = {
     {"PREV_POSSUI_CONTRIBUICAO", "0"}, {"QUANTIDADE", "10"}, {"QUANTIDADE_CONFERIDA", "0"}, {"PERCENTUAL_DESCONTO", "0"},
     {"PERCENTUAL_ACRESCIMO", "0"}, {"VALOR_DESCONTO", "0"}, {"VALOR_ACRESCIMO", "0"}, {"REDUCAO_ICMS", "0"}, {"VALOR_IPI", "0"},
     {"LIBERA_QBCMONORETEN", "0"}, {"LIBERA_VICMSMONORETEN", "0"}, {"LIBERA_QBCMONORET", "0"}, {"LIBERA_VICMSMONORET", "0"},
-    {"UTILIZACAO", "'C'"}, {"ALIQUOTA_PIS", "1.65"}, {"ALIQUOTA_COFINS", "7.6"}, {"CREDITA_DIFERENCIAL_ALIQUOTA", "0.0"},
+    {"UTILIZACAO", "'C'"}, {"ALIQUOTA_PIS", "1.65"}, {"ALIQUOTA_COFINS", "7.6"}, {"CREDITA_DIFERENCIAL_ALIQUOTA", "0.0", "'0'"},
     // Written empty over the table's defaults, as the rules' insert names every column.
     {"MODALIDADE_ICMS", "NULL"}, {"POSSUI_RESOLUCAO_ICMS_SEFAZ", "NULL"}, {"POSSUI_EXCECAO_BASE_PIS_COFINS", "NULL"}, {"DEDUZ_ICMS_BASE_PIS", "NULL"},
     {"DEDUZ_ICMS_BASE_COFINS", "NULL"}, {"DEDUZ_FECP_BASE_PIS", "NULL"}, {"DEDUZ_FECP_BASE_COFINS", "NULL"},
 };
 
-// The items of an invoice written as one multi-row insert, their keys drawn in one statement.
+// The items of an invoice written in one statement. SQLite: one multi-row insert, their keys drawn before it.
+// PostgreSQL: the values of each column as one array, the rows made by unnesting the arrays side by side and
+// their keys drawn by the insert itself (the server plans a multi-row VALUES of 100,000 constants for longer
+// than it writes the rows).
 void itensBrutos(Bruto &b, double nota, int itens)
 {
-    const std::vector<qint64> chaves = b.chaves(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
     QString sql = QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL");
-    QString constantes;
-    for (const ColunaBruta &c : kColunasItem) {
+    for (const ColunaBruta &c : kColunasItem)
         sql += QStringLiteral(", ") + QLatin1String(c.nome);
-        constantes += QStringLiteral(", ") + QLatin1String(c.valor);
-    }
-    sql += QStringLiteral(") VALUES ");
     const QString chaveNota = literal(nota);
+    if (b.pg()) {
+        // An array of `itens` copies of a value: text in double quotes, NULL as it is.
+        const auto coluna = [&](const QString &valor, bool texto) -> QString {
+            QString a;
+            a.reserve(itens * (valor.size() + 3) + 16);
+            a += QStringLiteral("unnest('{");
+            for (int i = 0; i < itens; ++i) {
+                if (i > 0)
+                    a += QLatin1Char(',');
+                a += texto ? QLatin1Char('"') + valor + QLatin1Char('"') : valor;
+            }
+            return a + (texto ? QStringLiteral("}'::text[])") : QStringLiteral("}'::numeric[])"));
+        };
+        QString materiais = QStringLiteral("unnest('{");
+        for (int i = 0; i < itens; ++i)
+            materiais += (i > 0 ? QStringLiteral(",") : QString()) + QString::number(1001 + i % kMateriais);
+        materiais += QStringLiteral("}'::text[])");
+        sql += QStringLiteral(") SELECT nextval('korva_mat.sq_item_entrada'), %1, R.* FROM ROWS FROM (").arg(chaveNota) + materiais;
+        for (const ColunaBruta &c : kColunasItem) {
+            QString v = QLatin1String(c.valorPostgres ? c.valorPostgres : c.valor);
+            const bool texto = v.startsWith(QLatin1Char('\''));
+            if (texto)
+                v = v.mid(1, v.size() - 2);
+            sql += QStringLiteral(", ") + coluna(v, texto);
+        }
+        b.executa(sql + QStringLiteral(") R"));
+        return;
+    }
+    const std::vector<qint64> chaves = b.chaves(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
+    QString constantes;
+    for (const ColunaBruta &c : kColunasItem)
+        constantes += QStringLiteral(", ") + QLatin1String(c.valor);
+    sql += QStringLiteral(") VALUES ");
     for (int i = 0; i < itens; ++i)
         sql += QStringLiteral("%1(%2, %3, '%4'%5)")
                    .arg(i > 0 ? QStringLiteral(", ") : QString(), QString::number(chaves[std::size_t(i)]), chaveNota,
@@ -343,13 +377,21 @@ void rateioBruto(Bruto &b, double nota, int itens)
 {
     const QString n = literal(nota), total = literal(itens * 100.0);
     b.executa(QStringLiteral("BEGIN"));
-    const QString despesas = centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 5 / 100").arg(total));
-    const QString desconto = centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 10 / 100").arg(total));
-    const QString base = QStringLiteral("(VALOR_MERCADORIA + %1 - %2)").arg(despesas, desconto);
-    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = %2, ACRESCIMO_NOTA = %2, DESCONTO_NOTA = %3, BASE_CALCULO_ICMS = %4, "
-                             "VALOR_ICMS_NFE = %5, TRIBUTACAO_ALTERADA_MANUAL = 0, LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, "
-                             "LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = %1")
-                  .arg(n, despesas, desconto, centavos(b, base), centavos(b, centavos(b, base) + QStringLiteral(" * ICMS / 100"))));
+    // The shares, then the base from them, then the value from the base, each step a derived table of the one
+    // before: each amount worked out once (PostgreSQL told not to fold the steps into one expression, where each
+    // amount would be worked out again at each use).
+    const QString cerca = b.pg() ? QStringLiteral(" OFFSET 0") : QString();
+    const QString partes = QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA K, VALOR_MERCADORIA M, ICMS A, %1 D, %2 P FROM KORVA_MAT.ITEM_ENTRADA "
+                                          "WHERE SEQUENCIAL_NOTA_ENTRADA = %3%4")
+                               .arg(centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 5 / 100").arg(total)),
+                                    centavos(b, QStringLiteral("VALOR_MERCADORIA * 100.0 / %1 * 10 / 100").arg(total)), n, cerca);
+    const QString bases = QStringLiteral("SELECT K, A, D, P, %1 B FROM (%2) S1%3").arg(centavos(b, QStringLiteral("M + D - P")), partes, cerca);
+    const QString valores = QStringLiteral("SELECT K, D, P, B, %1 V FROM (%2) S2%3").arg(centavos(b, QStringLiteral("B * A / 100")), bases, cerca);
+    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = S.D, ACRESCIMO_NOTA = S.D, DESCONTO_NOTA = S.P, BASE_CALCULO_ICMS = S.B, "
+                             "VALOR_ICMS_NFE = S.V, TRIBUTACAO_ALTERADA_MANUAL = 0, LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, "
+                             "LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0 FROM (%2) S "
+                             "WHERE SEQUENCIAL_NOTA_ENTRADA = %1 AND SEQUENCIAL_ITEM_ENTRADA = S.K")
+                  .arg(n, valores));
     b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET "
                              "DESCONTO_NOTA = DESCONTO_NOTA + (10 - (SELECT SUM(X.DESCONTO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1)), "
                              "ACRESCIMO_NOTA = ACRESCIMO_NOTA + (5 - (SELECT SUM(X.ACRESCIMO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1)), "
@@ -359,12 +401,20 @@ void rateioBruto(Bruto &b, double nota, int itens)
                              "AND ((SELECT ROUND(SUM(X.DESCONTO_NOTA), 2) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1) <> 10 "
                              "OR (SELECT ROUND(SUM(X.ACRESCIMO_NOTA), 2) FROM KORVA_MAT.ITEM_ENTRADA X WHERE X.SEQUENCIAL_NOTA_ENTRADA = %1) <> 5)")
                   .arg(n));
-    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = (SELECT SUM(COALESCE(M.VALOR_MERCADORIA, 0) - COALESCE(M.DESCONTO_NOTA, 0)) "
-                             "FROM KORVA_MAT.ITEM_ENTRADA M WHERE M.SEQUENCIAL_NOTA_ENTRADA = KORVA_MAT.ITEM_ENTRADA.SEQUENCIAL_NOTA_ENTRADA "
-                             "AND M.CODIGO_MATERIAL = KORVA_MAT.ITEM_ENTRADA.CODIGO_MATERIAL) "
-                             "/ CASE WHEN COALESCE(QUANTIDADE_UND, 0) = 0 THEN 1 ELSE QUANTIDADE_UND END WHERE SEQUENCIAL_NOTA_ENTRADA = %1")
+    b.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = S.V / CASE WHEN COALESCE(QUANTIDADE_UND, 0) = 0 THEN 1 ELSE QUANTIDADE_UND END "
+                             "FROM (SELECT SEQUENCIAL_ITEM_ENTRADA K, SUM(COALESCE(VALOR_MERCADORIA, 0) - COALESCE(DESCONTO_NOTA, 0)) OVER (PARTITION BY CODIGO_MATERIAL) V "
+                             "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1) S WHERE SEQUENCIAL_NOTA_ENTRADA = %1 AND SEQUENCIAL_ITEM_ENTRADA = S.K")
                   .arg(n));
     regeneraBruta(b, nota);
+    b.executa(QStringLiteral("COMMIT"));
+}
+
+// The invoice's items and tax lines deleted.
+void apaga(Bruto &b, double nota)
+{
+    b.executa(QStringLiteral("BEGIN"));
+    b.executa(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(literal(nota)));
+    b.executa(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(literal(nota)));
     b.executa(QStringLiteral("COMMIT"));
 }
 
@@ -461,6 +511,12 @@ bool conferido(benchmark::State &state, const char *name, db::Connection &c, int
         if (!erro.isEmpty())
             erro.prepend(QStringLiteral("depois do rateio:\n"));
     }
+    // The planner's figures of the tables taken while they hold an invoice's items, as every run finds them
+    // (never taken, the server plans the raw side's joins for empty tables).
+    b.executa(QStringLiteral("ANALYZE KORVA_MAT.ITEM_ENTRADA"));
+    b.executa(QStringLiteral("ANALYZE KORVA_MAT.TRIBUTACAO_ENTRADA"));
+    apaga(b, regras);
+    apaga(b, bruta);
     if (!erro.isEmpty()) {
         std::fprintf(stderr, "%s", erro.toUtf8().constData());
         state.SkipWithError("o lado bruto não escreve as mesmas linhas que as regras");
@@ -470,12 +526,17 @@ bool conferido(benchmark::State &state, const char *name, db::Connection &c, int
     return true;
 }
 
+void apagaSemTempo(benchmark::State &state, Bruto &b, double nota);
+
 void ItemRules(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
+    if (!conferido(state, name, c, itens))
+        return;
+    Bruto b(c);
     double tempos[2] = {0, 0};
     for (auto _ : state) {
         QElapsedTimer relogio;
@@ -485,6 +546,7 @@ void ItemRules(benchmark::State &state, const char *name)
         relogio.restart();
         rateioRegras(c, chave, itens);
         tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
+        apagaSemTempo(state, b, chave);
     }
     state.counters["itens_ms"] = tempos[0] / double(state.iterations());
     state.counters["rateio_ms"] = tempos[1] / double(state.iterations());
@@ -511,6 +573,7 @@ void RawBulk(benchmark::State &state, const char *name)
         relogio.restart();
         rateioBruto(b, chave, itens);
         tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
+        apagaSemTempo(state, b, chave);
     }
     state.counters["itens_ms"] = tempos[0] / double(state.iterations());
     state.counters["rateio_ms"] = tempos[1] / double(state.iterations());
@@ -529,6 +592,15 @@ double notaSemTempo(benchmark::State &state, Bruto &b, int itens)
     return chave;
 }
 
+// The invoice's items and tax lines deleted, outside the time measured: every run finds the tables as the
+// first did (the many short runs of a regeneration would otherwise leave a million items behind).
+void apagaSemTempo(benchmark::State &state, Bruto &b, double nota)
+{
+    state.PauseTiming();
+    apaga(b, nota);
+    state.ResumeTiming();
+}
+
 // The regeneration of the tax lines of an invoice of `itens` items (written beforehand, untimed), as the
 // window's "Processar" runs it.
 void Regeneracao(benchmark::State &state, const char *name)
@@ -536,11 +608,14 @@ void Regeneracao(benchmark::State &state, const char *name)
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
-    Bruto b(c);
     const int itens = int(state.range(0));
+    if (!conferido(state, name, c, itens))
+        return;
+    Bruto b(c);
     for (auto _ : state) {
         const double chave = notaSemTempo(state, b, itens);
         GeraTributacao(c, chave);
+        apagaSemTempo(state, b, chave);
     }
     state.SetItemsProcessed(state.iterations() * itens);
 }
@@ -561,6 +636,7 @@ void RawRegeneracao(benchmark::State &state, const char *name)
         b.executa(QStringLiteral("BEGIN"));
         regeneraBruta(b, chave);
         b.executa(QStringLiteral("COMMIT"));
+        apagaSemTempo(state, b, chave);
     }
     state.SetItemsProcessed(state.iterations() * itens);
 }
@@ -571,9 +647,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    bench::registraPorBackend("ItemRules", ItemRules, benchmark::kMillisecond, {500, 1000});
-    bench::registraPorBackend("RawBulk", RawBulk, benchmark::kMillisecond, {500, 1000});
-    bench::registraPorBackend("RawRegeneracao", RawRegeneracao, benchmark::kMillisecond, {500, 1000});
-    bench::registraPorBackend("Regeneracao", Regeneracao, benchmark::kMillisecond, {500, 1000});
+    // Timed by the clock (the raw side's own processor time is a small part of its time: counted by it, the
+    // regenerations would be run thousands of times, each with its untimed invoice written and deleted).
+    using Caso = void (*)(benchmark::State &, const char *);
+    const std::pair<const char *, Caso> casos[] = {{"ItemRules", ItemRules}, {"RawBulk", RawBulk}, {"RawRegeneracao", RawRegeneracao}, {"Regeneracao", Regeneracao}};
+    for (const auto &[nome, fn] : casos)
+        for (const char *b : {"sqlite", "postgres"})
+            if (bench::backendPedido(b))
+                benchmark::RegisterBenchmark((std::string(nome) + "/" + b).c_str(), fn, b)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(500)->Arg(1000);
     return bench::executa();
 }

@@ -1,11 +1,19 @@
 // An entry invoice of 500 (and 1,000) items: the items added through the item rules (defaults, checks,
 // writes and one regeneration of the tax lines, one transaction) and then one spread of the header discount
-// and expenses over all of them, against the rows written as bulk statements (the items in one multi-row insert,
-// the regeneration, the spread as set-based updates; its counters split it as the rules' do), on SQLite and
-// (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost within three times the bulk rows, and
-// 1,000 items at most 2.2 times 500 (no step grows with the square of the items). The counters `itens_ms` (defaults, checks, writes and regeneration) and `rateio_ms` (the
-// spread) split the rules' time. `Regeneracao` is the regeneration of the tax lines of the invoice's items
-// alone (the lines generated from the items deleted and written again), against its rows as bulk statements.
+// and expenses over all of them, against a raw side written here in each backend's own SQL and run through Qt
+// SQL on the connection's handle, none of the module's functions nor the database's routines: the invoice and
+// its items in one statement (SQLite a multi-row insert with the keys drawn from its sequence row, PostgreSQL
+// the columns' values as arrays unnested side by side, the keys drawn by the insert), the tax lines made by one
+// INSERT ... SELECT doing the generator's work, and the spread as set-based updates (the shares to the cent with
+// the ICMS base and value, what the cents leave on the largest item, the unit values, the lines made again). Once
+// per backend and size, outside the time measured, both sides write an invoice and the raw one must hold the
+// rules' rows: every column of the items, and the tax lines, after the items and after the spread. On SQLite and
+// (with KORVA_TEST_PG set) on PostgreSQL. The rules should cost within twice the raw side, and 1,000 items at
+// most 2.2 times 500 (no step grows with the square of the items). The counters `itens_ms` (defaults, checks,
+// writes and regeneration) and `rateio_ms` (the spread) split each side's time. `Regeneracao` is the
+// regeneration of the tax lines of an invoice's items alone (written beforehand, untimed) through the rules,
+// against `RawRegeneracao`, the raw side's delete and INSERT ... SELECT. Each run's items and lines are deleted
+// after it, untimed, so that every run finds the tables as the first did.
 #include "entry_invoice/core/ItemEntrada.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
@@ -377,6 +385,11 @@ void rateioBruto(Bruto &b, double nota, int itens)
 {
     const QString n = literal(nota), total = literal(itens * 100.0);
     b.executa(QStringLiteral("BEGIN"));
+    // The updates join the invoice's items with what is worked out of them, by their keys: PostgreSQL told to
+    // join them by hashing, whatever its figures of a table whose rows come and go say (it took one invoice's
+    // items for a few rows and read the table once for each of them).
+    if (b.pg())
+        b.executa(QStringLiteral("SET LOCAL enable_nestloop = off"));
     // The shares, then the base from them, then the value from the base, each step a derived table of the one
     // before: each amount worked out once (PostgreSQL told not to fold the steps into one expression, where each
     // amount would be worked out again at each use).

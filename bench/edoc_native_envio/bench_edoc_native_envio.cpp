@@ -19,6 +19,7 @@
 #include "platform/fiscal/Tx2NFe.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/support/AutoridadeDeTeste.h"
+#include "tests/support/ChaveDeTeste.h"
 #include "tests/support/VisoesNFeDeTeste.h"
 
 #include <benchmark/benchmark.h>
@@ -56,9 +57,10 @@ namespace {
 constexpr int kNotas = 50;
 constexpr int kItens = 20;
 
+// The key of the sale of that number (code 00001234), with its check digit.
 QString chave(int numero)
 {
-    return QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1000012340");
+    return test::comDigito(QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("100001234"));
 }
 
 // The test plant of the NF-e text tests with 50 domestic sales of 20 items each, in typing (each run selects the
@@ -73,7 +75,15 @@ bench::Backend *backend(const char *name)
             Colunas cab = test::cabecalhoBase();
             cab["ID_NOTA"] = id;
             cab["CHAVE_ACESSO"] = chave(id);
+            cab["DIGITO_CHAVE"] = chave(id).right(1);
             cab["NUMERO_NOTA"] = QString::number(id);
+            // The totals of its 20 contrafile items, as the authority adds them up.
+            cab["VALOR_BASE_ICMS"] = QStringLiteral("51000.00");
+            cab["VALOR_ICMS"] = QStringLiteral("9180.00");
+            cab["VALOR_PRODUTOS"] = QStringLiteral("51000.00");
+            cab["VALOR_PIS"] = QStringLiteral("841.60");
+            cab["VALOR_COFINS"] = QStringLiteral("3876.00");
+            cab["VALOR_NOTA"] = QStringLiteral("51000.00");
             for (int i = 1; i <= kItens; ++i) {
                 Colunas item = test::itemContrafile();
                 item["ID_NOTA"] = id;

@@ -6,6 +6,7 @@
 #include "platform/fiscal/Tx2NFe.h"
 #include "bench/support/XmlNFeBruto.h"
 #include "platform/fiscal/XmlSignature.h"
+#include "tests/support/ChaveDeTeste.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
@@ -43,10 +44,10 @@ QString documento(int numero, int itens)
     for (int i = 1; i <= itens; ++i)
         corpo += QString(item).replace(QStringLiteral("NITEM_H02=1\n"), QStringLiteral("NITEM_H02=%1\n").arg(i));
     QString tx2 = base.left(inicio) + corpo + base.mid(base.indexOf(QStringLiteral("INCLUIRPARTE=YA")));
-    // The key's number (the check digit does not matter to the layout).
+    // The key's number, with its check digit (the kit refuses any other before it signs).
     tx2.replace(QStringLiteral("NFe35261212345678000195550010000012341000012340"),
-                QStringLiteral("NFe3526121234567800019555001%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1%1").arg(numero, 8, 10, QLatin1Char('0')) +
-                    QString::number(numero % 10));
+                QStringLiteral("NFe") + test::comDigito(QStringLiteral("3526121234567800019555001%1").arg(numero, 9, 10, QLatin1Char('0')) +
+                                                        QStringLiteral("1%1").arg(numero, 8, 10, QLatin1Char('0'))));
     return tx2;
 }
 

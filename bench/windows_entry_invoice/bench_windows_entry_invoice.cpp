@@ -421,6 +421,25 @@ void BM_GravaItemBruto(benchmark::State &state)
     raw(c, QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_TRIBUTACAO_ENTRADA > 900000000"));
 }
 
+// Each iteration times the close (with `reabre`, the reopen) and runs the other action untimed, to bring the
+// invoice back: `acao(fecha, medida)` closes or reopens, told whether it is the timed one; false ends the case.
+template <class Acao>
+void alternaFechaEReabre(benchmark::State &state, bool reabre, Acao &&acao)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (reabre && !acao(true, false))
+            return;
+        state.ResumeTiming();
+        if (!acao(!reabre, true))
+            return;
+        state.PauseTiming();
+        if (!reabre && !acao(false, false))
+            return;
+        state.ResumeTiming();
+    }
+}
+
 // "Fechar Nota" (or, with `reabre`, "Reabrir Nota") of the imported 500-item invoice in the detail window,
 // timed from the click to the window showing the invoice as the action left it; the other action brings the
 // invoice back between iterations, not timed.
@@ -439,23 +458,7 @@ void fechaOuReabre(benchmark::State &state, bool reabre)
             }
             return true;
         };
-        for (auto _ : state) {
-            if (reabre) {
-                state.PauseTiming();
-                if (!acao("F"))
-                    return;
-                state.ResumeTiming();
-                if (!acao("A"))
-                    return;
-            } else {
-                if (!acao("F"))
-                    return;
-                state.PauseTiming();
-                if (!acao("A"))
-                    return;
-                state.ResumeTiming();
-            }
-        }
+        alternaFechaEReabre(state, reabre, [&](bool fecha, bool) { return acao(fecha ? "F" : "A"); });
     });
 }
 
@@ -519,18 +522,9 @@ void nucleoFechaOuReabre(benchmark::State &state, bool reabre)
         }
         return true;
     };
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (reabre && !acao(entry_invoice::AcaoNota::Fechar, false))
-            return;
-        state.ResumeTiming();
-        if (!acao(reabre ? entry_invoice::AcaoNota::Reabrir : entry_invoice::AcaoNota::Fechar, true))
-            return;
-        state.PauseTiming();
-        if (!reabre && !acao(entry_invoice::AcaoNota::Reabrir, false))
-            return;
-        state.ResumeTiming();
-    }
+    alternaFechaEReabre(state, reabre, [&](bool fecha, bool medida) {
+        return acao(fecha ? entry_invoice::AcaoNota::Fechar : entry_invoice::AcaoNota::Reabrir, medida);
+    });
 }
 
 void BM_FechamentoNucleoBruto(benchmark::State &state)

@@ -318,7 +318,6 @@ const char *motivoLeitura(const QString &detalhe)
         {"xmlParseCharRef", "há uma referência a caractere inválida"},
         {"Namespace prefix", "um prefixo de espaço de nomes não é declarado"},
         {"Unescaped '<' not allowed in attributes values", "há um \"<\" no valor de um atributo"},
-        {"Specification mandates value for attribute", "um atributo não tem valor entre aspas"},
         {"AttValue", "um atributo não tem valor entre aspas"},
         {"attributes construct error", "um atributo está mal formado"},
         {"Attribute ", "um atributo está repetido ou mal formado"},
@@ -334,6 +333,9 @@ const char *motivoLeitura(const QString &detalhe)
         {"Excessive depth", "os elementos estão aninhados fundo demais"},
         {"Huge input lookup", "um texto ou um nome é grande demais"},
     };
+    // An attribute without its quoted value: the reader's words begin with the name of the rule it breaks.
+    if (detalhe.contains(QLatin1String("mandates value for attribute")))
+        return "um atributo não tem valor entre aspas";
     for (const auto &m : motivos)
         if (detalhe.startsWith(QLatin1String(m.inicio)))
             return m.motivo;

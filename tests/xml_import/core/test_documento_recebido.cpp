@@ -504,7 +504,7 @@ TEST(DocumentoRecebido, AnUnreadableFileIsRefusedInPortugueseWithTheElementAndLi
         {"empty", QByteArray(), lido + QStringLiteral("o arquivo está vazio ou não começa por um elemento")},
     };
     // The reader's own words for these (libxml2).
-    const char *ingles[] = {"mismatch", "Premature", "expected", "not found", "Opening", "StartTag", "EntityRef", "AttValue", "Specification",
+    const char *ingles[] = {"mismatch", "Premature", "expected", "not found", "Opening", "StartTag", "EntityRef", "AttValue", "mandates",
                             "Document is empty", "Extra content", "line ", "error"};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.titulo);

@@ -134,9 +134,14 @@ void preenche(db::Connection &c)
     raw(c, QStringLiteral("ANALYZE"));
 }
 
+// Whether the module is loaded: the cases run in any order, and the core's cases need its database alias
+// without its windows.
+bool g_moduloCarregado = false;
+
 // The module as the host loads it, over the benchmark's database.
 void carregaModulo()
 {
+    g_moduloCarregado = true;
     db::Connection *host = banco().connection.get();
     host->session().setServerClockOverride(kHoje);
     shell::load();
@@ -148,13 +153,14 @@ void descarregaModulo()
 {
     ::LibExit();
     shell::unload();
+    g_moduloCarregado = false;
 }
 
 // The list window, from the main export to the list shown.
 void BM_AbreListaNotas(benchmark::State &state)
 {
-    // Another case may have left the module loaded with its window.
-    if (entry_invoice::F_Nota_Entrada_Novo)
+    // Another case may have left the module loaded, with its window or without.
+    if (g_moduloCarregado)
         descarregaModulo();
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,7 +181,8 @@ entry_invoice::TF_Nota_Entrada_Novo *listaNa(int nota)
 {
     entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
     if (!lista) {
-        carregaModulo();
+        if (!g_moduloCarregado)
+            carregaModulo();
         ::Ex_F_Nota_Entrada_Novo(nullptr, false);
         lista = entry_invoice::F_Nota_Entrada_Novo;
     }
@@ -483,6 +490,8 @@ void aoGravarNota(bool exclusao)
 // read raw; the other action brings the invoice back between iterations, not timed.
 void nucleoFechaOuReabre(benchmark::State &state, bool reabre)
 {
+    if (!g_moduloCarregado)
+        carregaModulo();
     db::Connection &c = *banco().connection;
     dataset::Query nota;
     entry_invoice::PreparaNotaEntrada(nota, *new dataset::UpdateSQL(&nota), 1);
@@ -562,7 +571,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (entry_invoice::F_Nota_Entrada_Novo)
+    if (g_moduloCarregado)
         descarregaModulo();
     banco() = {};
     return 0;

@@ -122,9 +122,19 @@ QString GetNomeDiretorioTemp()
 
 QString extraiXmlCData(const QString &campo, const QString &tagFinal)
 {
+    return extraiXmlCData(campo, {tagFinal});
+}
+
+QString extraiXmlCData(const QString &campo, std::initializer_list<QString> tagsFinais)
+{
     const QString resto = campo.mid(9);
-    const qsizetype fim = resto.indexOf(tagFinal);
-    return fim < 0 ? QString() : resto.left(fim + tagFinal.size());
+    qsizetype corte = -1;
+    for (const QString &tag : tagsFinais) {
+        const qsizetype fim = resto.indexOf(tag);
+        if (fim >= 0 && (corte < 0 || fim + tag.size() < corte))
+            corte = fim + tag.size();
+    }
+    return corte < 0 ? QString() : resto.left(corte);
 }
 
 QString problemaXmlAutorizado(const QString &xml, const QString &raiz, const QString &chave)
@@ -152,7 +162,8 @@ QString consultarXmlCancelamentoNFe(edoc_manager::ClienteManager &cliente, const
         const QString resposta =
             cliente.get(QStringLiteral("nfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=") + chave.trimmed());
         edoc_manager::validaException(resposta, cliente.delimitador());
-        return extraiXmlCData(resposta, QStringLiteral("</procCancNFe>"));
+        // The processed cancellation event; a server of the older layout answers its own procCancNFe.
+        return extraiXmlCData(resposta, {QStringLiteral("</procEventoNFe>"), QStringLiteral("</procCancNFe>")});
     } catch (const std::exception &) {
         // The XML is a copy for the record: without it the cancellation still stands.
         return {};

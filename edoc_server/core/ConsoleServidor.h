@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+
 namespace korva::db {
 class Connection;
 }
@@ -59,12 +61,15 @@ QString retornaModeloCupom(double idCupom);
 // The workstation's temporary folder, with its trailing separator.
 QString GetNomeDiretorioTemp();
 
-// The NF-e cancellation XML the server holds (its CDATA field cut after the closing "</procCancNFe>");
-// empty when the server has none, answers an error or cannot be reached.
+// The NF-e cancellation XML the server holds: its CDATA field cut after the closing "</procEventoNFe>" of the
+// processed event, or after "</procCancNFe>" when an older server answers that, whichever closes first; empty
+// when the server has none, answers an error or cannot be reached.
 QString consultarXmlCancelamentoNFe(korva::edoc_manager::ClienteManager &cliente, const QString &chave);
 // The XML of a CDATA field: the first 9 characters ("<![CDATA[") dropped, cut after the first closing root
 // tag; empty when the tag is missing (a truncated answer is never stored as a document).
 QString extraiXmlCData(const QString &campo, const QString &tagFinal);
+// The same cut after whichever of the closing tags comes first in the field.
+QString extraiXmlCData(const QString &campo, std::initializer_list<QString> tagsFinais);
 
 // Why the processed document the server handed over for `chave` is not stored as its authorised XML: not the nfeProc,
 // cteProc or mdfeProc (`raiz`) of that key, or refused by its national schema; a Portuguese sentence for the clerk,

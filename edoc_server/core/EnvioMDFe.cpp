@@ -270,7 +270,8 @@ QString EnvioMDFe::consultarXmlCancelamentoMDFe(const QString &chave)
         const QString resposta =
             m_cliente.get(QStringLiteral("mdfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdMDFe&Filtro=chave=") + chave);
         em::validaException(resposta, m_cliente.delimitador());
-        return extraiXmlCData(resposta.trimmed(), QStringLiteral("</procCancMDFe>"));
+        // The processed cancellation event; a server of the older layout answers its own procCancMDFe.
+        return extraiXmlCData(resposta.trimmed(), {QStringLiteral("</procEventoMDFe>"), QStringLiteral("</procCancMDFe>")});
     } catch (const std::exception &) {
         return QString();
     }

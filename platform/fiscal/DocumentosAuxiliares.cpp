@@ -35,11 +35,12 @@ QString chaveDoDocumento(const QByteArray &xml)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// A processed cancellation event (110111) of that key whose registration was accepted (135, 155).
+// A processed cancellation event (110111) of that key whose registration was accepted (135, 155); the
+// registration is retEvento in the NF-e's layout, retEventoCTe and retEventoMDFe in the CT-e's and the MDF-e's.
 bool cancelamentoRegistrado(const QByteArray &xml, const QString &chave)
 {
     static const QRegularExpression tipo(QStringLiteral("<(?:\\w+:)?tpEvento>\\s*110111\\s*<"));
-    static const QRegularExpression evento(QStringLiteral("<(?:\\w+:)?retEvento\\b.*?</(?:\\w+:)?retEvento>"),
+    static const QRegularExpression evento(QStringLiteral("<(?:\\w+:)?retEvento(?:CTe|MDFe)?\\b.*?</(?:\\w+:)?retEvento(?:CTe|MDFe)?>"),
                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression stat(QStringLiteral("<(?:\\w+:)?cStat>\\s*(\\d+)\\s*<"));
     const QString texto = QString::fromUtf8(xml);

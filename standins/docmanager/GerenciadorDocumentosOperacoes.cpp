@@ -3,9 +3,13 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "standins/docmanager/GerenciadorDocumentosInterno.h"
 
+#include "standins/docmanager/CertificadosGerenciador.h"
 #include "standins/docmanager/LoteTx2.h"
 #include "standins/kit/Bodies.h"
+#include "platform/core/Errors.h"
+#include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/XmlSignature.h"
 
 #include <QRegularExpression>
 
@@ -272,9 +276,65 @@ QByteArray GerenciadorDocumentosStandin::processado(const DocumentoGerenciador &
 
 QString GerenciadorDocumentosStandin::xmlCancelamento(const DocumentoGerenciador &d) const
 {
-    const char *raiz = d.familia == FamiliaDocumento::CTe ? "procEventoCTe" : d.familia == FamiliaDocumento::MDFe ? "procCancMDFe" : "procCancNFe";
-    return QStringLiteral("<%1 versao=\"4.00\"><chave>%2</chave><nProt>%3</nProt><nProtCanc>%4</nProtCanc><dhCanc>%5</dhCanc></%1>")
-        .arg(QLatin1String(raiz), d.chave, d.protocolo, d.protocoloCancelamento, d.cancelamento.toString(Qt::ISODate));
+    // The processed cancellation event as the authority hands it back: the event the manager signed for the
+    // company (evento, eventoCTe, eventoMDFe) and the authority's registration of it, under the family's root.
+    struct Leiaute
+    {
+        const char *raiz, *evento, *retorno, *chave, *detalhe, *ns;
+    };
+    const bool cte = d.familia == FamiliaDocumento::CTe, mdfe = d.familia == FamiliaDocumento::MDFe;
+    const Leiaute n = cte    ? Leiaute{"procEventoCTe", "eventoCTe", "retEventoCTe", "chCTe", "evCancCTe", "http://www.portalfiscal.inf.br/cte"}
+                      : mdfe ? Leiaute{"procEventoMDFe", "eventoMDFe", "retEventoMDFe", "chMDFe", "evCancMDFe", "http://www.portalfiscal.inf.br/mdfe"}
+                             : Leiaute{"procEventoNFe", "evento", "retEvento", "chNFe", nullptr, "http://www.portalfiscal.inf.br/nfe"};
+    // The NF-e events are of layout 1.00; a CT-e's take the CT-e's own version (3.00 or 4.00), an MDF-e's 3.00.
+    static const QRegularExpression versaoDoDocumento(QStringLiteral("<infCte[^>]*\\sversao=\"([0-9.]+)\""));
+    const QString versaoCTe = cte ? versaoDoDocumento.match(QString::fromUtf8(d.xmlAssinado.left(600))).captured(1) : QString();
+    const QString versao = cte ? (versaoCTe.isEmpty() ? QStringLiteral("4.00") : versaoCTe) : mdfe ? QStringLiteral("3.00") : QStringLiteral("1.00");
+    // The sequence and the justification of the cancellation the manager registered ("110111|seq|protocol|text").
+    QString sequencia = QStringLiteral("1"), justificativa;
+    for (const QString &e : d.eventos)
+        if (e.startsWith(QLatin1String("110111|"))) {
+            const QStringList partes = e.split(QLatin1Char('|'));
+            sequencia = partes.value(1).isEmpty() ? sequencia : partes.value(1);
+            justificativa = partes.mid(3).join(QLatin1Char('|'));
+        }
+    const int seq = std::max(1, sequencia.toInt());
+    // "ID" + event type + key + sequence: two digits for the NF-e, the MDF-e and the CT-e 3.00, three for the CT-e 4.00.
+    const int digitos = cte && versao != QLatin1String("3.00") ? 3 : 2;
+    const QString id = QStringLiteral("ID110111") + d.chave + QStringLiteral("%1").arg(seq, digitos, 10, QLatin1Char('0'));
+    const QString momento = dataHoraDoEstado(d.cancelamento, d.chave);
+    const QString uf = d.chave.left(2);
+    const auto e = [](const char *tag, const QString &valor) {
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), xmlEscapado(valor));
+    };
+    QString detalhe = e("descEvento", QStringLiteral("Cancelamento")) + e("nProt", d.protocolo) + e("xJust", justificativa);
+    if (n.detalhe)
+        detalhe = QStringLiteral("<%1>%2</%1>").arg(QLatin1String(n.detalhe), detalhe);
+    QString evento = QStringLiteral("<%1 xmlns=\"%2\" versao=\"%3\"><infEvento Id=\"%4\">").arg(QLatin1String(n.evento), QLatin1String(n.ns), versao, id) +
+                     e("cOrgao", uf) + e("tpAmb", QString::number(m_ambiente)) + e("CNPJ", d.chave.mid(6, 14)) + e(n.chave, d.chave) +
+                     e("dhEvento", momento) + e("tpEvento", QStringLiteral("110111")) + e("nSeqEvento", QString::number(seq));
+    if (!n.detalhe)
+        evento += e("verEvento", versao) + QStringLiteral("<detEvento versao=\"%1\">").arg(versao);
+    else
+        evento += QStringLiteral("<detEvento versaoEvento=\"%1\">").arg(versao);
+    evento += detalhe + QStringLiteral("</detEvento></infEvento></%1>").arg(QLatin1String(n.evento));
+    QByteArray assinado;
+    try {
+        assinado = semDeclaracao(fiscal::AssinarXml(evento.toUtf8(), id, certificadoDaEmpresa(d.chave.mid(6, 14))));
+    } catch (const core::Error &) {
+        // Without its signature the event is not the authority's: the manager has no cancellation XML to give.
+        return QString();
+    }
+    const QString nome = QString::fromLatin1(dados(d.familia).nome);
+    const QString registro = QStringLiteral("<%1 versao=\"%2\"><infEvento>").arg(QLatin1String(n.retorno), versao) + e("tpAmb", QString::number(m_ambiente)) +
+                             e("verAplic", QStringLiteral("KORVA-MANAGER")) + e("cOrgao", uf) + e("cStat", QStringLiteral("135")) +
+                             e("xMotivo", QStringLiteral("Evento registrado e vinculado a ") + nome) + e(n.chave, d.chave) +
+                             e("tpEvento", QStringLiteral("110111")) +
+                             e("xEvento", n.detalhe ? QStringLiteral("Cancelamento") : QStringLiteral("Cancelamento registrado")) +
+                             e("nSeqEvento", QString::number(seq)) + e("dhRegEvento", momento) + e("nProt", d.protocoloCancelamento) +
+                             QStringLiteral("</infEvento></%1>").arg(QLatin1String(n.retorno));
+    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"%3\">").arg(QLatin1String(n.raiz), QLatin1String(n.ns), versao) + QString::fromUtf8(assinado) + registro +
+           QStringLiteral("</%1>").arg(QLatin1String(n.raiz));
 }
 
 QByteArray GerenciadorDocumentosStandin::xml(const Pedido &p)

@@ -95,6 +95,33 @@ TEST(ConsoleServidorRegras, ServerAnswersReadByName)
     EXPECT_EQ(edoc_server::extraiXmlCData(QStringLiteral("<![CDATA[<procCancNFe><x/>"), QStringLiteral("</procCancNFe>")), QString());
 }
 
+// The NF-e cancellation field as the server hands it: the processed event (procEventoNFe), or the older server's
+// procCancNFe; the cut goes after whichever closes first, and a field closed by neither gives nothing.
+TEST(ConsoleServidorRegras, TheCancellationFieldIsCutAfterWhicheverRootClosesFirst)
+{
+    const struct
+    {
+        const char *nome, *campo, *xml;
+    } casos[] = {
+        {"the processed event", "<![CDATA[<procEventoNFe versao=\"1.00\"><evento/><retEvento/></procEventoNFe>]]>",
+         "<procEventoNFe versao=\"1.00\"><evento/><retEvento/></procEventoNFe>"},
+        {"the older server's answer", "<![CDATA[<procCancNFe versao=\"4.00\"><chave>1</chave></procCancNFe>]]>",
+         "<procCancNFe versao=\"4.00\"><chave>1</chave></procCancNFe>"},
+        {"the event first, an older answer after it", "<![CDATA[<procEventoNFe><evento/></procEventoNFe>]]><![CDATA[<procCancNFe/></procCancNFe>]]>",
+         "<procEventoNFe><evento/></procEventoNFe>"},
+        {"an older answer first, the event after it", "<![CDATA[<procCancNFe><x/></procCancNFe>]]><![CDATA[<procEventoNFe></procEventoNFe>]]>",
+         "<procCancNFe><x/></procCancNFe>"},
+        {"text after the close", "<![CDATA[<procEventoNFe><evento/></procEventoNFe>]]>\r\n", "<procEventoNFe><evento/></procEventoNFe>"},
+        {"a truncated event", "<![CDATA[<procEventoNFe><evento/><retEvento>", ""},
+        {"a truncated older answer", "<![CDATA[<procCancNFe><chave>1</chave>", ""},
+        {"an empty field", "", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(edoc_server::extraiXmlCData(QString::fromUtf8(c.campo), {QStringLiteral("</procEventoNFe>"), QStringLiteral("</procCancNFe>")}),
+                  QString::fromUtf8(c.xml))
+            << c.nome;
+}
+
 TEST(ConsoleServidorRegras, CteCancellationAnswer)
 {
     const struct
@@ -135,10 +162,14 @@ TEST(ConsoleServidorRegras, CancellationXmlOfAnNfeFromTheServer)
                                                    QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Erro na digitação do pedido"))),
                                                QStringLiteral("CNPJ=") + cnpj, QStringLiteral("Grupo=G1")});
     ASSERT_TRUE(cancelamento.contains(QStringLiteral("|135|"))) << cancelamento.toStdString();
+    // The processed event as the server keeps it: the signed event and the authority's registration of it.
     const QString xml = edoc_server::consultarXmlCancelamentoNFe(cliente, chave);
-    EXPECT_TRUE(xml.startsWith(QStringLiteral("<"))) << xml.toStdString();
-    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancNFe>"))) << xml.toStdString();
-    EXPECT_TRUE(xml.contains(chave));
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento")))
+        << xml.left(120).toStdString();
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</retEvento></procEventoNFe>"))) << xml.right(60).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<infEvento Id=\"ID110111") + chave + QStringLiteral("01\">")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cStat>135</cStat>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nProt>") + cancelamento.section(QLatin1Char('|'), 0, 0) + QStringLiteral("</nProt>")));
 }
 
 // --- the window, opened as the clerk opens it: the list window's e-Doc button

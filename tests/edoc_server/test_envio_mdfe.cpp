@@ -608,7 +608,10 @@ TEST_F(EnvioMDFeServidor, AResolveFindingTheManifestCancelledStoresTheCancellati
     const QString xml = campo(501, "XML_CANCELAMENTO").toString();
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<"))) << xml.left(40).toStdString();
     EXPECT_FALSE(xml.startsWith(QStringLiteral("<![CDATA[")));
-    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancMDFe>"))) << xml.right(40).toStdString();
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<procEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><eventoMDFe")))
+        << xml.left(120).toStdString();
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</retEventoMDFe></procEventoMDFe>"))) << xml.right(40).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cStat>135</cStat>")));
     EXPECT_TRUE(xml.contains(kChave501));
     EXPECT_FALSE(campo(501, "DATA_CANCELAMENTO").isNull());
     EXPECT_EQ(cor(QStringLiteral("MDFe: 501 : Resultado: ") + standin.documento(kChave501)->motivo), VerdeLog);

@@ -319,6 +319,64 @@ TEST_F(TabelaDocumentos, CancelamentoRegistradoChegaAoRenderizador)
     }
 }
 
+// The CT-e's and the MDF-e's processed cancellation, as the authority writes them (the registration under
+// retEventoCTe and retEventoMDFe, in the family's namespace), mark the DACTE and the DAMDFE.
+TEST_F(TabelaDocumentos, CancelamentoDoCteEDoMdfeChegaAoRenderizador)
+{
+    QTemporaryDir pasta;
+    fiscal::OpcoesDocumentoAuxiliar visto;
+    for (auto tipo : {fiscal::DocumentoAuxiliar::Dacte, fiscal::DocumentoAuxiliar::Damdfe})
+        fiscal::instalaRenderizador(tipo, [&](const QByteArray &, const fiscal::OpcoesDocumentoAuxiliar &o) {
+            visto = o;
+            return QByteArray("%PDF-1.4");
+        });
+    const QString chaveCte = QStringLiteral("35260112345678000190570010000000011000000010");
+    const QString chaveMdfe = QStringLiteral("35260112345678000190580010000000011000000014");
+    const auto evento = [](const char *familia, const char *ns, const char *chaveTag, const char *cStat, const QString &chave) {
+        return QStringLiteral("<procEvento%1 xmlns=\"%2\" versao=\"3.00\"><evento%1 versao=\"3.00\"><infEvento><%3>%5</%3><tpEvento>110111</tpEvento>"
+                              "</infEvento></evento%1><retEvento%1 versao=\"3.00\"><infEvento><cStat>%4</cStat><%3>%5</%3><tpEvento>110111</tpEvento>"
+                              "</infEvento></retEvento%1></procEvento%1>")
+            .arg(QLatin1String(familia), QLatin1String(ns), QLatin1String(chaveTag), QLatin1String(cStat), chave)
+            .toUtf8();
+    };
+    fiscal::TspdCTe cte;
+    fiscal::TspdMDFe mdfe;
+    cte.DiretorioXml = pasta.path();
+    mdfe.DiretorioXml = pasta.path();
+    const QString destino = pasta.filePath(QStringLiteral("d.pdf"));
+    const QString cteXml = QStringLiteral("<cteProc><CTe><infCte versao=\"4.00\" Id=\"CTe%1\"/></CTe></cteProc>").arg(chaveCte);
+    const QString mdfeXml = QStringLiteral("<mdfeProc><MDFe><infMDFe versao=\"3.00\" Id=\"MDFe%1\"/></MDFe></mdfeProc>").arg(chaveMdfe);
+    struct Caso
+    {
+        const char *nome;
+        bool dacte;
+        QByteArray arquivoDoEvento;
+        bool cancelado;
+    };
+    const char *nsCte = "http://www.portalfiscal.inf.br/cte", *nsMdfe = "http://www.portalfiscal.inf.br/mdfe";
+    const Caso casos[] = {
+        {"CT-e sem evento", true, {}, false},
+        {"CT-e cancelado", true, evento("CTe", nsCte, "chCTe", "135", chaveCte), true},
+        {"CT-e com evento rejeitado", true, evento("CTe", nsCte, "chCTe", "220", chaveCte), false},
+        {"CT-e com evento de outra chave", true, evento("CTe", nsCte, "chCTe", "135", chaveMdfe), false},
+        {"MDF-e sem evento", false, {}, false},
+        {"MDF-e cancelado", false, evento("MDFe", nsMdfe, "chMDFe", "135", chaveMdfe), true},
+        {"MDF-e com evento rejeitado", false, evento("MDFe", nsMdfe, "chMDFe", "218", chaveMdfe), false},
+    };
+    for (const Caso &c : casos) {
+        const QString arquivoEvento = pasta.filePath((c.dacte ? chaveCte : chaveMdfe) + QStringLiteral("-caneve.xml"));
+        QFile::remove(arquivoEvento);
+        if (!c.arquivoDoEvento.isEmpty())
+            gravaTexto(arquivoEvento, c.arquivoDoEvento);
+        visto = {};
+        if (c.dacte)
+            cte.ExportarDACTEParaPDF(cteXml, QString(), destino, 1);
+        else
+            mdfe.ExportarMDFe(mdfeXml, QString(), 1, destino);
+        EXPECT_EQ(visto.cancelado, c.cancelado) << c.nome;
+    }
+}
+
 TEST_F(TabelaDocumentos, ImprimirSemImpressoraInstaladaAvisa)
 {
     fiscal::instalaRenderizador(fiscal::DocumentoAuxiliar::Danfe,

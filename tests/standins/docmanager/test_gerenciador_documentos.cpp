@@ -792,8 +792,8 @@ TEST(GerenciadorDocumentosCancelamento, OnlyAnAuthorisedDocumentWithAJustificati
     EXPECT_TRUE(g.post(QStringLiteral("nfe/cancela"), boa).contains(QLatin1String("|135|")));
     EXPECT_EQ(g.post(QStringLiteral("nfe/cancela"), boa), QStringLiteral("|218|Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"));
     const QString xml = g.get(QStringLiteral("nfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=%1").arg(ChaveNFe));
-    EXPECT_TRUE(xml.startsWith(QStringLiteral("<![CDATA[<procCancNFe")));
-    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancNFe>]]>")));
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<![CDATA[<procEventoNFe")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procEventoNFe>]]>")));
     const auto d = g.standin.documento(ChaveNFe);
     ASSERT_TRUE(d);
     ASSERT_EQ(d->eventos.size(), 1);

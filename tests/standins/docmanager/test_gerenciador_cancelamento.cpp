@@ -1,6 +1,8 @@
 // The cancellation XML the document manager hands back, as the real server does: the processed event of each
 // family (procEventoNFe, procEventoCTe, procEventoMDFe), the event signed for the company and the authority's
 // registration of it, valid against the national schemas and with a signature xmlsec1 verifies.
+#include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/fiscal/SpdComponents.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/standins/kit/KitClient.h"
 
@@ -13,14 +15,17 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <optional>
+
 using korva::standins::GerenciadorDocumentosStandin;
+namespace fiscal = korva::fiscal;
 
 namespace korva::test::cancelamento_gerenciador {
 
 // The manager on a free port with one user of the company 11.222.333/0001-81; the requests carry its cookie.
 struct Manager
 {
-    Manager()
+    explicit Manager(const QByteArray &cnpj = "11222333000181") : cnpj(cnpj)
     {
         EXPECT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("erp"), QStringLiteral("s3gr3d0"));
@@ -33,11 +38,28 @@ struct Manager
         call.url = QUrl(standin.urlBase() + QStringLiteral("/ManagerAPIWeb/") + caminho);
         call.body = corpo;
         call.timeoutMs = 10000;
-        call.headers.append(std::pair<QByteArray, QByteArray>("Cookie", "ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=erp&senha=s3gr3d0;"));
+        call.headers.append(std::pair<QByteArray, QByteArray>("Cookie", "ManagerAPIWeb=cnpj=" + cnpj + "&grupo=G1&usuario=erp&senha=s3gr3d0;"));
         call.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/html"));
         return QString::fromUtf8(kitSend(call).body);
     }
 
+    // Cancels the document of the key as the module asks it; the answer line.
+    QString cancela(const QString &familia, const QString &chave, const QString &justificativa) const
+    {
+        return pede("POST", familia + QStringLiteral("/cancela"),
+                    "ChaveNota=" + chave.toLatin1() + "&Justificativa=" + QUrl::toPercentEncoding(justificativa) + "&CNPJ=" + cnpj + "&Grupo=G1");
+    }
+
+    // The cancellation field of the key, out of its CDATA; empty when the answer has none.
+    QString cancelamento(const QString &familia, const QString &chave) const
+    {
+        const bool cte = familia == QLatin1String("cte");
+        const QString campo = pede("GET", QStringLiteral("%1/consulta?limite=1&Campos=%2&Filtro=chave=%3")
+                                              .arg(familia, cte ? QStringLiteral("xmlctecancelamento") : QStringLiteral("xmlcancdestinatario"), chave));
+        return campo.startsWith(QLatin1String("<![CDATA[")) && campo.endsWith(QLatin1String("]]>")) ? campo.mid(9, campo.size() - 12) : QString();
+    }
+
+    QByteArray cnpj;
     mutable GerenciadorDocumentosStandin standin;
 };
 
@@ -123,9 +145,7 @@ TEST(GerenciadorDocumentosCancelamento, TheCancellationXmlIsTheSignedProcessedEv
             m.standin.adicionaDocumento(chave);
             // Nothing to hand back while the document stands authorised.
             EXPECT_EQ(m.pede("GET", consulta), QString());
-            const QString resposta = m.pede("POST", familia + QStringLiteral("/cancela"),
-                                            "ChaveNota=" + chave.toLatin1() + "&Justificativa=" + QUrl::toPercentEncoding(justificativa) +
-                                                "&CNPJ=11222333000181&Grupo=G1");
+            const QString resposta = m.cancela(familia, chave, justificativa);
             ASSERT_TRUE(resposta.contains(QLatin1String("|135|"))) << resposta.toStdString();
             protocoloCancelamento = resposta.section(QLatin1Char('|'), 0, 0);
         }
@@ -201,4 +221,138 @@ TEST(GerenciadorDocumentosCancelamento, TheCancellationXmlIsTheSignedProcessedEv
                   0)
             << erros.toStdString();
     }
+}
+
+// A CT-e sent and authorised through the manager (the module's own texts of layouts 4.00 and 3.00, the issuer logged
+// in): its cancellation event takes the CT-e's layout, its version and the Id's sequence of that layout (three
+// digits in 4.00, two in 3.00), signed for the company. The 4.00 one is checked against its national schema; the
+// stand-in holds no schema of the 3.00.
+TEST(GerenciadorDocumentosCancelamento, TheCancellationOfASentCTeTakesTheCTesLayout)
+{
+    const QString chave = QStringLiteral("35261212345678000195570010000001011000001018");
+    const auto texto = [](const char *arquivo, const QStringList &envelope) {
+        QFile f(QStringLiteral(KORVA_MANAGER_TX2_FIXTURES "/") + QLatin1String(arquivo));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+        return (envelope + QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)).join(QStringLiteral("\r\n"));
+    };
+    const struct
+    {
+        const char *nome;
+        QString lote;
+        const char *versao, *id;
+        bool esquema;
+    } casos[] = {
+        {"CT-e 4.00", texto("tx2_cte/rodoviario_400.tx2", {QStringLiteral("Formato=tx2")}), "4.00",
+         "ID11011135261212345678000195570010000001011000001018001", true},
+        {"CT-e 3.00 in its batch envelope",
+         texto("tx2_cte/rodoviario_300.tx2", {QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=19"), QStringLiteral("versao=3.00"),
+                                              QStringLiteral("salvarenviCTe"), QStringLiteral("Formato=tx2")}),
+         "3.00", "ID11011135261212345678000195570010000001011000001018" "01", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ca = dir.filePath(QStringLiteral("ca.pem"));
+    ASSERT_TRUE(gravaArquivo(ca, GerenciadorDocumentosStandin::autoridadeDosCertificados()));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Manager m("12345678000195");
+        m.standin.setConfereConteudo(true);
+        m.standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-15T12:00:00-03:00"), Qt::ISODate));
+        const QString envio = m.pede("POST", QStringLiteral("cte/envia"), "arquivo=" + QUrl::toPercentEncoding(c.lote));
+        ASSERT_TRUE(envio.contains(QStringLiteral("|%1|AUTORIZADA|100|").arg(chave))) << envio.toStdString();
+        const QString resposta = m.cancela(QStringLiteral("cte"), chave, QStringLiteral("Frete contratado em duplicidade"));
+        ASSERT_TRUE(resposta.contains(QLatin1String("|135|"))) << resposta.toStdString();
+        const QString xml = m.cancelamento(QStringLiteral("cte"), chave);
+        EXPECT_TRUE(xml.startsWith(QStringLiteral("<procEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"%1\"><eventoCTe "
+                                                  "xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"%1\"><infEvento Id=\"%2\">")
+                                       .arg(QLatin1String(c.versao), QLatin1String(c.id))))
+            << xml.left(300).toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<detEvento versaoEvento=\"%1\"><evCancCTe><descEvento>Cancelamento</descEvento><nProt>%2</nProt>"
+                                                "<xJust>Frete contratado em duplicidade</xJust></evCancCTe></detEvento>")
+                                     .arg(QLatin1String(c.versao), m.standin.documento(chave)->protocolo)))
+            << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<retEventoCTe versao=\"%1\"><infEvento>").arg(QLatin1String(c.versao))));
+        EXPECT_EQ(textoDoElemento(xml, QStringLiteral("CNPJ")), QStringLiteral("12345678000195"));
+        EXPECT_TRUE(xml.endsWith(QLatin1String("</retEventoCTe></procEventoCTe>")));
+        const QString arquivo = dir.filePath(QStringLiteral("cte.xml"));
+        ASSERT_TRUE(gravaArquivo(arquivo, xml.toUtf8()));
+        QString erros;
+        if (c.esquema) {
+            EXPECT_EQ(executaFerramenta(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                                                    QStringLiteral(KORVA_XSD_DIR "/cte_v4.00/procEventoCTe_v4.00.xsd"), arquivo},
+                                        &erros),
+                      0)
+                << erros.toStdString();
+        }
+        EXPECT_EQ(executaFerramenta(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), ca, QStringLiteral("--id-attr:Id"),
+                                                                QStringLiteral("http://www.portalfiscal.inf.br/cte:infEvento"), arquivo},
+                                    &erros),
+                  0)
+            << erros.toStdString();
+    }
+}
+
+// The cancellation the manager hands back, kept beside the document as the print looks for it, marks the DANFE, the
+// DACTE and the DAMDFE as cancelled; the document of another key, or one not cancelled, is not marked.
+TEST(GerenciadorDocumentosCancelamento, TheHandedBackCancellationMarksThePrintedDocument)
+{
+    const struct
+    {
+        const char *nome, *familia, *chave;
+        fiscal::DocumentoAuxiliar tipo;
+        const char *documento;
+    } casos[] = {
+        {"NF-e", "nfe", "35261211222333000181550010000007771123456784", fiscal::DocumentoAuxiliar::Danfe,
+         "<nfeProc><NFe><infNFe versao=\"4.00\" Id=\"NFe%1\"/></NFe></nfeProc>"},
+        {"CT-e", "cte", "50261211222333000181570010000007791323456786", fiscal::DocumentoAuxiliar::Dacte,
+         "<cteProc><CTe><infCte versao=\"4.00\" Id=\"CTe%1\"/></CTe></cteProc>"},
+        {"MDF-e", "mdfe", "12261211222333000181580010000007801423456781", fiscal::DocumentoAuxiliar::Damdfe,
+         "<mdfeProc><MDFe><infMDFe versao=\"3.00\" Id=\"MDFe%1\"/></MDFe></mdfeProc>"},
+    };
+    std::optional<bool> cancelado;
+    for (const auto &c : casos)
+        fiscal::instalaRenderizador(c.tipo, [&](const QByteArray &, const fiscal::OpcoesDocumentoAuxiliar &o) {
+            cancelado = o.cancelado;
+            return QByteArray("%PDF-1.4");
+        });
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString pdf = pasta.filePath(QStringLiteral("d.pdf"));
+    // Exports the document of the key with the event file beside it; whether the print saw it cancelled.
+    const auto exporta = [&](const auto &c, const QString &chave) {
+        const QString xml = QString::fromLatin1(c.documento).arg(chave);
+        cancelado.reset();
+        if (c.tipo == fiscal::DocumentoAuxiliar::Danfe) {
+            fiscal::TspdNFe nfe;
+            nfe.DiretorioXml = pasta.path();
+            nfe.ExportarDanfe(QStringLiteral("1"), xml, QString(), 1, pdf);
+        } else if (c.tipo == fiscal::DocumentoAuxiliar::Dacte) {
+            fiscal::TspdCTe cte;
+            cte.DiretorioXml = pasta.path();
+            cte.ExportarDACTEParaPDF(xml, QString(), pdf, 1);
+        } else {
+            fiscal::TspdMDFe mdfe;
+            mdfe.DiretorioXml = pasta.path();
+            mdfe.ExportarMDFe(xml, QString(), 1, pdf);
+        }
+        return cancelado;
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Manager m;
+        const QString chave = QString::fromLatin1(c.chave);
+        m.standin.adicionaDocumento(chave);
+        EXPECT_EQ(exporta(c, chave), std::optional<bool>(false)) << "no cancellation beside it";
+        ASSERT_TRUE(m.cancela(QLatin1String(c.familia), chave, QStringLiteral("Documento emitido em duplicidade")).contains(QLatin1String("|135|")));
+        const QString xml = m.cancelamento(QLatin1String(c.familia), chave);
+        ASSERT_FALSE(xml.isEmpty());
+        ASSERT_TRUE(gravaArquivo(pasta.filePath(chave + QStringLiteral("-caneve.xml")), xml.toUtf8()));
+        EXPECT_EQ(exporta(c, chave), std::optional<bool>(true));
+        // The same event under another key's name is not that key's cancellation.
+        const QString outra = QStringLiteral("35261211222333000181550010000009991123456786");
+        ASSERT_TRUE(gravaArquivo(pasta.filePath(outra + QStringLiteral("-caneve.xml")), xml.toUtf8()));
+        EXPECT_EQ(exporta(c, outra), std::optional<bool>(false));
+    }
+    for (const auto &c : casos)
+        fiscal::instalaRenderizador(c.tipo, nullptr);
 }

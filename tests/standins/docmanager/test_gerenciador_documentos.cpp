@@ -595,6 +595,15 @@ TEST(GerenciadorDocumentosTx2, ReadsCommandsWithoutCaseAndBlocksInside)
     // The number and series, read from fields written in lower case.
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=numero,serie&Filtro=chave=%1").arg(ChaveNFe)), QStringLiteral("123|1"));
     EXPECT_EQ(g.standin.documento(ChaveNFe)->tx2, tx2);
+    // Without the number and series fields the key alone does not make the document: the manager's converter refuses
+    // the batch by the schema, naming the first element missing (serie, before nNF), and nothing is kept.
+    Gerenciador semNumero;
+    QString semCampos = tx2;
+    semCampos.remove(QRegularExpression(QStringLiteral("(nnf_b08|serie_b07)=\\d+\n")));
+    const QString recusa = semNumero.envia(QStringLiteral("nfe"), semCampos);
+    EXPECT_TRUE(recusa.startsWith(QLatin1String("EXCEPTION|EspdManTx2Exception|"))) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains(QLatin1String("Expected is ( {http://www.portalfiscal.inf.br/nfe}serie )"))) << recusa.toStdString();
+    EXPECT_TRUE(semNumero.standin.documentos().isEmpty());
 }
 
 TEST(GerenciadorDocumentosDesfechos, ScriptedOutcomesByKeyCompanyAndMode)

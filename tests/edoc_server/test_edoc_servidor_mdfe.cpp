@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimeZone>
 #include <QTimer>
 
 using namespace korva;
@@ -63,12 +64,26 @@ protected:
         host = banco.connection.get();
         plantaMDFe(*host);
         mdfeUmaCidade(*host);
-        // 503: the one-town manifest again under another number, without towns or documents: the server's converter refuses
-        // it by the schema (no infMunDescarga), and with it the whole batch the tab sends with 501, as an EspdManTx2Exception.
-        // The tab's events on both are what these tests are about, so the content checks are off here, and here only
-        // (the MDF-e sends have their own checked suites: test_envio_mdfe, test_eventos_mdfe); 504 still open for editing.
-        insere(*host, QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
-        standin.setConfereConteudo(false);
+        // 503: the one-town manifest again under another number, on another truck, carrying an NF-e of its own from
+        // Campinas to São Paulo, with its driver and insurance: a whole manifest the server takes with its checks on, as
+        // it takes 501; 504 still open for editing. The manager's clock is the plant's (14/12/2026 10:00).
+        standin.setInstante(QDateTime(QDate(2026, 12, 14), QTime(10, 0), QTimeZone(-3 * 3600)));
+        Colunas outro = linhaMDFe(503, 503, kChave503);
+        outro[QStringLiteral("VEICULO1_CODIGO")] = QStringLiteral("T03");
+        outro[QStringLiteral("VEICULO1_PLACA")] = QStringLiteral("DEF4G56");
+        outro[QStringLiteral("TOTAL_QUANTIDADE_CTE")] = 0;
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE"), outro);
+        insere(*host, QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
+               {{"ID_NOTA_FISCAL", 62}, {"CHAVE_ACESSO", "35261212345678000195550010000078921000078921"}, {"FORMA_EMISSAO", 1}, {"SITUACAO", "A"}});
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
+               {{"ID_MDFE_LOCAL_CARREGAMENTO", 31}, {"ID_MDFE", 503}, {"CODIGO_MUNICIPIO", 3509502}, {"NOME_MUNICIPIO", "CAMPINAS"}});
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
+               {{"ID_MDFE_DOCUMENTO", 31}, {"ID_MDFE", 503}, {"MODELO_TIPO", 3}, {"ID_NOTA_FISCAL", 62}, {"MUNICIPIO_DESCARREGAMENTO_ID", 10}});
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE_MOTORISTA"), {{"ID_MDFE_MOTORISTA", 31}, {"ID_MDFE", 503}, {"NOME", "PEDRO SOUZA"}, {"CPF", "11144477735"}});
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE_SEGURO"),
+               {{"ID_MDFE_SEGURO", 31}, {"ID_MDFE", 503}, {"RESPONSAVEL_SEGURO", 4}, {"CNPJ_RESPONSAVEL", "12345678000195"},
+                {"NOME_SEGURADORA", "SEGURADORA CARGA"}, {"CNPJ_SEGURADORA", "55666777000188"}, {"NUMERO_APOLICE", "AP-2026-77"}});
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE_SEGURO_AVERBACAO"), {{"ID_MDFE_SEGURO_AVERBACAO", 31}, {"ID_MDFE_SEGURO", 31}, {"NUMERO_AVERBACAO", "AV-0003"}});
         Colunas aberto = linhaMDFe(504, 504, QStringLiteral("35261212345678000195580010000005041000005046"));
         aberto[QStringLiteral("SITUACAO_FECHAMENTO")] = QStringLiteral("A");
         insere(*host, QStringLiteral("KORVA_FIS.MDFE"), aberto);
@@ -386,12 +401,17 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     EXPECT_EQ(encerrado->situacao, QStringLiteral("ENCERRADA"));
     EXPECT_EQ(encerrado->eventos.value(0).section(QLatin1Char('|'), 3), QStringLiteral("3550308")) << "São Paulo, not the issuer's Campinas";
     EXPECT_EQ(listados, QStringList{QStringLiteral("7")}) << "only employees of a driver function";
-    const db::ResultSet r = host->query(QStringLiteral("SELECT SEQUENCIA_EVENTO, NOME FROM KORVA_FIS.MDFE_MOTORISTA WHERE ID_MDFE = 503 ORDER BY SEQUENCIA_EVENTO"));
+    // The drivers included by event (503's own driver, typed with the manifest, has no event sequence).
+    const db::ResultSet r = host->query(QStringLiteral("SELECT SEQUENCIA_EVENTO, NOME FROM KORVA_FIS.MDFE_MOTORISTA WHERE ID_MDFE = 503 "
+                                                       "AND SEQUENCIA_EVENTO IS NOT NULL ORDER BY SEQUENCIA_EVENTO"));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.value(0, 0).toInt(), 1);
     EXPECT_EQ(r.value(1, 0).toInt(), 2);
     EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARLOS MOTORISTA"));
     EXPECT_EQ(standin.documento(kChave503)->eventos.size(), 2);
+    // The server built both manifests from their texts, checked them and signed them.
+    for (const QString &chave : {kChave501, kChave503})
+        EXPECT_TRUE(standin.documento(chave)->xmlAssinado.contains("<SignatureValue>")) << chave.toStdString();
     EXPECT_EQ(situacao(503), QStringLiteral("A"));
     EXPECT_EQ(logCondutorRecusado, QString());
     EXPECT_EQ(standin.documento(kChave501)->eventos.size(), 1) << "the closing only";
@@ -577,6 +597,9 @@ TEST_F(EdocServidorMDFe, AManifestWithoutUnloadingTownClosesWhereTheClerkSays)
     abreMDFe([&](TF_eDoc *w) {
         w->btnEnvia->click();
         ASSERT_EQ(situacao(503), QStringLiteral("A"));
+        // The server authorises no manifest without an unloading town: its document rows are taken away once it is
+        // authorised, as when the carried documents are edited afterwards.
+        host->execute(QStringLiteral("DELETE FROM KORVA_FIS.MDFE_DOCUMENTO WHERE ID_MDFE = 503"));
         dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"));
         dialogos->answer(core::mrYes, QString::fromUtf8("A MDFe 503 não possui município de descarregamento e será encerrada no município do "
                                                         "emitente.\rDeseja informar o município de encerramento?"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QUrl>
 
 namespace korva::test {
@@ -22,6 +23,9 @@ inline const QString ChaveMDFe = QStringLiteral("3526121122233300018158001000000
 // NF-e 124 and 125 (the latter with emission type 4, EPEC).
 inline const QString ChaveNFe124 = QStringLiteral("35261211222333000181550010000001241123456796");
 inline const QString ChaveNFe125Epec = QStringLiteral("35261211222333000181550010000001254123456801");
+// The documents of these keys are issued at this instant; the manager's clock, which the date rules of its checks
+// read, stands a minute after it.
+inline const QDateTime EmissaoDasChaves = QDateTime::fromString(QStringLiteral("2026-12-17T10:00:00-03:00"), Qt::ISODate);
 
 struct Gerenciador
 {
@@ -30,9 +34,9 @@ struct Gerenciador
     {
         EXPECT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("erp"), QStringLiteral("s3gr3d0"));
-        // The contract's tests send short TX2 of the fields the answers need; the checks of the content have
-        // their own tests, with whole documents.
-        standin.setConfereConteudo(false);
+        // Its checks of the content stay on: every NF-e, NFC-e, CT-e and MDF-e the tests send is a whole document
+        // issued by the company of the cookie.
+        standin.setInstante(EmissaoDasChaves.addSecs(60));
     }
 
     KitReply pede(const QByteArray &metodo, const QString &caminho, const QByteArray &corpo = {}, int espera = 3000) const

@@ -2,6 +2,7 @@
 // cancel, void), the named exceptions, the cookie, the scripted outcomes, the status text as every reader
 // of it cuts it, the configuration answers and the request record.
 #include "standins/docmanager/ConferenciaNFe.h"
+#include "tests/edoc_manager/CupomNFCeFixture.h"
 #include "tests/standins/docmanager/GerenciadorFixture.h"
 
 #include <QDate>
@@ -23,27 +24,124 @@ namespace {
 
 using PapelGerenciador = GerenciadorDocumentosStandin::Papel;
 
-QString tx2NFe(const QString &chave, const QString &numero, const QString &extra = {})
+// Replaces the value of the field `campo` of every line that has it.
+std::function<void(QStringList &)> campo(const char *nome, const QString &valor)
 {
-    return QStringLiteral("NumLote=17\r\nFormato=tx2\r\nINCLUIR\r\nID_A03=NFe%1\r\nnNF_B08=%2\r\nserie_B07=1\r\nmod_B06=55\r\n"
-                          "CNPJ_C02=11222333000181\r\nINCLUIRITEM\r\nnItem_H02=1\r\nINCLUIRPARTE=DI\r\nnDI_I19=2612345\r\n"
-                          "SALVARPARTE=DI\r\nSALVARITEM\r\nvNF_W16=150.00\r\nEmailDestinatario=compras@cliente.com.br\r\nSALVAR\r\n%3")
-        .arg(chave, numero, extra);
+    return [nome, valor](QStringList &linhas) {
+        for (QString &l : linhas)
+            if (l.startsWith(QLatin1String(nome) + QLatin1Char('='), Qt::CaseInsensitive))
+                l = QLatin1String(nome) + QLatin1Char('=') + valor;
+    };
 }
 
-const QString Tx2NFCe = QStringLiteral("Formato=tx2\r\nNumLote=18\r\nINCLUIR\r\nID_A03=NFCE%1\r\nnNF_B08=456\r\nserie_B07=1\r\n"
-                                       "CNPJ_C02=11222333000181\r\nINCLUIRITEM\r\nnItem_H02=1\r\nSALVARITEM\r\nINCLUIRPARTE=YA\r\n"
-                                       "vPag_YA03=30.00\r\nSALVARPARTE=YA\r\nvNF_W16=30.00\r\nSALVAR\r\nValorTroco=0.00\r\n")
-                              .arg(ChaveNFCe);
-const QString Tx2CTe = QStringLiteral("incluirenviCTe\r\nidLote=19\r\nversao=3.00\r\nsalvarenviCTe\r\nFormato=tx2\r\nincluirCTe\r\n"
-                                      "id_3=CTe%1\r\nnCT_12=789\r\nserie_11=1\r\nsalvarCTe\r\nincluirInfNFe\r\nchave_1=%2\r\nsalvarInfNFe\r\n"
-                                      "emaildestinatario=frete@cliente.com.br\r\n")
-                             .arg(ChaveCTe, ChaveNFe);
-const QString Tx2MDFe = QStringLiteral("Formato=tx2\r\nincluirenviMDFe\r\nidLote=20\r\nversao=3.00\r\nid_3=MDFe%1\r\nnMDF_10=12\r\n"
-                                       "serie_9=1\r\nsalvarenviMDFe\r\nincluirinfMunCarrega\r\ncMunCarrega_21=3550308\r\nsalvarinfMunCarrega\r\n"
-                                       "incluirinfMunDescarga\r\ncMunDescarga_40=4106902\r\nincluirinfNFe\r\nchNFe_42=%2\r\nsalvarinfNFe\r\n"
-                                       "salvarinfMunDescarga\r\n")
-                              .arg(ChaveMDFe, ChaveNFe);
+QStringList linhasDoArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A text the module's CT-e or MDF-e builder writes (file under the module's fixtures), its lines with `troca` applied.
+QStringList textoDoModulo(const char *arquivo, const std::function<void(QStringList &)> &troca = {})
+{
+    QStringList linhas = linhasDoArquivo(QStringLiteral(KORVA_MANAGER_TX2_FIXTURES "/") + QLatin1String(arquivo));
+    if (troca)
+        troca(linhas);
+    return linhas;
+}
+
+// The fields of a whole document that its access key is made of, by the family's layout: the Id (its prefix as the
+// document writes it), state, code, model, series, number, issue, emission type, check digit and issuer.
+struct CamposDaChave
+{
+    const char *id, *cUF, *codigo, *modelo, *serie, *numero, *emissao, *tipoEmissao, *digito, *cnpj;
+};
+constexpr CamposDaChave ChaveNaNFe{"ID_A03", "CUF_B02", "CNF_B03", "MOD_B06", "SERIE_B07", "NNF_B08", "DHEMI_B09", "TPEMIS_B22", "CDV_B23", "CNPJ_C02"};
+constexpr CamposDaChave ChaveNoCTe{"ID_3", "CUF_5", "CCT_6", "MOD_10", "SERIE_11", "NCT_12", "DHEMI_13", "TPEMIS_15", "CDV_16", "CNPJ_95"};
+constexpr CamposDaChave ChaveNoMDFe{"ID_3", "CUF_5", "CMDF_11", "MOD_8", "SERIE_9", "NMDF_10", "DHEMI_14", "TPEMIS_15", "CDV_12", "CNPJ_26"};
+
+// A whole document made the document of `chave`: each field of the key takes the key's digits, and the issue is
+// `EmissaoDasChaves` (the keys' December 2026), at Brasilia's offset.
+QStringList comChave(QStringList linhas, const CamposDaChave &c, const QString &chave)
+{
+    const QString emissao = EmissaoDasChaves.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate);
+    for (QString &l : linhas) {
+        const QString nome = l.section(QLatin1Char('='), 0, 0);
+        const auto e = [&nome](const char *campo) { return nome.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0; };
+        const auto troca = [&](const QString &valor) { l = nome + QLatin1Char('=') + valor; };
+        if (e(c.id))
+            troca(l.section(QLatin1Char('='), 1).remove(QRegularExpression(QStringLiteral("\\d+$"))) + chave);
+        else if (e(c.cUF))
+            troca(chave.left(2));
+        else if (e(c.codigo))
+            troca(chave.mid(35, 8));
+        else if (e(c.modelo))
+            troca(chave.mid(20, 2));
+        else if (e(c.serie))
+            troca(QString::number(chave.mid(22, 3).toInt()));
+        else if (e(c.numero))
+            troca(QString::number(chave.mid(25, 9).toLongLong()));
+        else if (e(c.emissao))
+            troca(emissao);
+        else if (e(c.tipoEmissao))
+            troca(chave.mid(34, 1));
+        else if (e(c.digito))
+            troca(chave.right(1));
+        else if (e(c.cnpj))
+            troca(chave.mid(6, 14));
+    }
+    return linhas;
+}
+
+// The NF-e of `chave` in batch 17: the fiscal kit's domestic sale (two items, 2850.00, the recipient's address
+// compras@cliente.com.br), without a departure time; in contingency (an emission type other than 1) with its time
+// and reason. `extra` follows the document, as the manager's instruction lines do.
+QString tx2NFe(const QString &chave, const QString &extra = {})
+{
+    QStringList l = comChave(linhasDoArquivo(QStringLiteral(KORVA_FISCAL_FIXTURES "/tx2/venda_interna.tx2")), ChaveNaNFe, chave);
+    campo("DHSAIENT_B10", QString())(l);
+    if (chave.mid(34, 1) != QLatin1String("1")) {
+        const qsizetype depois = l.indexOf(QStringLiteral("TPEMIS_B22=") + chave.mid(34, 1)) + 1;
+        l.insert(depois, QStringLiteral("XJUST_B29=FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA"));
+        l.insert(depois, QStringLiteral("DHCONT_B28=") + EmissaoDasChaves.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate));
+    }
+    return QStringLiteral("NumLote=17\r\nFormato=tx2\r\n") + l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + extra;
+}
+
+// The NFC-e of batch 18: the point of sale's anonymous coupon as the module writes it in layout 4.00 (one item, 74.85
+// in cash, its change in the payment group), issued by the keys' company in São Paulo and in homologation, as the
+// manager's environment is.
+QString tx2NFCe()
+{
+    QStringList l = cupom_nfce::cabecalhoTx2(456) + cupom_nfce::corpoTx2() +
+                    cupom_nfce::parteYA({"TPAG_YA02=01", "VPAG_YA03=74.85", "VTROCO_YA09=0.00"}) + QStringList{QStringLiteral("SALVAR")};
+    l = comChave(l, ChaveNaNFe, ChaveNFCe);
+    for (const auto &[nome, valor] : {std::pair{"CMUNFG_B12", "3550308"}, {"CMUN_C10", "3550308"}, {"XMUN_C11", "SAO PAULO"}, {"UF_C12", "SP"},
+                                      {"CEP_C13", "01001000"}, {"FONE_C16", "1133334444"}, {"IE_C17", "111222333444"}, {"TPAMB_B24", "2"},
+                                      {"XPROD_I04", "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"}})
+        campo(nome, QString::fromLatin1(valor))(l);
+    return QStringLiteral("Formato=tx2\r\nNumLote=18\r\n") + l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The CT-e of batch 19: the module's road CT-e 3.00 in its batch envelope, its recipient's address frete@cliente.com.br.
+QString tx2CTe()
+{
+    QStringList l = comChave(textoDoModulo("tx2_cte/rodoviario_300.tx2"), ChaveNoCTe, ChaveCTe);
+    campo("emaildestinatario", QStringLiteral("frete@cliente.com.br"))(l);
+    return QStringLiteral("incluirenviCTe\r\nidLote=19\r\nversao=3.00\r\nsalvarenviCTe\r\nFormato=tx2\r\n") + l.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n");
+}
+
+// The MDF-e of batch 20: the module's manifest to one town (São Paulo), with its NF-e and CT-e, seal, driver and insurance.
+QString tx2MDFe()
+{
+    QStringList l = comChave(textoDoModulo("tx2_mdfe/mdfe_uma_cidade.tx2"), ChaveNoMDFe, ChaveMDFe);
+    campo("idLote", QStringLiteral("20"))(l);
+    return QStringLiteral("Formato=tx2\r\n") + l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The NFS-e and the SAT coupon have no national document the managers check: they stay the short texts of the
+// fields their answers need.
 const QString Tx2NFSe = QStringLiteral("formato=tx2\r\npadrao=TecnoNFSe\r\nnomecidade=TABRENZ\r\nINCLUIRRPS\r\nidIntegracao=9001\r\n"
                                        "NumeroRps=55\r\nSerieRps=A1\r\nValorServicos=300.00\r\nSALVARRPS\r\n");
 const QString Tx2Sat = QStringLiteral("Formato=tx2\r\nIdIntegracao=901\r\nINCLUIR\r\nversaoDadosEnt_A03=0.08\r\nCNPJ_C02=11222333000181\r\n"
@@ -116,7 +214,7 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
 {
     const QString Cnpj = CnpjEmpresa;
     const Jornada jornadas[] = {
-        {"NF-e", PapelGerenciador::Servidor, QStringLiteral("nfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"))); },
+        {"NF-e", PapelGerenciador::Servidor, QStringLiteral("nfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe)); },
          ChaveNFe, QStringLiteral("17|{chave}|AUTORIZADA|100|Autorizado o uso da NF-e"),
          QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc&Filtro=chave={K}"),
          {QStringLiteral("{prot}"), ChaveNFe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
@@ -128,7 +226,7 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
          "ChaveNota={K}&Justificativa=Erro na emissao da nota fiscal&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
          QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Filtro=chave={K}"),
          "Ano=26&Serie=1&NFIni=200&NFFin=210&CNPJ=11222333000181&Justificativa=Quebra de sequencia na numeracao"},
-        {"NFC-e", PapelGerenciador::Servidor, QStringLiteral("nfce"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfce"), Tx2NFCe); }, ChaveNFCe,
+        {"NFC-e", PapelGerenciador::Servidor, QStringLiteral("nfce"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfce"), tx2NFCe()); }, ChaveNFCe,
          QStringLiteral("18|{chave}|AUTORIZADA|100|Autorizado o uso da NFC-e"),
          QStringLiteral("consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario"
                         "&Visao=TspdNFCe&Filtro=chave={K}&Ordem=handle desc"),
@@ -139,7 +237,7 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
          "ChaveNota={K}&Justificativa=Cliente desistiu da compra&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
          QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Visao=TspdNFCe&Filtro=chave={K}"),
          "Ano=26&Serie=1&NFIni=500&NFFin=500&CNPJ=11222333000181&Justificativa=Numero pulado pelo caixa 3"},
-        {"CT-e", PapelGerenciador::Servidor, QStringLiteral("cte"), [](const Gerenciador &g) { return g.envia(QStringLiteral("cte"), Tx2CTe); }, ChaveCTe,
+        {"CT-e", PapelGerenciador::Servidor, QStringLiteral("cte"), [](const Gerenciador &g) { return g.envia(QStringLiteral("cte"), tx2CTe()); }, ChaveCTe,
          QStringLiteral("19|{chave}|AUTORIZADA|100|Autorizado o uso da CT-e"),
          QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie&Filtro=chave={K}"),
          {QStringLiteral("{prot}"), ChaveCTe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da CT-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
@@ -150,7 +248,7 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
          "ChaveNota={K}&Justificativa=Frete lancado em duplicidade&fuso=-03:00&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
          QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Filtro=chave={K}"),
          "Ano=26&cnpj=11222333000181&Serie=1&CTIni=900&CTFin=905&Justificativa=Faixa nao utilizada pela filial"},
-        {"MDF-e", PapelGerenciador::Servidor, QStringLiteral("mdfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("mdfe"), Tx2MDFe); }, ChaveMDFe,
+        {"MDF-e", PapelGerenciador::Servidor, QStringLiteral("mdfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("mdfe"), tx2MDFe()); }, ChaveMDFe,
          QStringLiteral("20|{chave}|AUTORIZADA|100|Autorizado o uso da MDF-e"),
          QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
                         "dtencerramento,nprotenc&Filtro=chave={K}"),
@@ -194,6 +292,12 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
             EXPECT_EQ(chave.mid(2, 4), QDate::currentDate().toString(QStringLiteral("yyMM")));
             EXPECT_EQ(chave.mid(6, 14), Cnpj);
             EXPECT_EQ(chave.mid(20, 2), QStringLiteral("59"));
+        }
+        // The documents with a national layout went through the manager's checks, and it signed what it built.
+        if (!j.chave.isEmpty()) {
+            const auto d = g.standin.documento(chave);
+            ASSERT_TRUE(d.has_value());
+            EXPECT_TRUE(d->xmlAssinado.contains("<SignatureValue>")) << d->xmlAssinado.left(200).toStdString();
         }
         const auto troca = [&chave](QString s) { return s.replace(QLatin1String("{K}"), chave).replace(QLatin1String("{chave}"), chave); };
         const auto trocaBytes = [&chave](QByteArray s) { return s.replace("{K}", chave.toUtf8()); };
@@ -257,7 +361,7 @@ TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndV
 TEST(GerenciadorDocumentosJornada, ConsultationAnswersInTheOrderOfCamposWhateverTheOrder)
 {
     Gerenciador g;
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     const struct
     {
         const char *campos;
@@ -273,7 +377,7 @@ TEST(GerenciadorDocumentosJornada, ConsultationAnswersInTheOrderOfCamposWhatever
         EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=%1&Filtro=chave=%2").arg(QLatin1String(c.campos), ChaveNFe)), c.esperado);
     }
     // A batch's consultation answers every document of it, one per line; another batch none.
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124));
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=17")), QStringLiteral("123\r\n124"));
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=17&Ordem=handle desc&Limite=1")), QStringLiteral("124"));
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=99")), QString());
@@ -282,9 +386,9 @@ TEST(GerenciadorDocumentosJornada, ConsultationAnswersInTheOrderOfCamposWhatever
                                              "&Ordem=handle desc")
                                   .arg(ChaveNFe));
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<![CDATA[<nfeProc")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<infNFe Id=\"NFe%1\"").arg(ChaveNFe)));
+    EXPECT_TRUE(xml.contains(QStringLiteral(" Id=\"NFe%1\"").arg(ChaveNFe)));
     EXPECT_TRUE(xml.contains(QStringLiteral("<nNF>123</nNF>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<vNF>150.00</vNF>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vNF>2850.00</vNF>")));
     EXPECT_TRUE(xml.endsWith(QStringLiteral("</nfeProc>]]>")));
     // A field the server does not have is an error, as the server's own query would be.
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=chave,valorx&Filtro=chave=%1").arg(ChaveNFe)),
@@ -294,15 +398,18 @@ TEST(GerenciadorDocumentosJornada, ConsultationAnswersInTheOrderOfCamposWhatever
 TEST(GerenciadorDocumentosJornada, KeyMissingFromTheTx2IsMadeFromTheDocumentsFields)
 {
     Gerenciador g;
-    const QString tx2 = QStringLiteral("NumLote=3\nFormato=tx2\nINCLUIR\ncUF_B02=35\ncNF_B03=87654321\nmod_B06=55\nserie_B07=2\nnNF_B08=321\n"
-                                       "dhEmi_B09=2026-12-17T10:00:00-03:00\ntpEmis_B22=1\nCNPJ_C02=11222333000181\nSALVAR\n");
-    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2), QStringLiteral("3|35261211222333000181550020000003211876543217|AUTORIZADA|100|Autorizado o uso da NF-e"));
+    // The company's sale of series 2, number 321, code 87654321 (check digit 7), issued 2026-12-17 10:00, without ID_A03.
+    QStringList linhas = tx2NFe(ChaveNFe).replace(QStringLiteral("NumLote=17"), QStringLiteral("NumLote=3")).split(QStringLiteral("\r\n"));
+    linhas.removeIf([](const QString &l) { return l.startsWith(QLatin1String("ID_A03=")); });
+    for (const auto &[nome, valor] : {std::pair{"SERIE_B07", "2"}, {"NNF_B08", "321"}, {"CNF_B03", "87654321"}, {"CDV_B23", "7"}})
+        campo(nome, QString::fromLatin1(valor))(linhas);
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), linhas.join(QStringLiteral("\r\n"))), QStringLiteral("3|35261211222333000181550020000003211876543217|AUTORIZADA|100|Autorizado o uso da NF-e"));
 }
 
 TEST(GerenciadorDocumentosJornada, MdfeIsClosedAndTakesADriver)
 {
     Gerenciador g;
-    g.envia(QStringLiteral("mdfe"), Tx2MDFe);
+    g.envia(QStringLiteral("mdfe"), tx2MDFe());
     const QString condutor = QStringLiteral("ChaveNota=%1&DHEvento=2026-12-17T11:00:00-03:00&NumProtocolo=1&SequenciaEvento=1&Documento=ICO"
                                             "&NomeCondutor=JOAO DA SILVA&CPFCondutor=12345678909")
                                  .arg(ChaveMDFe);
@@ -373,7 +480,7 @@ TEST(GerenciadorDocumentosExcecoes, EachNamedClassAnswersInTheServersFormWithThe
         {"NFC-e in offline contingency",
          [](Gerenciador &g) {
              g.standin.setModo(FamiliaDocumento::NFCe, QStringLiteral("OFFLINE"));
-             g.envia(QStringLiteral("nfce"), Tx2NFCe);
+             g.envia(QStringLiteral("nfce"), tx2NFCe());
              return g.post(QStringLiteral("nfce/resolve"), "chaveNota=" + ChaveNFCe.toUtf8());
          },
          QStringLiteral("EXCEPTION;EspdManNFCeStandByException;A NFC-e está em contingência offline aguardando a transmissão.")},
@@ -398,7 +505,7 @@ TEST(GerenciadorDocumentosExcecoes, EachNamedClassAnswersInTheServersFormWithThe
         {"no cookie",
          [](Gerenciador &g) {
              g.biscoito.clear();
-             return g.post(QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe, QStringLiteral("123"))));
+             return g.post(QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe)));
          },
          QStringLiteral("EXCEPTION;EspdAPIWebAuthenticationException;Autenticação não informada.")},
         {"user of another company",
@@ -421,13 +528,13 @@ TEST(GerenciadorDocumentosExcecoes, WrongCookieChangesNothing)
 {
     Gerenciador g;
     g.biscoito = "ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=erp&senha=S3GR3D0;";
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     EXPECT_TRUE(g.standin.documentos().isEmpty());
 }
 
 TEST(GerenciadorDocumentosTx2, MalformedBatchIsRefusedWholeAndKeepsNothing)
 {
-    const QString bom = tx2NFe(ChaveNFe, QStringLiteral("123"));
+    const QString bom = tx2NFe(ChaveNFe);
     struct Caso
     {
         const char *nome;
@@ -439,15 +546,17 @@ TEST(GerenciadorDocumentosTx2, MalformedBatchIsRefusedWholeAndKeepsNothing)
         {"document left open", QString(bom).remove(QStringLiteral("SALVAR\r\n")), QStringLiteral("documento sem SALVAR")},
         {"item closed as a part", QString(bom).replace(QStringLiteral("SALVARITEM"), QStringLiteral("SALVARPARTE=DI")),
          QStringLiteral("SALVARPARTE=DI sem o bloco correspondente aberto")},
-        {"part left open inside the item", QString(bom).remove(QStringLiteral("SALVARPARTE=DI\r\n")), QStringLiteral("SALVARITEM sem o bloco correspondente aberto")},
-        {"a line that is not a field", QString(bom).replace(QStringLiteral("nNF_B08=123"), QStringLiteral("nNF_B08 123")),
-         QStringLiteral("linha 5: linha não reconhecida (nNF_B08 123)")},
+        {"part left open inside the item", QString(bom).replace(QStringLiteral("NITEM_H02=1\r\n"), QStringLiteral("NITEM_H02=1\r\nINCLUIRPARTE=DI\r\n")),
+         QStringLiteral("SALVARITEM sem o bloco correspondente aberto")},
+        // Line 11: NumLote, Formato, INCLUIR, VERSAO_A02, ID_A03, CUF_B02, CNF_B03, NATOP_B04, MOD_B06, SERIE_B07, NNF_B08.
+        {"a line that is not a field", QString(bom).replace(QStringLiteral("NNF_B08=123"), QStringLiteral("NNF_B08 123")),
+         QStringLiteral("linha 11: linha não reconhecida (NNF_B08 123)")},
         {"closing with no document", QStringLiteral("Formato=tx2\r\nSALVAR\r\n"), QStringLiteral("linha 2: SALVAR sem o documento correspondente aberto")},
-        {"second document inside the first", QString(bom).replace(QStringLiteral("vNF_W16"), QStringLiteral("INCLUIR\r\nvNF_W16")),
+        {"second document inside the first", QString(bom).replace(QStringLiteral("VNF_W16"), QStringLiteral("INCLUIR\r\nVNF_W16")),
          QStringLiteral("INCLUIR antes de fechar o documento anterior")},
         {"no document", QStringLiteral("NumLote=1\r\nFormato=tx2\r\n"), QStringLiteral("nenhum documento no lote")},
         {"wrong check digit", QString(bom).replace(ChaveNFe, ChaveNFe.left(43) + QLatin1Char('9')), QStringLiteral("Chave de acesso inválida: ")},
-        {"key of another model", tx2NFe(ChaveCTe, QStringLiteral("789")), QStringLiteral("O modelo 57 da chave não é de NF-e.")},
+        {"key of another model", tx2NFe(ChaveCTe), QStringLiteral("O modelo 57 da chave não é de NF-e.")},
         {"one good and one bad document", bom + QStringLiteral("INCLUIR\r\nnNF_B08=9\r\nSALVAR\r\n"), QStringLiteral("Data de emissão (dhEmi_B09)")},
     };
     for (const Caso &c : casos) {
@@ -463,13 +572,38 @@ TEST(GerenciadorDocumentosTx2, MalformedBatchIsRefusedWholeAndKeepsNothing)
 TEST(GerenciadorDocumentosTx2, ReadsCommandsWithoutCaseAndBlocksInside)
 {
     Gerenciador g;
-    const QString tx2 = QStringLiteral("numlote=5\nformato=TX2\nincluir\nid_a03=NFe%1\nIncluirItem\nincluirparte=DI\nIncluirParte=ADI\nnAdicao_I26=1\n"
-                                       "salvarparte=ADI\nSalvarParte=DI\nsalvaritem\nsalvar\n")
-                            .arg(ChaveNFe);
+    // The fiscal kit's import (a DI with two additions inside the first item) as the company's, its commands and field
+    // names in other cases, LF only.
+    QStringList linhas = comChave(linhasDoArquivo(QStringLiteral(KORVA_FISCAL_FIXTURES "/tx2/importacao.tx2")), ChaveNaNFe, ChaveNFe);
+    campo("DHSAIENT_B10", QString())(linhas);
+    const QHash<QString, QString> comandos{{QStringLiteral("INCLUIR"), QStringLiteral("incluir")},
+                                           {QStringLiteral("SALVAR"), QStringLiteral("salvar")},
+                                           {QStringLiteral("INCLUIRITEM"), QStringLiteral("IncluirItem")},
+                                           {QStringLiteral("SALVARITEM"), QStringLiteral("salvaritem")},
+                                           {QStringLiteral("INCLUIRPARTE=DI"), QStringLiteral("incluirparte=DI")},
+                                           {QStringLiteral("INCLUIRPARTE=ADI"), QStringLiteral("IncluirParte=ADI")},
+                                           {QStringLiteral("SALVARPARTE=ADI"), QStringLiteral("salvarparte=ADI")},
+                                           {QStringLiteral("SALVARPARTE=DI"), QStringLiteral("SalvarParte=DI")}};
+    for (QString &l : linhas) {
+        if (comandos.contains(l))
+            l = comandos.value(l);
+        else if (l.startsWith(QLatin1String("ID_A03=")) || l.startsWith(QLatin1String("NNF_B08=")) || l.startsWith(QLatin1String("SERIE_B07=")))
+            l = l.section(QLatin1Char('='), 0, 0).toLower() + QLatin1Char('=') + l.section(QLatin1Char('='), 1);
+    }
+    const QString tx2 = QStringLiteral("numlote=5\nformato=TX2\n") + linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
     EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2), QStringLiteral("5|%1|AUTORIZADA|100|Autorizado o uso da NF-e").arg(ChaveNFe));
-    // The number and series come from the key when the fields are absent.
+    // The number and series, read from fields written in lower case.
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=numero,serie&Filtro=chave=%1").arg(ChaveNFe)), QStringLiteral("123|1"));
     EXPECT_EQ(g.standin.documento(ChaveNFe)->tx2, tx2);
+    // Without the number and series fields the key alone does not make the document: the manager's converter refuses
+    // the batch by the schema, naming the first element missing (serie, before nNF), and nothing is kept.
+    Gerenciador semNumero;
+    QString semCampos = tx2;
+    semCampos.remove(QRegularExpression(QStringLiteral("(nnf_b08|serie_b07)=\\d+\n")));
+    const QString recusa = semNumero.envia(QStringLiteral("nfe"), semCampos);
+    EXPECT_TRUE(recusa.startsWith(QLatin1String("EXCEPTION|EspdManTx2Exception|"))) << recusa.toStdString();
+    EXPECT_TRUE(recusa.contains(QLatin1String("Expected is ( {http://www.portalfiscal.inf.br/nfe}serie )"))) << recusa.toStdString();
+    EXPECT_TRUE(semNumero.standin.documentos().isEmpty());
 }
 
 TEST(GerenciadorDocumentosDesfechos, ScriptedOutcomesByKeyCompanyAndMode)
@@ -514,7 +648,7 @@ TEST(GerenciadorDocumentosDesfechos, ScriptedOutcomesByKeyCompanyAndMode)
         SCOPED_TRACE(c.nome);
         Gerenciador g;
         c.programa(g.standin);
-        g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"), c.extraTx2));
+        g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, c.extraTx2));
         EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat,motivo&Filtro=chave=%1").arg(ChaveNFe)), c.linha);
     }
 }
@@ -523,7 +657,7 @@ TEST(GerenciadorDocumentosDesfechos, ProcessingLastsTheScriptedConsultationsAndR
 {
     Gerenciador g;
     g.standin.programaChave(ChaveNFe, DesfechoGerenciador::processando(2));
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     const QString consulta = QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat&Filtro=chave=%1").arg(ChaveNFe);
     EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
     EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
@@ -532,21 +666,21 @@ TEST(GerenciadorDocumentosDesfechos, ProcessingLastsTheScriptedConsultationsAndR
     for (const QString &situacao : {QStringLiteral("ENVIADA"), QStringLiteral("PENDENTE")}) {
         Gerenciador outro;
         outro.standin.programaChave(ChaveNFe, DesfechoGerenciador::processando(1, situacao));
-        outro.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+        outro.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
         EXPECT_EQ(outro.get(consulta), situacao + QStringLiteral("|105"));
         EXPECT_EQ(outro.get(consulta), QStringLiteral("AUTORIZADA|100"));
     }
 
     // FS-DA: registered while the mode lasts; resolved once the server is back in normal mode.
     g.standin.setModo(FamiliaDocumento::NFe, QStringLiteral("FSDA"));
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124));
     const QString resolve = QStringLiteral("nfe/resolve");
     EXPECT_EQ(g.post(resolve, "chaveNota=" + ChaveNFe124.toUtf8()), ChaveNFe124 + QStringLiteral("|REGISTRADA|999|NF-e registrada em contingencia FS-DA"));
     EXPECT_EQ(g.get(QStringLiteral("nfe/modo?Modo=Normal")), QStringLiteral("1|Modo de operação alterado para Normal"));
     EXPECT_EQ(g.post(resolve, "chaveNota=" + ChaveNFe124.toUtf8()), ChaveNFe124 + QStringLiteral("|AUTORIZADA|100|Autorizado o uso da NF-e"));
     // Only what is not final is discarded.
     g.standin.programaChave(ChaveNFe125Epec, DesfechoGerenciador::rejeita(QStringLiteral("225"), QStringLiteral("Rejeicao: Falha no Schema XML")));
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe125Epec, QStringLiteral("125")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe125Epec));
     EXPECT_EQ(g.post(QStringLiteral("nfe/descarta"), "chaveNota=" + ChaveNFe125Epec.toUtf8()), QStringLiteral("Documento descartado com sucesso."));
     EXPECT_FALSE(g.standin.documento(ChaveNFe125Epec));
     EXPECT_TRUE(g.post(QStringLiteral("nfe/descarta"), "chaveNota=" + ChaveNFe.toUtf8()).startsWith(QLatin1String("EXCEPTION|EspdManException|")));
@@ -592,7 +726,7 @@ TEST(GerenciadorDocumentosDesfechos, PathsCompaniesAndKeysFailAsScripted)
     for (const DesfechoGerenciador &falha : {DesfechoGerenciador::lento(), DesfechoGerenciador::indisponivel()}) {
         Gerenciador g;
         g.standin.programaChave(ChaveNFe, falha);
-        const auto r = g.pede("POST", QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe, QStringLiteral("123"))), 400);
+        const auto r = g.pede("POST", QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe)), 400);
         EXPECT_EQ(r.status, falha.tipo == DesfechoGerenciador::Tipo::Lento ? 0 : 503);
         EXPECT_TRUE(g.standin.documentos().isEmpty());
     }
@@ -696,7 +830,7 @@ TEST(GerenciadorDocumentosStatus, ExpiredCertificateIsReportedByStatusAndRefuses
     const QDateTime venceu(QDate(2026, 1, 31), QTime(23, 59, 59));
     g.standin.setVencimentoCertificado(CnpjEmpresa, venceu);
     EXPECT_EQ(g.get(QStringLiteral("nfe/status")), QStringLiteral("CERTIFICADO VENCIDO EM 31/01/2026 23:59:59"));
-    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"))),
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe)),
               QStringLiteral("EXCEPTION|EspdManCertificadoException|CERTIFICADO VENCIDO EM 31/01/2026 23:59:59"));
     EXPECT_EQ(g.get(QStringLiteral("nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=11222333000181")), QStringLiteral("31/01/2026 23:59:59"));
     EXPECT_EQ(g.get(QStringLiteral("cte/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=99888777000166")), QString());
@@ -723,7 +857,7 @@ TEST(GerenciadorDocumentosConfiguracao, ModeAndConfigurationAnswers)
 TEST(GerenciadorDocumentosPedidos, ParameterNamesWithoutCaseAndBothBodyShapes)
 {
     Gerenciador g;
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     // "limite"/"Limite", "Filtro", "ChaveNota"/"chavenota", "url"/"Url" as the clients write them.
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Limite=1&campos=nnf&filtro=chave=%1").arg(ChaveNFe)), QStringLiteral("123"));
     EXPECT_TRUE(g.get(QStringLiteral("nfe/imprime?chavenota=%1&URL=1").arg(ChaveNFe)).endsWith(ChaveNFe + QStringLiteral(".pdf")));
@@ -766,7 +900,7 @@ TEST(GerenciadorDocumentosPedidos, SynchronisationOfTheReceivedDocumentsAnswersI
 TEST(GerenciadorDocumentosInutilizacao, RangesThatMeetUsedOrVoidedNumbersAreRefusedAndVoidedNumbersCannotBeSent)
 {
     Gerenciador g;
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     const auto inutiliza = [&g](const char *faixa, const char *justificativa = "Quebra de sequencia na numeracao") {
         return g.post(QStringLiteral("nfe/inutiliza"), QByteArray("Grupo=G1&CNPJ=11222333000181&Ano=26&Serie=1&") + faixa + "&Justificativa=" + justificativa);
     };
@@ -778,14 +912,14 @@ TEST(GerenciadorDocumentosInutilizacao, RangesThatMeetUsedOrVoidedNumbersAreRefu
     ASSERT_EQ(g.standin.inutilizacoes().size(), 1);
     EXPECT_EQ(g.standin.inutilizacoes().first().inicio, 124);
     // The voided number cannot be sent any more.
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124));
     EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat&Filtro=chave=%1").arg(ChaveNFe124)), QStringLiteral("REJEITADA|206"));
 }
 
 TEST(GerenciadorDocumentosCancelamento, OnlyAnAuthorisedDocumentWithAJustificationIsCancelled)
 {
     Gerenciador g;
-    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe));
     const QByteArray curta = "ChaveNota=" + ChaveNFe.toUtf8() + "&Justificativa=erro&CNPJ=11222333000181&Grupo=G1";
     EXPECT_EQ(g.post(QStringLiteral("nfe/cancela"), curta), QStringLiteral("|255|Rejeicao: Justificativa com menos de 15 caracteres"));
     const QByteArray boa = "ChaveNota=" + ChaveNFe.toUtf8() + "&Justificativa=Erro no valor da nota&CNPJ=11222333000181&Grupo=G1";
@@ -869,16 +1003,6 @@ QString vendaInterna(const std::function<void(QStringList &)> &troca = {})
     return QStringLiteral("NumLote=41\r\nFormato=tx2\r\n") + linhas.join(QStringLiteral("\r\n"));
 }
 
-// Replaces the value of the field `campo` of every line that has it.
-std::function<void(QStringList &)> campo(const char *nome, const QString &valor)
-{
-    return [nome, valor](QStringList &linhas) {
-        for (QString &l : linhas)
-            if (l.startsWith(QLatin1String(nome) + QLatin1Char('='), Qt::CaseInsensitive))
-                l = QLatin1String(nome) + QLatin1Char('=') + valor;
-    };
-}
-
 } // namespace
 
 // The NF-e of a batch as the real server takes it: converted by the fiscal kit, checked against the national
@@ -921,7 +1045,6 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         Gerenciador g;
-        g.standin.setConfereConteudo(true);
         // Logged in as the sale's issuer, at the sale's issue (the content checks read the manager's clock).
         g.biscoito = daVenda;
         g.standin.setInstante(emissaoDaVenda);
@@ -936,7 +1059,6 @@ TEST(GerenciadorDocumentosConteudo, EachNFeIsConvertedAndCheckedAgainstTheSchema
     }
     // The refusals name what is missing or unknown: the items, the schema's element, the field.
     Gerenciador g;
-    g.standin.setConfereConteudo(true);
     g.biscoito = daVenda;
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[8].troca)).contains(QLatin1String("INCLUIRITEM")));
     EXPECT_TRUE(g.envia(QStringLiteral("nfe"), vendaInterna(casos[9].troca)).contains(QLatin1String("dest")));
@@ -1016,7 +1138,6 @@ TEST(GerenciadorDocumentosConteudo, TheAuthoritysRulesOfContentRefuseEachClassWi
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         Gerenciador g;
-        g.standin.setConfereConteudo(true);
         g.standin.setInstante(relogio);
         g.biscoito = c.biscoito;
         const QString chave = chaveEmitidaEm(c.emitidaEm);
@@ -1031,7 +1152,6 @@ TEST(GerenciadorDocumentosConteudo, TheAuthoritysRulesOfContentRefuseEachClassWi
 
     // Duplicates: the same key again (204), then the same number under another code and key (539).
     Gerenciador g;
-    g.standin.setConfereConteudo(true);
     g.standin.setInstante(relogio);
     g.biscoito = daEmpresa;
     ASSERT_TRUE(g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao)).contains(QLatin1String("|AUTORIZADA|100|")));
@@ -1053,9 +1173,9 @@ TEST(GerenciadorDocumentosConteudo, TheAuthoritysRulesOfContentRefuseEachClassWi
 TEST(GerenciadorDocumentosConteudo, AnAuthorisedNFeIsHandedBackAsTheSignedProcessedDocument)
 {
     Gerenciador g;
-    g.standin.setConfereConteudo(true);
     g.biscoito = "ManagerAPIWeb=cnpj=12345678000195&grupo=G1&usuario=erp&senha=s3gr3d0;";
     const QDateTime emissao = QDateTime::currentDateTime().addSecs(-600);
+    g.standin.setInstante(emissao.addSecs(600));
     ASSERT_TRUE(g.envia(QStringLiteral("nfe"), vendaEmitidaEm(emissao)).contains(QLatin1String("|AUTORIZADA|100|")));
     const QString chave = chaveEmitidaEm(emissao);
     const QByteArray xml = g.get(QStringLiteral("nfe/xml?ChaveNota=") + chave).toUtf8();
@@ -1105,7 +1225,6 @@ TEST(GerenciadorDocumentosConteudo, ABodyWithoutTheArquivoFieldOrItsEncodingIsRe
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         Gerenciador g;
-        g.standin.setConfereConteudo(true);
         EXPECT_EQ(g.post(QStringLiteral("nfe/envia"), c.corpo), QString::fromUtf8(c.resposta));
         EXPECT_TRUE(g.standin.documentos().isEmpty());
     }
@@ -1113,17 +1232,6 @@ TEST(GerenciadorDocumentosConteudo, ABodyWithoutTheArquivoFieldOrItsEncodingIsRe
 
 
 namespace {
-
-// A text the module's CT-e or MDF-e builder writes (file under the module's fixtures), its lines with `troca` applied.
-QStringList textoDoModulo(const char *arquivo, const std::function<void(QStringList &)> &troca = {})
-{
-    QFile f(QStringLiteral(KORVA_MANAGER_TX2_FIXTURES "/") + QLatin1String(arquivo));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
-    QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (troca)
-        troca(linhas);
-    return linhas;
-}
 
 // Removes the block that opens with `abertura` and closes with `fechamento` (the first one).
 std::function<void(QStringList &)> semBloco(const char *abertura, const char *fechamento)
@@ -1239,7 +1347,6 @@ TEST(GerenciadorDocumentosConteudo, EachCTeAndMDFeIsConvertedAndCheckedAgainstTh
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         Gerenciador g;
-        g.standin.setConfereConteudo(true);
         // Logged in as the documents' issuer, the day after their issue (2026-12-14 and 15).
         g.biscoito = daVenda;
         g.standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-15T12:00:00-03:00"), Qt::ISODate));

@@ -1,0 +1,98 @@
+// The date-times the documents and events carry from the database server's clock: the server keeps Brasilia's wall
+// time (-03:00), so a wall time it gives stands for the same instant whatever the zone of the workstation that reads
+// it, and the text written, parsed back, is that instant.
+#include "platform/fiscal/SpdComponents.h"
+#include "tests/support/ZonaDaEstacao.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace {
+
+using korva::fiscal::TspdComponent;
+using korva::test::ZonaDaEstacao;
+
+QDateTime parede(int a, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(a, m, d), QTime(h, min, s));
+}
+
+QDateTime comFuso(int a, int m, int d, int h, int min, int s, int horas)
+{
+    return QDateTime(QDate(a, m, d), QTime(h, min, s), QTimeZone(horas * 3600));
+}
+
+// The server's clock as written: its wall time with its own offset, the same date as the ERP stored (and the access
+// key was made of), at midnight's edges too; a date-time that carries its zone is that instant, in the server's time.
+// The workstation's zone changes nothing: an MS workstation (-04:00) and a UTC one write the same.
+TEST(DataHoraDoServidor, TheServersWallTimeIsWrittenWithTheServersOffset)
+{
+    const struct
+    {
+        const char *caso;
+        QDateTime relogio;
+        const char *escrito;
+        QDateTime instante; // in UTC, worked out by hand
+    } casos[] = {
+        {"mid-morning", parede(2026, 12, 14, 10, 30), "2026-12-14T10:30:00-03:00", QDateTime(QDate(2026, 12, 14), QTime(13, 30), QTimeZone::utc())},
+        {"the last second of the year", parede(2026, 12, 31, 23, 59, 59), "2026-12-31T23:59:59-03:00",
+         QDateTime(QDate(2027, 1, 1), QTime(2, 59, 59), QTimeZone::utc())},
+        {"midnight", parede(2027, 1, 1, 0, 0), "2027-01-01T00:00:00-03:00", QDateTime(QDate(2027, 1, 1), QTime(3, 0), QTimeZone::utc())},
+        {"an instant in UTC", QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc()), "2026-12-17T05:10:13-03:00",
+         QDateTime(QDate(2026, 12, 17), QTime(8, 10, 13), QTimeZone::utc())},
+        {"an instant in UTC of the next day", QDateTime(QDate(2027, 1, 1), QTime(2, 30), QTimeZone::utc()), "2026-12-31T23:30:00-03:00",
+         QDateTime(QDate(2027, 1, 1), QTime(2, 30), QTimeZone::utc())},
+        {"an instant at -04:00", comFuso(2026, 12, 14, 9, 30, 0, -4), "2026-12-14T10:30:00-03:00",
+         QDateTime(QDate(2026, 12, 14), QTime(13, 30), QTimeZone::utc())},
+    };
+    const struct
+    {
+        const char *zona;
+        int horas; // the workstation's offset in December
+    } estacoes[] = {{"UTC", 0}, {"America/Campo_Grande", -4}, {"America/Sao_Paulo", -3}, {"America/Rio_Branco", -5}};
+    for (const auto &[zona, horas] : estacoes) {
+        const ZonaDaEstacao estacao(zona);
+        ASSERT_EQ(parede(2026, 12, 14, 10, 30).offsetFromUtc(), horas * 3600) << zona;
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(zona) + ": " + c.caso);
+            const QString escrito = TspdComponent::DataHoraDoServidor(c.relogio);
+            EXPECT_EQ(escrito, QLatin1String(c.escrito));
+            EXPECT_EQ(QDateTime::fromString(escrito, Qt::ISODate).toUTC(), c.instante);
+            EXPECT_EQ(TspdComponent::InstanteDoServidor(c.relogio).toUTC(), c.instante);
+        }
+    }
+    EXPECT_EQ(TspdComponent::DataHoraDoServidor(QDateTime()), QString());
+    EXPECT_FALSE(TspdComponent::InstanteDoServidor(QDateTime()).isValid());
+}
+
+// The events dated in the zone of the company's state: the server's wall time converted, the date changing with the
+// zone around midnight; parsed back, always the server's instant. A state without a zone is written in Brasilia's.
+TEST(DataHoraDoServidor, InTheStatesZoneTheServersInstantIsKept)
+{
+    const ZonaDaEstacao estacao("UTC");
+    const struct
+    {
+        const char *estado, *fuso;
+        QDateTime relogio;
+        const char *escrito;
+    } casos[] = {
+        {"FN", "-02:00", parede(2026, 12, 31, 23, 30), "2027-01-01T00:30:00-02:00"},
+        {"SP", "-03:00", parede(2026, 12, 31, 23, 30), "2026-12-31T23:30:00-03:00"},
+        {"MS", "-04:00", parede(2026, 12, 31, 23, 30), "2026-12-31T22:30:00-04:00"},
+        {"AM", "-04:00", parede(2027, 1, 1, 0, 30), "2026-12-31T23:30:00-04:00"},
+        {"AC", "-05:00", parede(2027, 1, 1, 0, 30), "2026-12-31T22:30:00-05:00"},
+        {"AC", "-05:00", parede(2026, 12, 14, 10, 30), "2026-12-14T08:30:00-05:00"},
+        {"without a zone", "-03:00", parede(2026, 12, 14, 10, 30), "2026-12-14T10:30:00-03:00"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.estado) + " " + c.relogio.toString(Qt::ISODate).toStdString());
+        const QString escrito = TspdComponent::DataHoraNoFuso(TspdComponent::InstanteDoServidor(c.relogio), QLatin1String(c.fuso));
+        EXPECT_EQ(escrito, QLatin1String(c.escrito));
+        EXPECT_EQ(QDateTime::fromString(escrito, Qt::ISODate).toUTC(),
+                  QDateTime(c.relogio.date(), c.relogio.time(), QTimeZone(-3 * 3600)).toUTC());
+    }
+}
+
+} // namespace

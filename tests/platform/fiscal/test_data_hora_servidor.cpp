@@ -2,6 +2,7 @@
 // time (-03:00), so a wall time it gives stands for the same instant whatever the zone of the workstation that reads
 // it, and the text written, parsed back, is that instant.
 #include "platform/fiscal/SpdComponents.h"
+#include "standins/sefaz/RegrasAutoridade.h"
 #include "tests/support/ZonaDaEstacao.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,44 @@ TEST(DataHoraDoServidor, InTheStatesZoneTheServersInstantIsKept)
         EXPECT_EQ(escrito, QLatin1String(c.escrito));
         EXPECT_EQ(QDateTime::fromString(escrito, Qt::ISODate).toUTC(),
                   QDateTime(c.relogio.date(), c.relogio.time(), QTimeZone(-3 * 3600)).toUTC());
+    }
+}
+
+// The authority's stand-in compares instants, the offsets applied: an emission up to 5 minutes after the receipt
+// (the clocks apart) and up to 30 days before it passes, one second more is refused (212 for the MDF-e, 228), whichever
+// offsets the two carry; the server's 11:00 stamped with -04:00 stands an hour after a receipt at 11:00-03:00.
+TEST(RecebimentoDaAutoridade, TheEmissionIsComparedWithTheReceiptAsInstants)
+{
+    namespace regras = korva::standins::regras;
+    const auto manifesto = [](const char *dhEmi) -> QByteArray {
+        return QByteArray("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" "
+                          "Id=\"MDFe35261212345678000195580010000005011000005019\"><ide><cUF>35</cUF><tpAmb>2</tpAmb><tpEmit>2</tpEmit>"
+                          "<mod>58</mod><serie>1</serie><nMDF>501</nMDF><cMDF>00000501</cMDF><cDV>9</cDV><modal>1</modal><dhEmi>") +
+               dhEmi + "</dhEmi><tpEmis>1</tpEmis></ide><emit><CNPJ>12345678000195</CNPJ></emit></infMDFe></MDFe>";
+    };
+    const QDateTime dezembro = QDateTime::fromString(QStringLiteral("2026-12-14T11:00:00-03:00"), Qt::ISODate);
+    const QDateTime janeiro = QDateTime::fromString(QStringLiteral("2027-01-13T10:00:00-04:00"), Qt::ISODate);
+    const struct
+    {
+        const char *caso, *dhEmi;
+        QDateTime recebimento;
+        int cStat;
+    } casos[] = {
+        {"the same instant in another zone", "2026-12-14T10:00:00-04:00", dezembro, 0},
+        {"5 minutes after, at -04:00", "2026-12-14T10:05:00-04:00", dezembro, 0},
+        {"5 minutes and a second after, at -04:00", "2026-12-14T10:05:01-04:00", dezembro, 212},
+        {"5 minutes after, at -03:00", "2026-12-14T11:05:00-03:00", dezembro, 0},
+        {"5 minutes and a second after, at -03:00", "2026-12-14T11:05:01-03:00", dezembro, 212},
+        {"5 minutes after, at -02:00", "2026-12-14T12:05:00-02:00", dezembro, 0},
+        {"the server's 11:00 with the state's -04:00", "2026-12-14T11:00:00-04:00", dezembro, 212},
+        {"30 days before, at -03:00 against -04:00", "2026-12-14T11:00:00-03:00", janeiro, 0},
+        {"30 days and a second before", "2026-12-14T10:59:59-03:00", janeiro, 228},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        regras::Contexto contexto;
+        contexto.recebimento = c.recebimento;
+        EXPECT_EQ(regras::Conferir(manifesto(c.dhEmi), regras::Modelo::MDFe, contexto).cStat, c.cStat);
     }
 }
 

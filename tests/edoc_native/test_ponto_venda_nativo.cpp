@@ -118,7 +118,7 @@ TEST_F(PontoVendaNativo, ACouponIsSentAndAuthorisedWithItsWholeText)
 
     // The batch header, then the coupon's text with its emission moved to the send's time (the server's).
     QStringList cabecalho = cabecalhoTx2(101);
-    cabecalho.replace(cabecalho.indexOf(QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-04:00")), QStringLiteral("DHEMI_B09=2026-12-14T10:30:00-04:00"));
+    cabecalho.replace(cabecalho.indexOf(QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-03:00")), QStringLiteral("DHEMI_B09=2026-12-14T10:30:00-03:00"));
     const QString esperado = (QStringList{QStringLiteral("Formato=tx2"), QStringLiteral("NumLote=1")} + cabecalho + corpoTx2() +
                               parteYA({"TPAG_YA02=01", "VPAG_YA03=74.85", "VTROCO_YA09=0.00"}) + QStringList{QStringLiteral("SALVAR")})
                                  .join(QStringLiteral("\r\n"));

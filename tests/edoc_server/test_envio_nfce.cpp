@@ -586,10 +586,11 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     cadastros(*host, standin.porta());
     cupom(*host, 1, 101);
     recebimento(*host, 11, 1, "M", 1, 74.85);
-    // The new coupon is stamped with the workstation's clock as the wall time of its state (MS, -04:00): the manager's
-    // clock reads it the same way, a minute later.
+    // The coupon of the MS plant (-04:00) is sent now: its emission is stamped by the database server's clock, which
+    // keeps Brasilia's time (-03:00); the manager receives it a minute later and authorises it (an emission written
+    // with the state's offset would stand an hour ahead of the receipt: 703).
     const QDateTime agora = QDateTime::currentDateTime();
-    standin.setInstante(QDateTime(agora.date(), agora.time(), QTimeZone(-4 * 3600)).addSecs(60));
+    standin.setInstante(QDateTime(agora.date(), agora.time(), QTimeZone(-3 * 3600)).addSecs(60));
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");

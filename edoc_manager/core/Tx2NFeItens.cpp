@@ -16,7 +16,7 @@ Tabela MontadorTx2NFe::porItens(const QString &sql)
 QStringList MontadorTx2NFe::escreverItens()
 {
     const std::span<const CampoItem> kItem = camposItem();
-    // Every part query once for the invoice, its rows by item; only the parts its items have (counted in one
+    // Every part query once for the invoice, its rows by item; only the parts its items have (told in one
     // statement: most invoices have none, and each part's own read goes over the invoice's items again) and
     // only those the text writes: the additions within a declaration, the indirect export's entries for such
     // an export, the fuel's origin on layout 4.00.

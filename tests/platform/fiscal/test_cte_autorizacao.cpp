@@ -217,7 +217,7 @@ TEST_F(CTeAutorizacao, EachKindOfCTeIsAuthorisedAndReadsBack)
         {"road freight 4.00, another taker (toma4)", kChave102,
          trocar(renumerar(rodoviario(), 102, kChave102),
                 {{QStringLiteral("toma_36=0"),
-                  QStringLiteral("toma_38=4\ncnpj_39=77888999000155\nIE_41=ISENTO\nxNome_42=DISTRIBUIDORA SUL LTDA\nfone_44=4133335555\n"
+                  QStringLiteral("toma_38=4\ncnpj_39=11444777000161\nIE_41=ISENTO\nxNome_42=DISTRIBUIDORA SUL LTDA\nfone_44=4133335555\n"
                                  "xlgr_46=RUA XV DE NOVEMBRO\nnro_47=500\nxBairro_49=CENTRO\ncMun_50=4106902\nxMun_51=CURITIBA\ncep_52=80020310\n"
                                  "uf_53=PR\ncPais_54=1058\nxPais_55=BRASIL\nEmail_601=compras@distsul.com.br")},
                  {QStringLiteral("indIEToma_1406=1"), QStringLiteral("indIEToma_1406=2")},
@@ -228,7 +228,7 @@ TEST_F(CTeAutorizacao, EachKindOfCTeIsAuthorisedAndReadsBack)
          "4.00",
          [](const procCTe_v200::IXMLInfCte &inf, const QByteArray &proc) {
              EXPECT_EQ(inf.Get_ide().Get_toma4().Get_toma(), "4");
-             EXPECT_EQ(inf.Get_ide().Get_toma4().Get_CNPJ(), "77888999000155");
+             EXPECT_EQ(inf.Get_ide().Get_toma4().Get_CNPJ(), "11444777000161");
              EXPECT_EQ(inf.Get_ide().Get_toma4().Get_enderToma().Get_xMun(), "CURITIBA");
              EXPECT_EQ(inf.Get_imp().Get_ICMS().Get_ICMS45().Get_CST(), "41");
              EXPECT_FALSE(proc.contains("<toma3>"));

@@ -1,6 +1,7 @@
 #include "standins/sefaz/RegrasAutoridade.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -8,7 +9,6 @@
 #include <libxml/tree.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace korva::standins::regras {
@@ -229,6 +229,19 @@ QString motivoChaveInvalida(const QString &chave, const char *mod)
     return {};
 }
 
+// The first key that comes again in the list; empty when none does.
+QString primeiraRepetida(const QStringList &chaves)
+{
+    QSet<QString> vistas;
+    vistas.reserve(chaves.size());
+    for (const QString &c : chaves) {
+        if (vistas.contains(c))
+            return c;
+        vistas.insert(c);
+    }
+    return {};
+}
+
 // The CT-e's own rules: the tax numbers of the other parties, the NF-e it carries, the values of the service.
 Rejeicao conferirCTe(xmlNode *inf)
 {
@@ -249,9 +262,8 @@ Rejeicao conferirCTe(xmlNode *inf)
     for (xmlNode *n = filho(filho(filho(inf, "infCTeNorm"), "infDoc"), "infNFe"); n; n = n->next)
         if (nomeado(n, "infNFe"))
             chaves << textoFilho(n, "chave").trimmed();
-    for (qsizetype i = 0; i < chaves.size(); ++i)
-        if (chaves.indexOf(chaves[i]) != i)
-            return {527, Motivo(Modelo::CTe, 527) + QStringLiteral(" [chNFe: %1]").arg(chaves[i])};
+    if (const QString repetida = primeiraRepetida(chaves); !repetida.isEmpty())
+        return {527, Motivo(Modelo::CTe, 527) + QStringLiteral(" [chNFe: %1]").arg(repetida)};
     for (const QString &chave : chaves)
         if (const QString motivo = motivoChaveInvalida(chave, "55"); !motivo.isEmpty())
             return {843, Motivo(Modelo::CTe, 843) + QStringLiteral(" [chNFe: %1][Motivo: %2]").arg(chave, motivo)};
@@ -271,10 +283,12 @@ Rejeicao conferirCTe(xmlNode *inf)
         for (const auto &t : trios) {
             if (!filho(g, t[0]) || !filho(g, t[1]) || !filho(g, t[2]))
                 continue;
-            // The base in centavos times the rate in hundredths of a percent: the tax in ten-thousandths of a centavo.
-            const qint64 calculado = centavos(textoFilho(g, t[0])) * centavos(textoFilho(g, t[1]));
-            const qint64 informado = centavos(textoFilho(g, t[2])) * 10000;
-            if (std::llabs(calculado - informado) > ToleranciaImpostoCentavos * 10000)
+            // The base in centavos times the rate in hundredths of a percent: the tax in ten-thousandths of a centavo
+            // (wider than 64 bits for a base of thirteen digits).
+            const __int128 calculado = static_cast<__int128>(centavos(textoFilho(g, t[0]))) * centavos(textoFilho(g, t[1]));
+            const __int128 informado = static_cast<__int128>(centavos(textoFilho(g, t[2]))) * 10000;
+            const __int128 diferenca = calculado > informado ? calculado - informado : informado - calculado;
+            if (diferenca > static_cast<__int128>(ToleranciaImpostoCentavos) * 10000)
                 return rejeita(Modelo::CTe, 675);
         }
     }
@@ -283,19 +297,18 @@ Rejeicao conferirCTe(xmlNode *inf)
     return {};
 }
 
-// The MDF-e's own rules: the keys of the documents it lists (valid, none twice) and its totals of documents.
+// The MDF-e's own rules: the keys of the documents it lists (none twice, each valid) and its totals of documents.
 Rejeicao conferirMDFe(xmlNode *inf)
 {
     struct Grupo
     {
         const char *grupo, *chave, *modelo, *total;
         int invalida, duplicada;
-        const char *rotulo;
         QStringList chaves;
     } grupos[] = {
-        {"infCTe", "chCTe", "57", "qCTe", 601, 668, "chCTe", {}},
-        {"infNFe", "chNFe", "55", "qNFe", 604, 669, "chNFe", {}},
-        {"infMDFeTransp", "chMDFe", "58", "qMDFe", 649, 0, "chMDFe", {}},
+        {"infCTe", "chCTe", "57", "qCTe", 601, 668, {}},
+        {"infNFe", "chNFe", "55", "qNFe", 604, 669, {}},
+        {"infMDFeTransp", "chMDFe", "58", "qMDFe", 649, 0, {}},
     };
     for (xmlNode *d = filho(filho(inf, "infDoc"), "infMunDescarga"); d; d = d->next)
         if (nomeado(d, "infMunDescarga"))
@@ -304,13 +317,12 @@ Rejeicao conferirMDFe(xmlNode *inf)
                     if (nomeado(n, g.grupo))
                         g.chaves << textoFilho(n, g.chave).trimmed();
     for (const Grupo &g : grupos)
+        if (const QString repetida = primeiraRepetida(g.chaves); g.duplicada && !repetida.isEmpty())
+            return {g.duplicada, Motivo(Modelo::MDFe, g.duplicada) + QStringLiteral(" [%1: %2]").arg(QLatin1String(g.chave), repetida)};
+    for (const Grupo &g : grupos)
         for (const QString &chave : g.chaves)
             if (const QString motivo = motivoChaveInvalida(chave, g.modelo); !motivo.isEmpty())
-                return {g.invalida, Motivo(Modelo::MDFe, g.invalida) + QStringLiteral(" [%1: %2][Motivo: %3]").arg(QLatin1String(g.rotulo), chave, motivo)};
-    for (const Grupo &g : grupos)
-        for (qsizetype i = 0; g.duplicada && i < g.chaves.size(); ++i)
-            if (g.chaves.indexOf(g.chaves[i]) != i)
-                return {g.duplicada, Motivo(Modelo::MDFe, g.duplicada) + QStringLiteral(" [%1: %2]").arg(QLatin1String(g.rotulo), g.chaves[i])};
+                return {g.invalida, Motivo(Modelo::MDFe, g.invalida) + QStringLiteral(" [%1: %2][Motivo: %3]").arg(QLatin1String(g.chave), chave, motivo)};
     // Each total of documents (absent: none) against the documents listed.
     xmlNode *tot = filho(inf, "tot");
     for (const Grupo &g : grupos)

@@ -490,7 +490,8 @@ Rejeicao Conferir(const QByteArray &documento, Modelo modelo, const Contexto &co
     if (emitido.isValid()) {
         if (emitido > recebido.addSecs(ToleranciaEmissaoFuturaSegundos))
             return rejeita(modelo, modelo == Modelo::NFe ? 703 : 212);
-        if (emitido < recebido.addDays(-AtrasoMaximoEmissaoDias))
+        const QDateTime limite = modelo == Modelo::CTe ? recebido.addSecs(-qint64(AtrasoMaximoEmissaoCTeHoras) * 3600) : recebido.addDays(-AtrasoMaximoEmissaoDias);
+        if (emitido < limite)
             return rejeita(modelo, 228);
     }
 

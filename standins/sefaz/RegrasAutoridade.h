@@ -35,9 +35,11 @@ struct Contexto
     QDateTime recebimento;
 };
 
-// The emission may run ahead of the receipt by this much (clocks apart) and lag behind it by this many days.
+// The emission may run ahead of the receipt by this much (clocks apart) and lag behind it by this many days (an NF-e,
+// an MDF-e) or hours (a CT-e).
 inline constexpr int ToleranciaEmissaoFuturaSegundos = 5 * 60;
 inline constexpr int AtrasoMaximoEmissaoDias = 30;
+inline constexpr int AtrasoMaximoEmissaoCTeHoras = 168;
 // A CT-e's service up to R$ 9.999.999,99; its ICMS may differ from its base times its rate by one centavo either way.
 inline constexpr qint64 ValorMaximoPrestacaoCentavos = 999999999;
 inline constexpr qint64 ToleranciaImpostoCentavos = 1;

@@ -120,6 +120,8 @@ protected:
     {
         ASSERT_TRUE(pkiOk);
         ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        // The authority's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        sefaz.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         std::vector<ServidorSefaz> rows;
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"}) {
             rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
@@ -172,8 +174,8 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesEachClassOfContentOfACTeWithItsPublish
         {"recipient CNPJ with a wrong check digit", {{QStringLiteral("cnpj_199=44555666000181"), QStringLiteral("cnpj_199=44555666000199")}}, 60, "208"},
         {"issued 5 minutes ahead of the authority's clock", {}, -300, "100"},
         {"issued 5 minutes and a second ahead", {}, -301, "212"},
-        {"issued 30 days before the clock", {}, 30 * 86400, "100"},
-        {"issued 30 days and a second before", {}, 30 * 86400 + 1, "228"},
+        {"issued 168 hours before the clock", {}, 168 * 3600, "100"},
+        {"issued 168 hours and a second before", {}, 168 * 3600 + 1, "228"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);

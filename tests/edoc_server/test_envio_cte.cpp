@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -177,6 +178,8 @@ protected:
     {
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        // The manager's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         banco = test::freshDatabase();
         test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }

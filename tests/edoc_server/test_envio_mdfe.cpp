@@ -130,8 +130,11 @@ protected:
         plantaMDFe(c());
         mdfeUmaCidade(c());
         mdfeVariasCidades(c());
-        // 503: the one-town manifest again under another number, loaded in Campinas with the NF-e for São Paulo, its driver.
-        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        // 503: the one-town manifest again under another number, loaded in Campinas with the NF-e for São Paulo (and no
+        // CT-e: its totals say so, as the authority compares them with the documents listed), its driver.
+        auto linha503 = linhaMDFe(503, 503, kChave503);
+        linha503[QStringLiteral("TOTAL_QUANTIDADE_CTE")] = 0;
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linha503);
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
                      {{"ID_MDFE_LOCAL_CARREGAMENTO", 4}, {"ID_MDFE", 503}, {"CODIGO_MUNICIPIO", 3509502}, {"NOME_MUNICIPIO", "CAMPINAS"}});
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),

@@ -413,6 +413,42 @@ TEST_F(EnvioNFeServidor, BatchOfThreeAuthorisedRejectedAndProcessingSettledByRes
                                      QStringLiteral("Processando retorno..."), QStringLiteral("NFe: 13 : Autorizado o uso da NF-e"), QString()}));
 }
 
+// The batch's invoices are reserved together: one commit before the post holds the three in P with their texts,
+// one after it the three answers; the invoices' lines are logged once they are committed.
+TEST_F(EnvioNFeServidor, ABatchIsReservedInOneCommitBeforeThePostAndAnsweredInOneAfter)
+{
+    nota(211, 14);
+    nota(212, 15);
+    nota(213, 16);
+    QList<NFeSelecionada> selecao = seleciona({211, 212, 213});
+    QStringList passos; // the commits and the log lines, in their order
+    c().observeCommands([&passos](const QString &comando) {
+        if (comando == QLatin1String("COMMIT"))
+            passos << comando;
+    });
+    edoc_manager::ContextoTx2NFe ctx;
+    ctx.ambiente = QStringLiteral("H");
+    EnvioNFe e(c(), cliente, {}, ctx, [&passos](const QString &texto, const QColor &) { passos << texto; });
+    e.enviarLoteNFe(selecao, false);
+    c().observeCommands({});
+    const QStringList esperado = {QStringLiteral("Montando lote de envio NFe..."),
+                                  QStringLiteral("COMMIT"),
+                                  QStringLiteral("NFe 14 adicionado ao lote."),
+                                  QStringLiteral("NFe 15 adicionado ao lote."),
+                                  QStringLiteral("NFe 16 adicionado ao lote."),
+                                  QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"),
+                                  QStringLiteral("Processando retorno..."),
+                                  QStringLiteral("COMMIT"),
+                                  QStringLiteral("NFe: 14 : Autorizado o uso da NF-e"),
+                                  QStringLiteral("NFe: 15 : Autorizado o uso da NF-e"),
+                                  QStringLiteral("NFe: 16 : Autorizado o uso da NF-e")};
+    EXPECT_EQ(passos.join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
+    for (const int id : {211, 212, 213})
+        EXPECT_EQ(situacao(id), QStringLiteral("A")) << id;
+    ASSERT_EQ(lotesRecebidos().size(), 1);
+    EXPECT_EQ(lotesRecebidos()[0].count(QStringLiteral("\r\nINCLUIR\r\n")), 3);
+}
+
 // The connection drops after the server took the batch: nothing is stored as authorised, and the resolve
 // finds at the server that the invoice was authorised.
 TEST_F(EnvioNFeServidor, ConnectionDroppedAfterThePostIsSettledByResolve)

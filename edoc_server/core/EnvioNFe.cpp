@@ -87,6 +87,9 @@ QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorn
 
 bool registradoEmContingencia(const QString &modo, const QString &linha)
 {
+    // Only a contingency mode reads the line (which carries the processed XML): Normal reads nothing of it.
+    if (modo != QLatin1String("FS-DA") && modo != QLatin1String("CONTINGENCIA") && modo != QLatin1String("DPEC") && modo != QLatin1String("EPEC"))
+        return false;
     const QString l = linha.toUpper();
     if (modo == QLatin1String("FS-DA"))
         return contemTexto(l, "REGISTRADA") && contemTexto(l, "999");
@@ -192,8 +195,11 @@ edoc::ResultadoSituacao setarNFeDigitacaoNormal(db::Connection &c, double idNota
 void validarRegraTransportadora(db::Connection &c, double idNota)
 {
     try {
-        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:P_ID_NOTA); END;"),
-                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+        // The rule only reads the invoice: called as it is, without a block of its own (and its savepoint). Each
+        // caller runs it inside its own all-or-nothing work, which a failure here undoes.
+        db::Params p;
+        p.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float);
+        c.call(QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"), p);
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Problemas na Validação\r") + e.message());
     }

@@ -464,8 +464,7 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         return edoc::TRetornoManager();
     const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     // The answers with what each needs from the server first (its XML, the withdrawal of a rejected one), then all
-    // recorded in one transaction, each behind a savepoint of its own: one that fails to record is logged and left
-    // as it was, the others are kept. The log follows the commit. The EPEC documents to send again go after it.
+    // recorded in one transaction: one that fails to record is logged and left as it was, the others are kept. The log follows the commit. The EPEC documents to send again go after it.
     struct Resposta
     {
         edoc::TRetornoManager retorno;
@@ -488,17 +487,39 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     }
     QList<LinhaLog> linhas;
     std::vector<const edoc::TRetornoManager *> reenvios;
+    const auto grava = [&](const Resposta &r) {
+        QList<LinhaLog> daResposta;
+        const bool reenviar = gravarRetorno(r.retorno, r.xml, daResposta);
+        linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
+        if (reenviar)
+            reenvios.push_back(&r.retorno);
+    };
     db::Transaction transacao(m_c);
-    for (const Resposta &r : respostas) {
-        try {
-            QList<LinhaLog> daResposta;
-            bool reenviar = false;
-            m_c.allOrNothing([&] { reenviar = gravarRetorno(r.retorno, r.xml, daResposta); });
-            linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
-            if (reenviar)
-                reenvios.push_back(&r.retorno);
-        } catch (const core::Error &e) {
-            linhas << LinhaLog{e.message(), QColor(Qt::red)};
+    // Almost always every answer records: all of them behind one savepoint. When one fails, they are all undone and
+    // recorded again, each behind its own, so that only the one that fails is left as it was.
+    bool todas = false;
+    try {
+        m_c.allOrNothing([&] {
+            for (const Resposta &r : respostas)
+                grava(r);
+        });
+        todas = true;
+    } catch (const core::Error &) {
+        linhas.clear();
+        reenvios.clear();
+    }
+    if (!todas) {
+        for (const Resposta &r : respostas) {
+            try {
+                QList<LinhaLog> daResposta;
+                bool reenviar = false;
+                m_c.allOrNothing([&] { reenviar = gravarRetorno(r.retorno, r.xml, daResposta); });
+                linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
+                if (reenviar)
+                    reenvios.push_back(&r.retorno);
+            } catch (const core::Error &e) {
+                linhas << LinhaLog{e.message(), QColor(Qt::red)};
+            }
         }
     }
     transacao.commit();

@@ -163,14 +163,56 @@ const ColunasParametro &colunasParametro()
     return c;
 }
 
+// The parameters of the item's statements, every one named and typed but without its value: each item's list is
+// a copy of it with its values set by position (a save of many items builds one for each, and the names are
+// then the same texts from one row to the next).
+struct ModeloParametros
+{
+    Params parametros;
+    // The release copies ("...1"), their column and their position in `parametros`.
+    struct Copia
+    {
+        QString copia;
+        QString coluna;
+        TipoColuna tipo;
+        int posicao;
+    };
+    std::vector<Copia> copias;
+    int chaveAntiga = 0;
+};
+
+const ModeloParametros &modeloParametros()
+{
+    static const ModeloParametros m = [] {
+        ModeloParametros r;
+        const ColunasParametro &cp = colunasParametro();
+        r.parametros.reserve(int(cp.colunas.size()) + 8);
+        // The columns' names, their copies' and the old key's differ from one another: each is added without
+        // searching those before it.
+        for (const ColunasParametro::Coluna &coluna : cp.colunas)
+            r.parametros.add(coluna.nome, QVariant(), tipoParametro(coluna.tipo));
+        for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
+            if (!c.value().endsWith(QLatin1Char('1')))
+                continue;
+            r.copias.push_back({c.value(), c.key(), tipoColuna(c.key()), r.parametros.count()});
+            r.parametros.add(c.value(), QVariant(), ParamType::Float);
+        }
+        r.chaveAntiga = r.parametros.count();
+        r.parametros.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), QVariant(), ParamType::Float);
+        return r;
+    }();
+    return m;
+}
+
 // The parameters of the item's statements: every column, the release copies (their column's value when
 // the record has no copy) and the old key.
 Params parametrosItem(const Registro &item, const Registro &antigo)
 {
-    // The record's value of each column, found walking the record and the columns' names together (both
-    // sorted the same way): a save of many items builds this list for each.
     const ColunasParametro &cp = colunasParametro();
-    std::vector<const QVariant *> valores(cp.colunas.size(), nullptr);
+    const ModeloParametros &modelo = modeloParametros();
+    Params p = modelo.parametros;
+    // The record's value of each column, found walking the record and the columns' names together (both
+    // sorted the same way).
     auto it = item.constBegin();
     for (std::size_t i : cp.porNome) {
         const QString &nome = cp.colunas[i].nome;
@@ -178,26 +220,16 @@ Params parametrosItem(const Registro &item, const Registro &antigo)
             ++it;
         if (it == item.constEnd())
             break;
-        if (it.key() == nome)
-            valores[i] = &it.value();
+        if (it.key() == nome && !it.value().isNull())
+            p.at(int(i)).value = valorParametro(cp.colunas[i].tipo, it.value());
     }
-    // The columns' names, their copies' ("...1") and the old key's differ from one another: each is added without
-    // searching those before it.
-    Params p;
-    p.reserve(int(cp.colunas.size()) + 8);
-    for (std::size_t i = 0; i < cp.colunas.size(); ++i) {
-        const ColunasParametro::Coluna &coluna = cp.colunas[i];
-        p.add(coluna.nome, valores[i] ? valorParametro(coluna.tipo, *valores[i]) : QVariant(), tipoParametro(coluna.tipo));
+    for (const ModeloParametros::Copia &c : modelo.copias) {
+        const auto copia = item.constFind(c.copia);
+        const QVariant &v = copia != item.constEnd() ? copia.value() : item.value(c.coluna);
+        p.at(c.posicao).value = valorParametro(c.tipo, v);
     }
-    for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
-        if (!c.value().endsWith(QLatin1Char('1')))
-            continue;
-        const QVariant v = item.contains(c.value()) ? item.value(c.value()) : item.value(c.key());
-        p.add(c.value(), valorParametro(tipoColuna(c.key()), v), ParamType::Float);
-    }
-    const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
-                                                                                    : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
-    p.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
+    const auto chave = antigo.constFind(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
+    p.at(modelo.chaveAntiga).value = valorNumero(chave != antigo.constEnd() ? chave.value() : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
     return p;
 }
 
@@ -452,6 +484,8 @@ QString SQLItemEntrada()
 
 QString SQLInsereItemEntrada()
 {
+    // The same text at every save: written once.
+    static const QString sql = []() -> QString {
     QStringList colunas, valores;
     for (const QString &c : ColunasItemEntrada()) {
         if (c == QLatin1String("OPERACAO_ST_DIEF"))
@@ -461,18 +495,24 @@ QString SQLInsereItemEntrada()
     }
     return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
            QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }();
+    return sql;
 }
 
 QString SQLAlteraItemEntrada()
 {
-    static const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
-                                        QStringLiteral("SEQUENCIAL_MATERIAL")};
+    // The same text for every item changed: written once.
+    static const QString sql = []() -> QString {
+    const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
+                                 QStringLiteral("SEQUENCIAL_MATERIAL")};
     QStringList sets;
     for (const QString &c : ColunasItemEntrada())
         if (!fixas.contains(c))
             sets << c + QStringLiteral(" = ") + expressao(c, false);
     return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
            QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+    }();
+    return sql;
 }
 
 QString SQLExcluiItemEntrada()
@@ -664,6 +704,12 @@ QString sqlAlmoxarifado(const QString &material)
                           "   AND A.codigo_almoxarifado = :codigo_almoxarifado ")
         .arg(material.isEmpty() ? QString() : QStringLiteral(", E.codigo_material"), material.isEmpty() ? QStringLiteral("= :codigo_material") : material);
 }
+// The one-item check's text, the same for every item.
+const QString &sqlAlmoxarifadoDoItem()
+{
+    static const QString sql = sqlAlmoxarifado({});
+    return sql;
+}
 Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)
 {
     return Params{}
@@ -675,7 +721,7 @@ Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, d
 // ValidaAlmoxarifado, through `lidas` when given (the rows read for the items of one save).
 QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas)
 {
-    const ResultSet r = db::consultaLida(c, lidas, sqlAlmoxarifado({}), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    const ResultSet r = db::consultaLida(c, lidas, sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
     if (r.isEmpty()) {
         core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
                              numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
@@ -743,7 +789,7 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
         const double almoxarifado = n(g->item, u"CODIGO_ALMOXARIFADO");
         const double material = n(g->item, u"CODIGO_MATERIAL");
         const auto it = achados.find({almoxarifado, numeroCurto(material)});
-        lidas.guarda(sqlAlmoxarifado({}), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
+        lidas.guarda(sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
     }
 }
 
@@ -763,8 +809,18 @@ std::vector<Registro> NovosItens(db::Connection &c, int quantos, const NotaItens
     const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("korva_mat.sq_item_entrada"), quantos);
     const ResultSet ultimo = ultimoItem(c, nota);
     itens.reserve(chaves.size());
-    for (const qint64 chave : chaves)
-        itens.push_back(novoItem(double(chave), ultimo, nota, categoria, ctx));
+    if (ctx.verificaCfop) {
+        // The window's check of the copied nature sees each item as it is being filled.
+        for (const qint64 chave : chaves)
+            itens.push_back(novoItem(double(chave), ultimo, nota, categoria, ctx));
+        return itens;
+    }
+    // Without it the items differ in their keys alone: one is filled and the others copied from it.
+    const Registro modelo = novoItem(0, ultimo, nota, categoria, ctx);
+    for (const qint64 chave : chaves) {
+        itens.push_back(modelo);
+        poe(itens.back(), u"SEQUENCIAL_ITEM_ENTRADA", double(chave));
+    }
     return itens;
 }
 
@@ -1197,7 +1253,9 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         // The new items one after another go together, in one batch each run of them.
         std::vector<db::Params> novos;
         const auto insereNovos = [&] {
-            cmd.executaLote(SQLInsereItemEntrada(), novos);
+            if (novos.empty())
+                return;
+            cmd.executaLote(SQLInsereItemEntrada(), std::move(novos));
             novos.clear();
         };
         for (GravacaoItem *g : gravar) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <utility>
 
@@ -610,6 +611,38 @@ CategoriaItens LeCategoriaItens(db::Connection &c, double sequencialCategoriaEnt
 
 // --- Rules -------------------------------------------------------------------------------------------------
 
+// What the checks of the items of one save found, by the values each was given: an item whose values are those
+// of an item checked before passes as that one did without asking again (the save writes nothing until every
+// item is checked, so the rows read do not change in between), and the stock conversions and warehouses of all
+// the items, read together before the checks.
+struct VerificacoesItens
+{
+    // The values the nature and tax-situation checks of a Brazilian invoice read (besides the invoice's and the
+    // category's, the same for the whole save), for the items that passed them.
+    struct Impostos
+    {
+        bool multiCTe;
+        double cfop;
+        QString icms;
+        double aliquotaIcms, valorIcms;
+        QString ipi;
+        double aliquotaIpi, valorIpi;
+        QString pis;
+        double aliquotaPis, valorPis, aliquotaCofins, valorCofins;
+        bool operator==(const Impostos &) const = default;
+    };
+    std::vector<Impostos> impostosAceitos;
+    // The quantity in the stock unit by material, quantity and unit.
+    std::map<std::tuple<QString, double, QString>, QVariant> quantidades;
+    // The stock rows by warehouse and material (empty: the material is not stocked there).
+    std::map<std::pair<double, double>, ResultSet> almoxarifados;
+    // SUBSTITUICAO_TRIBUTARIA of an ICMS CST, and its reduction kind (nullopt: no such CST).
+    std::map<QString, QVariant> substituicoes;
+    std::map<QString, std::optional<double>> reducoes;
+    // The ST operation of a nature by nature and ST value.
+    std::map<std::pair<double, double>, QVariant> operacoesSt;
+};
+
 namespace {
 
 // The nature and ICMS CST of the invoice's last item (the highest key).
@@ -719,9 +752,16 @@ Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, d
 }
 
 // ValidaAlmoxarifado, through `lidas` when given (the rows read for the items of one save).
-QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas)
+QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas,
+                           const VerificacoesItens *verificacoes = nullptr)
 {
-    const ResultSet r = db::consultaLida(c, lidas, sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    const auto lido = [&]() -> ResultSet {
+        if (verificacoes)
+            if (const auto it = verificacoes->almoxarifados.find({codigoAlmoxarifado, codigoMaterial}); it != verificacoes->almoxarifados.end())
+                return it->second;
+        return db::consultaLida(c, lidas, sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    };
+    const ResultSet r = lido();
     if (r.isEmpty()) {
         core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
                              numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
@@ -739,9 +779,16 @@ QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double 
     return valorTexto(r.value(0, 0));
 }
 
+// The key of an item's quantity conversion: the values its statement binds.
+std::tuple<QString, double, QString> chaveQuantidade(const Registro &item)
+{
+    return {t(item, u"CODIGO_MATERIAL"), n(item, u"QUANTIDADE_UND"), t(item, u"UNIDADE_ENTRADA")};
+}
+
 // The rows each item's quantity conversion and warehouse check read, read for all `itens` at once and kept in
-// `lidas` where each item's check looks them up (an item whose values change before its check reads its own).
-void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, db::ConsultasLidas &lidas)
+// `lidas` where each item's check looks them up by its values (an item whose values change before its check
+// reads its own).
+void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, VerificacoesItens &lidas)
 {
     constexpr std::size_t kPorComando = 100;
     for (std::size_t inicio = 0; inicio < itens.size(); inicio += kPorComando) {
@@ -761,12 +808,8 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
                                                    "QTDE FROM (VALUES ") +
                                         partes.join(QStringLiteral(", ")) + QStringLiteral(") V"),
                                     p);
-        for (int l = 0; l < r.rowCount(); ++l) {
-            ResultSet uma;
-            uma.setColumns({db::Column{QStringLiteral("QTDE")}});
-            uma.appendRow({r.value(l, 1)});
-            lidas.guarda(sqlQuantidadeConvertida(), parametrosQuantidade(itens[inicio + std::size_t(r.value(l, 0).toInt())]->item), std::move(uma));
-        }
+        for (int l = 0; l < r.rowCount(); ++l)
+            lidas.quantidades[chaveQuantidade(itens[inicio + std::size_t(r.value(l, 0).toInt())]->item)] = r.value(l, 1);
     }
     // The warehouses: the stock rows of the items' materials in each of their warehouses.
     std::map<double, QVariantList> materiaisPorAlmoxarifado;
@@ -789,7 +832,7 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
         const double almoxarifado = n(g->item, u"CODIGO_ALMOXARIFADO");
         const double material = n(g->item, u"CODIGO_MATERIAL");
         const auto it = achados.find({almoxarifado, numeroCurto(material)});
-        lidas.guarda(sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
+        lidas.almoxarifados[{almoxarifado, material}] = it == achados.end() ? ResultSet() : it->second;
     }
 }
 
@@ -835,7 +878,13 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
 {
     (void)nota;
     // 1. The quantity in the stock unit.
-    const QVariant qtde = db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
+    const auto quantidade = [&]() -> QVariant {
+        if (ctx.verificacoes)
+            if (const auto it = ctx.verificacoes->quantidades.find(chaveQuantidade(item)); it != ctx.verificacoes->quantidades.end())
+                return it->second;
+        return db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
+    };
+    const QVariant qtde = quantidade();
     poe(item, u"QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
     // 2. The batches' quantity.
     if (t(item, u"UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
@@ -869,12 +918,24 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
     }
     // 5. ICMS ST, unless the category is reimbursed.
     if (categoria.ressarcimentoSt == 0) {
-        const QVariant st = db::consultaLida(c, ctx.situacoesLidas,
-                                             QStringLiteral(" select st.substituicao_tributaria \n"
-                                                            "   from korva_fis.situacao_tributaria st \n"
-                                                            " where st.codigo_situacao_tributaria = :situacao_icms "),
-                                             Params{}.set(QStringLiteral("situacao_icms"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String))
-                                .scalar();
+        const QString cst = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
+        const auto substituicao = [&]() -> QVariant {
+            return db::consultaLida(c, ctx.situacoesLidas,
+                                    QStringLiteral(" select st.substituicao_tributaria \n"
+                                                   "   from korva_fis.situacao_tributaria st \n"
+                                                   " where st.codigo_situacao_tributaria = :situacao_icms "),
+                                    Params{}.set(QStringLiteral("situacao_icms"), cst, ParamType::String))
+                .scalar();
+        };
+        QVariant st;
+        if (!ctx.verificacoes) {
+            st = substituicao();
+        } else if (const auto it = ctx.verificacoes->substituicoes.find(cst); it != ctx.verificacoes->substituicoes.end()) {
+            st = it->second;
+        } else {
+            st = substituicao();
+            ctx.verificacoes->substituicoes.emplace(cst, st);
+        }
         if (valorNumero(st) == 1) {
             if (n(item, u"BASE_CALCULO_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Base Calculo ICMS ST "), core::mtError, QStringLiteral("BASE_CALCULO_ICMS_ST"));
@@ -1031,7 +1092,24 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     // 4. Brazil: the nature, the deferral, the PIS/COFINS credit and the CSTs.
     if (nota.codigoPais == 55) {
         const double cfop = n(item, u"CODIGO_NATUREZA_OPERACAO");
-        if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
+        // What the nature and tax-situation checks below read; when an item of the save passed them with the same
+        // values, this one passes them too.
+        const VerificacoesItens::Impostos impostos{ctx.vImportacaoMultiCTe,
+                                                   cfop,
+                                                   t(item, u"CODIGO_SITUACAO_TRIBUTARIA"),
+                                                   n(item, u"ICMS"),
+                                                   n(item, u"VALOR_ICMS_NFE"),
+                                                   t(item, u"SITUACAO_TRIBUTARIA_IPI"),
+                                                   n(item, u"IPI"),
+                                                   n(item, u"VALOR_IPI_NFE"),
+                                                   t(item, u"SITUACAO_TRIBUTARIA_PIS"),
+                                                   n(item, u"ALIQUOTA_PERCENTUAL_PIS"),
+                                                   n(item, u"VALOR_PIS_NFE"),
+                                                   n(item, u"ALIQUOTA_PERCENTUAL_COFINS"),
+                                                   n(item, u"VALOR_COFINS_NFE")};
+        const bool aceitos = ctx.verificacoes && std::find(ctx.verificacoes->impostosAceitos.begin(), ctx.verificacoes->impostosAceitos.end(),
+                                                           impostos) != ctx.verificacoes->impostosAceitos.end();
+        if (!aceitos && !ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
             Abort();
         if (n(item, u"ICMS_DIFERIDO") > 100)
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"));
@@ -1048,33 +1126,37 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                 Abort();
             poe(item, u"DESCRICAO_TIPO_CREDITO", descricao);
         }
-        items::ValidacaoIcms icms;
-        icms.situacaoTributaria = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
-        icms.validar = true;
-        icms.aliquota = n(item, u"ICMS");
-        icms.valor = n(item, u"VALOR_ICMS_NFE");
-        icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
-        icms.transferenciaIcms = categoria.notaTransferenciaIcms;
-        if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
-            Abort();
-        items::ValidacaoIpi ipi;
-        ipi.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_IPI");
-        ipi.validar = true;
-        ipi.aliquota = n(item, u"IPI");
-        ipi.valor = n(item, u"VALOR_IPI_NFE");
-        if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
-            Abort();
-        items::ValidacaoPisCofins pis;
-        pis.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_PIS");
-        pis.validar = true;
-        pis.aliquotaPis = n(item, u"ALIQUOTA_PERCENTUAL_PIS");
-        pis.valorPis = n(item, u"VALOR_PIS_NFE");
-        pis.aliquotaCofins = n(item, u"ALIQUOTA_PERCENTUAL_COFINS");
-        pis.valorCofins = n(item, u"VALOR_COFINS_NFE");
-        if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
-            Abort();
-        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, u"SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor, ctx.situacoesLidas))
-            Abort();
+        if (!aceitos) {
+            items::ValidacaoIcms icms;
+            icms.situacaoTributaria = impostos.icms;
+            icms.validar = true;
+            icms.aliquota = impostos.aliquotaIcms;
+            icms.valor = impostos.valorIcms;
+            icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
+            icms.transferenciaIcms = categoria.notaTransferenciaIcms;
+            if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
+                Abort();
+            items::ValidacaoIpi ipi;
+            ipi.situacaoTributaria = impostos.ipi;
+            ipi.validar = true;
+            ipi.aliquota = impostos.aliquotaIpi;
+            ipi.valor = impostos.valorIpi;
+            if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
+                Abort();
+            items::ValidacaoPisCofins pis;
+            pis.situacaoTributaria = impostos.pis;
+            pis.validar = true;
+            pis.aliquotaPis = impostos.aliquotaPis;
+            pis.valorPis = impostos.valorPis;
+            pis.aliquotaCofins = impostos.aliquotaCofins;
+            pis.valorCofins = impostos.valorCofins;
+            if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
+                Abort();
+            if (!items::ValidaPisCofinsPessoaFisica(c, impostos.pis, nota.codigoFornecedor, ctx.situacoesLidas))
+                Abort();
+            if (ctx.verificacoes)
+                ctx.verificacoes->impostosAceitos.push_back(impostos);
+        }
     }
     // 5. and 6. CIAP and assets (item window).
     if (ctx.validaSomaParcelaCIAPBem && !ctx.validaSomaParcelaCIAPBem(item))
@@ -1172,7 +1254,8 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                    core::mtError, QStringLiteral("QUANTIDADE_CAIXA"));
     }
     // 18. The warehouse.
-    const QString almoxarifado = validaAlmoxarifado(c, n(item, u"CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, u"CODIGO_MATERIAL"), ctx.situacoesLidas);
+    const QString almoxarifado = validaAlmoxarifado(c, n(item, u"CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, u"CODIGO_MATERIAL"), ctx.situacoesLidas,
+                                                     ctx.verificacoes);
     if (almoxarifado.isEmpty())
         Abort();
     poe(item, u"NOME_ALMOXARIFADO", almoxarifado);
@@ -1192,18 +1275,43 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     }
     // 21. The ST operation of the nature.
     if (n(item, u"CODIGO_NATUREZA_OPERACAO") != n(antigo, u"CODIGO_NATUREZA_OPERACAO") &&
-        n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF"))
-        poe(item, u"OPERACAO_ST_DIEF",
-            globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, u"CODIGO_NATUREZA_OPERACAO"),
-                                         n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO"), ctx.situacoesLidas));
+        n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF")) {
+        const double natureza = n(item, u"CODIGO_NATUREZA_OPERACAO");
+        const double valorSt = n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO");
+        const auto operacao = [&] { return globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), natureza, valorSt, ctx.situacoesLidas); };
+        if (!ctx.verificacoes) {
+            poe(item, u"OPERACAO_ST_DIEF", operacao());
+        } else {
+            auto it = ctx.verificacoes->operacoesSt.find({natureza, valorSt});
+            if (it == ctx.verificacoes->operacoesSt.end())
+                it = ctx.verificacoes->operacoesSt.emplace(std::pair{natureza, valorSt}, operacao()).first;
+            poe(item, u"OPERACAO_ST_DIEF", it->second);
+        }
+    }
     // 22. The ICMS CST and its reduction.
     if (!nulo(item, u"CODIGO_SITUACAO_TRIBUTARIA")) {
-        const ResultSet st = db::consultaLida(
-            c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-            Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
-        if (st.isEmpty())
+        const QString cst = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
+        // The CST's reduction kind; nullopt when there is no such CST.
+        const auto leReducao = [&]() -> std::optional<double> {
+            const ResultSet st = db::consultaLida(
+                c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
+                Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), cst, ParamType::String));
+            if (st.isEmpty())
+                return std::nullopt;
+            return valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO")));
+        };
+        std::optional<double> reducao;
+        if (!ctx.verificacoes) {
+            reducao = leReducao();
+        } else {
+            auto it = ctx.verificacoes->reducoes.find(cst);
+            if (it == ctx.verificacoes->reducoes.end())
+                it = ctx.verificacoes->reducoes.emplace(cst, leReducao()).first;
+            reducao = it->second;
+        }
+        if (!reducao)
             recusaLote(ctx, QStringLiteral("Código Situação Tributária ICMS inválido!"), core::mtError);
-        if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, u"REDUCAO_ICMS") == 0)
+        if (*reducao > 0 && n(item, u"REDUCAO_ICMS") == 0)
             recusaLote(ctx, QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução."),
                        core::mtError, QStringLiteral("REDUCAO_ICMS"));
     }
@@ -1222,19 +1330,25 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
     {
         // The items' checks read each tax situation once.
         items::SituacoesLidas lidas;
+        VerificacoesItens verificacoes;
         struct Restaura
         {
             ContextoItemEntrada &ctx;
             items::SituacoesLidas *antes;
-            ~Restaura() { ctx.situacoesLidas = antes; }
-        } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas)};
+            VerificacoesItens *verificacoesAntes;
+            ~Restaura()
+            {
+                ctx.situacoesLidas = antes;
+                ctx.verificacoes = verificacoesAntes;
+            }
+        } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas), std::exchange(ctx.verificacoes, &verificacoes)};
         // What each item's check reads of its material and warehouse, read for all of them together.
         std::vector<GravacaoItem *> verificar;
         for (GravacaoItem &g : itens)
             if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, u"CODIGO_MATERIAL"))
                 verificar.push_back(&g);
         if (verificar.size() > 1)
-            leLinhasDosItens(c, verificar, nota, lidas);
+            leLinhasDosItens(c, verificar, nota, verificacoes);
         for (GravacaoItem &g : itens) {
             if (somenteSelecao(g.item, g.antigo, ctx))
                 continue;

@@ -136,8 +136,7 @@ ParamType tipoParametro(TipoColuna tipo)
     return ParamType::Float;
 }
 
-// The item's columns with how each is bound, in the statements' order, and their positions in the order of
-// their names (a record's own order): a record's values are then found in one pass over both.
+// The item's columns with how each is bound, in the statements' order.
 struct ColunasParametro
 {
     struct Coluna
@@ -146,7 +145,6 @@ struct ColunasParametro
         TipoColuna tipo;
     };
     std::vector<Coluna> colunas;
-    std::vector<std::size_t> porNome;
 };
 
 const ColunasParametro &colunasParametro()
@@ -155,10 +153,6 @@ const ColunasParametro &colunasParametro()
         ColunasParametro r;
         for (const QString &coluna : ColunasItemEntrada())
             r.colunas.push_back({coluna, tipoColuna(coluna)});
-        r.porNome.resize(r.colunas.size());
-        for (std::size_t i = 0; i < r.porNome.size(); ++i)
-            r.porNome[i] = i;
-        std::sort(r.porNome.begin(), r.porNome.end(), [&](std::size_t a, std::size_t b) { return r.colunas[a].nome < r.colunas[b].nome; });
         return r;
     }();
     return c;
@@ -180,6 +174,8 @@ struct ModeloParametros
     };
     std::vector<Copia> copias;
     int chaveAntiga = 0;
+    // The position of each column's parameter, by the column's name.
+    QHash<QString, int> posicoes;
 };
 
 const ModeloParametros &modeloParametros()
@@ -190,8 +186,10 @@ const ModeloParametros &modeloParametros()
         r.parametros.reserve(int(cp.colunas.size()) + 8);
         // The columns' names, their copies' and the old key's differ from one another: each is added without
         // searching those before it.
-        for (const ColunasParametro::Coluna &coluna : cp.colunas)
+        for (const ColunasParametro::Coluna &coluna : cp.colunas) {
+            r.posicoes.insert(coluna.nome, r.parametros.count());
             r.parametros.add(coluna.nome, QVariant(), tipoParametro(coluna.tipo));
+        }
         for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
             if (!c.value().endsWith(QLatin1Char('1')))
                 continue;
@@ -212,17 +210,11 @@ Params parametrosItem(const Registro &item, const Registro &antigo)
     const ColunasParametro &cp = colunasParametro();
     const ModeloParametros &modelo = modeloParametros();
     Params p = modelo.parametros;
-    // The record's value of each column, found walking the record and the columns' names together (both
-    // sorted the same way).
-    auto it = item.constBegin();
-    for (std::size_t i : cp.porNome) {
-        const QString &nome = cp.colunas[i].nome;
-        while (it != item.constEnd() && it.key() < nome)
-            ++it;
-        if (it == item.constEnd())
-            break;
-        if (it.key() == nome && !it.value().isNull())
-            p.at(int(i)).value = valorParametro(cp.colunas[i].tipo, it.value());
+    // The record's value of each column it holds (a record holds fewer values than the statements have columns).
+    for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
+        const auto posicao = modelo.posicoes.constFind(it.key());
+        if (posicao != modelo.posicoes.constEnd())
+            p.at(*posicao).value = valorParametro(cp.colunas[std::size_t(*posicao)].tipo, it.value());
     }
     for (const ModeloParametros::Copia &c : modelo.copias) {
         const auto copia = item.constFind(c.copia);
@@ -790,31 +782,48 @@ std::tuple<QString, double, QString> chaveQuantidade(const Registro &item)
 // reads its own).
 void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, VerificacoesItens &lidas)
 {
+    // What each item's conversion and warehouse check bind, taken out of its record once.
+    struct Valores
+    {
+        std::tuple<QString, double, QString> quantidade;
+        double almoxarifado;
+        double material;
+        QString textoMaterial;
+    };
+    std::vector<Valores> valores;
+    valores.reserve(itens.size());
+    for (const GravacaoItem *g : itens) {
+        const double material = n(g->item, u"CODIGO_MATERIAL");
+        valores.push_back({chaveQuantidade(g->item), n(g->item, u"CODIGO_ALMOXARIFADO"), material, numeroCurto(material)});
+    }
     constexpr std::size_t kPorComando = 100;
-    for (std::size_t inicio = 0; inicio < itens.size(); inicio += kPorComando) {
-        const std::size_t fim = std::min(itens.size(), inicio + kPorComando);
-        QStringList partes;
+    for (std::size_t inicio = 0; inicio < valores.size(); inicio += kPorComando) {
+        const std::size_t fim = std::min(valores.size(), inicio + kPorComando);
+        QString partes;
         Params p;
+        p.reserve(int(3 * (fim - inicio)));
         for (std::size_t i = inicio; i < fim; ++i) {
-            const Params q = parametrosQuantidade(itens[i]->item);
+            const auto &[material, quantidade, unidade] = valores[i].quantidade;
             const QString k = QString::number(i - inicio);
-            partes << QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
-            p.add(QStringLiteral("M") + k, q.at(0).value, ParamType::String);
-            p.add(QStringLiteral("Q") + k, q.at(1).value, ParamType::Float);
-            p.add(QStringLiteral("U") + k, q.at(2).value, ParamType::String);
+            if (i > inicio)
+                partes += QStringLiteral(", ");
+            partes += QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
+            p.add(QStringLiteral("M") + k, material, ParamType::String);
+            p.add(QStringLiteral("Q") + k, quantidade, ParamType::Float);
+            p.add(QStringLiteral("U") + k, unidade, ParamType::String);
         }
         // One plan for all of them (a union of as many selects would be planned branch by branch).
         const ResultSet r = c.query(QStringLiteral("SELECT V.column1 K, KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(V.column2, V.column3, V.column4) "
                                                    "QTDE FROM (VALUES ") +
-                                        partes.join(QStringLiteral(", ")) + QStringLiteral(") V"),
+                                        partes + QStringLiteral(") V"),
                                     p);
         for (int l = 0; l < r.rowCount(); ++l)
-            lidas.quantidades[chaveQuantidade(itens[inicio + std::size_t(r.value(l, 0).toInt())]->item)] = r.value(l, 1);
+            lidas.quantidades[valores[inicio + std::size_t(r.value(l, 0).toInt())].quantidade] = r.value(l, 1);
     }
     // The warehouses: the stock rows of the items' materials in each of their warehouses.
     std::map<double, QVariantList> materiaisPorAlmoxarifado;
-    for (const GravacaoItem *g : itens)
-        materiaisPorAlmoxarifado[n(g->item, u"CODIGO_ALMOXARIFADO")] << numeroCurto(n(g->item, u"CODIGO_MATERIAL"));
+    for (const Valores &v : valores)
+        materiaisPorAlmoxarifado[v.almoxarifado] << v.textoMaterial;
     std::map<std::pair<double, QString>, ResultSet> achados;
     for (const auto &[almoxarifado, materiais] : materiaisPorAlmoxarifado)
         db::consultaEmLista(c, sqlAlmoxarifado(QStringLiteral("IN (:materiais)")), QStringLiteral("materiais"), materiais, ParamType::String,
@@ -828,11 +837,9 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
                                                    db::Column{QStringLiteral("ATIVO")}});
                                 rs.appendRow(linha.mid(0, 3));
                             });
-    for (const GravacaoItem *g : itens) {
-        const double almoxarifado = n(g->item, u"CODIGO_ALMOXARIFADO");
-        const double material = n(g->item, u"CODIGO_MATERIAL");
-        const auto it = achados.find({almoxarifado, numeroCurto(material)});
-        lidas.almoxarifados[{almoxarifado, material}] = it == achados.end() ? ResultSet() : it->second;
+    for (const Valores &v : valores) {
+        const auto it = achados.find({v.almoxarifado, v.textoMaterial});
+        lidas.almoxarifados[{v.almoxarifado, v.material}] = it == achados.end() ? ResultSet() : it->second;
     }
 }
 

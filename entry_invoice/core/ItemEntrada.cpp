@@ -1333,7 +1333,14 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
 void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaItens &nota, const CategoriaItens &categoria,
                 ContextoItemEntrada &ctx)
 {
-    std::vector<GravacaoItem *> gravar;
+    // The items to write, each with its statement's values.
+    struct Gravacao
+    {
+        GravacaoItem *item;
+        Params parametros;
+    };
+    std::vector<Gravacao> gravar;
+    bool regenera = false;
     {
         // The items' checks read each tax situation once.
         items::SituacoesLidas lidas;
@@ -1351,16 +1358,25 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas), std::exchange(ctx.verificacoes, &verificacoes)};
         // What each item's check reads of its material and warehouse, read for all of them together.
         std::vector<GravacaoItem *> verificar;
-        for (GravacaoItem &g : itens)
-            if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, u"CODIGO_MATERIAL"))
+        std::vector<bool> selecao(itens.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            GravacaoItem &g = itens[i];
+            selecao[i] = somenteSelecao(g.item, g.antigo, ctx);
+            if (!selecao[i] && !nulo(g.item, u"CODIGO_MATERIAL"))
                 verificar.push_back(&g);
+        }
         if (verificar.size() > 1)
             leLinhasDosItens(c, verificar, nota, verificacoes);
-        for (GravacaoItem &g : itens) {
-            if (somenteSelecao(g.item, g.antigo, ctx))
+        gravar.reserve(itens.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            if (selecao[i])
                 continue;
+            GravacaoItem &g = itens[i];
             VerificaItem(c, g.item, g.antigo, g.inserindo, nota, categoria, ctx);
-            gravar.push_back(&g);
+            // The values written are taken while the record is at hand: nothing changes it before the writes.
+            gravar.push_back({&g, parametrosItem(g.item, g.antigo)});
+            const bool aplicado = !nulo(g.item, u"CODIGO_MATERIAL") && n(g.item, u"VALOR_UNITARIO_ITEM") > 0 && n(g.item, u"VALOR_MERCADORIA") > 0;
+            regenera = regenera || aplicado || n(g.item, u"VALOR_UNITARIO_ITEM") == 0;
         }
     }
     if (gravar.empty())
@@ -1370,7 +1386,6 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         // Every failure of the writes leaves the save.
         OperacaoNota operacao(c, true);
         ComandosNota cmd(c, ctx.gancho);
-        bool regenera = false;
         // The new items one after another go together, in one batch each run of them.
         std::vector<db::Params> novos;
         const auto insereNovos = [&] {
@@ -1379,15 +1394,13 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
             cmd.executaLote(SQLInsereItemEntrada(), std::move(novos));
             novos.clear();
         };
-        for (GravacaoItem *g : gravar) {
-            if (g->inserindo) {
-                novos.push_back(parametrosItem(g->item, g->antigo));
+        for (Gravacao &g : gravar) {
+            if (g.item->inserindo) {
+                novos.push_back(std::move(g.parametros));
             } else {
                 insereNovos();
-                cmd.executa(SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
+                cmd.executa(SQLAlteraItemEntrada(), g.parametros);
             }
-            const bool aplicado = !nulo(g->item, u"CODIGO_MATERIAL") && n(g->item, u"VALOR_UNITARIO_ITEM") > 0 && n(g->item, u"VALOR_MERCADORIA") > 0;
-            regenera = regenera || aplicado || n(g->item, u"VALOR_UNITARIO_ITEM") == 0;
         }
         insereNovos();
         if (!nota.campoDescontoHabilitado)
@@ -1396,8 +1409,8 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
             RegeneraTributacaoAutomatica(cmd, nota.sequencialNotaEntrada);
         operacao.confirma();
     }
-    for (GravacaoItem *g : gravar)
-        g->antigo = g->item;
+    for (Gravacao &g : gravar)
+        g.item->antigo = g.item->item;
     if (descontos && ctx.descontoCabecalho)
         ctx.descontoCabecalho(*descontos);
     if (ctx.atualizaValorNota)

@@ -479,15 +479,15 @@ QString SQLInsereItemEntrada()
 {
     // The same text at every save: written once.
     static const QString sql = []() -> QString {
-    QStringList colunas, valores;
-    for (const QString &c : ColunasItemEntrada()) {
-        if (c == QLatin1String("OPERACAO_ST_DIEF"))
-            continue;
-        colunas << c;
-        valores << expressao(c, true);
-    }
-    return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+        QStringList colunas, valores;
+        for (const QString &c : ColunasItemEntrada()) {
+            if (c == QLatin1String("OPERACAO_ST_DIEF"))
+                continue;
+            colunas << c;
+            valores << expressao(c, true);
+        }
+        return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
+               QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
     }();
     return sql;
 }
@@ -496,14 +496,14 @@ QString SQLAlteraItemEntrada()
 {
     // The same text for every item changed: written once.
     static const QString sql = []() -> QString {
-    const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
-                                 QStringLiteral("SEQUENCIAL_MATERIAL")};
-    QStringList sets;
-    for (const QString &c : ColunasItemEntrada())
-        if (!fixas.contains(c))
-            sets << c + QStringLiteral(" = ") + expressao(c, false);
-    return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
-           QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+        const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
+                                     QStringLiteral("SEQUENCIAL_MATERIAL")};
+        QStringList sets;
+        for (const QString &c : ColunasItemEntrada())
+            if (!fixas.contains(c))
+                sets << c + QStringLiteral(" = ") + expressao(c, false);
+        return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
+               QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
     }();
     return sql;
 }

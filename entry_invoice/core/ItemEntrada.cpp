@@ -234,9 +234,33 @@ QString nomeColuna(const char16_t (&nome)[N])
     return QString::fromRawData(reinterpret_cast<const QChar *>(nome), qsizetype(N - 1));
 }
 
+// A record's value as a number. A code written in digits alone (a material's, a nature's) is read at once, as
+// the general reading would read it; anything else goes through valorNumero.
+double numero(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (!s.isEmpty() && s.size() <= 15) {
+            double valor = 0;
+            bool digitos = true;
+            for (const QChar ch : s) {
+                if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+                    digitos = false;
+                    break;
+                }
+                valor = valor * 10 + (ch.unicode() - u'0');
+            }
+            if (digitos)
+                return valor;
+        }
+    }
+    return valorNumero(v);
+}
+
 double n(const Registro &r, const QString &coluna)
 {
-    return valorNumero(r.value(coluna));
+    const auto it = r.constFind(coluna);
+    return it == r.constEnd() ? 0.0 : numero(it.value());
 }
 QString t(const Registro &r, const QString &coluna)
 {
@@ -1281,9 +1305,8 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         poe(item, u"SEQUENCIAL_NOTA_SAIDA", QVariant());
     }
     // 21. The ST operation of the nature.
-    if (n(item, u"CODIGO_NATUREZA_OPERACAO") != n(antigo, u"CODIGO_NATUREZA_OPERACAO") &&
-        n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF")) {
-        const double natureza = n(item, u"CODIGO_NATUREZA_OPERACAO");
+    const double natureza = n(item, u"CODIGO_NATUREZA_OPERACAO");
+    if (natureza != n(antigo, u"CODIGO_NATUREZA_OPERACAO") && n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF")) {
         const double valorSt = n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO");
         const auto operacao = [&] { return globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), natureza, valorSt, ctx.situacoesLidas); };
         if (!ctx.verificacoes) {

@@ -1105,7 +1105,7 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
 }
 
 
-PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params, PostgresRowSink *rows)
+PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
 {
     // The statement with its placeholders numbered as the server takes them; the values go apart.
     const QByteArray text = numberedPostgresText(t);
@@ -1119,17 +1119,15 @@ PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params,
     if (pg && m_inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR)
         throw DatabaseError(failedTransactionMessage(), t.sql, QStringLiteral("25P02"));
     return execBound(pg, text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_inTransaction && m_statementSavepoints,
-                     m_pgStatementSavepoint, t.sql, &m_observer, rows);
+                     m_pgStatementSavepoint, t.sql, &m_observer);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
 {
-    // The rows converted while the server is still sending the next ones.
-    PostgresRowSink rows;
-    PGresult *res = execPostgres(t, params, &rows);
+    PGresult *res = execPostgres(t, params);
     ResultSet rs;
     if (PQresultStatus(res) == PGRES_TUPLES_OK)
-        rs = PQntuples(res) > 0 ? readPostgresRows(res) : rows.take(res);
+        rs = readPostgresRows(res);
     else
         rs.setRowsAffected(QByteArray(PQcmdTuples(res)).toInt());
     PQclear(res);

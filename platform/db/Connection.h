@@ -36,7 +36,6 @@ struct ConnectionSettings
 class Dialect;
 struct TranslatedStatement;
 struct BlockStatement;
-class PostgresRowSink;
 
 // One open connection to the ERP database (the host's session). Not thread-safe: the module works on the
 // user-interface thread only.
@@ -200,7 +199,7 @@ private:
     ResultSet runSqlite(const TranslatedStatement &t, Params &params);
     ResultSet runPostgres(const TranslatedStatement &t, Params &params);
     // Binds and executes on the server; the result is the caller's to clear. Throws DatabaseError.
-    ::pg_result *execPostgres(const TranslatedStatement &t, Params &params, PostgresRowSink *rows = nullptr);
+    ::pg_result *execPostgres(const TranslatedStatement &t, Params &params);
     ResultSet runBlock(const QString &sql, Params &params);
     QVariant evaluateLiteral(const QString &text, Params &params);
     void rawExec(const QString &sql);

@@ -120,12 +120,6 @@ public:
     }
     int rowCount() const { return m_rows; }
     const QVector<Column> &columns() const { return m_cols; }
-    // Reads the rows of `res`, another result of the same statement (its columns as the first one's).
-    void rebind(PGresult *res)
-    {
-        m_res = res;
-        m_rows = std::max(0, PQntuples(res));
-    }
     // Fills `row` (sized to the columns) with row `r`. A row of another size is made of null values first, in
     // one piece of the exact size, and only the cells that are not null are converted and moved in (most cells
     // of the wide views are null); a row of the size is overwritten.
@@ -161,47 +155,6 @@ private:
 
 ResultSet readPostgresRows(PGresult *res);
 
-// The rows of a statement taken as the server sends them, each converted while the next is on its way (one
-// result a row), instead of all of them held first and converted after the last arrived.
-class PostgresRowSink
-{
-public:
-    // A new run of the statement: what an earlier attempt brought is dropped.
-    void restart()
-    {
-        m_reader.reset();
-        m_rows.clear();
-    }
-    // One row's result (the caller clears it).
-    void add(PGresult *row)
-    {
-        if (!m_reader)
-            m_reader.emplace(row);
-        else
-            m_reader->rebind(row);
-        for (int r = 0; r < m_reader->rowCount(); ++r) {
-            ResultSet::Row values;
-            m_reader->read(r, values);
-            m_rows.push_back(std::move(values));
-        }
-    }
-    // The rows taken, with the columns of `last` (the statement's closing result, without rows).
-    ResultSet take(PGresult *last)
-    {
-        ResultSet rs;
-        rs.reserveRows(m_rows.size());
-        for (ResultSet::Row &row : m_rows)
-            rs.appendRow(std::move(row));
-        rs.setColumns(PostgresRows(last).columns());
-        restart();
-        return rs;
-    }
-
-private:
-    std::optional<PostgresRows> m_reader;
-    std::vector<ResultSet::Row> m_rows;
-};
-
 struct PostgresFailure
 {
     QString message;
@@ -218,11 +171,9 @@ void endPipeline(PGconn *pg);
 // once per text and types and kept in `kept` when given; inside the connection's own transaction
 // (`ownTransaction`) behind the savepoint korva_stmt when `guard`, and when it is being prepared (`savepoint`
 // tells whether the previous statement's is still set, and is kept up to date; a set one is released first).
-// `sent`, when given, is told each savepoint command sent. With `rows`, a statement that goes out alone (no
-// savepoint, no preparation) hands its rows to it as they arrive; the result then holds none of them. The result
-// is the caller's to clear. Throws DatabaseError.
+// `sent`, when given, is told each savepoint command sent. The result is the caller's to clear. Throws
+// DatabaseError.
 PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool ownTransaction, bool guard,
-                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent = nullptr,
-                    PostgresRowSink *rows = nullptr);
+                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent = nullptr);
 
 } // namespace korva::db

@@ -305,7 +305,7 @@ void endPipeline(PGconn *pg)
 
 
 PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool ownTransaction, bool guard,
-                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent, PostgresRowSink *rows)
+                    bool &savepoint, const QString &shownSql, const std::function<void(const QString &)> *sent)
 {
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
@@ -344,30 +344,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         PGresult *res = nullptr;
         std::optional<PostgresFailure> failure;
         bool savepointSet = false;
-        if (!protect && !preparing && !release && rows) {
-            // One message, its rows read one by one as they come.
-            rows->restart();
-            const int queued = name.isEmpty() ? PQsendQueryParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
-                                              : PQsendQueryPrepared(pg, name.constData(), n, values, lengths, formats, 0);
-            if (queued != 1)
-                throw DatabaseError(busyConnectionMessage(pg), shownSql);
-            PQsetSingleRowMode(pg);
-            while (PGresult *r = PQgetResult(pg)) {
-                if (!res && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-                    rows->add(r);
-                    PQclear(r);
-                } else if (!res) {
-                    // The closing result (no rows), or the failure, which may come after some rows.
-                    res = r;
-                } else {
-                    PQclear(r);
-                }
-            }
-            if (!succeeded(res)) {
-                rows->restart();
-                failure = postgresFailure(pg, res);
-            }
-        } else if (!protect && !preparing && !release) {
+        if (!protect && !preparing && !release) {
             // One message: the kept statement, or a statement run once.
             res = name.isEmpty() ? PQexecParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
                                  : PQexecPrepared(pg, name.constData(), n, values, lengths, formats, 0);

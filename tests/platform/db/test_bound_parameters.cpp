@@ -262,35 +262,4 @@ TEST_F(ServerSideParameters, ATextOfSeveralStatementsIsRefusedWhole)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA")).toInt(), 1);
 }
 
-// A read's rows come as the server sends them (the statement kept from its first run): every row once, in
-// order, whatever the run; a read whose failure comes after some of its rows were sent (the series unsorted:
-// the division by zero at the row of 3, after rows 1 and 2) fails whole, and the connection goes on; a read
-// without rows still has its columns.
-TEST_F(ServerSideParameters, AReadsRowsComeWholeAndAFailureAfterSomeOfThemFailsItWhole)
-{
-    const QString serie = QStringLiteral("SELECT g AS N, 'LINHA ' || g AS T FROM generate_series(1, :ATE) AS s(g) ORDER BY g");
-    for (int vez = 0; vez < 3; ++vez) {
-        SCOPED_TRACE(vez);
-        const ResultSet r = c->query(serie, Params{{QStringLiteral("ATE"), 5000}});
-        ASSERT_EQ(r.rowCount(), 5000);
-        ASSERT_EQ(r.columnCount(), 2);
-        EXPECT_EQ(r.columns()[1].name, QStringLiteral("T"));
-        EXPECT_EQ(r.row(0)[0].toInt(), 1);
-        EXPECT_EQ(r.row(4999)[0].toInt(), 5000);
-        EXPECT_EQ(r.row(4999)[1].toString(), QStringLiteral("LINHA 5000"));
-    }
-    const ResultSet vazia = c->query(serie, Params{{QStringLiteral("ATE"), 0}});
-    EXPECT_EQ(vazia.rowCount(), 0);
-    EXPECT_EQ(vazia.columnCount(), 2);
-    const QString divide = QStringLiteral("SELECT g, 10 / (g - :ZERO) AS Q FROM generate_series(1, 5) AS s(g)");
-    for (int vez = 0; vez < 3; ++vez) {
-        SCOPED_TRACE(vez);
-        EXPECT_THROW(c->query(divide, Params{{QStringLiteral("ZERO"), 3}}), DatabaseError);
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT 1 + :A"), Params{{QStringLiteral("A"), vez}}).toInt(), 1 + vez);
-    }
-    const ResultSet inteira = c->query(divide, Params{{QStringLiteral("ZERO"), 0}});
-    ASSERT_EQ(inteira.rowCount(), 5);
-    EXPECT_EQ(inteira.row(4)[1].toInt(), 2) << "10 / 5";
-}
-
 } // namespace

@@ -18,8 +18,8 @@ class TF_Nota_Entrada_Detalhe_Novo;
 // behaviour written beside each entry.
 struct ServicosDetalheNota
 {
-    // Creates the dialog of class `classe` (one of kDialogosDetalheNota) for `detalhe`, without owner;
-    // the detail window keeps it and frees it when it goes. Not registered: a plain detail dialog with the
+    // Creates the dialog of class `classe` (one of kDialogosDetalheNota) for `detalhe`, without owner, when
+    // the detail window is built or first asks for it; the window keeps it and frees it when it goes. Not registered: a plain detail dialog with the
     // class's caption and no fields.
     using FabricaDialogo = std::function<std::unique_ptr<QDialog>(TF_Nota_Entrada_Detalhe_Novo &detalhe)>;
     std::map<QString, FabricaDialogo> dialogos;
@@ -45,18 +45,22 @@ struct ServicosDetalheNota
 // The registered services.
 ServicosDetalheNota &servicosDetalheNota();
 
-// The dialogs of the detail window, in the order they are created: class and caption.
+// The dialogs of the detail window: class, caption, and whether it is built with the window. The others are
+// built the first time the window asks for them (each is a whole window, and a clerk who opens the list or
+// an invoice uses few of them); one whose creation lets the pending events run is built with the window,
+// never in the middle of one of the clerk's actions (a click waiting in the queue would run inside it).
 struct DialogoDetalheNota
 {
     const char *classe;
     const char *legenda;
+    bool comJanela = false;
 };
 inline constexpr DialogoDetalheNota kDialogosDetalheNota[] = {
     {"TF_Nota_Entrada_Frete_Novo", "Rateio de Frete"},
     {"TF_Nota_Entrada_Detalhe_Ordem_Novo", "Detalhes Ordem Compra"},
     {"TF_Nota_Entrada_Detalhe_Item_Novo", "Detalhes Item Entrada"},
     {"TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo", "Detalhes Imposto"},
-    {"TF_Consulta_Divergencia_Detalhe_Novo", "Detalhes Divergências"},
+    {"TF_Consulta_Divergencia_Detalhe_Novo", "Detalhes Divergências", true},
     {"TF_Nota_Entrada_Detalhe_Custo_Novo", "Detalhes Distribuição Financeira"},
     {"TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo", "Detalhes Histórico do Equipamento"},
     {"TF_Nota_Entrada_Detalhe_Tributacao_Novo", "Nota Entrada Tributação Detalhe "},

@@ -114,21 +114,10 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     for (QWidget *aba : std::initializer_list<QWidget *>{TabSheetImpostos, TabSheetEquipamento, TabInvoice, tsDocumentosRelacionados})
         mostraAba(PageControl1, aba, false);
 
-    // The dialogs of the items subsystem, in their order, without owner.
-    for (const DialogoDetalheNota &d : kDialogosDetalheNota) {
-        const QString classe = QString::fromLatin1(d.classe);
-        const auto f = servicosDetalheNota().dialogos.find(classe);
-        std::unique_ptr<QDialog> dialogo;
-        if (f != servicosDetalheNota().dialogos.end() && f->second)
-            dialogo = f->second(*this);
-        if (!dialogo) {
-            auto base = std::make_unique<forms::TF_DetailGrid2>(nullptr);
-            base->setWindowTitle(QString::fromUtf8(d.legenda));
-            dialogo = std::move(base);
-        }
-        dialogo->setObjectName(QStringLiteral("F_") + classe.mid(3));
-        m_dialogos.emplace_back(classe, std::move(dialogo));
-    }
+    // The dialogs of the items subsystem built with the window, without owner.
+    for (const DialogoDetalheNota &d : kDialogosDetalheNota)
+        if (d.comJanela)
+            criaDialogo(d);
     montaOrdensCompra();
     montaFechamento();
     montaAbaConferencia();
@@ -193,7 +182,26 @@ QDialog *TF_Nota_Entrada_Detalhe_Novo::dialogo(const QString &classe) const
     for (const auto &[nome, d] : m_dialogos)
         if (nome == classe)
             return d.get();
+    for (const DialogoDetalheNota &d : kDialogosDetalheNota)
+        if (classe == QLatin1String(d.classe))
+            return criaDialogo(d);
     return nullptr;
+}
+
+QDialog *TF_Nota_Entrada_Detalhe_Novo::criaDialogo(const DialogoDetalheNota &d) const
+{
+    const QString classe = QString::fromLatin1(d.classe);
+    const auto f = servicosDetalheNota().dialogos.find(classe);
+    std::unique_ptr<QDialog> dialogo;
+    if (f != servicosDetalheNota().dialogos.end() && f->second)
+        dialogo = f->second(const_cast<TF_Nota_Entrada_Detalhe_Novo &>(*this));
+    if (!dialogo) {
+        auto base = std::make_unique<forms::TF_DetailGrid2>(nullptr);
+        base->setWindowTitle(QString::fromUtf8(d.legenda));
+        dialogo = std::move(base);
+    }
+    dialogo->setObjectName(QStringLiteral("F_") + classe.mid(3));
+    return m_dialogos.emplace_back(classe, std::move(dialogo)).second.get();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)

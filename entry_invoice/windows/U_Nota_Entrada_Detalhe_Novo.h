@@ -55,6 +55,7 @@ class DBMemo;
 namespace korva::entry_invoice {
 
 struct ContextoNotaEntrada;
+struct DialogoDetalheNota;
 
 // The entry-invoice detail window "Detalhes Nota Entrada": one invoice of the list window's record query
 // keyed in or checked, through the record protocol of the "2" detail base. Its controls are bound to the
@@ -291,7 +292,8 @@ public:
     void lembraTotaisCabecalho();
     TotaisCabecalho totaisCabecalho;
 
-    // The dialogs of the items subsystem, created with the window (see NotaEntradaServicos.h).
+    // The dialogs of the items subsystem (see NotaEntradaServicos.h for when each is built); null for a
+    // class that is not one of them.
     QDialog *dialogo(const QString &classe) const;
 
     // --- State read by other windows and rules
@@ -567,7 +569,9 @@ private:
     ContextoNotaEntrada *m_contexto = nullptr;
     std::unique_ptr<ParceiroNotaEntrada> m_parceiro;
     korva::dataset::Query *m_parceiroDe = nullptr;
-    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> m_dialogos;
+    // The dialogs built so far.
+    mutable std::vector<std::pair<QString, std::unique_ptr<QDialog>>> m_dialogos;
+    QDialog *criaDialogo(const DialogoDetalheNota &d) const;
     QWidget *m_abaAnterior = nullptr;
     bool m_mudandoAba = false;
     bool m_mostrando = false;

@@ -21,6 +21,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/dotmatrix/TRDprint.h"
 #include "platform/ui/ControlKind.h"
@@ -663,7 +664,12 @@ void TF_Nota_Entrada_Novo::FormShow()
         padrao[i] = filtrosSituacao()[i].marcada;
     preparaNotas(std::nullopt, padrao);
 
-    TF_EntryGrid2::FormShow(); // rights and the list
+    {
+        // The list read with a plan for its period and filters (a plant's period is a few thousand invoices
+        // of a hundred thousand): the same as at every search.
+        const db::Connection::PlannedWithValues planejada(Q_Nota_Entrada->connection());
+        TF_EntryGrid2::FormShow(); // rights and the list
+    }
     ajustaColunas();
     MarcaNotaSuprimento(true);
 
@@ -754,7 +760,10 @@ void TF_Nota_Entrada_Novo::atualizaListaNotas()
     if (Q_Nota_Entrada->State() == dataset::dsEdit || Q_Nota_Entrada->State() == dataset::dsInsert)
         Q_Nota_Entrada->Cancel();
     preparaNotas(condicao, marcadas);
-    Q_Nota_Entrada->Open();
+    {
+        const db::Connection::PlannedWithValues planejada(Q_Nota_Entrada->connection());
+        Q_Nota_Entrada->Open();
+    }
     ajustaColunas();
     if (!atual.isNull())
         Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), atual);
@@ -771,6 +780,7 @@ void TF_Nota_Entrada_Novo::atualizaNotaAlterada(const QVariant &chave)
         atualizaListaNotas();
         return;
     }
+    const db::Connection::PlannedWithValues planejada(Q_Nota_Entrada->connection());
     Q_Nota_Entrada->RefreshRecord(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
 }
 
@@ -780,6 +790,7 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
     for (int i = 0; i < kFiltrosSituacao; ++i)
         marcadas[i] = CaixasSituacao[i]->isChecked();
     preparaNotas(condicaoPesquisa(AbaPesquisa::NotasEntrada), marcadas);
+    const db::Connection::PlannedWithValues planejada(Q_Nota_Entrada->connection());
     Q_Nota_Entrada->Open();
     ajustaColunas();
 }

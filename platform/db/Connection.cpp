@@ -1118,7 +1118,7 @@ PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
         const Param *p = params.find(name);
         binding.add(p ? normalizedValue(*p) : QVariant());
     }
-    const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
+    const bool keep = (!t.parameters.isEmpty() || isDataStatement(t.sql)) && !m_planWithValues;
     PGconn *pg = postgresHandle(qtDatabase());
     if (pg && m_inTransaction && PQtransactionStatus(pg) == PQTRANS_INERROR)
         throw DatabaseError(failedTransactionMessage(), t.sql, QStringLiteral("25P02"));

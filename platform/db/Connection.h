@@ -123,6 +123,23 @@ public:
     // without a savepoint the transaction has failed: every later statement in it and its commit are refused
     // (the commit rolls it back) until it is rolled back. Blocks, batches and callMany undo their own failure
     // behind a savepoint of theirs in either case.
+    // PostgreSQL: while a guard lives, each statement is planned with its values at every run instead of kept
+    // prepared, whose plan for any value the server comes to reuse after a few runs: a window's read over a
+    // period or a search (a few thousand rows of a hundred thousand) is then planned as its literal text
+    // would be, instead of with a plan made for no value in particular. For reads run once per action, where
+    // the planning costs little beside the rows; SQLite plans each statement alike either way.
+    class PlannedWithValues
+    {
+    public:
+        explicit PlannedWithValues(Connection &c) : m_c(c), m_before(c.m_planWithValues) { m_c.m_planWithValues = true; }
+        ~PlannedWithValues() { m_c.m_planWithValues = m_before; }
+        PlannedWithValues(const PlannedWithValues &) = delete;
+        PlannedWithValues &operator=(const PlannedWithValues &) = delete;
+
+    private:
+        Connection &m_c;
+        bool m_before;
+    };
     class StatementSavepoints
     {
     public:
@@ -210,6 +227,7 @@ private:
     QString m_user;
     qint64 m_userId = 0;
     bool m_inTransaction = false;
+    bool m_planWithValues = false;
     int m_deferCommits = 0;
     std::vector<std::function<void()>> m_afterTransaction;
     void runAfterTransaction();

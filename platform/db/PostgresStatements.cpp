@@ -424,7 +424,9 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         }
         if (attempt < n + 1) {
             const int undetermined = failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
-            if (preparing && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
+            // A statement being prepared, or one parsed at each run whose failure left the transaction usable.
+            const bool retyped = preparing || (name.isEmpty() && (!inTransaction || savepointSet));
+            if (retyped && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
                 binding.types[std::size_t(undetermined - 1)] = 25; // text
                 continue;
             }

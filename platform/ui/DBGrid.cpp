@@ -421,6 +421,14 @@ void DataSetModel::reset()
     m_grid->applyGroupSpans();
 }
 
+void DataSetModel::appendColumn(const std::function<void()> &append)
+{
+    const int c = columnCount();
+    beginInsertColumns(QModelIndex(), c, c);
+    append();
+    endInsertColumns();
+}
+
 void DataSetModel::rowChanged(int row)
 {
     if (row >= 0 && row < rowCount())
@@ -511,9 +519,26 @@ bool DBGrid::HasBands() const
 
 int DBGrid::AddColumn(const GridColumn &column)
 {
-    m_columns.append(column);
-    onDataEvent(deLayoutChange, nullptr);
-    return int(m_columns.size()) - 1;
+    // The first column set in place of the dataset's fields, or a grid in groups (whose header rows span
+    // every column), lays the grid out again; any other is one column more at the end: a window adds its
+    // columns one by one, and laying out and measuring every column again at each of them grows with the
+    // square of their number.
+    if (ColumnCount() != m_columns.size() || !m_groupField.isEmpty()) {
+        m_columns.append(column);
+        onDataEvent(deLayoutChange, nullptr);
+        return int(m_columns.size()) - 1;
+    }
+    const bool bandas = HasBands();
+    const int c = int(m_columns.size());
+    m_model->appendColumn([&] { m_columns.append(column); });
+    applyWidth(c);
+    syncCurrent();
+    // Only a summary of its own changes the footer: the other columns' texts stay what they were.
+    if (column.FooterKind != GridColumn::None)
+        refreshFooter();
+    else if (bandas != HasBands())
+        updateGeometries();
+    return c;
 }
 
 void DBGrid::ClearColumns()
@@ -626,7 +651,13 @@ void DBGrid::SetSelectedIndex(int column)
 
 void DBGrid::applyWidths()
 {
-    for (int c = 0; c < ColumnCount(); ++c) {
+    for (int c = 0; c < ColumnCount(); ++c)
+        applyWidth(c);
+}
+
+void DBGrid::applyWidth(int c)
+{
+    {
         const GridColumn &col = columnAt(c);
         setColumnHidden(c, !col.Visible);
         int w = col.Width;
@@ -814,6 +845,13 @@ QSize DBGrid::minimumSizeHint() const
 
 void DBGrid::updateGeometries()
 {
+    // Hidden, the grid is laid out once when it shows: a window building its grids adds their columns one
+    // by one, and each would otherwise measure the whole header again.
+    if (!isVisible()) {
+        m_geometriesPending = true;
+        return;
+    }
+    m_geometriesPending = false;
     const int h = m_footer && m_footer->isVisibleTo(this) ? fontMetrics().height() + 8 : 0;
     setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
                        horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, h);
@@ -823,6 +861,13 @@ void DBGrid::updateGeometries()
         m_footer->setGeometry(vp.left() - (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), vp.bottom() + 1,
                               vp.width() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), h);
     }
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_geometriesPending)
+        updateGeometries();
 }
 
 void DBGrid::resizeEvent(QResizeEvent *event)

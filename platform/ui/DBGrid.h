@@ -84,6 +84,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     void reset();
+    // One column more at the end: `append` adds it to the grid's columns.
+    void appendColumn(const std::function<void()> &append);
     void rowChanged(int row);
 
 private:
@@ -159,6 +161,7 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void updateGeometries() override;
 
 private:
@@ -171,6 +174,7 @@ private:
     // hides).
     void refreshFooter(bool layout = true);
     void applyWidths();
+    void applyWidth(int column);
     const GridColumn &columnAt(int index) const;
     bool hasButton(const QModelIndex &index) const;
     void regroup();
@@ -189,6 +193,8 @@ private:
     QVector<int> m_recordRows;   // grouped: the row of each record
     QStringList m_rowTitles;     // grouped: the header text of each header row
     int m_minimumRows = 0;
+    // A layout asked for while the grid was hidden, made when it shows.
+    bool m_geometriesPending = false;
 };
 
 } // namespace korva::ui

@@ -7,12 +7,14 @@
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "items/windows/DialogosNota.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Application.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "shell/DetailDialogs.h"
 #include "tests/support/OnModal.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -42,13 +44,28 @@ TEST_F(DetailDialogsTest, TheDetailWindowKeepsTheItemsDialogs)
 {
     TF_Nota_Entrada_Detalhe_Novo *detalhe = F_Nota_Entrada_Novo->DetalheNota;
     ASSERT_NE(detalhe, nullptr);
+    const auto janelas = [](const char *nome) {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += w->objectName() == QLatin1String(nome);
+        return n;
+    };
+    // The divergence list, whose creation lets the pending events run, is there with the window; the item
+    // window only once the detail window asks for it, and then the same each time.
+    EXPECT_EQ(janelas("F_Consulta_Divergencia_Detalhe_Novo"), 1);
+    EXPECT_EQ(janelas("F_Nota_Entrada_Detalhe_Item_Novo"), 0);
+    QDialog *item = detalhe->dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo"));
+    ASSERT_NE(qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(item), nullptr);
+    EXPECT_EQ(detalhe->dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo")), item);
+    EXPECT_EQ(janelas("F_Nota_Entrada_Detalhe_Item_Novo"), 1);
+    EXPECT_EQ(detalhe->dialogo(QStringLiteral("TF_Nota_Entrada_Novo")), nullptr) << "not one of its dialogs";
     QDialog *documentos = detalhe->dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Documentos_Novo"));
     QDialog *anexos = detalhe->dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Anexos_Novo"));
     ASSERT_NE(qobject_cast<items::TF_Nota_Entrada_Detalhe_Documentos_Novo *>(documentos), nullptr);
     ASSERT_NE(qobject_cast<items::TF_Nota_Entrada_Detalhe_Anexos_Novo *>(anexos), nullptr);
     EXPECT_EQ(documentos->windowTitle(), QStringLiteral("Detalhes Documentos Relacionados"));
     EXPECT_EQ(anexos->windowTitle(), QStringLiteral("Detalhes Anexos"));
-    // Created with the window, never shown by it.
+    // Never shown by being asked for.
     EXPECT_FALSE(documentos->isVisible());
     const DialogosNotaEntrada &d = dialogosNotaEntrada();
     EXPECT_TRUE(d.opcoesImpressao && d.reciboNota && d.relatorioNotaUnica);

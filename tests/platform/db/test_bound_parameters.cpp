@@ -262,4 +262,28 @@ TEST_F(ServerSideParameters, ATextOfSeveralStatementsIsRefusedWhole)
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA")).toInt(), 1);
 }
 
+// A read planned with its values is not kept prepared by the session (each run is planned for the values it
+// has, as its literal text would be) and still gets its values apart from the text; the guard's end gives the
+// next runs of the same text back to the statement kept prepared, also when guards nest.
+TEST_F(ServerSideParameters, AReadPlannedWithItsValuesIsNotKeptPrepared)
+{
+    const QString leitura = QStringLiteral("SELECT COUNT(*) FROM generate_series(1, 100) AS s(g) WHERE g BETWEEN :DE AND :ATE");
+    // (the count's own text, which the session keeps too, does not match its pattern)
+    const auto guardadas = [&] {
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%generate_series(1, 1' || '00)%'")).toInt();
+    };
+    {
+        const Connection::PlannedWithValues fora(*c);
+        {
+            const Connection::PlannedWithValues dentro(*c);
+            EXPECT_EQ(c->scalar(leitura, Params{{QStringLiteral("DE"), 10}, {QStringLiteral("ATE"), 19}}).toInt(), 10);
+        }
+        for (int ate : {1, 100})
+            EXPECT_EQ(c->scalar(leitura, Params{{QStringLiteral("DE"), 1}, {QStringLiteral("ATE"), ate}}).toInt(), ate);
+        EXPECT_EQ(guardadas(), 0);
+    }
+    EXPECT_EQ(c->scalar(leitura, Params{{QStringLiteral("DE"), 100}, {QStringLiteral("ATE"), 100}}).toInt(), 1);
+    EXPECT_EQ(guardadas(), 1);
+}
+
 } // namespace

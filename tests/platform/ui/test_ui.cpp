@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <utility>
+#include <vector>
 
 using namespace korva;
 using namespace korva::dataset;
@@ -679,6 +680,61 @@ TEST(DBGridTest, AGridKeepsRoomForItsLeastRows)
 // The header draws the current column's title in bold: each column is as wide as its bold title with the
 // header's margins, whatever width its field gives (a one-letter field under a long title), also once the
 // data changes and the widths are set again.
+// Columns added one by one to a grid that already shows rows (as a window builds its grids), shown or hidden
+// meanwhile, come out as those of a grid laid out once over the same columns: the same widths, the hidden
+// column hidden, the footer summed (1,500.50 + 980.25 + 450.00) and counted, the band's row above the titles
+// and the footer's room under the rows; the current record stays where it was.
+TEST(DBGridTest, ColumnsAddedOneByOneToAGridShowingRowsAreLaidOutAsAtOnce)
+{
+    std::vector<GridColumn> colunas;
+    for (auto [campo, titulo] : {std::pair{"CODIGO", "Código do Produto"}, std::pair{"NOME", "Nome"}, std::pair{"ATIVO", "Ativo"},
+                                 std::pair{"VALOR", "Valor"}}) {
+        GridColumn c;
+        c.FieldName = QString::fromLatin1(campo);
+        c.Title = QString::fromUtf8(titulo);
+        colunas.push_back(c);
+    }
+    colunas[1].FooterKind = GridColumn::Count;
+    colunas[2].Visible = false;
+    colunas[3].FooterKind = GridColumn::Sum;
+    colunas[3].FooterFormat = QStringLiteral(",0.00");
+    colunas[3].Band = QStringLiteral("Preço");
+    for (bool visivel : {true, false}) {
+        SCOPED_TRACE(visivel ? "shown while adding" : "hidden while adding");
+        auto ds = products();
+        ds->Next();
+        DataSource source(ds.get());
+        Window w;
+        auto *deUmaVez = w.add(new DBGrid);
+        for (const GridColumn &c : colunas)
+            deUmaVez->AddColumn(c);
+        deUmaVez->SetDataSource(&source);
+        auto *umaAUma = w.add(new DBGrid);
+        umaAUma->SetDataSource(&source);
+        w.resize(700, 500);
+        w.showActive();
+        if (!visivel)
+            umaAUma->hide();
+        for (const GridColumn &c : colunas)
+            umaAUma->AddColumn(c);
+        umaAUma->show();
+        QApplication::processEvents();
+        ASSERT_EQ(umaAUma->model()->columnCount(), 4);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(umaAUma->columnWidth(c), deUmaVez->columnWidth(c)) << c;
+            EXPECT_EQ(umaAUma->isColumnHidden(c), c == 2) << c;
+        }
+        EXPECT_EQ(umaAUma->FooterText(1), QStringLiteral("3"));
+        EXPECT_EQ(umaAUma->FooterText(3), QStringLiteral("2.930,75"));
+        EXPECT_TRUE(umaAUma->HasBands());
+        EXPECT_EQ(umaAUma->horizontalHeader()->height(), deUmaVez->horizontalHeader()->height());
+        EXPECT_EQ(umaAUma->viewport()->geometry().top(), deUmaVez->viewport()->geometry().top()) << "the titles above the rows";
+        EXPECT_EQ(umaAUma->viewport()->height(), deUmaVez->viewport()->height()) << "the footer below them";
+        EXPECT_EQ(ds->RecNo(), 2);
+        EXPECT_EQ(umaAUma->currentIndex().row(), 1);
+    }
+}
+
 TEST(DBGridTest, EveryTitleShowsWholeAlsoInBold)
 {
     auto ds = products();

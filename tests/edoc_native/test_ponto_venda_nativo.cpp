@@ -12,6 +12,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
@@ -49,6 +50,8 @@ protected:
         banco = test::freshDatabase();
         tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        // The manager receives the coupons as on the plant's day, in its state's zone (MS, -04:00).
+        test::recebemEm(test::naPlanta(c().serverDateTime(), -4 * 3600), standin);
         cadastros(c(), standin.porta());
         core::ModuleSettings::setHostFolder(pastaHost.path());
         shell::load();

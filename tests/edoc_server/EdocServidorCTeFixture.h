@@ -12,6 +12,7 @@
 #include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
@@ -54,6 +55,7 @@ protected:
     {
         dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s1"));
         banco = test::freshDatabase();
         db::Connection &c = *banco.connection;

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
@@ -175,6 +176,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));

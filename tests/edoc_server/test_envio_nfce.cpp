@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
@@ -118,6 +119,8 @@ protected:
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        // The manager receives the coupons as on the plant's day, in its state's zone (MS, -04:00).
+        test::recebemEm(test::naPlanta(c().serverDateTime(), -4 * 3600), standin);
         cadastros(c(), standin.porta());
         m_envio = std::make_unique<EnvioNFCe>(c(), cliente);
         envio().setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
@@ -586,10 +589,9 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     cadastros(*host, standin.porta());
     cupom(*host, 1, 101);
     recebimento(*host, 11, 1, "M", 1, 74.85);
-    // The new coupon is stamped with the workstation's clock as the wall time of its state (MS, -04:00): the manager's
+    // The new coupon is stamped with the plant's clock as the wall time of its state (MS, -04:00): the manager's
     // clock reads it the same way, a minute later.
-    const QDateTime agora = QDateTime::currentDateTime();
-    standin.setInstante(QDateTime(agora.date(), agora.time(), QTimeZone(-4 * 3600)).addSecs(60));
+    test::recebemEm(test::naPlanta(host->serverDateTime(), -4 * 3600), standin);
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");

@@ -188,7 +188,8 @@ TEST_F(PontoVendaNativo, TheManagersNFeStatusOfAnExpiredCertificateShowsTheFailu
     EXPECT_TRUE(janela->GroupBoxEdoc->isHidden());
     EXPECT_TRUE(vencido.Ambiente.isEmpty());
 
-    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime(QDate(2027, 12, 10), QTime(23, 59, 59)));
+    // Renewed: the manager compares the expiry with its own clock, the real one.
+    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime::currentDateTime().addYears(1));
     const edoc_manager::TStatusNFCe renovado = janela->ConsultarStatusNFe(&fita);
     EXPECT_TRUE(janela->pnlStatusComunicacaoManager->isHidden());
     EXPECT_TRUE(janela->btnEnvia->isEnabled());

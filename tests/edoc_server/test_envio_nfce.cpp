@@ -5,6 +5,7 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "globals/U_Datamodule_Library.h"
 #include "shell/KorvaCompras.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
@@ -597,6 +598,8 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
         DBSync(nullptr, host, nullptr);
         host->session().setEmpresa(1);
+        // The second connection tells the same time (the database server's own otherwise).
+        globals::DataModule_Library->DBXConnection->connection().session().setServerClockOverride(host->serverDateTime());
         auto *janela = new TF_eDoc(1);
         janela->setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
         QTextEdit fita;

@@ -12,7 +12,7 @@ PACKAGES=(
   postgresql postgresql-client
   cups cups-bsd cups-client
   libzint-dev libcurl4-openssl-dev libcups2-dev zbar-tools libzip-dev
-  fonts-dejavu-core fonts-dejavu-extra xauth xvfb locales python3
+  fonts-dejavu-core fonts-dejavu-extra xauth xvfb locales tzdata python3
   imagemagick xdotool x11-apps
 )
 missing=()

@@ -16,7 +16,8 @@ using db::ScalarFunction;
 void registerEdocNativoRoutines(RoutineRegistry &r)
 {
     // KORVA_PDV.DATAVIGENCIANOTATECNICA(code, company, model, version, environment letter): the date from which
-    // the note is in force; null when the table has none for them.
+    // the note is in force; null when the table has none for them. On PostgreSQL a procedural function, whose
+    // statement the server plans once per session (a document's text asks it for seven notes in one statement).
     r.addFunction(ScalarFunction{
         QStringLiteral("KORVA_PDV.DATAVIGENCIANOTATECNICA"), 5,
         [](Connection &c, const QVector<QVariant> &a) -> QVariant {
@@ -31,10 +32,10 @@ void registerEdocNativoRoutines(RoutineRegistry &r)
                             p);
         },
         QStringLiteral("CREATE OR REPLACE FUNCTION korva_pdv.datavigencianotatecnica(p_cod TEXT, p_empresa NUMERIC, p_modelo TEXT, "
-                       "p_versao NUMERIC, p_ambiente TEXT) RETURNS TIMESTAMP(0) LANGUAGE sql STABLE AS $$ "
-                       "SELECT MIN(v.data_vigencia) FROM korva_pdv.nota_tecnica_vigencia v WHERE v.codigo_tecnico = p_cod "
+                       "p_versao NUMERIC, p_ambiente TEXT) RETURNS TIMESTAMP(0) LANGUAGE plpgsql STABLE AS $$ BEGIN "
+                       "RETURN (SELECT MIN(v.data_vigencia) FROM korva_pdv.nota_tecnica_vigencia v WHERE v.codigo_tecnico = p_cod "
                        "AND v.codigo_empresa = p_empresa AND v.modelo_documento = p_modelo AND v.versao = p_versao "
-                       "AND v.ambiente = UPPER(TRIM(p_ambiente)) $$"),
+                       "AND v.ambiente = UPPER(TRIM(p_ambiente))); END $$"),
         false});
     // KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(id, form, justification): the emission form an NF-e is sent
     // in and, in contingency, its reason and the moment it entered it (kept while the form stays the same); the

@@ -1,7 +1,7 @@
 // 25 and 50 NF-e of 5 items selected and sent as one batch to the document-manager stand-in, as the server-mode console
 // does it (the key list, the selected invoices, the send check, the server's numbering, each invoice in P, its
 // carrier rule, its numbering and its TX2 text, the post, the batch's consultation and every answer applied with
-// its protocol and XML), against the same work done with Qt SQL and QNetworkAccessManager directly (below).
+// its protocol and XML), against the same work done with Qt SQL, QNetworkAccessManager and libxml2 directly (below).
 // The send should cost within twice the raw work.
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/NFeBench.h"
@@ -23,6 +23,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
 
 #include <algorithm>
 #include <memory>
@@ -176,7 +180,8 @@ private:
 // The raw work of the send, through Qt SQL and QNetworkAccessManager directly: the selected invoices read with their
 // state, the configuration asked for, the batch put in P and its carrier rule checked in one statement each, the
 // rows of the batch's texts read set-based and a text per invoice made of them and stored, the post and the batch's
-// consultation, every answer applied in one transaction. The batch's TX2 body (what the stand-in checks by the
+// consultation, every answer's processed NF-e read by libxml2, its key checked and validated by the national schema
+// (as the console checks what it stores), and applied in one transaction. The batch's TX2 body (what the stand-in checks by the
 // layout's rules) is made once beforehand; the raw side makes and stores a text of its own from the rows it read.
 void RawStatementsAndRequests(benchmark::State &state, const char *name)
 {
@@ -211,6 +216,23 @@ void RawStatementsAndRequests(benchmark::State &state, const char *name)
                                     "ARQUIVO_NFE = :XML WHERE CHAVE_ACESSO = :K"));
     const QString consulta = QStringLiteral("nfe/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
                                             "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=TspdNFe&Filtro=lote=1");
+    // The processed NF-e's schema, parsed once by libxml2 as a plain program keeps it.
+    xmlSchemaParserCtxtPtr leitor = xmlSchemaNewParserCtxt(KORVA_XSD_DIR "/nfe_v4.00/procNFe_v4.00.xsd");
+    std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> esquema(xmlSchemaParse(leitor), xmlSchemaFree);
+    xmlSchemaFreeParserCtxt(leitor);
+    if (!esquema) {
+        state.SkipWithError("o esquema do NF-e processado não foi lido");
+        return;
+    }
+    // The processed document of the key `k`, well formed, of that key and valid by the schema.
+    const auto confere = [&esquema](const QByteArray &xml, const QString &k) {
+        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+            xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING), xmlFreeDoc);
+        if (!doc || !xml.contains(QByteArray(QByteArray("Id=\"NFe") + k.toLatin1() + '"')))
+            return false;
+        std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxtPtr)> validacao(xmlSchemaNewValidCtxt(esquema.get()), xmlSchemaFreeValidCtxt);
+        return xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0;
+    };
     HttpBruto http;
     for (auto _ : state) {
         state.PauseTiming();
@@ -238,9 +260,16 @@ void RawStatementsAndRequests(benchmark::State &state, const char *name)
         db.transaction();
         for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList campos = linha.split(QLatin1Char('|'));
+            const QString xml = campos.mid(12).join(QLatin1Char('|'));
+            // The answer's XML comes after "<![CDATA[", the processed document through its closing root.
+            const qsizetype fim = xml.indexOf(QLatin1String("</nfeProc>"));
+            if (fim < 0 || !confere(xml.mid(9, fim + 10 - 9).toUtf8(), campos.value(1))) {
+                state.SkipWithError("o documento processado recebido não confere");
+                return;
+            }
             autoriza.roda({{"DATA", QDateTime::fromString(campos.value(8), QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
                            {"PROTOCOLO", campos.value(0)},
-                           {"XML", campos.mid(12).join(QLatin1Char('|'))},
+                           {"XML", xml},
                            {"K", campos.value(1)}});
         }
         db.commit();

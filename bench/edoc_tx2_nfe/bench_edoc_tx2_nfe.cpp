@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 
 #include <memory>
 #include <vector>
@@ -61,6 +62,9 @@ bench::Backend *backend(const char *name)
                 bench::insereItemNFe(c, nota * 10000 + i, nota, i);
         }
         c.commit();
+        // The statistics a live server keeps of its tables (its own analysis runs within a minute of a load
+        // like this one): without them the first minute's plans are those of tables of unknown size.
+        QSqlQuery(c.qtDatabase()).exec(QStringLiteral("ANALYZE"));
     });
 }
 

@@ -277,7 +277,8 @@ void validaException(const QString &resposta, const QString &delimitador)
 
 bool validaExceptionSemRetornarExcecao(const QString &resposta)
 {
-    return resposta.toUpper().contains(QLatin1String("EXCEPTION"));
+    // Without an upper-cased copy: a batch's answer carries every processed XML.
+    return resposta.contains(QLatin1String("EXCEPTION"), Qt::CaseInsensitive);
 }
 
 QString mensagemFalhaConfiguracao(const QString &erro)

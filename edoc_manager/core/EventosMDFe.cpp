@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/Tx2MDFe.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/SpdComponents.h"
 
 namespace korva::edoc_manager {
 
@@ -16,7 +17,7 @@ db::Params parametroMdfe(int idMdfe)
 
 QString dataHoraEventoMDFe(db::Connection &c)
 {
-    return c.serverDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fusoDaSessao(c);
+    return fiscal::TspdComponent::DataHoraDoServidor(c.serverDateTime());
 }
 
 LocalEncerramentoMDFe localEncerramentoMDFe(db::Connection &c, int idMdfe)

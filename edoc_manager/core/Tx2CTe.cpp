@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/IdentificacaoFiscal.h"
+#include "platform/fiscal/SpdComponents.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -90,6 +91,19 @@ QVariant se(bool condicao, const QVariant &valor)
     return condicao ? valor : nulo();
 }
 
+// The CT-e's emission as the view formats it ("yyyy-MM-ddTHH:mm:ss") is a date-time of the database server, which
+// keeps Brasilia's time: written with the server's offset it is the instant it stands for, in every state (with the
+// state's offset an MS CT-e of the server's 10:00 would stand at 11:00 of Brasilia). A text the layout cannot read as
+// a bare date-time keeps the view's zone after it, as the view gives it.
+QVariant emissaoDoServidor(const Linha &l)
+{
+    const QString texto = l.t("DHEMI_13");
+    const QDateTime data = QDateTime::fromString(texto, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!data.isValid())
+        return QString(texto + l.t("FUSO_HORARIO"));
+    return fiscal::TspdComponent::DataHoraDoServidor(data);
+}
+
 // A party's name: in production its own; outside it the homologation text, or in 4.00 the sender's name.
 QVariant nomeParte(const Linha &l, const char *coluna)
 {
@@ -169,7 +183,7 @@ const Campo kCampos[] = {
     {"mod_10", Todos, nullptr},
     {"serie_11", Todos, nullptr},
     {"nCT_12", Todos, nullptr},
-    {"dhEmi_13", Todos, R(l.leiaute == L2 ? l.v("DHEMI_13") : QVariant(QString(l.t("DHEMI_13") + l.t("FUSO_HORARIO"))))},
+    {"dhEmi_13", Todos, R(l.leiaute == L2 ? l.v("DHEMI_13") : emissaoDoServidor(l))},
     {"tpImp_14", Todos, nullptr},
     {"tpEmis_15", Todos, nullptr},
     {"cDV_16", Todos, nullptr},
@@ -197,10 +211,9 @@ const Campo kCampos[] = {
     TOMA4("cnpj_39"), TOMA4("cpf_40"), TOMA4("IE_41"), TOMA4("xNome_42"), TOMA4("xFant_43"), TOMA4("fone_44"), TOMA4("xlgr_46"),
     TOMA4("nro_47"), TOMA4("xcpl_48"), TOMA4("xBairro_49"), TOMA4("cMun_50"), TOMA4("xMun_51"), TOMA4("cep_52"), TOMA4("uf_53"),
     TOMA4("cPais_54"), TOMA4("xPais_55"), TOMA4("Email_601"),
+    // The moment the CT-e went into contingency, kept from the database server's clock: with the server's offset.
     {"dhCont_602", Todos,
-     R(l.v("CONTINGENCIA_DATA").isNull() ? nulo()
-                                         : QVariant(QString(l.v("CONTINGENCIA_DATA").toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-                                                            l.t("FUSO_HORARIO"))))},
+     R(l.v("CONTINGENCIA_DATA").isNull() ? nulo() : QVariant(fiscal::TspdComponent::DataHoraDoServidor(l.v("CONTINGENCIA_DATA").toDateTime())))},
     {"xJust_603", Todos, R(l.v("CONTINGENCIA_JUSTIFICATIVA"))},
     {"xObs_87", Todos, nullptr},
     {"cnpj_95", Todos, nullptr},

@@ -4,6 +4,7 @@
 #include "globals/ErroRotina.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/fiscal/SpdComponents.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -122,6 +123,8 @@ int numeroMDFe(const QVariant &v)
 }
 
 
+// The emission as the database keeps it (the server's wall time) with the zone the caller gives, or, without one,
+// with the server's own offset.
 QVariant dataHoraEmissao(const QVariant &v, const QString &fuso)
 {
     if (v.isNull())
@@ -129,7 +132,11 @@ QVariant dataHoraEmissao(const QVariant &v, const QString &fuso)
     QDateTime dt = v.toDateTime();
     if (!dt.isValid())
         dt = QDateTime::fromString(v.toString().left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-    return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso) : QVariant();
+    if (!dt.isValid())
+        return {};
+    if (fuso.isEmpty())
+        return fiscal::TspdComponent::DataHoraDoServidor(dt);
+    return QVariant(dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso);
 }
 
 // A block per row: the opening line, the fields, the closing line.
@@ -166,14 +173,9 @@ LinhaMDFe comChave(LinhaMDFe l, const QVariant &chave)
 
 } // namespace
 
-QString fusoDaSessao(db::Connection &c)
+QString fusoDaSessao(db::Connection &)
 {
-    const int segundos = c.serverDateTime().offsetFromUtc();
-    const int minutos = std::abs(segundos) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+    return fiscal::TspdComponent::FusoDoServidor;
 }
 
 NotasTecnicasMDFe notasTecnicasMDFe(db::Connection &c, double idMdfe, const QString &ambiente)
@@ -212,7 +214,7 @@ void montarTx2MDFe(db::Connection &c, TMDFe &mdfe, qint64 numeroLote, const Cont
     const Leitor v(r, 0);
     const bool comHash = numeroMDFe(v("ENVIA_HASH_RESP_TECNICO")) == 1;
     const QString hash = HashCSRTDocumento(comHash ? 1 : 0, chave, contexto.codigoCsrt);
-    const QString fuso = contexto.fusoHorario.isEmpty() ? fusoDaSessao(c) : contexto.fusoHorario;
+    const QString fuso = contexto.fusoHorario;
     const QString transportador = v("TIPO_TRANSPORTADOR").toString().trimmed().toUpper();
     const QVariant modelo = v("MODELO_CODIGO_DOCUMENTO").isNull() ? QVariant(QStringLiteral("58")) : v("MODELO_CODIGO_DOCUMENTO");
 

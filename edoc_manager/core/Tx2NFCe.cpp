@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/IdentificacaoFiscal.h"
+#include "platform/fiscal/SpdComponents.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -113,17 +114,12 @@ QString iniciaisMaiusculas(const QString &t)
     return out;
 }
 
-// The date-time of the new layouts, with the state's offset ("2026-12-14T10:30:00-03:00").
-// The state's offset (KORVA_MAT.ESTADO), Brasília's when the state has none.
-QString dataHoraNFCe(db::Connection &c, const QDateTime &data, const QString &uf)
+// The date-time of the new layouts. The coupon's emission is a date-time of the database server, which keeps
+// Brasilia's time: its wall time is written with the server's offset ("2026-12-14T10:30:00-03:00"), the instant
+// it is in every state, on the date the key was made of.
+QString dataHoraNFCe(const QDateTime &data)
 {
-    QString fuso = c.scalar(QStringLiteral("SELECT FUSO_HORARIO FROM KORVA_MAT.ESTADO WHERE UF = :UF"),
-                            db::Params{}.set(QStringLiteral("UF"), uf, db::ParamType::String))
-                       .toString()
-                       .trimmed();
-    if (fuso.isEmpty())
-        fuso = QStringLiteral("-03:00");
-    return data.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso;
+    return fiscal::TspdComponent::DataHoraDoServidor(data);
 }
 
 const char *const SqlCupom = "SELECT C.*, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.CNPJ AS CNPJ_EMPRESA, E.LOGRADOURO AS LOGRADOURO_EMPRESA, "
@@ -340,7 +336,7 @@ private:
             {QStringLiteral("MOD_B06"), k.v("CODIGO_MODELO_DOCUMENTO")},
             {QStringLiteral("SERIE_B07"), m_nfce ? k.v("SERIE") : k.v("SERIE_NFE")},
             {QStringLiteral("NNF_B08"), m_nfce ? k.v("NUMERO_CUPOM") : k.v("NUMERO_DOCUMENTO")},
-            {QStringLiteral("DHEMI_B09"), se(m_novo && emissao.isValid(), dataHoraNFCe(m_c, emissao, k.s("UF_EMPRESA")))},
+            {QStringLiteral("DHEMI_B09"), se(m_novo && emissao.isValid(), dataHoraNFCe(emissao))},
             {QStringLiteral("DEMI_B09"), se(!m_novo && emissao.isValid(), emissao.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))},
             {QStringLiteral("TPNF_B11"), QStringLiteral("1")},
             {QStringLiteral("IDDEST_B11A"), se(m_novo, QStringLiteral("1"))},

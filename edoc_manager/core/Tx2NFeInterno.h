@@ -354,7 +354,8 @@ enum class Sql {
     ExportacaoIndireta,
     Combustivel,
     Cartao,
-    ObsCont
+    ObsCont,
+    PartesDosItens
 };
 
 // The statements of a document, in the order of Sql.

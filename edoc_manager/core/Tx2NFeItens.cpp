@@ -16,15 +16,21 @@ Tabela MontadorTx2NFe::porItens(const QString &sql)
 QStringList MontadorTx2NFe::escreverItens()
 {
     const std::span<const CampoItem> kItem = camposItem();
-    // Every part query once for the invoice, its rows by item.
-    const Tabela di = porItens(sql(Sql::Di));
-    const Tabela adi = porItens(sql(Sql::Adi));
-    const Tabela cred = porItens(sql(Sql::Credito));
-    const Tabela exp = porItens(sql(Sql::ExportacaoItem));
+    // Every part query once for the invoice, its rows by item; only the parts its items have (told in one
+    // statement: most invoices have none, and each part's own read goes over the invoice's items again) and
+    // only those the text writes: the additions within a declaration, the indirect export's entries for such
+    // an export, the fuel's origin on layout 4.00.
+    const Tabela partes = porItens(sql(Sql::PartesDosItens));
+    const auto tem = [&](const char *parte) { return partes.linhas() > 0 && partes.valor(0, parte).toLongLong() > 0; };
+    const auto seTem = [&](bool ler, Sql s) { return ler ? porItens(sql(s)) : Tabela(db::ResultSet()); };
+    const Tabela di = seTem(tem("DI"), Sql::Di);
+    const Tabela adi = seTem(di.linhas() > 0, Sql::Adi);
+    const Tabela cred = seTem(tem("CREDITO"), Sql::Credito);
+    const Tabela exp = seTem(tem("EXPORTACAO"), Sql::ExportacaoItem);
     const bool exportacaoIndireta = m_n.tipo() == 1 && m_n.h.t("ORIGEM") == QLatin1String("A") &&
                                     m_n.h.t("SUB_OPERACAO_CATEGORIA") == QLatin1String("EXP") && !m_n.versao2;
-    const Tabela ind = porItens(sql(Sql::ExportacaoIndireta));
-    const Tabela comb = porItens(sql(Sql::Combustivel));
+    const Tabela ind = seTem(exportacaoIndireta, Sql::ExportacaoIndireta);
+    const Tabela comb = seTem(m_n.v400 && tem("COMBUSTIVEL"), Sql::Combustivel);
     const PorItem diItem = agruparPorItem(di), adiItem = agruparPorItem(adi), credItem = agruparPorItem(cred), expItem = agruparPorItem(exp),
                   indItem = agruparPorItem(ind), combItem = agruparPorItem(comb);
 

@@ -352,8 +352,8 @@ void TransmissaoCTe::cancelarCTe(double idCte, const QString &justificativa)
         registra(QStringLiteral("Recebendo Retorno..."));
         // The company's state's zone; the Brasília time where the state has none.
         const QString fuso = q.value(0, 5).toString().trimmed();
-        // The database server's clock converted to that zone.
-        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(m_c.serverDateTime(), fuso.isEmpty() ? QStringLiteral("-03:00") : fuso);
+        // The database server's clock (Brasilia's wall time) converted to that zone.
+        const QString dataEvento = fiscal::TspdComponent::DataHoraDoServidorNoFuso(m_c.serverDateTime(), fuso);
         TRetornoManager evento = edoc::LerRetornoEvento(m_cte.CancelarCTEvento(chave, protocolo, QStringLiteral("1"), dataEvento, motivo));
         QString dataCancelamento = evento.dataCancelamento;
         if (dataCancelamento.contains(QLatin1Char('T')))

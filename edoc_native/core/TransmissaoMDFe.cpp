@@ -236,7 +236,8 @@ TransmissaoMDFe::DadosEvento TransmissaoMDFe::dadosEvento(int idMdfe)
     d.fuso = r.value(0, 3).toString().trimmed();
     if (d.fuso.isEmpty())
         d.fuso = QStringLiteral("-03:00");
-    d.dataHoraEvento = agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + d.fuso;
+    // The server's wall time with the server's offset: the instant of the event, whatever the state's zone.
+    d.dataHoraEvento = fiscal::TspdComponent::DataHoraDoServidor(agora);
     d.numero = r.value(0, 4).toString();
     d.xml = r.value(0, 5).toString();
     d.ufEmitente = r.value(0, 6).toString().trimmed();

@@ -552,7 +552,7 @@ TRetornoManager TransmissaoNFe::enviarLoteNFe(const std::vector<NFeSelecionada> 
         for (const NFeSelecionada &n : notas)
             setarXmlNFe(m_c, n.id_nota_fiscal, QString::fromUtf8(m_nfe.NFeAssinada(n.chave_acesso)));
         // The EPEC events the send may register are dated by the database server's clock in the state's zone.
-        m_nfe.RelogioEventos = [&c = m_c] { return c.serverDateTime(); };
+        m_nfe.RelogioEventos = [&c = m_c] { return fiscal::TspdComponent::InstanteDoServidor(c.serverDateTime()); };
         m_nfe.FusoHorario = fusoDaEmpresa(m_c);
         const QString resposta = m_nfe.EnviarNF(QStringLiteral("1"), assinado, false);
         envio = edoc::LerRetornoEnvioLote(resposta);
@@ -887,7 +887,7 @@ void TransmissaoNFe::cancelarNFe(const NFeSelecionada &n, int utilizaNfe)
         registra(QStringLiteral("Recebendo Retorno..."));
         const QDateTime servidor = m_c.serverDateTime();
         // The database server's clock in the state's zone; the component writes the zone after it.
-        const QString dataEvento = fiscal::TspdComponent::DataHoraNoFuso(servidor, d.fuso).left(19);
+        const QString dataEvento = fiscal::TspdComponent::DataHoraDoServidorNoFuso(servidor, d.fuso).left(19);
         TRetornoManager evento;
         QString consulta;
         if (consumidor) {

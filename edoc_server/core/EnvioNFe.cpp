@@ -87,6 +87,9 @@ QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorn
 
 bool registradoEmContingencia(const QString &modo, const QString &linha)
 {
+    // Only a contingency mode reads the line (which carries the processed XML): Normal reads nothing of it.
+    if (modo != QLatin1String("FS-DA") && modo != QLatin1String("CONTINGENCIA") && modo != QLatin1String("DPEC") && modo != QLatin1String("EPEC"))
+        return false;
     const QString l = linha.toUpper();
     if (modo == QLatin1String("FS-DA"))
         return contemTexto(l, "REGISTRADA") && contemTexto(l, "999");
@@ -192,8 +195,11 @@ edoc::ResultadoSituacao setarNFeDigitacaoNormal(db::Connection &c, double idNota
 void validarRegraTransportadora(db::Connection &c, double idNota)
 {
     try {
-        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:P_ID_NOTA); END;"),
-                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+        // The rule only reads the invoice: called as it is, without a block of its own (and its savepoint). Each
+        // caller runs it inside its own all-or-nothing work, which a failure here undoes.
+        db::Params p;
+        p.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float);
+        c.call(QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA"), p);
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8("Problemas na Validação\r") + e.message());
     }
@@ -362,60 +368,103 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     QStringList lote;
     const qint64 numeroLote = em::proximoNumeroLoteNFe(m_c, lote);
     lote << QStringLiteral("Formato=tx2");
+    // The intent first, committed before the post: whatever happens to the request, the next resolve finds every
+    // invoice of the batch in P. Only while it is as the selection showed it: another console may have sent it
+    // meanwhile. All the batch's invoices in one transaction, committed once before the post, each behind a
+    // savepoint of its own with its reservation, emission type, carrier rule and stored text: one that fails on
+    // the way is left as it was (a payment code not yet in force puts it back in typing, as the builder does), the
+    // invoices before it are committed reserved and the send stops. The log of the invoices follows the commit.
     QList<em::NFeSelecionada> noLote;
-    for (em::NFeSelecionada &n : selecao) {
-        // The intent first, committed before the post: whatever happens to the request, the next resolve finds the
-        // invoice in P. Only while it is as the selection showed it: another console may have sent it meanwhile.
-        // Each invoice in one transaction, committed before the next one: its reservation, emission type, carrier
-        // rule and stored text together. One that fails on the way is left as it was (a payment code not yet in
-        // force puts it back in typing, as the builder does); the invoices before it stay reserved.
-        db::Transaction transacao(m_c);
-        if (const edoc::ResultadoSituacao reserva = em::reservarNFeNaTransacao(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
-            log(reserva.aviso, Qt::red);
-            continue;
+    struct Lida
+    {
+        em::NFeSelecionada *nota;
+        QString situacao;
+        int formaEmissao;
+    };
+    std::vector<Lida> lidas; // the selection's invoices the transaction changed, as they were read
+    QList<LinhaLog> linhasMontagem;
+    const auto desfazSelecao = [&lidas](std::size_t desde) {
+        for (std::size_t k = desde; k < lidas.size(); ++k) {
+            lidas[k].nota->situacao = lidas[k].situacao;
+            lidas[k].nota->formaEmissao = lidas[k].formaEmissao;
         }
-        const QString situacaoLida = n.situacao;
-        const int formaLida = n.formaEmissao;
-        edoc::TNFe documento;
+        lidas.resize(std::min(desde, lidas.size()));
+    };
+    // Commits what the transaction holds and logs it; a commit that fails leaves every invoice as it was read.
+    const auto confirma = [&](db::Transaction &transacao) {
         try {
-            n.situacao = QStringLiteral("P");
-            if (n.formaEmissao == 1 && m_modo.codigo != 1) {
-                em::gravarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
-                n.formaEmissao = m_modo.codigo;
-            }
-            validarRegraTransportadora(m_c, double(n.idNotaFiscal));
-            const db::ResultSet numeracao =
-                m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-                          paramsNota(double(n.idNotaFiscal)));
-            if (!numeracao.isEmpty()) {
-                n.numeroDocumento = numeracao.value(0, 0).toString();
-                n.serie = numeracao.value(0, 1).toString();
-                n.chaveAcesso = numeracao.value(0, 2).toString();
-            }
-            documento.id_nota = int(n.idNotaFiscal);
-            documento.descricaoFormaEmissao = m_modo.nome;
-            edoc_server::montarTx2NFe(m_c, documento, m_contexto);
             transacao.commit();
-        } catch (const em::PagamentoForaDeVigencia &) {
-            transacao.commit(); // back in typing, as the builder left it
-            throw;
         } catch (...) {
-            n.situacao = situacaoLida;
-            n.formaEmissao = formaLida;
+            desfazSelecao(0);
             throw;
         }
-        n.chaveAcesso = documento.chave_acesso;
-        m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
-        lote << documento.NFe;
-        noLote << n;
-        log(QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."));
+        for (const LinhaLog &l : linhasMontagem)
+            log(l.texto, l.cor);
+        linhasMontagem.clear();
+    };
+    {
+        db::Transaction transacao(m_c);
+        for (em::NFeSelecionada &n : selecao) {
+            std::exception_ptr foraDeVigencia;
+            edoc::TNFe documento;
+            bool reservada = false;
+            lidas.push_back({&n, n.situacao, n.formaEmissao});
+            try {
+                m_c.allOrNothing([&] {
+                    if (const edoc::ResultadoSituacao reserva = em::reservarNFeNaTransacao(m_c, double(n.idNotaFiscal), n.situacao); !reserva) {
+                        linhasMontagem << LinhaLog{reserva.aviso, QColor(Qt::red)};
+                        return;
+                    }
+                    reservada = true;
+                    n.situacao = QStringLiteral("P");
+                    if (n.formaEmissao == 1 && m_modo.codigo != 1) {
+                        em::gravarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
+                        n.formaEmissao = m_modo.codigo;
+                    }
+                    validarRegraTransportadora(m_c, double(n.idNotaFiscal));
+                    const db::ResultSet numeracao =
+                        m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                                  paramsNota(double(n.idNotaFiscal)));
+                    if (!numeracao.isEmpty()) {
+                        n.numeroDocumento = numeracao.value(0, 0).toString();
+                        n.serie = numeracao.value(0, 1).toString();
+                        n.chaveAcesso = numeracao.value(0, 2).toString();
+                    }
+                    documento.id_nota = int(n.idNotaFiscal);
+                    documento.descricaoFormaEmissao = m_modo.nome;
+                    try {
+                        edoc_server::montarTx2NFe(m_c, documento, m_contexto);
+                    } catch (const em::PagamentoForaDeVigencia &) {
+                        foraDeVigencia = std::current_exception(); // back in typing, as the builder left it: kept
+                    }
+                });
+            } catch (...) {
+                // Undone behind its savepoint; the invoices before it are kept.
+                desfazSelecao(lidas.size() - 1);
+                confirma(transacao);
+                throw;
+            }
+            if (foraDeVigencia) {
+                confirma(transacao);
+                std::rethrow_exception(foraDeVigencia);
+            }
+            if (!reservada) {
+                lidas.pop_back();
+                continue;
+            }
+            n.chaveAcesso = documento.chave_acesso;
+            m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
+            lote << documento.NFe;
+            noLote << n;
+            linhasMontagem << LinhaLog{QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."), QColor(Qt::black)};
+        }
+        confirma(transacao);
     }
     if (noLote.isEmpty())
         return edoc::TRetornoManager();
     const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     // The answers with what each needs from the server first (its XML, the withdrawal of a rejected one), then all
-    // recorded in one transaction, each behind a savepoint of its own: one that fails to record is logged and left
-    // as it was, the others are kept. The log follows the commit. The EPEC documents to send again go after it.
+    // recorded in one transaction: one that fails to record is logged and left as it was, the others are kept. The log follows the commit. The EPEC documents to send again go after it.
     struct Resposta
     {
         edoc::TRetornoManager retorno;
@@ -438,17 +487,39 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
     }
     QList<LinhaLog> linhas;
     std::vector<const edoc::TRetornoManager *> reenvios;
+    const auto grava = [&](const Resposta &r) {
+        QList<LinhaLog> daResposta;
+        const bool reenviar = gravarRetorno(r.retorno, r.xml, daResposta);
+        linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
+        if (reenviar)
+            reenvios.push_back(&r.retorno);
+    };
     db::Transaction transacao(m_c);
-    for (const Resposta &r : respostas) {
-        try {
-            QList<LinhaLog> daResposta;
-            bool reenviar = false;
-            m_c.allOrNothing([&] { reenviar = gravarRetorno(r.retorno, r.xml, daResposta); });
-            linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
-            if (reenviar)
-                reenvios.push_back(&r.retorno);
-        } catch (const core::Error &e) {
-            linhas << LinhaLog{e.message(), QColor(Qt::red)};
+    // Almost always every answer records: all of them behind one savepoint. When one fails, they are all undone and
+    // recorded again, each behind its own, so that only the one that fails is left as it was.
+    bool todas = false;
+    try {
+        m_c.allOrNothing([&] {
+            for (const Resposta &r : respostas)
+                grava(r);
+        });
+        todas = true;
+    } catch (const core::Error &) {
+        linhas.clear();
+        reenvios.clear();
+    }
+    if (!todas) {
+        for (const Resposta &r : respostas) {
+            try {
+                QList<LinhaLog> daResposta;
+                bool reenviar = false;
+                m_c.allOrNothing([&] { reenviar = gravarRetorno(r.retorno, r.xml, daResposta); });
+                linhas << daResposta << linhaDe(r.retorno, r.retorno.id_documento);
+                if (reenviar)
+                    reenvios.push_back(&r.retorno);
+            } catch (const core::Error &e) {
+                linhas << LinhaLog{e.message(), QColor(Qt::red)};
+            }
         }
     }
     transacao.commit();

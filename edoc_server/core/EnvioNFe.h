@@ -30,7 +30,7 @@ namespace korva::edoc_server {
 //
 // Every change of an invoice's situation is committed with what goes with it (the authorisation with its date,
 // protocol and XML; the rejection with the emission type back to normal), or not at all; the answers of one batch
-// in one commit, each behind a savepoint of its own, so that one that fails to record is left alone. The
+// in one commit, so that one that fails to record is left alone and the others are kept. The
 // intent is recorded before the server is asked (the invoice in P, committed), so that a server that fails
 // mid-batch, or a connection lost after the post, leaves every invoice in P: the next resolve asks the
 // server where each stands and settles it.

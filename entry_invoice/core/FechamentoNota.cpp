@@ -957,12 +957,13 @@ void FechamentoNota::enviaConfirmacao()
     db::Connection &c = conexao();
     const QString chaveAcesso = textoCampo(nota(), "CHAVE_ACESSO_NFE").trimmed();
     const QDateTime agora = c.serverDateTime();
-    const QString dataHora = agora.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + agora.toString(QStringLiteral("HH:mm:ss"));
     const int empresa = int(numeroCampo(nota(), "CODIGO_EMPRESA"));
     const std::unique_ptr<fiscal::TspdNFe> comp = m_ctx.componenteNFe ? m_ctx.componenteNFe(empresa) : edoc::CriarComponenteNFe(empresa);
     // The state's time zone, on the close's own connection.
     const QString fuso = c.scalar(QStringLiteral("select fuso_horario from korva_mat.estado where uf = :pUF"), Params{}.set(QStringLiteral("pUF"), comp->UF))
                              .toString();
+    // The database server's clock (Brasilia's wall time) as the instant it is in that zone.
+    const QString dataHora = fiscal::TspdComponent::DataHoraDoServidorNoFuso(agora, fuso);
     const QString retorno = comp->EnviarManifestacaoDestinatario(QStringLiteral("1"), chaveAcesso, m_ctx.cnpjEmpresa, QStringLiteral("Confirmação Manifesto"),
                                                                  dataHora, 1, fuso, QStringLiteral("91"));
     const edoc::TRetornoManager lido = edoc::LerRetornoSefaz(retorno);

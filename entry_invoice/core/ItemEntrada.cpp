@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <utility>
 
@@ -135,8 +136,7 @@ ParamType tipoParametro(TipoColuna tipo)
     return ParamType::Float;
 }
 
-// The item's columns with how each is bound, in the statements' order, and their positions in the order of
-// their names (a record's own order): a record's values are then found in one pass over both.
+// The item's columns with how each is bound, in the statements' order.
 struct ColunasParametro
 {
     struct Coluna
@@ -145,7 +145,6 @@ struct ColunasParametro
         TipoColuna tipo;
     };
     std::vector<Coluna> colunas;
-    std::vector<std::size_t> porNome;
 };
 
 const ColunasParametro &colunasParametro()
@@ -154,50 +153,76 @@ const ColunasParametro &colunasParametro()
         ColunasParametro r;
         for (const QString &coluna : ColunasItemEntrada())
             r.colunas.push_back({coluna, tipoColuna(coluna)});
-        r.porNome.resize(r.colunas.size());
-        for (std::size_t i = 0; i < r.porNome.size(); ++i)
-            r.porNome[i] = i;
-        std::sort(r.porNome.begin(), r.porNome.end(), [&](std::size_t a, std::size_t b) { return r.colunas[a].nome < r.colunas[b].nome; });
         return r;
     }();
     return c;
+}
+
+// The parameters of the item's statements, every one named and typed but without its value: each item's list is
+// a copy of it with its values set by position (a save of many items builds one for each, and the names are
+// then the same texts from one row to the next).
+struct ModeloParametros
+{
+    Params parametros;
+    // The release copies ("...1"), their column and their position in `parametros`.
+    struct Copia
+    {
+        QString copia;
+        QString coluna;
+        TipoColuna tipo;
+        int posicao;
+    };
+    std::vector<Copia> copias;
+    int chaveAntiga = 0;
+    // The position of each column's parameter, by the column's name.
+    QHash<QString, int> posicoes;
+};
+
+const ModeloParametros &modeloParametros()
+{
+    static const ModeloParametros m = [] {
+        ModeloParametros r;
+        const ColunasParametro &cp = colunasParametro();
+        r.parametros.reserve(int(cp.colunas.size()) + 8);
+        // The columns' names, their copies' and the old key's differ from one another: each is added without
+        // searching those before it.
+        for (const ColunasParametro::Coluna &coluna : cp.colunas) {
+            r.posicoes.insert(coluna.nome, r.parametros.count());
+            r.parametros.add(coluna.nome, QVariant(), tipoParametro(coluna.tipo));
+        }
+        for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
+            if (!c.value().endsWith(QLatin1Char('1')))
+                continue;
+            r.copias.push_back({c.value(), c.key(), tipoColuna(c.key()), r.parametros.count()});
+            r.parametros.add(c.value(), QVariant(), ParamType::Float);
+        }
+        r.chaveAntiga = r.parametros.count();
+        r.parametros.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), QVariant(), ParamType::Float);
+        return r;
+    }();
+    return m;
 }
 
 // The parameters of the item's statements: every column, the release copies (their column's value when
 // the record has no copy) and the old key.
 Params parametrosItem(const Registro &item, const Registro &antigo)
 {
-    // The record's value of each column, found walking the record and the columns' names together (both
-    // sorted the same way): a save of many items builds this list for each.
     const ColunasParametro &cp = colunasParametro();
-    std::vector<const QVariant *> valores(cp.colunas.size(), nullptr);
-    auto it = item.constBegin();
-    for (std::size_t i : cp.porNome) {
-        const QString &nome = cp.colunas[i].nome;
-        while (it != item.constEnd() && it.key() < nome)
-            ++it;
-        if (it == item.constEnd())
-            break;
-        if (it.key() == nome)
-            valores[i] = &it.value();
+    const ModeloParametros &modelo = modeloParametros();
+    Params p = modelo.parametros;
+    // The record's value of each column it holds (a record holds fewer values than the statements have columns).
+    for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
+        const auto posicao = modelo.posicoes.constFind(it.key());
+        if (posicao != modelo.posicoes.constEnd())
+            p.at(*posicao).value = valorParametro(cp.colunas[std::size_t(*posicao)].tipo, it.value());
     }
-    // The columns' names, their copies' ("...1") and the old key's differ from one another: each is added without
-    // searching those before it.
-    Params p;
-    p.reserve(int(cp.colunas.size()) + 8);
-    for (std::size_t i = 0; i < cp.colunas.size(); ++i) {
-        const ColunasParametro::Coluna &coluna = cp.colunas[i];
-        p.add(coluna.nome, valores[i] ? valorParametro(coluna.tipo, *valores[i]) : QVariant(), tipoParametro(coluna.tipo));
+    for (const ModeloParametros::Copia &c : modelo.copias) {
+        const auto copia = item.constFind(c.copia);
+        const QVariant &v = copia != item.constEnd() ? copia.value() : item.value(c.coluna);
+        p.at(c.posicao).value = valorParametro(c.tipo, v);
     }
-    for (auto c = colunasDeCopia().constBegin(); c != colunasDeCopia().constEnd(); ++c) {
-        if (!c.value().endsWith(QLatin1Char('1')))
-            continue;
-        const QVariant v = item.contains(c.value()) ? item.value(c.value()) : item.value(c.key());
-        p.add(c.value(), valorParametro(tipoColuna(c.key()), v), ParamType::Float);
-    }
-    const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
-                                                                                    : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
-    p.add(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
+    const auto chave = antigo.constFind(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
+    p.at(modelo.chaveAntiga).value = valorNumero(chave != antigo.constEnd() ? chave.value() : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
     return p;
 }
 
@@ -209,9 +234,33 @@ QString nomeColuna(const char16_t (&nome)[N])
     return QString::fromRawData(reinterpret_cast<const QChar *>(nome), qsizetype(N - 1));
 }
 
+// A record's value as a number. A code written in digits alone (a material's, a nature's) is read at once, as
+// the general reading would read it; anything else goes through valorNumero.
+double numero(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (!s.isEmpty() && s.size() <= 15) {
+            double valor = 0;
+            bool digitos = true;
+            for (const QChar ch : s) {
+                if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+                    digitos = false;
+                    break;
+                }
+                valor = valor * 10 + (ch.unicode() - u'0');
+            }
+            if (digitos)
+                return valor;
+        }
+    }
+    return valorNumero(v);
+}
+
 double n(const Registro &r, const QString &coluna)
 {
-    return valorNumero(r.value(coluna));
+    const auto it = r.constFind(coluna);
+    return it == r.constEnd() ? 0.0 : numero(it.value());
 }
 QString t(const Registro &r, const QString &coluna)
 {
@@ -452,27 +501,35 @@ QString SQLItemEntrada()
 
 QString SQLInsereItemEntrada()
 {
-    QStringList colunas, valores;
-    for (const QString &c : ColunasItemEntrada()) {
-        if (c == QLatin1String("OPERACAO_ST_DIEF"))
-            continue;
-        colunas << c;
-        valores << expressao(c, true);
-    }
-    return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    // The same text at every save: written once.
+    static const QString sql = []() -> QString {
+        QStringList colunas, valores;
+        for (const QString &c : ColunasItemEntrada()) {
+            if (c == QLatin1String("OPERACAO_ST_DIEF"))
+                continue;
+            colunas << c;
+            valores << expressao(c, true);
+        }
+        return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
+               QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }();
+    return sql;
 }
 
 QString SQLAlteraItemEntrada()
 {
-    static const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
-                                        QStringLiteral("SEQUENCIAL_MATERIAL")};
-    QStringList sets;
-    for (const QString &c : ColunasItemEntrada())
-        if (!fixas.contains(c))
-            sets << c + QStringLiteral(" = ") + expressao(c, false);
-    return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
-           QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+    // The same text for every item changed: written once.
+    static const QString sql = []() -> QString {
+        const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
+                                     QStringLiteral("SEQUENCIAL_MATERIAL")};
+        QStringList sets;
+        for (const QString &c : ColunasItemEntrada())
+            if (!fixas.contains(c))
+                sets << c + QStringLiteral(" = ") + expressao(c, false);
+        return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
+               QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+    }();
+    return sql;
 }
 
 QString SQLExcluiItemEntrada()
@@ -570,6 +627,38 @@ CategoriaItens LeCategoriaItens(db::Connection &c, double sequencialCategoriaEnt
 
 // --- Rules -------------------------------------------------------------------------------------------------
 
+// What the checks of the items of one save found, by the values each was given: an item whose values are those
+// of an item checked before passes as that one did without asking again (the save writes nothing until every
+// item is checked, so the rows read do not change in between), and the stock conversions and warehouses of all
+// the items, read together before the checks.
+struct VerificacoesItens
+{
+    // The values the nature and tax-situation checks of a Brazilian invoice read (besides the invoice's and the
+    // category's, the same for the whole save), for the items that passed them.
+    struct Impostos
+    {
+        bool multiCTe;
+        double cfop;
+        QString icms;
+        double aliquotaIcms, valorIcms;
+        QString ipi;
+        double aliquotaIpi, valorIpi;
+        QString pis;
+        double aliquotaPis, valorPis, aliquotaCofins, valorCofins;
+        bool operator==(const Impostos &) const = default;
+    };
+    std::vector<Impostos> impostosAceitos;
+    // The quantity in the stock unit by material, quantity and unit.
+    std::map<std::tuple<QString, double, QString>, QVariant> quantidades;
+    // The stock rows by warehouse and material (empty: the material is not stocked there).
+    std::map<std::pair<double, double>, ResultSet> almoxarifados;
+    // SUBSTITUICAO_TRIBUTARIA of an ICMS CST, and its reduction kind (nullopt: no such CST).
+    std::map<QString, QVariant> substituicoes;
+    std::map<QString, std::optional<double>> reducoes;
+    // The ST operation of a nature by nature and ST value.
+    std::map<std::pair<double, double>, QVariant> operacoesSt;
+};
+
 namespace {
 
 // The nature and ICMS CST of the invoice's last item (the highest key).
@@ -664,6 +753,12 @@ QString sqlAlmoxarifado(const QString &material)
                           "   AND A.codigo_almoxarifado = :codigo_almoxarifado ")
         .arg(material.isEmpty() ? QString() : QStringLiteral(", E.codigo_material"), material.isEmpty() ? QStringLiteral("= :codigo_material") : material);
 }
+// The one-item check's text, the same for every item.
+const QString &sqlAlmoxarifadoDoItem()
+{
+    static const QString sql = sqlAlmoxarifado({});
+    return sql;
+}
 Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)
 {
     return Params{}
@@ -673,9 +768,16 @@ Params parametrosAlmoxarifado(double codigoAlmoxarifado, double codigoEmpresa, d
 }
 
 // ValidaAlmoxarifado, through `lidas` when given (the rows read for the items of one save).
-QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas)
+QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial, db::ConsultasLidas *lidas,
+                           const VerificacoesItens *verificacoes = nullptr)
 {
-    const ResultSet r = db::consultaLida(c, lidas, sqlAlmoxarifado({}), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    const auto lido = [&]() -> ResultSet {
+        if (verificacoes)
+            if (const auto it = verificacoes->almoxarifados.find({codigoAlmoxarifado, codigoMaterial}); it != verificacoes->almoxarifados.end())
+                return it->second;
+        return db::consultaLida(c, lidas, sqlAlmoxarifadoDoItem(), parametrosAlmoxarifado(codigoAlmoxarifado, codigoEmpresa, codigoMaterial));
+    };
+    const ResultSet r = lido();
     if (r.isEmpty()) {
         core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
                              numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
@@ -693,39 +795,59 @@ QString validaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double 
     return valorTexto(r.value(0, 0));
 }
 
-// The rows each item's quantity conversion and warehouse check read, read for all `itens` at once and kept in
-// `lidas` where each item's check looks them up (an item whose values change before its check reads its own).
-void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, db::ConsultasLidas &lidas)
+// The key of an item's quantity conversion: the values its statement binds.
+std::tuple<QString, double, QString> chaveQuantidade(const Registro &item)
 {
+    return {t(item, u"CODIGO_MATERIAL"), n(item, u"QUANTIDADE_UND"), t(item, u"UNIDADE_ENTRADA")};
+}
+
+// The rows each item's quantity conversion and warehouse check read, read for all `itens` at once and kept in
+// `lidas` where each item's check looks them up by its values (an item whose values change before its check
+// reads its own).
+void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &itens, const NotaItens &nota, VerificacoesItens &lidas)
+{
+    // What each item's conversion and warehouse check bind, taken out of its record once.
+    struct Valores
+    {
+        std::tuple<QString, double, QString> quantidade;
+        double almoxarifado;
+        double material;
+        QString textoMaterial;
+    };
+    std::vector<Valores> valores;
+    valores.reserve(itens.size());
+    for (const GravacaoItem *g : itens) {
+        const double material = n(g->item, u"CODIGO_MATERIAL");
+        valores.push_back({chaveQuantidade(g->item), n(g->item, u"CODIGO_ALMOXARIFADO"), material, numeroCurto(material)});
+    }
     constexpr std::size_t kPorComando = 100;
-    for (std::size_t inicio = 0; inicio < itens.size(); inicio += kPorComando) {
-        const std::size_t fim = std::min(itens.size(), inicio + kPorComando);
-        QStringList partes;
+    for (std::size_t inicio = 0; inicio < valores.size(); inicio += kPorComando) {
+        const std::size_t fim = std::min(valores.size(), inicio + kPorComando);
+        QString partes;
         Params p;
+        p.reserve(int(3 * (fim - inicio)));
         for (std::size_t i = inicio; i < fim; ++i) {
-            const Params q = parametrosQuantidade(itens[i]->item);
+            const auto &[material, quantidade, unidade] = valores[i].quantidade;
             const QString k = QString::number(i - inicio);
-            partes << QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
-            p.add(QStringLiteral("M") + k, q.at(0).value, ParamType::String);
-            p.add(QStringLiteral("Q") + k, q.at(1).value, ParamType::Float);
-            p.add(QStringLiteral("U") + k, q.at(2).value, ParamType::String);
+            if (i > inicio)
+                partes += QStringLiteral(", ");
+            partes += QStringLiteral("(%1, :M%1, :Q%1, :U%1)").arg(k);
+            p.add(QStringLiteral("M") + k, material, ParamType::String);
+            p.add(QStringLiteral("Q") + k, quantidade, ParamType::Float);
+            p.add(QStringLiteral("U") + k, unidade, ParamType::String);
         }
         // One plan for all of them (a union of as many selects would be planned branch by branch).
         const ResultSet r = c.query(QStringLiteral("SELECT V.column1 K, KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(V.column2, V.column3, V.column4) "
                                                    "QTDE FROM (VALUES ") +
-                                        partes.join(QStringLiteral(", ")) + QStringLiteral(") V"),
+                                        partes + QStringLiteral(") V"),
                                     p);
-        for (int l = 0; l < r.rowCount(); ++l) {
-            ResultSet uma;
-            uma.setColumns({db::Column{QStringLiteral("QTDE")}});
-            uma.appendRow({r.value(l, 1)});
-            lidas.guarda(sqlQuantidadeConvertida(), parametrosQuantidade(itens[inicio + std::size_t(r.value(l, 0).toInt())]->item), std::move(uma));
-        }
+        for (int l = 0; l < r.rowCount(); ++l)
+            lidas.quantidades[valores[inicio + std::size_t(r.value(l, 0).toInt())].quantidade] = r.value(l, 1);
     }
     // The warehouses: the stock rows of the items' materials in each of their warehouses.
     std::map<double, QVariantList> materiaisPorAlmoxarifado;
-    for (const GravacaoItem *g : itens)
-        materiaisPorAlmoxarifado[n(g->item, u"CODIGO_ALMOXARIFADO")] << numeroCurto(n(g->item, u"CODIGO_MATERIAL"));
+    for (const Valores &v : valores)
+        materiaisPorAlmoxarifado[v.almoxarifado] << v.textoMaterial;
     std::map<std::pair<double, QString>, ResultSet> achados;
     for (const auto &[almoxarifado, materiais] : materiaisPorAlmoxarifado)
         db::consultaEmLista(c, sqlAlmoxarifado(QStringLiteral("IN (:materiais)")), QStringLiteral("materiais"), materiais, ParamType::String,
@@ -739,11 +861,9 @@ void leLinhasDosItens(db::Connection &c, const std::vector<GravacaoItem *> &iten
                                                    db::Column{QStringLiteral("ATIVO")}});
                                 rs.appendRow(linha.mid(0, 3));
                             });
-    for (const GravacaoItem *g : itens) {
-        const double almoxarifado = n(g->item, u"CODIGO_ALMOXARIFADO");
-        const double material = n(g->item, u"CODIGO_MATERIAL");
-        const auto it = achados.find({almoxarifado, numeroCurto(material)});
-        lidas.guarda(sqlAlmoxarifado({}), parametrosAlmoxarifado(almoxarifado, nota.codigoEmpresa, material), it == achados.end() ? ResultSet() : it->second);
+    for (const Valores &v : valores) {
+        const auto it = achados.find({v.almoxarifado, v.textoMaterial});
+        lidas.almoxarifados[{v.almoxarifado, v.material}] = it == achados.end() ? ResultSet() : it->second;
     }
 }
 
@@ -763,8 +883,18 @@ std::vector<Registro> NovosItens(db::Connection &c, int quantos, const NotaItens
     const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("korva_mat.sq_item_entrada"), quantos);
     const ResultSet ultimo = ultimoItem(c, nota);
     itens.reserve(chaves.size());
-    for (const qint64 chave : chaves)
-        itens.push_back(novoItem(double(chave), ultimo, nota, categoria, ctx));
+    if (ctx.verificaCfop) {
+        // The window's check of the copied nature sees each item as it is being filled.
+        for (const qint64 chave : chaves)
+            itens.push_back(novoItem(double(chave), ultimo, nota, categoria, ctx));
+        return itens;
+    }
+    // Without it the items differ in their keys alone: one is filled and the others copied from it.
+    const Registro modelo = novoItem(0, ultimo, nota, categoria, ctx);
+    for (const qint64 chave : chaves) {
+        itens.push_back(modelo);
+        poe(itens.back(), u"SEQUENCIAL_ITEM_ENTRADA", double(chave));
+    }
     return itens;
 }
 
@@ -779,7 +909,13 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
 {
     (void)nota;
     // 1. The quantity in the stock unit.
-    const QVariant qtde = db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
+    const auto quantidade = [&]() -> QVariant {
+        if (ctx.verificacoes)
+            if (const auto it = ctx.verificacoes->quantidades.find(chaveQuantidade(item)); it != ctx.verificacoes->quantidades.end())
+                return it->second;
+        return db::consultaLida(c, ctx.situacoesLidas, sqlQuantidadeConvertida(), parametrosQuantidade(item)).scalar();
+    };
+    const QVariant qtde = quantidade();
     poe(item, u"QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
     // 2. The batches' quantity.
     if (t(item, u"UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
@@ -813,12 +949,24 @@ void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, co
     }
     // 5. ICMS ST, unless the category is reimbursed.
     if (categoria.ressarcimentoSt == 0) {
-        const QVariant st = db::consultaLida(c, ctx.situacoesLidas,
-                                             QStringLiteral(" select st.substituicao_tributaria \n"
-                                                            "   from korva_fis.situacao_tributaria st \n"
-                                                            " where st.codigo_situacao_tributaria = :situacao_icms "),
-                                             Params{}.set(QStringLiteral("situacao_icms"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String))
-                                .scalar();
+        const QString cst = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
+        const auto substituicao = [&]() -> QVariant {
+            return db::consultaLida(c, ctx.situacoesLidas,
+                                    QStringLiteral(" select st.substituicao_tributaria \n"
+                                                   "   from korva_fis.situacao_tributaria st \n"
+                                                   " where st.codigo_situacao_tributaria = :situacao_icms "),
+                                    Params{}.set(QStringLiteral("situacao_icms"), cst, ParamType::String))
+                .scalar();
+        };
+        QVariant st;
+        if (!ctx.verificacoes) {
+            st = substituicao();
+        } else if (const auto it = ctx.verificacoes->substituicoes.find(cst); it != ctx.verificacoes->substituicoes.end()) {
+            st = it->second;
+        } else {
+            st = substituicao();
+            ctx.verificacoes->substituicoes.emplace(cst, st);
+        }
         if (valorNumero(st) == 1) {
             if (n(item, u"BASE_CALCULO_ICMS_ST") == 0)
                 recusa(ctx, QStringLiteral("Informe Base Calculo ICMS ST "), core::mtError, QStringLiteral("BASE_CALCULO_ICMS_ST"));
@@ -975,7 +1123,24 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     // 4. Brazil: the nature, the deferral, the PIS/COFINS credit and the CSTs.
     if (nota.codigoPais == 55) {
         const double cfop = n(item, u"CODIGO_NATUREZA_OPERACAO");
-        if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
+        // What the nature and tax-situation checks below read; when an item of the save passed them with the same
+        // values, this one passes them too.
+        const VerificacoesItens::Impostos impostos{ctx.vImportacaoMultiCTe,
+                                                   cfop,
+                                                   t(item, u"CODIGO_SITUACAO_TRIBUTARIA"),
+                                                   n(item, u"ICMS"),
+                                                   n(item, u"VALOR_ICMS_NFE"),
+                                                   t(item, u"SITUACAO_TRIBUTARIA_IPI"),
+                                                   n(item, u"IPI"),
+                                                   n(item, u"VALOR_IPI_NFE"),
+                                                   t(item, u"SITUACAO_TRIBUTARIA_PIS"),
+                                                   n(item, u"ALIQUOTA_PERCENTUAL_PIS"),
+                                                   n(item, u"VALOR_PIS_NFE"),
+                                                   n(item, u"ALIQUOTA_PERCENTUAL_COFINS"),
+                                                   n(item, u"VALOR_COFINS_NFE")};
+        const bool aceitos = ctx.verificacoes && std::find(ctx.verificacoes->impostosAceitos.begin(), ctx.verificacoes->impostosAceitos.end(),
+                                                           impostos) != ctx.verificacoes->impostosAceitos.end();
+        if (!aceitos && !ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop, ctx.situacoesLidas))
             Abort();
         if (n(item, u"ICMS_DIFERIDO") > 100)
             recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"));
@@ -992,33 +1157,37 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                 Abort();
             poe(item, u"DESCRICAO_TIPO_CREDITO", descricao);
         }
-        items::ValidacaoIcms icms;
-        icms.situacaoTributaria = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
-        icms.validar = true;
-        icms.aliquota = n(item, u"ICMS");
-        icms.valor = n(item, u"VALOR_ICMS_NFE");
-        icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
-        icms.transferenciaIcms = categoria.notaTransferenciaIcms;
-        if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
-            Abort();
-        items::ValidacaoIpi ipi;
-        ipi.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_IPI");
-        ipi.validar = true;
-        ipi.aliquota = n(item, u"IPI");
-        ipi.valor = n(item, u"VALOR_IPI_NFE");
-        if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
-            Abort();
-        items::ValidacaoPisCofins pis;
-        pis.situacaoTributaria = t(item, u"SITUACAO_TRIBUTARIA_PIS");
-        pis.validar = true;
-        pis.aliquotaPis = n(item, u"ALIQUOTA_PERCENTUAL_PIS");
-        pis.valorPis = n(item, u"VALOR_PIS_NFE");
-        pis.aliquotaCofins = n(item, u"ALIQUOTA_PERCENTUAL_COFINS");
-        pis.valorCofins = n(item, u"VALOR_COFINS_NFE");
-        if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
-            Abort();
-        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, u"SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor, ctx.situacoesLidas))
-            Abort();
+        if (!aceitos) {
+            items::ValidacaoIcms icms;
+            icms.situacaoTributaria = impostos.icms;
+            icms.validar = true;
+            icms.aliquota = impostos.aliquotaIcms;
+            icms.valor = impostos.valorIcms;
+            icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
+            icms.transferenciaIcms = categoria.notaTransferenciaIcms;
+            if (!items::ValidaSituacaoTributariaIcms(c, icms, ctx.situacoesLidas).resultado)
+                Abort();
+            items::ValidacaoIpi ipi;
+            ipi.situacaoTributaria = impostos.ipi;
+            ipi.validar = true;
+            ipi.aliquota = impostos.aliquotaIpi;
+            ipi.valor = impostos.valorIpi;
+            if (!items::ValidaSituacaoTributariaIpi(c, ipi, ctx.situacoesLidas).resultado)
+                Abort();
+            items::ValidacaoPisCofins pis;
+            pis.situacaoTributaria = impostos.pis;
+            pis.validar = true;
+            pis.aliquotaPis = impostos.aliquotaPis;
+            pis.valorPis = impostos.valorPis;
+            pis.aliquotaCofins = impostos.aliquotaCofins;
+            pis.valorCofins = impostos.valorCofins;
+            if (!items::ValidaSituacaoTributariaPisCofins(c, pis, ctx.situacoesLidas).resultado)
+                Abort();
+            if (!items::ValidaPisCofinsPessoaFisica(c, impostos.pis, nota.codigoFornecedor, ctx.situacoesLidas))
+                Abort();
+            if (ctx.verificacoes)
+                ctx.verificacoes->impostosAceitos.push_back(impostos);
+        }
     }
     // 5. and 6. CIAP and assets (item window).
     if (ctx.validaSomaParcelaCIAPBem && !ctx.validaSomaParcelaCIAPBem(item))
@@ -1116,7 +1285,8 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
                    core::mtError, QStringLiteral("QUANTIDADE_CAIXA"));
     }
     // 18. The warehouse.
-    const QString almoxarifado = validaAlmoxarifado(c, n(item, u"CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, u"CODIGO_MATERIAL"), ctx.situacoesLidas);
+    const QString almoxarifado = validaAlmoxarifado(c, n(item, u"CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, u"CODIGO_MATERIAL"), ctx.situacoesLidas,
+                                                     ctx.verificacoes);
     if (almoxarifado.isEmpty())
         Abort();
     poe(item, u"NOME_ALMOXARIFADO", almoxarifado);
@@ -1135,19 +1305,43 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
         poe(item, u"SEQUENCIAL_NOTA_SAIDA", QVariant());
     }
     // 21. The ST operation of the nature.
-    if (n(item, u"CODIGO_NATUREZA_OPERACAO") != n(antigo, u"CODIGO_NATUREZA_OPERACAO") &&
-        n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF"))
-        poe(item, u"OPERACAO_ST_DIEF",
-            globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, u"CODIGO_NATUREZA_OPERACAO"),
-                                         n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO"), ctx.situacoesLidas));
+    const double natureza = n(item, u"CODIGO_NATUREZA_OPERACAO");
+    if (natureza != n(antigo, u"CODIGO_NATUREZA_OPERACAO") && n(item, u"OPERACAO_ST_DIEF") == n(antigo, u"OPERACAO_ST_DIEF")) {
+        const double valorSt = n(item, u"VALOR_ICMS_ST") + n(item, u"VALOR_ICMS_ST_RETIDO");
+        const auto operacao = [&] { return globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), natureza, valorSt, ctx.situacoesLidas); };
+        if (!ctx.verificacoes) {
+            poe(item, u"OPERACAO_ST_DIEF", operacao());
+        } else {
+            auto it = ctx.verificacoes->operacoesSt.find({natureza, valorSt});
+            if (it == ctx.verificacoes->operacoesSt.end())
+                it = ctx.verificacoes->operacoesSt.emplace(std::pair{natureza, valorSt}, operacao()).first;
+            poe(item, u"OPERACAO_ST_DIEF", it->second);
+        }
+    }
     // 22. The ICMS CST and its reduction.
     if (!nulo(item, u"CODIGO_SITUACAO_TRIBUTARIA")) {
-        const ResultSet st = db::consultaLida(
-            c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
-            Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, u"CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
-        if (st.isEmpty())
+        const QString cst = t(item, u"CODIGO_SITUACAO_TRIBUTARIA");
+        // The CST's reduction kind; nullopt when there is no such CST.
+        const auto leReducao = [&]() -> std::optional<double> {
+            const ResultSet st = db::consultaLida(
+                c, ctx.situacoesLidas, QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
+                Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), cst, ParamType::String));
+            if (st.isEmpty())
+                return std::nullopt;
+            return valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO")));
+        };
+        std::optional<double> reducao;
+        if (!ctx.verificacoes) {
+            reducao = leReducao();
+        } else {
+            auto it = ctx.verificacoes->reducoes.find(cst);
+            if (it == ctx.verificacoes->reducoes.end())
+                it = ctx.verificacoes->reducoes.emplace(cst, leReducao()).first;
+            reducao = it->second;
+        }
+        if (!reducao)
             recusaLote(ctx, QStringLiteral("Código Situação Tributária ICMS inválido!"), core::mtError);
-        if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, u"REDUCAO_ICMS") == 0)
+        if (*reducao > 0 && n(item, u"REDUCAO_ICMS") == 0)
             recusaLote(ctx, QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução."),
                        core::mtError, QStringLiteral("REDUCAO_ICMS"));
     }
@@ -1162,28 +1356,50 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
 void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaItens &nota, const CategoriaItens &categoria,
                 ContextoItemEntrada &ctx)
 {
-    std::vector<GravacaoItem *> gravar;
+    // The items to write, each with its statement's values.
+    struct Gravacao
+    {
+        GravacaoItem *item;
+        Params parametros;
+    };
+    std::vector<Gravacao> gravar;
+    bool regenera = false;
     {
         // The items' checks read each tax situation once.
         items::SituacoesLidas lidas;
+        VerificacoesItens verificacoes;
         struct Restaura
         {
             ContextoItemEntrada &ctx;
             items::SituacoesLidas *antes;
-            ~Restaura() { ctx.situacoesLidas = antes; }
-        } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas)};
+            VerificacoesItens *verificacoesAntes;
+            ~Restaura()
+            {
+                ctx.situacoesLidas = antes;
+                ctx.verificacoes = verificacoesAntes;
+            }
+        } restaura{ctx, std::exchange(ctx.situacoesLidas, &lidas), std::exchange(ctx.verificacoes, &verificacoes)};
         // What each item's check reads of its material and warehouse, read for all of them together.
         std::vector<GravacaoItem *> verificar;
-        for (GravacaoItem &g : itens)
-            if (!somenteSelecao(g.item, g.antigo, ctx) && !nulo(g.item, u"CODIGO_MATERIAL"))
+        std::vector<bool> selecao(itens.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            GravacaoItem &g = itens[i];
+            selecao[i] = somenteSelecao(g.item, g.antigo, ctx);
+            if (!selecao[i] && !nulo(g.item, u"CODIGO_MATERIAL"))
                 verificar.push_back(&g);
+        }
         if (verificar.size() > 1)
-            leLinhasDosItens(c, verificar, nota, lidas);
-        for (GravacaoItem &g : itens) {
-            if (somenteSelecao(g.item, g.antigo, ctx))
+            leLinhasDosItens(c, verificar, nota, verificacoes);
+        gravar.reserve(itens.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            if (selecao[i])
                 continue;
+            GravacaoItem &g = itens[i];
             VerificaItem(c, g.item, g.antigo, g.inserindo, nota, categoria, ctx);
-            gravar.push_back(&g);
+            // The values written are taken while the record is at hand: nothing changes it before the writes.
+            gravar.push_back({&g, parametrosItem(g.item, g.antigo)});
+            const bool aplicado = !nulo(g.item, u"CODIGO_MATERIAL") && n(g.item, u"VALOR_UNITARIO_ITEM") > 0 && n(g.item, u"VALOR_MERCADORIA") > 0;
+            regenera = regenera || aplicado || n(g.item, u"VALOR_UNITARIO_ITEM") == 0;
         }
     }
     if (gravar.empty())
@@ -1193,22 +1409,21 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         // Every failure of the writes leaves the save.
         OperacaoNota operacao(c, true);
         ComandosNota cmd(c, ctx.gancho);
-        bool regenera = false;
         // The new items one after another go together, in one batch each run of them.
         std::vector<db::Params> novos;
         const auto insereNovos = [&] {
-            cmd.executaLote(SQLInsereItemEntrada(), novos);
+            if (novos.empty())
+                return;
+            cmd.executaLote(SQLInsereItemEntrada(), std::move(novos));
             novos.clear();
         };
-        for (GravacaoItem *g : gravar) {
-            if (g->inserindo) {
-                novos.push_back(parametrosItem(g->item, g->antigo));
+        for (Gravacao &g : gravar) {
+            if (g.item->inserindo) {
+                novos.push_back(std::move(g.parametros));
             } else {
                 insereNovos();
-                cmd.executa(SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
+                cmd.executa(SQLAlteraItemEntrada(), g.parametros);
             }
-            const bool aplicado = !nulo(g->item, u"CODIGO_MATERIAL") && n(g->item, u"VALOR_UNITARIO_ITEM") > 0 && n(g->item, u"VALOR_MERCADORIA") > 0;
-            regenera = regenera || aplicado || n(g->item, u"VALOR_UNITARIO_ITEM") == 0;
         }
         insereNovos();
         if (!nota.campoDescontoHabilitado)
@@ -1217,8 +1432,8 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
             RegeneraTributacaoAutomatica(cmd, nota.sequencialNotaEntrada);
         operacao.confirma();
     }
-    for (GravacaoItem *g : gravar)
-        g->antigo = g->item;
+    for (Gravacao &g : gravar)
+        g.item->antigo = g.item->item;
     if (descontos && ctx.descontoCabecalho)
         ctx.descontoCabecalho(*descontos);
     if (ctx.atualizaValorNota)

@@ -23,6 +23,8 @@ struct SituacoesLidas;
 
 namespace korva::entry_invoice {
 
+struct VerificacoesItens;
+
 // The items of an entry invoice: the item query and its statements, the defaults of a new item, the
 // checks before an item is saved, the save with the regeneration of the tax lines and the deletion with
 // the item's dependent rows, each as one transaction, and the checks the item window calls back.
@@ -156,6 +158,8 @@ struct ContextoItemEntrada
     GanchoComando gancho;
     // The tax-situation rows already read by the checks of the items saved together (set by the save).
     items::SituacoesLidas *situacoesLidas = nullptr;
+    // What the checks of the items saved together found for the values they were given (set by the save).
+    VerificacoesItens *verificacoes = nullptr;
 };
 
 // --- Rules -------------------------------------------------------------------------------------------------

@@ -176,8 +176,8 @@ int EnviaManifestacao(db::Connection &conexao, const ContextoDocumentos &ctx, co
         const QString chave = linha.trimmed();
         if (chave.isEmpty())
             continue;
-        const QString dataHora =
-            conexao.serverDateTime().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + conexao.serverDateTime().toString(QStringLiteral("HH:mm:ss"));
+        // The database server's clock (Brasilia's wall time) as the instant it is in the zone of the company's state.
+        const QDateTime agora = conexao.serverDateTime();
         QString retorno;
         edoc::TRetornoManager r;
         if (nfe) {
@@ -186,11 +186,14 @@ int EnviaManifestacao(db::Connection &conexao, const ContextoDocumentos &ctx, co
             ctx.log(QStringLiteral("Chave: ") + chave, CorResultado::Preto);
             ctx.log(QStringLiteral("Enviando MDe a Sefaz..."), CorResultado::Azul);
             const std::unique_ptr<fiscal::TspdNFe> c = ctx.componenteNFe(int(ctx.codigoEmpresa));
-            retorno = c->EnviarManifestacaoDestinatario(codigo, chave, c->CNPJ, just, dataHora, 1, fusoHorario(conexao, c->UF), QStringLiteral("91"));
+            const QString fuso = fusoHorario(conexao, c->UF);
+            retorno = c->EnviarManifestacaoDestinatario(codigo, chave, c->CNPJ, just, fiscal::TspdComponent::DataHoraDoServidorNoFuso(agora, fuso), 1, fuso,
+                                                        QStringLiteral("91"));
             r = edoc::LerRetornoSefaz(retorno);
         } else {
             const std::unique_ptr<fiscal::TspdCTe> c = ctx.componenteCTe(int(ctx.codigoEmpresa));
-            retorno = c->EnviarDesacordo(chave, dataHora + fusoHorario(conexao, c->UF), justificativa, QStringLiteral("01"));
+            retorno = c->EnviarDesacordo(chave, fiscal::TspdComponent::DataHoraDoServidorNoFuso(agora, fusoHorario(conexao, c->UF)), justificativa,
+                                         QStringLiteral("01"));
             r = edoc::LerRetornoEventoCTe(retorno);
         }
         const QString status = statusEvento(retorno, r.situacao);

@@ -663,6 +663,10 @@ void Connection::openPostgres()
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET standard_conforming_strings = on"));
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // The large texts the module stores (a document's TX2 text or XML, hundreds of kilobytes for an invoice of
+    // many items) compressed by the server's fast method: its default one costs the server a few milliseconds
+    // per document. Any server reads either; one without the method keeps its default (the setting fails).
+    q.exec(QStringLiteral("SET default_toast_compression = lz4"));
 }
 
 void Connection::login()

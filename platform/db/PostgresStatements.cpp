@@ -25,8 +25,11 @@ QByteArray shortestDecimal(double d)
 {
     // The standard library's shortest form is Qt's below 10^15 (fixed or exponent, whichever is shorter,
     // fixed on a tie) at a fraction of its cost; above, Qt pads the digits with zeros where the standard
-    // writes the integer exactly, and Qt writes -0 as 0: those stay with Qt.
-    if (d != 0 && std::fabs(d) < 1e15) {
+    // writes the integer exactly: those stay with Qt. Zero, the commonest value of all, is "0" (Qt writes -0
+    // as 0 too).
+    if (d == 0)
+        return QByteArrayLiteral("0");
+    if (std::fabs(d) < 1e15) {
         char digits[32];
         const auto written = std::to_chars(digits, digits + sizeof digits, d);
         if (written.ec == std::errc())
@@ -505,6 +508,9 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
         int undeterminedAt = 0;     // the parameter of a failed preparation whose type the server could not find
         int changed = 0;
         RowValues values(t.parameters);
+        // Each statement's preparation for the types its last rows bound: the rows of a batch mostly bind values
+        // of the same types, whose key (the statement's whole text) is then not written out again.
+        std::vector<std::pair<std::vector<Oid>, QByteArray>> lastNames(statements.size());
         for (std::size_t trip = 0; trip < trips.size() && !failure; ++trip) {
             if (PQenterPipelineMode(pg) != 1)
                 throw DatabaseError(busyConnectionMessage(pg), t.sql);
@@ -552,16 +558,23 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
                     throw;
                 }
                 const int count = binding.count();
-                QByteArray key = preparedKey(texts[s], binding.types);
-                QByteArray name = kept.find(key);
-                if (name.isEmpty()) {
-                    auto it = preparing.find(key);
-                    if (it == preparing.end()) {
-                        it = preparing.emplace(key, kept.newName()).first;
-                        sent = sent && PQsendPrepare(pg, it->second.constData(), texts[s].constData(), count, binding.types.data()) == 1;
-                        steps.push_back({Prepare, s, key});
+                QByteArray name;
+                auto &last = lastNames[s];
+                if (!last.second.isEmpty() && last.first == binding.types) {
+                    name = last.second;
+                } else {
+                    QByteArray key = preparedKey(texts[s], binding.types);
+                    name = kept.find(key);
+                    if (name.isEmpty()) {
+                        auto it = preparing.find(key);
+                        if (it == preparing.end()) {
+                            it = preparing.emplace(key, kept.newName()).first;
+                            sent = sent && PQsendPrepare(pg, it->second.constData(), texts[s].constData(), count, binding.types.data()) == 1;
+                            steps.push_back({Prepare, s, key});
+                        }
+                        name = it->second;
                     }
-                    name = it->second;
+                    last = {binding.types, name};
                 }
                 sent = sent && PQsendQueryPrepared(pg, name.constData(), count, binding.pointers.data(), binding.lengths.data(),
                                                    binding.formats.data(), 0) == 1;

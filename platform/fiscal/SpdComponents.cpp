@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QTimeZone>
 
 #include <zlib.h>
 
@@ -492,6 +493,25 @@ QString TspdComponent::DataHoraNoFuso(const QDateTime &instante, const QString &
         throw OperacaoFiscalError(QStringLiteral("Fuso horário do evento não informado ou inválido: \"%1\".").arg(fuso));
     const int segundos = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
     return instante.toOffsetFromUtc(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso.trimmed();
+}
+
+QDateTime TspdComponent::InstanteDoServidor(const QDateTime &relogio)
+{
+    if (!relogio.isValid() || relogio.timeSpec() != Qt::LocalTime)
+        return relogio;
+    return QDateTime(relogio.date(), relogio.time(), QTimeZone(-3 * 3600));
+}
+
+QString TspdComponent::DataHoraDoServidor(const QDateTime &relogio)
+{
+    if (!relogio.isValid())
+        return {};
+    return InstanteDoServidor(relogio).toOffsetFromUtc(-3 * 3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + FusoDoServidor;
+}
+
+QString TspdComponent::DataHoraDoServidorNoFuso(const QDateTime &relogio, const QString &fuso)
+{
+    return DataHoraNoFuso(InstanteDoServidor(relogio), fuso.trimmed().isEmpty() ? FusoDoServidor : fuso);
 }
 
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const

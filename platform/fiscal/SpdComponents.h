@@ -143,6 +143,19 @@ public:
     // "yyyy-mm-ddThh:nn:ss-03:00". Throws OperacaoFiscalError when the zone is not "+hh:mm" or "-hh:mm".
     static QString DataHoraNoFuso(const QDateTime &instante, const QString &fuso);
 
+    // The database server keeps Brasilia's time (-03:00; Brazil has kept no daylight-saving time since 2019): its
+    // clock and the date-times its tables hold are wall times of that zone, whatever the state of the plant or the
+    // zone of the workstation that reads them. `InstanteDoServidor` is the instant such a wall time stands for (a
+    // date-time that carries its own zone or offset is that instant already); `DataHoraDoServidor` writes it as the
+    // layouts do, keeping the server's wall time with the server's offset ("2026-12-14T10:30:00-03:00"), so that the
+    // date written is the date the ERP stored and the access key was made of. Empty for an invalid date-time.
+    static inline const QString FusoDoServidor = QStringLiteral("-03:00");
+    static QDateTime InstanteDoServidor(const QDateTime &relogio);
+    static QString DataHoraDoServidor(const QDateTime &relogio);
+    // The instant of the server's wall time `relogio` in the zone of the company's state (`fuso`, Brasilia's when
+    // empty): "2026-12-14T09:30:00-04:00" for the server's 10:30 in a state at -04:00. Throws as DataHoraNoFuso.
+    static QString DataHoraDoServidorNoFuso(const QDateTime &relogio, const QString &fuso);
+
     // The processed document the component wrote under that name in this session (<chave>-nfe.xml after an
     // authorisation, <chave>-caneve.xml after a cancellation), kept whatever DiretorioXml says; else the file of
     // that name in DiretorioXml; empty when there is neither.

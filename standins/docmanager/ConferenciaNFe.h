@@ -69,7 +69,8 @@ QStringList documentosDeTransporte(const QString &tx2, const QString &abertura);
 // year and month, issuer, model, series, number, emission, code or check digit, 502), or none when it would go to
 // the authority as it is. A CT-e of layout 3.00, whose schema the stand-in does not hold, is checked by its key only.
 // Throws fiscal::ConversaoTx2Error when the converter refuses a document.
-// The same rules of content follow (227 for the key, 212/228 for the date).
+// The same rules of content follow (227 for the key, 212/228 for the date), and the transport documents' own: the
+// parties' tax numbers, the documents a CT-e carries or an MDF-e lists, the CT-e's values and the MDF-e's totals.
 std::map<QString, DocumentoConferido> conferirLoteCTe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto);
 std::map<QString, DocumentoConferido> conferirLoteMDFe(const QString &tx2, EsquemasNacionais &esquemas, const ContextoConferencia &contexto);
 

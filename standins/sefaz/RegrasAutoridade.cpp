@@ -1,6 +1,8 @@
 #include "standins/sefaz/RegrasAutoridade.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <libxml/parser.h>
@@ -189,6 +191,146 @@ int modulo11(const QString &numeros, int pesoMaximo)
     return resto < 2 ? 0 : 11 - resto;
 }
 
+// A party's tax number (its CNPJ or CPF child) against its check digits: `cnpjInvalido` or `cpfInvalido` when wrong.
+// An empty CNPJ (a party abroad) is not checked.
+Rejeicao conferirParte(xmlNode *parte, Modelo m, int cnpjInvalido, int cpfInvalido)
+{
+    if (!parte)
+        return {};
+    const QString cnpj = textoFilho(parte, "CNPJ").trimmed();
+    if (filho(parte, "CNPJ") && !cnpj.isEmpty() && !CnpjValido(cnpj))
+        return rejeita(m, cnpjInvalido);
+    if (filho(parte, "CPF") && !CpfValido(textoFilho(parte, "CPF").trimmed()))
+        return rejeita(m, cpfInvalido);
+    return {};
+}
+
+// Why a key a document lists is not a key of model `mod` (the authority's reasons); empty when it is one.
+QString motivoChaveInvalida(const QString &chave, const char *mod)
+{
+    static const QRegularExpression formato(QStringLiteral("^\\d{44}$"));
+    static const QStringList ufs = QStringLiteral("11 12 13 14 15 16 17 21 22 23 24 25 26 27 28 29 31 32 33 35 41 42 43 50 51 52 53")
+                                       .split(QLatin1Char(' '));
+    if (!formato.match(chave).hasMatch())
+        return QStringLiteral("Chave com formato invalido");
+    if (!ufs.contains(chave.left(2)))
+        return QStringLiteral("UF invalida");
+    const int mes = chave.mid(4, 2).toInt();
+    if (mes < 1 || mes > 12)
+        return QStringLiteral("Mes invalido");
+    if (chave.mid(20, 2) != QLatin1String(mod))
+        return QStringLiteral("Modelo diferente de %1").arg(QLatin1String(mod));
+    if (chave.mid(25, 9).toLongLong() == 0)
+        return QStringLiteral("Numero zerado");
+    if (chave.at(34) == QLatin1Char('0'))
+        return QStringLiteral("Tipo de emissao invalido");
+    if (chave.right(1) != QString::number(DigitoChave(chave.left(43))))
+        return QStringLiteral("DV invalido");
+    return {};
+}
+
+// The first key that comes again in the list; empty when none does.
+QString primeiraRepetida(const QStringList &chaves)
+{
+    QSet<QString> vistas;
+    vistas.reserve(chaves.size());
+    for (const QString &c : chaves) {
+        if (vistas.contains(c))
+            return c;
+        vistas.insert(c);
+    }
+    return {};
+}
+
+// The CT-e's own rules: the tax numbers of the other parties, the NF-e it carries, the values of the service.
+Rejeicao conferirCTe(xmlNode *inf)
+{
+    // Sender, recipient, dispatcher, receiver, and the taker when it is none of them (toma4), in the authority's order.
+    if (Rejeicao r = conferirParte(filho(inf, "rem"), Modelo::CTe, 415, 416))
+        return r;
+    if (Rejeicao r = conferirParte(filho(inf, "dest"), Modelo::CTe, 208, 237))
+        return r;
+    if (Rejeicao r = conferirParte(filho(inf, "exped"), Modelo::CTe, 428, 429))
+        return r;
+    if (Rejeicao r = conferirParte(filho(inf, "receb"), Modelo::CTe, 436, 437))
+        return r;
+    if (Rejeicao r = conferirParte(filho(filho(inf, "ide"), "toma4"), Modelo::CTe, 444, 445))
+        return r;
+
+    // The NF-e it carries: none twice, each a valid NF-e key.
+    QStringList chaves;
+    for (xmlNode *n = filho(filho(filho(inf, "infCTeNorm"), "infDoc"), "infNFe"); n; n = n->next)
+        if (nomeado(n, "infNFe"))
+            chaves << textoFilho(n, "chave").trimmed();
+    if (const QString repetida = primeiraRepetida(chaves); !repetida.isEmpty())
+        return {527, Motivo(Modelo::CTe, 527) + QStringLiteral(" [chNFe: %1]").arg(repetida)};
+    for (const QString &chave : chaves)
+        if (const QString motivo = motivoChaveInvalida(chave, "55"); !motivo.isEmpty())
+            return {843, Motivo(Modelo::CTe, 843) + QStringLiteral(" [chNFe: %1][Motivo: %2]").arg(chave, motivo)};
+
+    // The values: the service within the limit, the ICMS its base times its rate (one centavo either way), the amount
+    // to receive not above the service's.
+    xmlNode *prest = filho(inf, "vPrest");
+    const qint64 vTPrest = centavos(textoFilho(prest, "vTPrest"));
+    if (vTPrest > ValorMaximoPrestacaoCentavos)
+        return rejeita(Modelo::CTe, 650);
+    xmlNode *icms = filho(filho(inf, "imp"), "ICMS");
+    static const char *const trios[][3] = {
+        {"vBC", "pICMS", "vICMS"}, {"vBCOutraUF", "pICMSOutraUF", "vICMSOutraUF"}, {"vBCSTRet", "pICMSSTRet", "vICMSSTRet"}};
+    for (xmlNode *g = icms ? icms->children : nullptr; g; g = g->next) {
+        if (g->type != XML_ELEMENT_NODE)
+            continue;
+        for (const auto &t : trios) {
+            if (!filho(g, t[0]) || !filho(g, t[1]) || !filho(g, t[2]))
+                continue;
+            // The base in centavos times the rate in hundredths of a percent: the tax in ten-thousandths of a centavo
+            // (wider than 64 bits for a base of thirteen digits).
+            const __int128 calculado = static_cast<__int128>(centavos(textoFilho(g, t[0]))) * centavos(textoFilho(g, t[1]));
+            const __int128 informado = static_cast<__int128>(centavos(textoFilho(g, t[2]))) * 10000;
+            const __int128 diferenca = calculado > informado ? calculado - informado : informado - calculado;
+            if (diferenca > static_cast<__int128>(ToleranciaImpostoCentavos) * 10000)
+                return rejeita(Modelo::CTe, 675);
+        }
+    }
+    if (filho(prest, "vRec") && centavos(textoFilho(prest, "vRec")) > vTPrest)
+        return rejeita(Modelo::CTe, 531);
+    return {};
+}
+
+// The MDF-e's own rules: the keys of the documents it lists (none twice, each valid) and its totals of documents.
+Rejeicao conferirMDFe(xmlNode *inf)
+{
+    struct Grupo
+    {
+        const char *grupo, *chave, *modelo, *total;
+        int invalida, duplicada;
+        QStringList chaves;
+    } grupos[] = {
+        {"infCTe", "chCTe", "57", "qCTe", 601, 668, {}},
+        {"infNFe", "chNFe", "55", "qNFe", 604, 669, {}},
+        {"infMDFeTransp", "chMDFe", "58", "qMDFe", 649, 0, {}},
+    };
+    for (xmlNode *d = filho(filho(inf, "infDoc"), "infMunDescarga"); d; d = d->next)
+        if (nomeado(d, "infMunDescarga"))
+            for (xmlNode *n = d->children; n; n = n->next)
+                for (Grupo &g : grupos)
+                    if (nomeado(n, g.grupo))
+                        g.chaves << textoFilho(n, g.chave).trimmed();
+    for (const Grupo &g : grupos)
+        if (const QString repetida = primeiraRepetida(g.chaves); g.duplicada && !repetida.isEmpty())
+            return {g.duplicada, Motivo(Modelo::MDFe, g.duplicada) + QStringLiteral(" [%1: %2]").arg(QLatin1String(g.chave), repetida)};
+    for (const Grupo &g : grupos)
+        for (const QString &chave : g.chaves)
+            if (const QString motivo = motivoChaveInvalida(chave, g.modelo); !motivo.isEmpty())
+                return {g.invalida, Motivo(Modelo::MDFe, g.invalida) + QStringLiteral(" [%1: %2][Motivo: %3]").arg(QLatin1String(g.chave), chave, motivo)};
+    // Each total of documents (absent: none) against the documents listed.
+    xmlNode *tot = filho(inf, "tot");
+    for (const Grupo &g : grupos)
+        if (textoFilho(tot, g.total).trimmed().toLongLong() != g.chaves.size())
+            return rejeita(Modelo::MDFe, 667);
+    return {};
+}
+
 } // namespace
 
 Modelo ModeloDaChave(const QString &chave)
@@ -233,6 +375,37 @@ QString CnpjDoSujeito(const QString &sujeito)
 QString Motivo(Modelo m, int cStat)
 {
     const QString s = QString::fromLatin1(sigla(m));
+    // The codes whose text is the transport documents' own (several are other rules of the NF-e).
+    if (m == Modelo::CTe)
+        switch (cStat) {
+        case 253: return QStringLiteral("Rejeicao: Digito Verificador da chave de acesso composta invalido");
+        case 415: return QStringLiteral("Rejeicao: CNPJ do remetente invalido");
+        case 416: return QStringLiteral("Rejeicao: CPF do remetente invalido");
+        case 428: return QStringLiteral("Rejeicao: CNPJ do expedidor invalido");
+        case 429: return QStringLiteral("Rejeicao: CPF do expedidor invalido");
+        case 436: return QStringLiteral("Rejeicao: CNPJ do recebedor invalido");
+        case 437: return QStringLiteral("Rejeicao: CPF do recebedor invalido");
+        case 444: return QStringLiteral("Rejeicao: CNPJ do tomador invalido");
+        case 445: return QStringLiteral("Rejeicao: CPF do tomador invalido");
+        case 527: return QStringLiteral("Rejeicao: NFe duplicada no CTe");
+        case 531: return QStringLiteral("Rejeicao: Valor a receber deve ser menor ou igual Valor da Prestacao");
+        case 650: return QStringLiteral("Rejeicao: Valor total do servico superior ao limite permitido (R$ 9.999.999,99)");
+        case 675: return QStringLiteral("Rejeicao: Valor do imposto nao corresponde a base de calculo X aliquota");
+        case 843: return QStringLiteral("Rejeicao: Chave de acesso da NFe transportada invalida");
+        }
+    if (m == Modelo::MDFe)
+        switch (cStat) {
+        case 210: return QStringLiteral("Rejeicao: CPF do emitente invalido");
+        case 212: return QStringLiteral("Rejeicao: Data/hora de emissao MDF-e posterior a data/hora de recebimento");
+        case 228: return QStringLiteral("Rejeicao: Data de emissao muito atrasada");
+        case 253: return QStringLiteral("Rejeicao: Digito Verificador da chave de acesso composta invalido");
+        case 601: return QStringLiteral("Rejeicao: Chave de acesso do CT-e informado invalida");
+        case 604: return QStringLiteral("Rejeicao: Chave de acesso da NF-e informada invalida");
+        case 649: return QStringLiteral("Rejeicao: Chave de acesso de MDF-e informada invalida");
+        case 667: return QStringLiteral("Rejeicao: Quantidade informada no grupo de totalizadores nao confere com a quantidade de documentos relacionada");
+        case 668: return QStringLiteral("Rejeicao: Chave de Acesso de CT-e duplicada");
+        case 669: return QStringLiteral("Rejeicao: Chave de Acesso de NF-e duplicada");
+        }
     switch (cStat) {
     case 204: return QStringLiteral("Rejeicao: Duplicidade de %1").arg(s);
     case 207: return QStringLiteral("Rejeicao: CNPJ do emitente invalido");
@@ -282,6 +455,9 @@ Rejeicao Conferir(const QByteArray &documento, Modelo modelo, const Contexto &co
     const QString cnpjEmitente = textoFilho(emit, "CNPJ").trimmed();
     if (!cnpjEmitente.isEmpty() && !CnpjValido(cnpjEmitente))
         return rejeita(modelo, 207);
+    // A manifest's issuer may be a person (its CPF).
+    if (modelo == Modelo::MDFe && cnpjEmitente.isEmpty() && filho(emit, "CPF") && !CpfValido(textoFilho(emit, "CPF").trimmed()))
+        return rejeita(modelo, 210);
     if (!contexto.cnpjCertificado.isEmpty() && !cnpjEmitente.isEmpty() && cnpjEmitente.left(8) != contexto.cnpjCertificado.left(8))
         return rejeita(modelo, 213);
 
@@ -314,24 +490,19 @@ Rejeicao Conferir(const QByteArray &documento, Modelo modelo, const Contexto &co
     if (emitido.isValid()) {
         if (emitido > recebido.addSecs(ToleranciaEmissaoFuturaSegundos))
             return rejeita(modelo, modelo == Modelo::NFe ? 703 : 212);
-        if (emitido < recebido.addDays(-AtrasoMaximoEmissaoDias))
+        const QDateTime limite = modelo == Modelo::CTe ? recebido.addSecs(-qint64(AtrasoMaximoEmissaoCTeHoras) * 3600) : recebido.addDays(-AtrasoMaximoEmissaoDias);
+        if (emitido < limite)
             return rejeita(modelo, 228);
     }
 
-    // The recipient's tax number (the NF-e's and the CT-e's dest).
-    if (modelo != Modelo::MDFe)
-        if (xmlNode *dest = filho(inf, "dest")) {
-            const QString cnpj = textoFilho(dest, "CNPJ").trimmed();
-            const QString cpf = textoFilho(dest, "CPF").trimmed();
-            if (filho(dest, "CNPJ") && !cnpj.isEmpty() && !CnpjValido(cnpj))
-                return rejeita(modelo, 208);
-            if (filho(dest, "CPF") && !CpfValido(cpf))
-                return rejeita(modelo, 237);
-        }
-
-    if (modelo == Modelo::NFe)
-        return conferirTotais(inf);
-    return {};
+    if (modelo == Modelo::CTe)
+        return conferirCTe(inf);
+    if (modelo == Modelo::MDFe)
+        return conferirMDFe(inf);
+    // The NF-e's recipient, then its totals against its items.
+    if (Rejeicao r = conferirParte(filho(inf, "dest"), modelo, 208, 237))
+        return r;
+    return conferirTotais(inf);
 }
 
 Rejeicao Duplicidade(Modelo modelo, const QString &chave, const std::vector<QString> &conhecidas)

@@ -4,7 +4,8 @@
 // published rejection list and read from the signed document as it arrives (its own reading: the national layout's
 // element names, never the client's declarations): the access key against the fields it is made of, the issuer
 // against the transmitting certificate, the tax numbers' check digits, the issue date against the moment of
-// receipt, the totals against the items, and the duplicates among the documents it already holds. Shared by the
+// receipt, the totals against the items (the CT-e's values of service and ICMS, the MDF-e's totals of the documents it
+// lists), the keys of the documents a CT-e or MDF-e lists, and the duplicates among the documents it already holds. Shared by the
 // authority's stand-in and by the document manager's, which checks the same before it passes a document on.
 
 #include <QByteArray>
@@ -34,9 +35,14 @@ struct Contexto
     QDateTime recebimento;
 };
 
-// The emission may run ahead of the receipt by this much (clocks apart) and lag behind it by this many days.
+// The emission may run ahead of the receipt by this much (clocks apart) and lag behind it by this many days (an NF-e,
+// an MDF-e) or hours (a CT-e).
 inline constexpr int ToleranciaEmissaoFuturaSegundos = 5 * 60;
 inline constexpr int AtrasoMaximoEmissaoDias = 30;
+inline constexpr int AtrasoMaximoEmissaoCTeHoras = 168;
+// A CT-e's service up to R$ 9.999.999,99; its ICMS may differ from its base times its rate by one centavo either way.
+inline constexpr qint64 ValorMaximoPrestacaoCentavos = 999999999;
+inline constexpr qint64 ToleranciaImpostoCentavos = 1;
 
 // The document's model by its root (NFe, CTe, MDFe, or a processed document holding one).
 Modelo ModeloDaChave(const QString &chave);

@@ -14,7 +14,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 
 namespace tx2_cte_golden {
@@ -151,6 +153,54 @@ TEST_F(Tx2CTeBanco, EachScenarioWritesItsWholeTextWhichTheKitConvertsAndTheSchem
         // The text is kept on the CT-e row.
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_FIS.CTE WHERE ID_CTE = 1")).toString(), cte.CTe.join(QStringLiteral("\r\n")));
         confereNoEsquema(tx2, cen.versaoCteModal == QLatin1String("4.00"));
+    }
+}
+
+// The emission the view formats and the moment of contingency kept on the CT-e are the database server's clock,
+// Brasilia's time: whatever zone the view gives for the company's state (Fernando de Noronha's -02:00 to Acre's
+// -05:00, or none), both go out with Brasilia's offset, the instant they are, on the date the key was made of; the
+// old layout 2.00 keeps the view's text as it is.
+TEST_F(Tx2CTeBanco, TheEmissionAndTheContingencyAreTheServersInstantInEveryStatesZone)
+{
+    semeia(kCenarios[0]);
+    const struct
+    {
+        const char *caso;
+        QVariant fuso;
+        const char *dhEmi;
+        QVariant contingencia;
+        const char *linhaEmissao, *linhaContingencia;
+    } casos[] = {
+        {"FN", QStringLiteral("-02:00"), "2026-12-14T10:00:00", QVariant(), "DHEMI_13=2026-12-14T10:00:00-03:00", nullptr},
+        {"SP", QStringLiteral("-03:00"), "2026-12-14T10:00:00", QVariant(), "DHEMI_13=2026-12-14T10:00:00-03:00", nullptr},
+        {"MS in contingency", QStringLiteral("-04:00"), "2026-12-31T23:30:00", QDateTime(QDate(2026, 12, 31), QTime(23, 45, 10)),
+         "DHEMI_13=2026-12-31T23:30:00-03:00", "DHCONT_602=2026-12-31T23:45:10-03:00"},
+        {"AC at midnight", QStringLiteral("-05:00"), "2026-12-01T00:00:00", QDateTime(QDate(2026, 12, 1), QTime(0, 0)),
+         "DHEMI_13=2026-12-01T00:00:00-03:00", "DHCONT_602=2026-12-01T00:00:00-03:00"},
+        {"without a zone", QVariant(), "2026-12-14T10:00:00", QVariant(), "DHEMI_13=2026-12-14T10:00:00-03:00", nullptr},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET FUSO_HORARIO = :F, DHEMI_13 = :D WHERE ID_CTE = 1"),
+                    db::Params{}.set(QStringLiteral("F"), caso.fuso, db::ParamType::String).set(QStringLiteral("D"), QLatin1String(caso.dhEmi)));
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET CONTINGENCIA_DATA = :D, CONTINGENCIA_JUSTIFICATIVA = :J WHERE ID_CTE = 1"),
+                    db::Params{}
+                        .set(QStringLiteral("D"), caso.contingencia, db::ParamType::DateTime)
+                        .set(QStringLiteral("J"), caso.contingencia.isNull() ? QVariant() : QVariant(QStringLiteral("Falha de comunicacao com a SEFAZ")),
+                             db::ParamType::String));
+        TCTe cte;
+        const QStringList linhas = montar(cte).split(QLatin1Char('\n'));
+        EXPECT_TRUE(linhas.contains(QLatin1String(caso.linhaEmissao))) << montar(cte).toStdString();
+        const auto contingencia = std::find_if(linhas.cbegin(), linhas.cend(), [](const QString &x) { return x.startsWith(QLatin1String("DHCONT_602=")); });
+        if (caso.linhaContingencia)
+            EXPECT_EQ(contingencia == linhas.cend() ? std::string() : contingencia->toStdString(), caso.linhaContingencia);
+        else
+            EXPECT_EQ(contingencia, linhas.cend());
+        // Parsed back, the emission is the server's wall time at Brasilia's offset.
+        const QDateTime lida = QDateTime::fromString(QString::fromLatin1(caso.linhaEmissao).mid(9), Qt::ISODate);
+        const QDateTime parede = QDateTime::fromString(QLatin1String(caso.dhEmi), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        EXPECT_EQ(lida.toUTC().toString(Qt::ISODate).toStdString(),
+                  QDateTime(parede.date(), parede.time(), QTimeZone(-3 * 3600)).toUTC().toString(Qt::ISODate).toStdString());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -255,11 +256,11 @@ TEST_F(Tx2NFCeTest, TheTextsConvertAndPassTheNationalSchema)
         const char *ide; // the identification from the model to the emission
         const char *destinatario; // the recipient group, or null for none
     } casos[] = {
-        {1, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>101</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>", nullptr},
-        {2, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>102</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>",
+        {1, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>101</nNF><dhEmi>2026-12-14T10:00:00-03:00</dhEmi>", nullptr},
+        {2, TTipoEnvioNFCe::teNFCE, "<mod>65</mod><serie>1</serie><nNF>102</nNF><dhEmi>2026-12-14T10:00:00-03:00</dhEmi>",
          "<dest><CPF>12345678909</CPF><xNome>MARIA DA SILVA</xNome>"},
-        {3, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>203</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>", nullptr},
-        {4, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>204</nNF><dhEmi>2026-12-14T10:00:00-04:00</dhEmi>",
+        {3, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>203</nNF><dhEmi>2026-12-14T10:00:00-03:00</dhEmi>", nullptr},
+        {4, TTipoEnvioNFCe::TeNFE, "<mod>55</mod><serie>1</serie><nNF>204</nNF><dhEmi>2026-12-14T10:00:00-03:00</dhEmi>",
          "<dest><CPF>12345678909</CPF><xNome>MARIA DA SILVA</xNome>"},
     };
     static const QRegularExpression id(QStringLiteral("^ID_A03=NFC?E"));
@@ -284,6 +285,46 @@ TEST_F(Tx2NFCeTest, TheTextsConvertAndPassTheNationalSchema)
             EXPECT_FALSE(xml.contains(QLatin1String("<dest>"))) << xml.toStdString();
         }
         EXPECT_FALSE(xml.contains(QLatin1String("<IPI>"))) << xml.toStdString();
+    }
+}
+
+// The emission is the coupon's date-time as the database server keeps it, Brasilia's wall time: whatever the zone
+// of the plant's state (Fernando de Noronha's -02:00 to Acre's -05:00, or none), the text keeps that wall time
+// with Brasilia's offset, so that, parsed back, it is the coupon's instant (an MS coupon of 10:00 is not 11:00 in
+// Brasilia) and, at midnight of the month's last day, its year and month stay those of the key (2612).
+TEST_F(Tx2NFCeTest, TheEmissionIsTheServersInstantInEveryStatesZone)
+{
+    cupom(c(), 1, 101);
+    recebimento(c(), 11, 1, "M", 1, 74.85);
+    const struct
+    {
+        const char *estado;
+        QVariant fuso;
+        QDateTime emissao;
+        const char *linha;
+    } casos[] = {
+        {"FN", QStringLiteral("-02:00"), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), "DHEMI_B09=2026-12-14T10:00:00-03:00"},
+        {"SP", QStringLiteral("-03:00"), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), "DHEMI_B09=2026-12-14T10:00:00-03:00"},
+        {"MS", QStringLiteral("-04:00"), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), "DHEMI_B09=2026-12-14T10:00:00-03:00"},
+        {"AM", QStringLiteral("-04:00"), QDateTime(QDate(2026, 12, 31), QTime(23, 30)), "DHEMI_B09=2026-12-31T23:30:00-03:00"},
+        {"AC", QStringLiteral("-05:00"), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "DHEMI_B09=2026-12-31T23:59:59-03:00"},
+        {"AC", QStringLiteral("-05:00"), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), "DHEMI_B09=2026-12-01T00:00:00-03:00"},
+        {"without a zone", QVariant(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), "DHEMI_B09=2026-12-14T10:00:00-03:00"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(caso.estado) + " " + caso.emissao.toString(Qt::ISODate).toStdString());
+        c().execute(QStringLiteral("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = :F WHERE UF = 'MS'"),
+                    db::Params{}.set(QStringLiteral("F"), caso.fuso, db::ParamType::String));
+        c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET DATA_EMISSAO = :D WHERE ID_CUPOM = 1"),
+                    db::Params{}.set(QStringLiteral("D"), caso.emissao, db::ParamType::DateTime));
+        const QStringList t = texto(1);
+        const qsizetype i = t.indexOf(QRegularExpression(QStringLiteral("DHEMI_B09=.*")));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(t.at(i).toStdString(), caso.linha);
+        const QDateTime lida = QDateTime::fromString(t.at(i).mid(10), Qt::ISODate);
+        EXPECT_EQ(lida.toUTC().toString(Qt::ISODate).toStdString(),
+                  QDateTime(caso.emissao.date(), caso.emissao.time(), QTimeZone(-3 * 3600)).toUTC().toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(QString(t.at(i).mid(12, 2) + t.at(i).mid(15, 2)).toStdString(), chave(101).mid(2, 4).toStdString());
     }
 }
 

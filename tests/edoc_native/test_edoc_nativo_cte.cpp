@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -116,6 +117,8 @@ protected:
         c().session().setEmpresa(1);
 
         ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        // The authority's clock two hours after the database's: a CT-e more than 168 hours old is refused.
+        sefaz.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao"})
             for (const char *modo : {"moNormal", "moSVCSP"})
                 servidores.push_back({QStringLiteral("CTe"), QLatin1String(servico), QStringLiteral("SP"), 1, QLatin1String(modo),

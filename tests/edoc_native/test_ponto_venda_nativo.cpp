@@ -50,8 +50,8 @@ protected:
         banco = test::freshDatabase();
         tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
-        // The manager receives the coupons as on the plant's day, in its state's zone (MS, -04:00).
-        test::recebemEm(test::naPlanta(c().serverDateTime(), -4 * 3600), standin);
+        // The manager receives the coupons as on the plant's day (its server keeps Brasilia's time).
+        test::recebemEm(c().serverDateTime(), standin);
         cadastros(c(), standin.porta());
         core::ModuleSettings::setHostFolder(pastaHost.path());
         shell::load();
@@ -121,7 +121,7 @@ TEST_F(PontoVendaNativo, ACouponIsSentAndAuthorisedWithItsWholeText)
 
     // The batch header, then the coupon's text with its emission moved to the send's time (the server's).
     QStringList cabecalho = cabecalhoTx2(101);
-    cabecalho.replace(cabecalho.indexOf(QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-04:00")), QStringLiteral("DHEMI_B09=2026-12-14T10:30:00-04:00"));
+    cabecalho.replace(cabecalho.indexOf(QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-03:00")), QStringLiteral("DHEMI_B09=2026-12-14T10:30:00-03:00"));
     const QString esperado = (QStringList{QStringLiteral("Formato=tx2"), QStringLiteral("NumLote=1")} + cabecalho + corpoTx2() +
                               parteYA({"TPAG_YA02=01", "VPAG_YA03=74.85", "VTROCO_YA09=0.00"}) + QStringList{QStringLiteral("SALVAR")})
                                  .join(QStringLiteral("\r\n"));

@@ -15,6 +15,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -54,6 +55,8 @@ protected:
         ASSERT_TRUE(pkiOk);
         banco = test::freshDatabase();
         ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        // The authority's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        sefaz.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         std::vector<fiscal::ServidorSefaz> rows;
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"})
             rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),

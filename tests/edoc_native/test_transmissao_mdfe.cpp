@@ -188,6 +188,19 @@ TEST_F(TransmissaoMDFeNativa, CancelledByEventAndARefusedEventSettledByResolve)
     EXPECT_TRUE(registrou(QStringLiteral("Evento registrado"), Verde));
 }
 
+// The events of a plant whose state is at -04:00 are dated by the database server's clock, which keeps Brasilia's
+// time: the server's 10:00 goes out as 10:00-03:00, the instant it is, not 10:00-04:00 (an hour later).
+TEST_F(TransmissaoMDFeNativa, TheEventIsDatedByTheServersClockWithItsOwnOffset)
+{
+    autoriza501();
+    c().execute(QStringLiteral("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = '-04:00' WHERE UF = 'SP'"));
+    ASSERT_TRUE(transmissao().cancelarMDFe(501, kJustificativa));
+    const auto eventos = sefaz.eventos();
+    ASSERT_FALSE(eventos.empty());
+    EXPECT_EQ(eventos.back().tipo, QStringLiteral("110111"));
+    EXPECT_TRUE(eventos.back().evento.contains("<dhEvento>2026-12-14T10:00:00-03:00</dhEvento>")) << eventos.back().evento.toStdString();
+}
+
 // A manifest left in P that the authority never received (217) goes back to typing in the normal form; the
 // resolve logs it in red and goes on with the next one.
 TEST_F(TransmissaoMDFeNativa, ResolveOfAManifestTheAuthorityDoesNotKnowGoesBackToTyping)

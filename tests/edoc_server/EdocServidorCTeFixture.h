@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 namespace edoc_servidor_cte_test {
@@ -57,6 +58,8 @@ protected:
         ASSERT_TRUE(standin.listen());
         standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s1"));
+        // The manager's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         banco = test::freshDatabase();
         db::Connection &c = *banco.connection;
         test::empresaCTe(c, QStringLiteral("4.00"), false);

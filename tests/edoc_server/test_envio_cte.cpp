@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QUrl>
 
 namespace envio_cte_test {
@@ -178,6 +180,8 @@ protected:
         ASSERT_TRUE(standin.listen());
         standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        // The manager's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         banco = test::freshDatabase();
         test::configuraClienteTeste(cliente, standin.porta(), QStringLiteral("12345678000195"));
     }
@@ -305,6 +309,21 @@ TEST_F(EnvioCTeServidor, Layout400SendsEachCTeAloneAndNeverPostsOneThatFailsItsC
 }
 
 // 4.00: an answer other than authorised leaves the CT-e in P without a line; the resolve then finishes it.
+// A CT-e of a plant in Mato Grosso do Sul (the view's zone -04:00), issued at the database server's 10:00 and received
+// by the manager a minute later, is authorised: its emission is 10:00 of Brasilia's time, the server's, not 10:00 of
+// the state's zone, which would stand an hour after the receipt (212).
+TEST_F(EnvioCTeServidor, ACTeOfAPlantInAnotherZoneSentNowIsAuthorised)
+{
+    semeia(QStringLiteral("4.00"), 1);
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET FUSO_HORARIO = '-04:00', DHEMI_13 = '2026-12-14T10:00:00' WHERE ID_CTE = 1"));
+    standin.setInstante(QDateTime(QDate(2026, 12, 14), QTime(10, 1), QTimeZone(-3 * 3600)));
+    envio().enviarLoteCTe(selecao({1}));
+    const auto doc = standin.documento(chave(101));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->situacao, QStringLiteral("AUTORIZADA"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = 1")).toString(), QStringLiteral("A"));
+}
+
 TEST_F(EnvioCTeServidor, Layout400InProcessingStaysInPAndTheResolveFinishesIt)
 {
     semeia(QStringLiteral("4.00"), 1);

@@ -12,11 +12,13 @@
 #include "tests/support/RelogioDosPares.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/ZonaDaEstacao.h"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
 #include <QUrl>
 
 using namespace korva;
@@ -130,8 +132,11 @@ protected:
         plantaMDFe(c());
         mdfeUmaCidade(c());
         mdfeVariasCidades(c());
-        // 503: the one-town manifest again under another number, loaded in Campinas with the NF-e for São Paulo, its driver.
-        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        // 503: the one-town manifest again under another number, loaded in Campinas with the NF-e for São Paulo (and no
+        // CT-e: its totals say so, as the authority compares them with the documents listed), its driver.
+        auto linha503 = linhaMDFe(503, 503, kChave503);
+        linha503[QStringLiteral("TOTAL_QUANTIDADE_CTE")] = 0;
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linha503);
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_LOCAL_CARREGAMENTO"),
                      {{"ID_MDFE_LOCAL_CARREGAMENTO", 4}, {"ID_MDFE", 503}, {"CODIGO_MUNICIPIO", 3509502}, {"NOME_MUNICIPIO", "CAMPINAS"}});
         test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
@@ -150,12 +155,12 @@ protected:
         return lerMDFeSelecionados(c());
     }
 
-    EnvioMDFe envio(const FormaEmissaoMDFe &forma = {})
+    EnvioMDFe envio(const FormaEmissaoMDFe &forma = {}, const QString &fuso = QStringLiteral("-03:00"))
     {
         edoc_manager::ContextoTx2MDFe k;
         k.ambiente = QStringLiteral("H");
         k.codigoCsrt = kCsrt;
-        k.fusoHorario = QStringLiteral("-03:00");
+        k.fusoHorario = fuso;
         return EnvioMDFe(c(), cliente, forma, k, [this](const QString &texto, const QColor &cor) { log.append({texto, cor}); });
     }
 
@@ -197,6 +202,22 @@ protected:
     edoc_manager::ClienteManager cliente;
     QList<LinhaMDFe> log;
 };
+
+// The console of a plant in Mato Grosso do Sul: the workstation's clock at -04:00, the database server's at
+// Brasilia's, the builder given no zone of its own (as the consoles build it). The manifest issued at the server's
+// 08:00 and received by the manager a minute later is authorised: its emission is 08:00 of Brasilia's time, not
+// 08:00 of the workstation's zone, which would stand an hour after the receipt (212).
+TEST_F(EnvioMDFeServidor, AManifestSentFromAWorkstationInAnotherZoneIsAuthorised)
+{
+    const test::ZonaDaEstacao estacao("America/Campo_Grande");
+    standin.setInstante(QDateTime(QDate(2026, 12, 14), QTime(8, 1), QTimeZone(-3 * 3600)));
+    envio({}, QString()).enviarLoteMDFe(seleciona({501}));
+    const QStringList lotes = lotesRecebidos();
+    ASSERT_EQ(lotes.size(), 1);
+    EXPECT_TRUE(lotes[0].split(QStringLiteral("\r\n")).contains(QStringLiteral("DHEMI_14=2026-12-14T08:00:00-03:00"))) << lotes[0].toStdString();
+    EXPECT_EQ(situacao(501), QStringLiteral("A"));
+    EXPECT_TRUE(standin.documento(kChave501).has_value());
+}
 
 // Three manifests in one batch: one authorised and stored, one rejected, one still in processing; the resolve
 // settles the processing one and puts the rejected one back in typing, withdrawn from the server.

@@ -120,8 +120,8 @@ protected:
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
-        // The manager receives the coupons as on the plant's day, in its state's zone (MS, -04:00).
-        test::recebemEm(test::naPlanta(c().serverDateTime(), -4 * 3600), standin);
+        // The manager receives the coupons as on the plant's day (its server keeps Brasilia's time).
+        test::recebemEm(c().serverDateTime(), standin);
         cadastros(c(), standin.porta());
         m_envio = std::make_unique<EnvioNFCe>(c(), cliente);
         envio().setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
@@ -590,9 +590,10 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     cadastros(*host, standin.porta());
     cupom(*host, 1, 101);
     recebimento(*host, 11, 1, "M", 1, 74.85);
-    // The new coupon is stamped with the plant's clock as the wall time of its state (MS, -04:00): the manager's
-    // clock reads it the same way, a minute later.
-    test::recebemEm(test::naPlanta(host->serverDateTime(), -4 * 3600), standin);
+    // The coupon of the MS plant (-04:00) is stamped by the database server's clock, which keeps Brasilia's time
+    // (-03:00); the manager receives it a minute later and authorises it (an emission written with the state's offset
+    // would stand an hour ahead of the receipt: 703).
+    test::recebemEm(host->serverDateTime(), standin);
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");

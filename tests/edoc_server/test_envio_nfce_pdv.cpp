@@ -99,8 +99,8 @@ protected:
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
-        // The manager receives the coupons as on the plant's day, in its state's zone (MS, -04:00).
-        test::recebemEm(test::naPlanta(c().serverDateTime(), -4 * 3600), standin);
+        // The manager receives the coupons as on the plant's day (its server keeps Brasilia's time).
+        test::recebemEm(c().serverDateTime(), standin);
         cadastros(c(), standin.porta());
         envio = std::make_unique<EnvioNFCe>(c(), cliente);
         configura();

@@ -415,6 +415,42 @@ TEST_F(EnvioNFeServidor, BatchOfThreeAuthorisedRejectedAndProcessingSettledByRes
                                      QStringLiteral("Processando retorno..."), QStringLiteral("NFe: 13 : Autorizado o uso da NF-e"), QString()}));
 }
 
+// The batch's invoices are reserved together: one commit before the post holds the three in P with their texts,
+// one after it the three answers; the invoices' lines are logged once they are committed.
+TEST_F(EnvioNFeServidor, ABatchIsReservedInOneCommitBeforeThePostAndAnsweredInOneAfter)
+{
+    nota(211, 14);
+    nota(212, 15);
+    nota(213, 16);
+    QList<NFeSelecionada> selecao = seleciona({211, 212, 213});
+    QStringList passos; // the commits and the log lines, in their order
+    c().observeCommands([&passos](const QString &comando) {
+        if (comando == QLatin1String("COMMIT"))
+            passos << comando;
+    });
+    edoc_manager::ContextoTx2NFe ctx;
+    ctx.ambiente = QStringLiteral("H");
+    EnvioNFe e(c(), cliente, {}, ctx, [&passos](const QString &texto, const QColor &) { passos << texto; });
+    e.enviarLoteNFe(selecao, false);
+    c().observeCommands({});
+    const QStringList esperado = {QStringLiteral("Montando lote de envio NFe..."),
+                                  QStringLiteral("COMMIT"),
+                                  QStringLiteral("NFe 14 adicionado ao lote."),
+                                  QStringLiteral("NFe 15 adicionado ao lote."),
+                                  QStringLiteral("NFe 16 adicionado ao lote."),
+                                  QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"),
+                                  QStringLiteral("Processando retorno..."),
+                                  QStringLiteral("COMMIT"),
+                                  QStringLiteral("NFe: 14 : Autorizado o uso da NF-e"),
+                                  QStringLiteral("NFe: 15 : Autorizado o uso da NF-e"),
+                                  QStringLiteral("NFe: 16 : Autorizado o uso da NF-e")};
+    EXPECT_EQ(passos.join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
+    for (const int id : {211, 212, 213})
+        EXPECT_EQ(situacao(id), QStringLiteral("A")) << id;
+    ASSERT_EQ(lotesRecebidos().size(), 1);
+    EXPECT_EQ(lotesRecebidos()[0].count(QStringLiteral("\r\nINCLUIR\r\n")), 3);
+}
+
 // The connection drops after the server took the batch: nothing is stored as authorised, and the resolve
 // finds at the server that the invoice was authorised.
 TEST_F(EnvioNFeServidor, ConnectionDroppedAfterThePostIsSettledByResolve)
@@ -655,10 +691,14 @@ TEST_F(EnvioNFeServidor, AnInvoiceThatFailsLeavesTheOnesBeforeItReservedAndItsel
         const char *atualizacao; // what makes the second invoice fail
         const char *situacao;    // the second invoice's situation after it
         int formaEmissao;        // and its emission type
+        const char *erro;        // the start of the error raised, when the case pins it
     } casos[] = {
-        {"blank key", "UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = :ID", "D", 1},
+        {"blank key", "UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = NULL WHERE ID_NOTA_FISCAL = :ID", "D", 1, nullptr},
         // The builder puts it back in typing; the emission type of the mode, written before, stays.
-        {"payment code 17 before note 2020.006", "UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA = :ID", "D", 5},
+        {"payment code 17 before note 2020.006", "UPDATE KORVA_NFE.NFE2_VENDA SET FORMA_PGTO_SEFAZ = '17' WHERE ID_NOTA = :ID", "D", 5, nullptr},
+        // Freight by the issuer without the carrier's tax number: the carrier rule refuses it.
+        {"freight by the issuer without a carrier", "UPDATE KORVA_NFE.NFE2_VENDA SET MODALIDADE_FRETE = '0', TRANSP_DOCUMENTO = NULL WHERE ID_NOTA = :ID",
+         "D", 1, "Problemas na Validação\rORA-20001: Transportadora não informada"},
     };
     // Note 2020.006 from a day to come: the payment codes 16 to 19 are refused.
     c().execute(QStringLiteral("UPDATE KORVA_PDV.NOTA_TECNICA_VIGENCIA SET DATA_VIGENCIA = :D"),
@@ -671,7 +711,16 @@ TEST_F(EnvioNFeServidor, AnInvoiceThatFailsLeavesTheOnesBeforeItReservedAndItsel
         nota(segunda, segunda - 1000, "D", 1, 5);
         c().execute(QString::fromLatin1(caso.atualizacao), db::Params{}.set(QStringLiteral("ID"), segunda, db::ParamType::Integer));
         QList<NFeSelecionada> selecao = seleciona({primeira, segunda});
-        EXPECT_ANY_THROW(envio({QStringLiteral("FS-DA"), 5, QString::fromUtf8("Falha de comunicação")}).enviarLoteNFe(selecao, false));
+        QString erro;
+        try {
+            envio({QStringLiteral("FS-DA"), 5, QString::fromUtf8("Falha de comunicação")}).enviarLoteNFe(selecao, false);
+            ADD_FAILURE() << "sent";
+        } catch (const std::exception &) {
+            erro = core::exceptionMessage(std::current_exception());
+        }
+        if (caso.erro) {
+            EXPECT_TRUE(erro.startsWith(QString::fromUtf8(caso.erro))) << erro.toStdString();
+        }
         EXPECT_FALSE(c().inTransaction());
         EXPECT_EQ(situacao(primeira), QStringLiteral("P"));
         EXPECT_EQ(campo(primeira, "FORMA_EMISSAO").toInt(), 5);

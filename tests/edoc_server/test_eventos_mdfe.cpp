@@ -213,8 +213,8 @@ TEST_F(EventosMDFeServidor, CancelStoresProtocolAndJustificationAndRefusesAClose
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(valor(pedidos[0], QStringLiteral("ChaveNota")), kChave501);
     EXPECT_EQ(doc->eventos.value(0).section(QLatin1Char('|'), 3), justificativa);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-12-14T10:00:00[+-]\\d\\d:\\d\\d$")).match(valor(pedidos[0], QStringLiteral("DHEvento"))).hasMatch())
-        << pedidos[0].toStdString();
+    // The server's clock with the server's offset, whatever the workstation's zone.
+    EXPECT_EQ(valor(pedidos[0], QStringLiteral("DHEvento")), QStringLiteral("2026-12-14T10:00:00-03:00")) << pedidos[0].toStdString();
 }
 
 // An answer other than 135 is the error, with its message; the manifest stays in P for the resolve.

@@ -376,6 +376,97 @@ TEST_F(Tx2NFeBanco, AnInvoiceOfManyItemsWritesEachItemsOwnBlockInItsOrder)
     }
 }
 
+// The item blocks of a text, each as its lines between INCLUIRITEM and SALVARITEM.
+QList<QStringList> blocosDosItens(const QString &tx2)
+{
+    QList<QStringList> blocos;
+    bool dentro = false;
+    for (const QString &l : tx2.split(QLatin1Char('\n'))) {
+        if (l == QLatin1String("INCLUIRITEM")) {
+            blocos.append(QStringList());
+            dentro = true;
+        } else if (l == QLatin1String("SALVARITEM")) {
+            dentro = false;
+        } else if (dentro) {
+            blocos.last().append(l);
+        }
+    }
+    return blocos;
+}
+
+// An item's presumed credit is its part I05G after the item's fields, and its own export fields follow without a
+// part; the other item has neither.
+TEST_F(Tx2NFeBanco, AnItemsPresumedCreditAndExportFieldsAreWrittenInItsOwnBlock)
+{
+    semeia({"credito e exportacao", true, nullptr, [](db::Connection &c) {
+                insere(c, QStringLiteral("KORVA_NFE.ITEM_NOTA_CREDITO_PRESUMIDO"),
+                       {{"ID_ITEM_NOTA", 1001}, {"CODIGO", "SP120001"}, {"PERCENTUAL", "2.0000"}, {"VALOR", "51.00"}});
+                insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_EXPORTACAO2"),
+                       {{"ID_ITEM_NOTA", 1001}, {"NUMERO_DRAWBACK", "20261234567"}, {"NUMERO_RE", "261234567890"},
+                        {"CHAVE_NFE", "35261198765432000198550010000004561000004568"}, {"QUANTIDADE_EXPORTADA", "100.0000"}});
+            }});
+    const QList<QStringList> blocos = blocosDosItens(montar());
+    ASSERT_EQ(blocos.size(), 2);
+    const auto partes = [](const QStringList &bloco) {
+        QStringList out;
+        for (const QString &l : bloco)
+            for (const char *p : {"INCLUIRPARTE=", "SALVARPARTE=", "CCREDPRESUMIDO_I05H=", "PCREDPRESUMIDO_I05I=", "VCREDPRESUMIDO_I05J=", "NDRAW_I51=",
+                                  "NRE_I53=", "CHNFE_I54=", "QEXPORT_I55="})
+                if (l.startsWith(QLatin1String(p)))
+                    out << l;
+        return out;
+    };
+    EXPECT_EQ(partes(blocos.at(0)),
+              (QStringList{QStringLiteral("INCLUIRPARTE=I05G"), QStringLiteral("CCREDPRESUMIDO_I05H=SP120001"), QStringLiteral("PCREDPRESUMIDO_I05I=2.0000"),
+                           QStringLiteral("VCREDPRESUMIDO_I05J=51.00"), QStringLiteral("SALVARPARTE=I05G"), QStringLiteral("NDRAW_I51=20261234567"),
+                           QStringLiteral("NRE_I53=261234567890"), QStringLiteral("CHNFE_I54=35261198765432000198550010000004561000004568"),
+                           QStringLiteral("QEXPORT_I55=100.0000")}));
+    EXPECT_EQ(partes(blocos.at(1)), QStringList());
+}
+
+// The items' parts are read once for the invoice, never item by item, and only those its items have: an invoice
+// of plain items counts them in one statement whatever its size; a declaration brings the reads of the
+// declarations and of their additions.
+TEST_F(Tx2NFeBanco, TheItemsPartsAreReadOnceForTheInvoiceAndOnlyThoseItHas)
+{
+    semeia({"partes", true, nullptr, nullptr});
+    QStringList comandos;
+    c().observeCommands([&](const QString &comando) { comandos << comando; });
+    const auto quantos = [&](const char *tabela) {
+        return int(std::count_if(comandos.begin(), comandos.end(), [&](const QString &s) { return s.contains(QLatin1String(tabela), Qt::CaseInsensitive); }));
+    };
+    struct Leitura
+    {
+        int di, adicoes, credito, exportacao, indireta, combustivel;
+        bool operator==(const Leitura &) const = default;
+    };
+    const auto leituras = [&] {
+        return Leitura{quantos("VW_ITEM_DI2"), quantos("VW_ITEM_DI_ADICAO2"), quantos("ITEM_NOTA_CREDITO_PRESUMIDO"), quantos("VW_ITEM_EXPORTACAO2"),
+                       quantos("VW_ITEM_EXPORTACAO_INDIRETA2"), quantos("PRODUTO_ORIGEM_COMBUSTIVEL")};
+    };
+
+    montar();
+    EXPECT_TRUE(leituras() == (Leitura{1, 0, 1, 1, 0, 1})) << comandos.join(QLatin1Char('\n')).toStdString();
+    const qsizetype deDuasLinhas = comandos.size();
+
+    for (int k = 3; k <= 300; ++k) {
+        Colunas i = itemMiudos();
+        i["ID_ITEM_NOTA"] = 5000 + k;
+        i["NUMERO_ITEM"] = k;
+        insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), i);
+    }
+    comandos.clear();
+    EXPECT_EQ(blocosDosItens(montar()).size(), 300);
+    EXPECT_EQ(comandos.size(), deDuasLinhas);
+    EXPECT_TRUE(leituras() == (Leitura{1, 0, 1, 1, 0, 1}));
+
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_DI2 (ID_ITEM_NOTA, NUMERO_DI) VALUES (1001, '2612345678')"));
+    comandos.clear();
+    const QString tx2 = montar();
+    EXPECT_TRUE(leituras() == (Leitura{2, 1, 1, 1, 0, 1})) << comandos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhasDoItem(tx2, {"INCLUIRPARTE=DI", "NDI_I19="}), (QStringList{QStringLiteral("INCLUIRPARTE=DI"), QStringLiteral("NDI_I19=2612345678")}));
+}
+
 // The document's totals follow the codes of all its items, the last one included (the item rows are read one
 // by one and written before the document block): the simplified regime's base is 0 unless an item is coded 900,
 // and the single-phase totals are written once an item is coded 002, 015 or 053.

@@ -1256,11 +1256,12 @@ void Gravacao::confirmaOperacao(double chaveNota, ResultadoGravacao &r)
              .isEmpty())
         return;
     const QDateTime agora = c.serverDateTime();
-    const QString dataHora = agora.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + agora.toString(QStringLiteral("HH:mm:ss"));
     const int empresa = int(num(c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                                          Params{}.set(QStringLiteral("N"), chaveNota, ParamType::Float))));
     const std::unique_ptr<fiscal::TspdNFe> componente = s.componenteNFe ? s.componenteNFe(empresa) : edoc::CriarComponenteNFe(empresa);
     const QString fuso = c.scalar(QStringLiteral("SELECT FUSO_HORARIO FROM KORVA_MAT.ESTADO WHERE UF = :U"), Params{}.set(QStringLiteral("U"), componente->UF)).toString();
+    // The database server's clock (Brasilia's wall time) as the instant it is in that zone.
+    const QString dataHora = fiscal::TspdComponent::DataHoraDoServidorNoFuso(agora, fuso);
     const QString retorno = componente->EnviarManifestacaoDestinatario(QStringLiteral("1"), chave, componente->CNPJ, QStringLiteral("Confirmação"), dataHora, 1,
                                                                        fuso, QStringLiteral("91"));
     const edoc::TRetornoManager lido = edoc::LerRetornoSefaz(retorno);

@@ -328,6 +328,34 @@ TEST_F(DocumentosDestinadosSefaz, ThreeKeysManifestedRecordThreeHistoryRowsAndAD
                     .contains(QLatin1String("573")));
 }
 
+// The manifestation is dated by the database server's clock, which keeps Brasilia's time, written in the zone of the
+// company's state: the server's 10:30 is 09:30 at -04:00 and 08:30 at -05:00, the same instant (not 10:30-04:00, an
+// hour later); a state without a zone has Brasilia's.
+TEST_F(DocumentosDestinadosSefaz, TheManifestationIsDatedByTheServersClockInTheStatesZone)
+{
+    conn().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    const struct
+    {
+        QVariant fuso;
+        const char *dhEvento;
+    } casos[] = {{QStringLiteral("-04:00"), "2026-12-14T09:30:00-04:00"},
+                 {QStringLiteral("-05:00"), "2026-12-14T08:30:00-05:00"},
+                 {QStringLiteral("-03:00"), "2026-12-14T10:30:00-03:00"},
+                 {QVariant(), "2026-12-14T10:30:00-03:00"}};
+    int n = 10;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.dhEvento);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ESTADO SET FUSO_HORARIO = :F WHERE UF = 'SP'"),
+             db::Params{}.set(QStringLiteral("F"), caso.fuso, db::ParamType::String));
+        const QString k = chave("55", ++n);
+        sefaz.carregar({documento(k)});
+        ASSERT_EQ(EnviaManifestacao(conn(), ctx, {k}, QStringLiteral("NFE"), EventoManifesto::Confirmacao, QString()), 1);
+        ASSERT_FALSE(sefaz.eventos().empty());
+        const QByteArray evento = sefaz.eventos().back().evento;
+        EXPECT_TRUE(evento.contains(QByteArray(QByteArray("<dhEvento>") + caso.dhEvento + "</dhEvento>"))) << evento.toStdString();
+    }
+}
+
 TEST_F(DocumentosDestinadosSefaz, CancellingADisagreementIsRefusedWithAMessageAndSendsNothing)
 {
     sefaz.carregar({documento(chave("57", 1))});

@@ -630,3 +630,63 @@ TEST_F(ComandosItensTest, ItemsSavedTogetherTakeTheirOwnConversionAndWarehouse)
               QStringList{QStringLiteral("ATENÇÃO: O almoxarifado 1 não pertence a empresa 1, ou não pertence ao material 104! Por favor, verifique! ")});
     EXPECT_EQ(estado(), antes);
 }
+
+TEST_F(ComandosItensTest, EachItemSavedTogetherPassesTheTaxChecksByItsOwnValues)
+{
+    // Three items of one save: the first two alike, the third differing in one value a check reads. The
+    // checks of the first pass for the second; the third is checked on its own values and refused by the
+    // check's message, and none of the three is written.
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO, "
+                        "SUBSTITUICAO_TRIBUTARIA, CODIGO_TIPO_REDUCAO) VALUES ('020', 'Com redução de base', 1, 0, 1)"));
+    const QString aliquotaIcms = QStringLiteral("A alíquota de ICMS deve ser maior que zero. Por favor verifique!");
+    const QString valorIcms = QStringLiteral("O valor de ICMS deve ser maior que zero. Por favor verifique!");
+    const QString aliquotaPis = QStringLiteral("A alíquota de PIS/Cofins deve ser maior que zero. Por favor verifique!");
+    const QString valorPis = QStringLiteral("O valor de PIS/Cofins deve ser maior que zero. Por favor verifique!");
+    struct Caso
+    {
+        const char *coluna;
+        QVariant valor;
+        QString mensagem; // empty: all three saved
+    };
+    const Caso casos[] = {
+        {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("5102"), QStringLiteral("É necessário informar um CFOP válido! Por favor verifique!")},
+        {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("999"), QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!")},
+        {"ICMS", 0.0, aliquotaIcms},
+        {"VALOR_ICMS_NFE", 0.0, valorIcms},
+        {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("99"), QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!")},
+        {"IPI", 0.0, QStringLiteral("A alíquota de IPI deve ser maior que zero. Por favor verifique!")},
+        {"VALOR_IPI_NFE", 0.0, QStringLiteral("O valor de IPI deve ser maior que zero. Por favor verifique!")},
+        {"SITUACAO_TRIBUTARIA_PIS", QStringLiteral("99"),
+         QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!")},
+        {"ALIQUOTA_PERCENTUAL_PIS", 0.0, aliquotaPis},
+        {"VALOR_PIS_NFE", 0.0, valorPis},
+        {"ALIQUOTA_PERCENTUAL_COFINS", 0.0, aliquotaPis},
+        {"VALOR_COFINS_NFE", 0.0, valorPis},
+        // Read after the tax situations: the CST's ST flag and its reduction kind.
+        {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("010"), QStringLiteral("Informe Base Calculo ICMS ST ")},
+        {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020"),
+         QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução.")},
+        {"VALOR_ICMS_NFE", 12.01, QString()},
+    };
+    const NotaItens n = nota();
+    const CategoriaItens cat = categoria();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.coluna) + " = " + caso.valor.toString().toStdString());
+        std::vector<GravacaoItem> gravar = novos({{"101", "UN"}, {"102", "UN"}, {"103", "UN"}});
+        gravar[2].item.insert(QString::fromLatin1(caso.coluna), caso.valor);
+        const QString antes = estado();
+        core::DialogScript script;
+        bool recusado = false;
+        try {
+            GravaItens(conn(), gravar, n, cat, ctx);
+        } catch (const core::EAbort &) {
+            recusado = true;
+        }
+        EXPECT_EQ(recusado, !caso.mensagem.isEmpty());
+        EXPECT_EQ(script.texts(), caso.mensagem.isEmpty() ? QStringList() : QStringList{caso.mensagem});
+        if (recusado) {
+            EXPECT_EQ(estado(), antes);
+        }
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toInt(), 3);
+}

@@ -45,6 +45,28 @@ TEST_F(ConnectionTest, RepeatedParameterNameTakesOneValue)
     EXPECT_EQ(r.value(0, QStringLiteral("Z")).toString(), QStringLiteral("ok"));
 }
 
+// A document's text of many items (hundreds of kilobytes) is stored whole and read back as written; on
+// PostgreSQL the session has the server compress it with its fast method (lz4), the default method costing
+// the server milliseconds per document.
+TEST_F(ConnectionTest, ALargeTextIsStoredWholeAndOnPostgresCompressedByTheFastMethod)
+{
+    QString texto;
+    for (int i = 1; i <= 20000; ++i)
+        texto += QStringLiteral("vProd_I11=%1.00\n").arg(i);
+    ASSERT_GT(texto.size(), 200000);
+    c->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, ARQUIVO_TX2) VALUES (7, 1, :T)"),
+               Params{{QStringLiteral("T"), texto}});
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString(), texto);
+    if (c->backend() != Backend::PostgreSQL)
+        return;
+    const bool servidorTemLz4 =
+        c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_settings WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals)")).toInt() == 1;
+    if (!servidorTemLz4)
+        GTEST_SKIP() << "servidor sem compressão lz4";
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT pg_column_compression(ARQUIVO_TX2) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString(),
+              QStringLiteral("lz4"));
+}
+
 TEST_F(ConnectionTest, OraclePaddingOnBothBackends)
 {
     const ResultSet r = c->query(QStringLiteral("SELECT LPAD('42', 5, '0') A, RPAD('ab', 4) B, LPAD('abcdef', 3) C, RPAD(' ', 3) D FROM DUAL"));

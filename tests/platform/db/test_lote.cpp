@@ -280,6 +280,26 @@ TEST_F(LoteTest, NumbersNullsAndTextsOfOneColumnAcrossTheRowsAreWrittenAsEachRow
     EXPECT_TRUE(r.value(3, 3).isNull());
 }
 
+TEST_F(LoteTest, RowsBindingOtherTypesThanTheRowsBeforeInStatementsOfTheSameSizeAreWrittenAsTheirOwn)
+{
+    // Sixteen rows with a number in FIXO, sixteen with a text, sixteen with a number again: three statements of
+    // sixteen rows each, the second binding FIXO as a text where the first bound a number.
+    Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, FIXO) VALUES (:ID, 'n', :FIXO)"));
+    for (int id = 1; id <= 48; ++id)
+        lote.adiciona(Params{}
+                          .set(QStringLiteral("ID"), id, ParamType::Integer)
+                          .set(QStringLiteral("FIXO"), id > 16 && id <= 32 ? QVariant(QStringLiteral("t%1").arg(id)) : QVariant(id + 0.5)));
+    EXPECT_EQ(lote.executa(), 48);
+    const ResultSet r = c->query(QStringLiteral("SELECT ID, FIXO FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 48);
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(r.value(15, 1).toString(), QStringLiteral("16.5"));
+    EXPECT_EQ(r.value(16, 1).toString(), QStringLiteral("t17"));
+    EXPECT_EQ(r.value(31, 1).toString(), QStringLiteral("t32"));
+    EXPECT_EQ(r.value(32, 1).toString(), QStringLiteral("33.5"));
+    EXPECT_EQ(r.value(47, 1).toString(), QStringLiteral("48.5"));
+}
+
 TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)
 {
     for (int id = 1; id <= 5; ++id)

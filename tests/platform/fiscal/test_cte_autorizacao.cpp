@@ -120,6 +120,8 @@ protected:
     {
         ASSERT_TRUE(pkiOk);
         ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        // The authority's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
+        sefaz.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));
         std::vector<ServidorSefaz> rows;
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"}) {
             rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
@@ -172,8 +174,8 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesEachClassOfContentOfACTeWithItsPublish
         {"recipient CNPJ with a wrong check digit", {{QStringLiteral("cnpj_199=44555666000181"), QStringLiteral("cnpj_199=44555666000199")}}, 60, "208"},
         {"issued 5 minutes ahead of the authority's clock", {}, -300, "100"},
         {"issued 5 minutes and a second ahead", {}, -301, "212"},
-        {"issued 30 days before the clock", {}, 30 * 86400, "100"},
-        {"issued 30 days and a second before", {}, 30 * 86400 + 1, "228"},
+        {"issued 168 hours before the clock", {}, 168 * 3600, "100"},
+        {"issued 168 hours and a second before", {}, 168 * 3600 + 1, "228"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -217,7 +219,7 @@ TEST_F(CTeAutorizacao, EachKindOfCTeIsAuthorisedAndReadsBack)
         {"road freight 4.00, another taker (toma4)", kChave102,
          trocar(renumerar(rodoviario(), 102, kChave102),
                 {{QStringLiteral("toma_36=0"),
-                  QStringLiteral("toma_38=4\ncnpj_39=77888999000155\nIE_41=ISENTO\nxNome_42=DISTRIBUIDORA SUL LTDA\nfone_44=4133335555\n"
+                  QStringLiteral("toma_38=4\ncnpj_39=11444777000161\nIE_41=ISENTO\nxNome_42=DISTRIBUIDORA SUL LTDA\nfone_44=4133335555\n"
                                  "xlgr_46=RUA XV DE NOVEMBRO\nnro_47=500\nxBairro_49=CENTRO\ncMun_50=4106902\nxMun_51=CURITIBA\ncep_52=80020310\n"
                                  "uf_53=PR\ncPais_54=1058\nxPais_55=BRASIL\nEmail_601=compras@distsul.com.br")},
                  {QStringLiteral("indIEToma_1406=1"), QStringLiteral("indIEToma_1406=2")},
@@ -228,7 +230,7 @@ TEST_F(CTeAutorizacao, EachKindOfCTeIsAuthorisedAndReadsBack)
          "4.00",
          [](const procCTe_v200::IXMLInfCte &inf, const QByteArray &proc) {
              EXPECT_EQ(inf.Get_ide().Get_toma4().Get_toma(), "4");
-             EXPECT_EQ(inf.Get_ide().Get_toma4().Get_CNPJ(), "77888999000155");
+             EXPECT_EQ(inf.Get_ide().Get_toma4().Get_CNPJ(), "11444777000161");
              EXPECT_EQ(inf.Get_ide().Get_toma4().Get_enderToma().Get_xMun(), "CURITIBA");
              EXPECT_EQ(inf.Get_imp().Get_ICMS().Get_ICMS45().Get_CST(), "41");
              EXPECT_FALSE(proc.contains("<toma3>"));

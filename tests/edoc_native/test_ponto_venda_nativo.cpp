@@ -12,6 +12,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
@@ -49,6 +50,8 @@ protected:
         banco = test::freshDatabase();
         tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        // The manager receives the coupons as on the plant's day (its server keeps Brasilia's time).
+        test::recebemEm(c().serverDateTime(), standin);
         cadastros(c(), standin.porta());
         core::ModuleSettings::setHostFolder(pastaHost.path());
         shell::load();
@@ -185,7 +188,8 @@ TEST_F(PontoVendaNativo, TheManagersNFeStatusOfAnExpiredCertificateShowsTheFailu
     EXPECT_TRUE(janela->GroupBoxEdoc->isHidden());
     EXPECT_TRUE(vencido.Ambiente.isEmpty());
 
-    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime(QDate(2027, 12, 10), QTime(23, 59, 59)));
+    // Renewed: the manager compares the expiry with its own clock, the real one.
+    standin.setVencimentoCertificado(CnpjEmpresa, QDateTime::currentDateTime().addYears(1));
     const edoc_manager::TStatusNFCe renovado = janela->ConsultarStatusNFe(&fita);
     EXPECT_TRUE(janela->pnlStatusComunicacaoManager->isHidden());
     EXPECT_TRUE(janela->btnEnvia->isEnabled());

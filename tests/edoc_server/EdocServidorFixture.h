@@ -34,6 +34,7 @@
 #include "tests/support/CupsScheduler.h"
 #include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -80,6 +81,7 @@ protected:
     {
         dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s&nha;1"));
         banco = freshDatabase();
         host = banco.connection.get();

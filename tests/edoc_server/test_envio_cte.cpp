@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
@@ -177,6 +178,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         // The manager's clock a few days after the freights' issue (2026-12-14): a CT-e more than 168 hours old is refused.
         standin.setInstante(QDateTime::fromString(QStringLiteral("2026-12-17T12:00:00-03:00"), Qt::ISODate));

@@ -9,6 +9,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/ZonaDaEstacao.h"
@@ -125,6 +126,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         plantaMDFe(c());

@@ -5,11 +5,13 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EnvioNFCe.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "globals/U_Datamodule_Library.h"
 #include "shell/KorvaCompras.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
@@ -118,6 +120,8 @@ protected:
         standin.setAmbiente(1);
         banco = test::freshDatabase();
         c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        // The manager receives the coupons as on the plant's day (its server keeps Brasilia's time).
+        test::recebemEm(c().serverDateTime(), standin);
         cadastros(c(), standin.porta());
         m_envio = std::make_unique<EnvioNFCe>(c(), cliente);
         envio().setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
@@ -586,16 +590,17 @@ TEST(EnvioNFCeJanela, TheWindowSendsOnTheSecondConnectionAndColoursTheTape)
     cadastros(*host, standin.porta());
     cupom(*host, 1, 101);
     recebimento(*host, 11, 1, "M", 1, 74.85);
-    // The coupon of the MS plant (-04:00) is sent now: its emission is stamped by the database server's clock, which
-    // keeps Brasilia's time (-03:00); the manager receives it a minute later and authorises it (an emission written
-    // with the state's offset would stand an hour ahead of the receipt: 703).
-    const QDateTime agora = QDateTime::currentDateTime();
-    standin.setInstante(QDateTime(agora.date(), agora.time(), QTimeZone(-3 * 3600)).addSecs(60));
+    // The coupon of the MS plant (-04:00) is stamped by the database server's clock, which keeps Brasilia's time
+    // (-03:00); the manager receives it a minute later and authorises it (an emission written with the state's offset
+    // would stand an hour ahead of the receipt: 703).
+    test::recebemEm(host->serverDateTime(), standin);
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
         DBSync(nullptr, host, nullptr);
         host->session().setEmpresa(1);
+        // The second connection tells the same time (the database server's own otherwise).
+        globals::DataModule_Library->DBXConnection->connection().session().setServerClockOverride(host->serverDateTime());
         auto *janela = new TF_eDoc(1);
         janela->setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
         QTextEdit fita;

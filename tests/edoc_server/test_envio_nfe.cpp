@@ -13,6 +13,7 @@
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/RespostasTardias.h"
 #include "tests/support/TestDatabase.h"
 
@@ -239,6 +240,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         db::Connection &k = c();

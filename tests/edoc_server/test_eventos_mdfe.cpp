@@ -11,6 +11,7 @@
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+#include "tests/support/RelogioDosPares.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin.listen());
+        standin.setInstante(test::recebimentoDosDocumentosDeTeste());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         plantaMDFe(c());

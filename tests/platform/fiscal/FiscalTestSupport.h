@@ -8,6 +8,7 @@
 #include "tests/support/ChaveDeTeste.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
+#include "tests/support/RelogioDosPares.h"
 
 #include <QFile>
 #include <QProcess>
@@ -59,10 +60,13 @@ void configuraComponenteDeTeste(Componente &spd, const TestPki &pki)
 }
 
 // The stand-in authority on TLS with the test PKI's server certificate, trusting the test CA for the clients'
-// certificates, checking every message against the schemas of `esquemas`, with no documents yet.
+// certificates, checking every message against the schemas of `esquemas`, with no documents yet, its clock at
+// `relogio` (by default the day the tests' documents are received, whatever day the suite runs).
 template <class Autoridade>
-::testing::AssertionResult iniciaAutoridade(Autoridade &sefaz, const TestPki &pki, const QString &esquemas)
+::testing::AssertionResult iniciaAutoridade(Autoridade &sefaz, const TestPki &pki, const QString &esquemas,
+                                            const QDateTime &relogio = recebimentoDosDocumentosDeTeste())
 {
+    sefaz.setInstante(relogio);
     if (!sefaz.listen(tlsDoServidor(pki)))
         return ::testing::AssertionFailure() << "a autoridade de teste não abriu sua porta";
     sefaz.setCertificadosConfiaveis(readFile(pki.caPem));

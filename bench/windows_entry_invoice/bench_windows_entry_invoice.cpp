@@ -191,13 +191,12 @@ entry_invoice::TF_Nota_Entrada_Novo *listaNa(int nota)
     return lista;
 }
 
-// The list's statement as the window opened it, read raw.
-void BM_ListaNotasBruta(benchmark::State &state)
+// A statement of a window read raw at each iteration, every row taken; the rows read are reported.
+void leBrutaRepetida(benchmark::State &state, dataset::Query &consulta)
 {
-    entry_invoice::TF_Nota_Entrada_Novo *lista = listaNa(kNotaGrande);
     qint64 linhas = 0;
     for (auto _ : state) {
-        QSqlQuery r = bench::consultaBruta(*banco().connection, *lista->Q_Nota_Entrada);
+        QSqlQuery r = bench::consultaBruta(*banco().connection, consulta);
         QString erro;
         linhas = bench::leTudo(r, &erro);
         if (linhas < 0) {
@@ -206,6 +205,13 @@ void BM_ListaNotasBruta(benchmark::State &state)
         }
     }
     state.counters["linhas"] = double(linhas);
+}
+
+// The list's statement as the window opened it, read raw.
+void BM_ListaNotasBruta(benchmark::State &state)
+{
+    entry_invoice::TF_Nota_Entrada_Novo *lista = listaNa(kNotaGrande);
+    leBrutaRepetida(state, *lista->Q_Nota_Entrada);
 }
 
 // The detail window of an invoice, from the list's Change to the window shown, closed, and the list again.
@@ -236,17 +242,7 @@ void BM_ItensBrutos(benchmark::State &state)
         test::onModal([](QWidget *modal) { static_cast<QDialog *>(modal)->done(0); });
         lista->B_Altera->click();
     }
-    qint64 linhas = 0;
-    for (auto _ : state) {
-        QSqlQuery r = bench::consultaBruta(*banco().connection, *itens);
-        QString erro;
-        linhas = bench::leTudo(r, &erro);
-        if (linhas < 0) {
-            state.SkipWithError(erro.toUtf8().constData());
-            return;
-        }
-    }
-    state.counters["linhas"] = double(linhas);
+    leBrutaRepetida(state, *itens);
 }
 
 // Back to the list after a Change: the invoice the detail window showed read again, the rest as it was.

@@ -312,6 +312,14 @@ QVariant escalar(db::Connection &c, const QString &sql)
     return q.value(0);
 }
 
+// Delivers what the windows have posted, their paints among it: with the update interval at zero (main), a
+// window's pending paint goes out on the next pass of the event loop, as a clerk's screen shows it.
+void assenta()
+{
+    for (int passo = 0; passo < 3; ++passo)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 // The ICMS rate the item save gives the changed item, in turn 12 % and 18 %.
 double aliquotaDaVez(int vez)
 {
@@ -346,6 +354,8 @@ void BM_GravaItemNota500Itens(benchmark::State &state)
                 }
                 janela->Q_Item_Entrada->FieldByName(QStringLiteral("ICMS")).SetValue(aliquota);
                 janela->Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_ICMS_NFE")).SetValue(20 * aliquota / 100);
+                // The clerk types while the windows finish drawing what "Modifica" changed.
+                assenta();
                 relogio.restart();
                 janela->B_Grava->click();
                 // A save refused leaves the window open: what was typed is dropped and the case reports it.
@@ -358,6 +368,7 @@ void BM_GravaItemNota500Itens(benchmark::State &state)
             });
             relogio.start();
             d.b_modifica_item->click();
+            assenta();
             grava = double(relogio.nsecsElapsed()) / 1e9;
             state.SetIterationTime(grava);
             if (!semDialogos(state))
@@ -548,6 +559,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A window's paint is delivered at the next pass of the event loop, not after a few milliseconds: the
+    // item save's time then holds the paints it causes.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     dialogos();
     banco() = test::freshDatabase();

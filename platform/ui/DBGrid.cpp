@@ -435,6 +435,12 @@ void DataSetModel::rowChanged(int row)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void DataSetModel::allRowsChanged()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 // ---------------------------------------------------------------- grid
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
@@ -704,6 +710,16 @@ void DBGrid::onDataEvent(TDataEvent event, Field *field)
         refreshFooter();
         break;
     case deDataSetChange:
+        // The rows the grid already shows (a record posted or read again, the controls enabled after a
+        // walk): their cells are drawn again, and the grid keeps its columns, widths, scroll and selection.
+        // A row more or less, or rows in groups, lay the grid out again.
+        if (m_groupField.isEmpty() && verticalHeader()->count() == m_model->rowCount() &&
+            horizontalHeader()->count() == m_model->columnCount()) {
+            m_model->allRowsChanged();
+            syncCurrent();
+            refreshFooter(false);
+            break;
+        }
         m_model->reset();
         applyWidths();
         syncCurrent();

@@ -87,6 +87,8 @@ public:
     // One column more at the end: `append` adds it to the grid's columns.
     void appendColumn(const std::function<void()> &append);
     void rowChanged(int row);
+    // Every cell drawn again from its record: the rows and columns stay as the view has them.
+    void allRowsChanged();
 
 private:
     DBGrid *m_grid;

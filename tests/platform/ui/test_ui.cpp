@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -410,6 +411,80 @@ TEST(DBGridTest, AFieldChangeLaysTheGridOutOnlyWhenItsFooterShowsOrHides)
         EXPECT_EQ(grid->FooterText(1), rodape ? QStringLiteral("1.460,25") : QString()) << "the footer follows the record being edited";
         ds->Post();
         EXPECT_EQ(grid->FooterText(1), rodape ? QStringLiteral("1.460,25") : QString());
+    }
+}
+
+// A record posted, or the controls enabled again after a walk that changed every record, leaves the grid's
+// rows as they were: the cells show the new values, and the grid keeps its layout, the width the clerk gave a
+// column and the current row. A row more lays the grid out again.
+TEST(DBGridTest, APostOrAWalkKeepsTheGridsLayoutAndARowMoreLaysItOutAgain)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(MemoryDataSet &)> muda;
+        int linha;
+        QString nomeNaLinha;
+        QString valorNaLinha;
+    };
+    const std::vector<Caso> casos = {
+        {"gravado",
+         [](MemoryDataSet &ds) {
+             ds.Edit();
+             ds.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("BOI MAGRO"));
+             ds.Post();
+         },
+         1, QStringLiteral("BOI MAGRO"), QStringLiteral("980,25")},
+        {"percorrido",
+         [](MemoryDataSet &ds) {
+             const int atual = ds.RecNo();
+             ds.DisableControls();
+             for (ds.First(); !ds.Eof(); ds.Next()) {
+                 ds.Edit();
+                 ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(ds.FieldByName(QStringLiteral("VALOR")).AsFloat() + 1);
+                 ds.Post();
+             }
+             ds.SetRecNo(atual);
+             ds.EnableControls();
+         },
+         1, QStringLiteral("NOVILHA"), QStringLiteral("981,25")},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto ds = products();
+        ds->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+        DataSource source(ds.get());
+        Window w;
+        auto *grid = new GradeContada;
+        w.add(grid);
+        grid->SetDataSource(&source);
+        w.resize(500, 300);
+        w.showActive();
+        ds->SetRecNo(2);
+        const int largura = grid->horizontalHeader()->sectionSize(1) + 37;
+        grid->horizontalHeader()->resizeSection(1, largura);
+        int reinicios = 0;
+        QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+        grid->layouts = 0;
+
+        caso.muda(*ds);
+        QAbstractItemModel *m = grid->model();
+        EXPECT_EQ(m->rowCount(), 3);
+        EXPECT_EQ(m->index(caso.linha, 1).data().toString(), caso.nomeNaLinha);
+        EXPECT_EQ(m->index(caso.linha, 2).data().toString(), caso.valorNaLinha);
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), largura) << "the width the clerk gave the column stays";
+        EXPECT_EQ(reinicios, 0);
+        EXPECT_EQ(grid->layouts, 0);
+
+        ds->Append();
+        ds->FieldByName(QStringLiteral("CODIGO")).SetAsInteger(4);
+        ds->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("GARROTE"));
+        ds->Post();
+        EXPECT_EQ(m->rowCount(), 4);
+        EXPECT_EQ(grid->verticalHeader()->count(), 4);
+        EXPECT_EQ(m->index(3, 1).data().toString(), QStringLiteral("GARROTE"));
+        EXPECT_EQ(grid->currentIndex().row(), 3);
     }
 }
 

@@ -47,6 +47,9 @@ namespace {
 // trip cost the server one statement each).
 constexpr int kLinhasSqlite = 16;
 constexpr int kLinhasPostgres = 16;
+// Rows from which a batch of columns' values alone goes to PostgreSQL as unnested arrays: the server then
+// prepares the row's expressions once, not once a row of each statement of several rows.
+constexpr std::size_t kLinhasDesaninhadas = 32;
 
 bool inicioNome(QChar c)
 {
@@ -103,7 +106,7 @@ void desfazSqlite(Connection &c)
 // failing row's own. `diretos`: see runPostgresRows. Each run of a statement has a cost of its own: `varias`
 // (when given) writes the statement for several rows at once (see Lote::varias). Returns the rows changed.
 int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params> &linhas, const std::vector<bool> &diretos,
-                    const std::function<QString(int)> &varias = {})
+                    const std::function<QString(int)> &varias = {}, const QString &desaninhada = {})
 {
     if (linhas.empty())
         return 0;
@@ -143,7 +146,11 @@ int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params>
         PostgresStatements *preparados = postgresStatementsOf(c.qtDatabase());
         if (!preparados)
             throw DatabaseError(QStringLiteral("Conexão fechada."), sql);
-        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), *preparados, comandos, linhas, diretos);
+        PGconn *pg = postgresHandle(c.qtDatabase());
+        std::optional<int> escritas;
+        if (!desaninhada.isEmpty() && linhas.size() >= kLinhasDesaninhadas && !t.usesSessionTables)
+            escritas = runPostgresUnnest(pg, *preparados, t, c.dialect().translate(desaninhada), linhas);
+        mudadas = escritas ? *escritas : runPostgresRows(pg, *preparados, comandos, linhas, diretos);
     }
     if (propria)
         propria->commit();
@@ -241,6 +248,59 @@ Lote::Lote(Connection &c, const QString &insercao) : m_c(c), m_insercao(insercao
         recusaForma(insercao);
     m_cabeca = sql.left(abre).toString();
     m_tupla = sql.mid(abre, fecha - abre + 1).toString();
+    if (!m_consulta)
+        m_desaninhada = desaninhada(sql.left(valores - 6).toString());
+}
+
+QString Lote::desaninhada(const QString &cabeca) const
+{
+    // The tuple's items: each a parameter alone, or the parameter or a literal in its place
+    // (COALESCE(:NOME, 0)); any other item keeps the rows in their statements.
+    static const QRegularExpression sozinho(QStringLiteral("^\\s*:[A-Za-z0-9_]+\\s*$"));
+    static const QRegularExpression ouLiteral(
+        QStringLiteral("^\\s*COALESCE\\s*\\(\\s*:[A-Za-z0-9_]+\\s*,\\s*('[^']*'|-?[0-9]+(\\.[0-9]+)?)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringView tupla(m_tupla);
+    QString itens;
+    int de = 1;
+    int profundidade = 0;
+    std::size_t parametro = 0;
+    for (int i = 0; i < tupla.size();) {
+        const SqlPiece p = sqlPieceAt(tupla, i);
+        if (p.isComment())
+            return {};
+        if (p.kind != SqlPieceKind::Code) {
+            i = p.end;
+            continue;
+        }
+        const QChar ch = tupla[i];
+        if (ch == QLatin1Char('('))
+            ++profundidade;
+        else if (ch == QLatin1Char(')'))
+            --profundidade;
+        if ((ch == QLatin1Char(',') && profundidade == 1) || (ch == QLatin1Char(')') && profundidade == 0)) {
+            const QString item = tupla.mid(de, i - de).toString();
+            if (!sozinho.match(item).hasMatch() && !ouLiteral.match(item).hasMatch())
+                return {};
+            // The item with its parameter read from the arrays' row.
+            const int inicio = m_posicoes[parametro] - de;
+            const int fim = m_fins[parametro] - de;
+            itens += (parametro > 0 ? QStringLiteral(", ") : QString()) + item.left(inicio) + QStringLiteral("korva_u.c") +
+                     QString::number(parametro) + item.mid(fim);
+            ++parametro;
+            de = i + 1;
+        }
+        ++i;
+    }
+    if (parametro == 0 || parametro != m_posicoes.size())
+        return {};
+    QString sql = cabeca + QStringLiteral(" SELECT ") + itens + QStringLiteral(" FROM unnest(");
+    QString colunas;
+    for (std::size_t k = 0; k < parametro; ++k) {
+        sql += (k > 0 ? QStringLiteral(", :korva_a") : QStringLiteral(":korva_a")) + QString::number(k);
+        colunas += (k > 0 ? QStringLiteral(", c") : QStringLiteral("c")) + QString::number(k);
+    }
+    return sql + QStringLiteral(") korva_u(") + colunas + QLatin1Char(')');
 }
 
 QString Lote::varias(int linhas) const
@@ -280,7 +340,7 @@ int Lote::executa()
     // go one statement each.
     if (m_consulta)
         return executaPorLinha(m_c, m_insercao, linhas, m_diretos);
-    return executaPorLinha(m_c, m_insercao, linhas, m_diretos, [this](int n) { return varias(n); });
+    return executaPorLinha(m_c, m_insercao, linhas, m_diretos, [this](int n) { return varias(n); }, m_desaninhada);
 }
 
 namespace {

@@ -19,7 +19,10 @@ class Connection;
 // with the values and the subqueries of its own tuple, as the single-row statement would write it. On
 // PostgreSQL the rows go to the server together (one round trip per thousand rows), on SQLite through one
 // prepared statement and, where no subquery of the tuple reads what the rows before wrote, statements of a
-// few rows each.
+// few rows each. On PostgreSQL a batch of many rows whose tuple is the columns' values alone (or each with a
+// literal in its place, COALESCE(:V, 0)) goes as one statement: each placeholder's values one array, the rows
+// made by unnesting the arrays side by side, each value converted into its column as the single-row statement
+// converts it.
 //
 // Writing is all or nothing: outside a transaction the batch takes one of its own; inside one, a failing
 // row undoes the whole batch and the error goes to the caller, whose transaction goes on. The error is the
@@ -41,6 +44,10 @@ public:
 private:
     // The statement of `linhas` rows: the tuple repeated, the parameters of row k renamed ":NAME__k".
     QString varias(int linhas) const;
+    // The statement taking the rows from arrays unnested side by side, after `cabeca` (the INSERT up to its
+    // VALUES); empty when an item of the tuple is more than its parameter or the parameter with a literal in
+    // its place.
+    QString desaninhada(const QString &cabeca) const;
 
     Connection &m_c;
     QString m_insercao;
@@ -50,6 +57,7 @@ private:
     std::vector<int> m_fins;      // its end
     bool m_consulta = false;      // the tuple holds a subquery
     std::vector<bool> m_diretos;  // per parameter of the tuple, in order: the whole of a column's value
+    QString m_desaninhada;        // the rows as arrays unnested side by side, when the tuple is its parameters alone
     std::vector<Params> m_linhas;
 };
 

@@ -41,6 +41,9 @@ struct PostgresBinding
     std::vector<int> lengths;
 
     void add(const QVariant &v);
+    // How `v` is bound: its text (its bytes for bytea, `format` 1), the type the server takes it as (0: the
+    // statement's), or null.
+    static void convert(const QVariant &v, Oid &type, QByteArray &value, bool &null, int &format);
     // Room for `count` values.
     void reserve(std::size_t count)
     {
@@ -76,6 +79,14 @@ public:
     // A name for a new statement (not yet known to the server).
     QByteArray newName() { return "korva_" + QByteArray::number(++m_counter); }
     void remember(const QByteArray &key, const QByteArray &name) { m_names[key] = name; }
+    // The types the server gives the parameters of a statement prepared with those types (0 where it finds
+    // them), by the same keys; empty when not asked yet. They follow the tables, not the preparation.
+    std::vector<Oid> described(const QByteArray &key) const
+    {
+        const auto it = m_described.find(key);
+        return it == m_described.end() ? std::vector<Oid>() : it->second;
+    }
+    void describe(const QByteArray &key, std::vector<Oid> types) { m_described[key] = std::move(types); }
     void forget(const QByteArray &key) { m_names.erase(key); }
     // Whether the list has grown past its bound: it is then dropped on the server and here at once.
     bool full() const { return m_names.size() >= 2000; }
@@ -87,6 +98,7 @@ private:
         std::size_t operator()(const QByteArray &b) const { return qHash(b); }
     };
     std::unordered_map<QByteArray, QByteArray, Hash> m_names;
+    std::unordered_map<QByteArray, std::vector<Oid>, Hash> m_described;
     qint64 m_counter = 0;
 };
 

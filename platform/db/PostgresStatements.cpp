@@ -87,6 +87,19 @@ void PostgresBinding::add(const QVariant &v)
     QByteArray value;
     bool null = false;
     int format = 0;
+    convert(v, type, value, null, format);
+    types.push_back(type);
+    texts.push_back(std::move(value));
+    nulls.push_back(null);
+    formats.push_back(format);
+}
+
+void PostgresBinding::convert(const QVariant &v, Oid &type, QByteArray &value, bool &null, int &format)
+{
+    type = 0;
+    value.clear();
+    null = false;
+    format = 0;
     if (v.isNull() || !v.isValid()) {
         null = true;
     } else {
@@ -147,10 +160,6 @@ void PostgresBinding::add(const QVariant &v)
         }
         }
     }
-    types.push_back(type);
-    texts.push_back(std::move(value));
-    nulls.push_back(null);
-    formats.push_back(format);
 }
 
 void PostgresBinding::seal()
@@ -624,6 +633,222 @@ int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<Rows
         }
         throw DatabaseError(failure->message, t.sql, failure->code);
     }
+}
+
+namespace {
+
+// The type of an array of `element`, for the element types the module's columns have; 0 for another.
+Oid arrayTypeOf(Oid element)
+{
+    switch (element) {
+    case 16: return 1000;   // boolean
+    case 17: return 1001;   // bytea
+    case 18: return 1002;   // "char"
+    case 20: return 1016;   // bigint
+    case 21: return 1005;   // smallint
+    case 23: return 1007;   // integer
+    case 25: return 1009;   // text
+    case 700: return 1021;  // real
+    case 701: return 1022;  // double precision
+    case 1042: return 1014; // character(n)
+    case 1043: return 1015; // character varying(n)
+    case 1082: return 1182; // date
+    case 1083: return 1183; // time
+    case 1114: return 1115; // timestamp
+    case 1184: return 1185; // timestamp with time zone
+    case 1700: return 1231; // numeric
+    default: return 0;
+    }
+}
+
+// An element of an array literal: in double quotes, its backslashes and quotes escaped.
+void appendArrayElement(QByteArray &array, const QByteArray &text)
+{
+    array += '"';
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\')
+            array += '\\';
+        array += ch;
+    }
+    array += '"';
+}
+
+// A command of the layer's own run alone; whether it succeeded.
+bool runCommand(PGconn *pg, const char *command)
+{
+    PGresult *r = PQexec(pg, command);
+    const bool ok = succeeded(r);
+    PQclear(r);
+    return ok;
+}
+
+} // namespace
+
+std::optional<int> runPostgresUnnest(PGconn *pg, PostgresStatements &kept, const TranslatedStatement &single, const TranslatedStatement &unnest,
+                                     const std::vector<Params> &rows)
+{
+    const int n = int(single.parameters.size());
+    if (!pg || n == 0 || int(unnest.parameters.size()) != n || rows.empty())
+        return std::nullopt;
+    if (kept.full()) {
+        runQuietly(pg, "DEALLOCATE ALL");
+        kept.clear();
+    }
+    // The types the server gives the single-row statement's placeholders where it types them itself: for
+    // the placeholders of texts and nulls.
+    const QByteArray singleText = numberedPostgresText(single);
+    const QByteArray describedKey = preparedKey(singleText, std::vector<Oid>(std::size_t(n), 0));
+    std::vector<Oid> described = kept.described(describedKey);
+    bool savepoint = false;
+    if (described.empty()) {
+        if (!runCommand(pg, "SAVEPOINT korva_lote"))
+            return std::nullopt;
+        savepoint = true;
+        PGresult *prepared = PQprepare(pg, "", singleText.constData(), n, nullptr);
+        const bool ok = succeeded(prepared);
+        PQclear(prepared);
+        PGresult *d = ok ? PQdescribePrepared(pg, "") : nullptr;
+        if (succeeded(d) && PQnparams(d) == n)
+            for (int i = 0; i < n; ++i)
+                described.push_back(PQparamtype(d, i));
+        PQclear(d);
+        if (described.empty()) {
+            runQuietly(pg, kUndoBatch);
+            return std::nullopt;
+        }
+        kept.describe(describedKey, described);
+    }
+    const QByteArray unnestText = numberedPostgresText(unnest);
+    if (PQenterPipelineMode(pg) != 1) {
+        if (savepoint)
+            runQuietly(pg, kUndoBatch);
+        return std::nullopt;
+    }
+    enum Step { Command, Prepare, Rows };
+    struct Sent
+    {
+        Step step;
+        QByteArray key; // a preparation's
+        QByteArray name;
+    };
+    std::vector<Sent> steps;
+    bool sent = true;
+    const auto command = [&](const char *c) {
+        sent = sent && PQsendQueryParams(pg, c, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        steps.push_back({Command, {}, {}});
+    };
+    if (!savepoint)
+        command("SAVEPOINT korva_lote");
+    // The rows a statement at a time, each sent as soon as its arrays are written: the server writes its rows
+    // while the next statement's arrays are written.
+    bool cannot = false;
+    RowValues values(single.parameters);
+    std::map<QByteArray, QByteArray> preparing;
+    Oid type = 0;
+    QByteArray text;
+    bool null = false;
+    int format = 0;
+    for (std::size_t first = 0; first < rows.size() && sent && !cannot; first += kRowsPerUnnest) {
+        const std::size_t last = std::min(rows.size(), first + kRowsPerUnnest);
+        // Each placeholder's values bound as the single-row statement binds them (a number as numeric), and the
+        // one type they have; a placeholder of typed values and of values the server types (texts), or of values
+        // of two types, cannot go as one array.
+        std::vector<QByteArray> arrays(std::size_t(n), QByteArray("{"));
+        std::vector<Oid> types(std::size_t(n), 0);
+        std::vector<bool> untyped(std::size_t(n), false);
+        for (std::size_t r = first; r < last && !cannot; ++r)
+            for (int i = 0; i < n; ++i) {
+                const std::size_t c = std::size_t(i);
+                const Param *p = values.find(rows[r], i);
+                try {
+                    PostgresBinding::convert(p ? normalizedValue(*p) : QVariant(), type, text, null, format);
+                } catch (const DatabaseError &) {
+                    // A value the server cannot take: the rows go as before, which says so for that row.
+                    cannot = true;
+                    break;
+                }
+                QByteArray &array = arrays[c];
+                if (r > first)
+                    array += ',';
+                if (null) {
+                    array += "NULL";
+                    continue;
+                }
+                if (numberType(type))
+                    type = 1700;
+                if (type == 0)
+                    untyped[c] = true;
+                else if (types[c] == 0)
+                    types[c] = type;
+                if ((type != 0 && types[c] != type) || (untyped[c] && types[c] != 0)) {
+                    cannot = true;
+                    break;
+                }
+                if (format == 1) // bytea, in the text of its input: \\x and the bytes in hex
+                    appendArrayElement(array, "\\x" + text.toHex());
+                else
+                    appendArrayElement(array, text);
+            }
+        if (cannot)
+            break;
+        std::vector<Oid> arrayTypes;
+        arrayTypes.reserve(std::size_t(n));
+        for (std::size_t c = 0; c < types.size(); ++c) {
+            arrayTypes.push_back(arrayTypeOf(types[c] != 0 ? types[c] : described[c]));
+            if (arrayTypes.back() == 0)
+                cannot = true;
+        }
+        if (cannot)
+            break;
+        const QByteArray key = preparedKey(unnestText, arrayTypes);
+        QByteArray name = kept.find(key);
+        if (name.isEmpty()) {
+            auto it = preparing.find(key);
+            if (it == preparing.end()) {
+                it = preparing.emplace(key, kept.newName()).first;
+                sent = sent && PQsendPrepare(pg, it->second.constData(), unnestText.constData(), n, arrayTypes.data()) == 1;
+                steps.push_back({Prepare, key, it->second});
+            }
+            name = it->second;
+        }
+        std::vector<const char *> pointers;
+        std::vector<int> lengths;
+        pointers.reserve(std::size_t(n));
+        lengths.reserve(std::size_t(n));
+        for (QByteArray &array : arrays) {
+            array += '}';
+            pointers.push_back(array.constData());
+            lengths.push_back(int(array.size()));
+        }
+        sent = sent && PQsendQueryPrepared(pg, name.constData(), n, pointers.data(), lengths.data(), nullptr, 0) == 1;
+        steps.push_back({Rows, key, {}});
+        sent = sent && PQflush(pg) == 0;
+    }
+    if (!cannot)
+        command("RELEASE SAVEPOINT korva_lote");
+    PQpipelineSync(pg);
+    std::optional<PostgresFailure> failure;
+    int changed = 0;
+    for (const Sent &step : steps) {
+        PGresult *r = nextPipelineResult(pg, failure);
+        const bool ok = succeeded(r);
+        if (step.step == Rows && ok)
+            changed += QByteArray(PQcmdTuples(r)).toInt();
+        if (step.step == Prepare && ok)
+            kept.remember(step.key, step.name);
+        if (!ok && r && QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "0A000")
+            kept.forget(step.key); // a table changed under a kept statement: prepared again next time
+        PQclear(r);
+    }
+    endPipeline(pg);
+    if (cannot || !sent || failure) {
+        // The types are asked again next time: the table may have changed under them.
+        if (failure)
+            kept.describe(describedKey, {});
+        runQuietly(pg, kUndoBatch);
+        return std::nullopt;
+    }
+    return changed;
 }
 
 } // namespace korva::db

@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -63,5 +64,18 @@ constexpr int kRowsPerSync = 1000;
 class PostgresStatements;
 int runPostgresRows(PGconn *pg, PostgresStatements &kept, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows,
                     const std::vector<bool> &direct);
+
+// PostgreSQL, inside the caller's transaction, behind a savepoint of its own: the rows of a single-row
+// INSERT whose every item is a placeholder alone or with a literal in its place (COALESCE(:P, 0)), written
+// by `unnest`, the same INSERT taking its rows from `unnest(:p0, :p1, ...)`, one array a placeholder. Each
+// array's element type is the type the single-row statement binds that placeholder's values as (a number as
+// numeric, as a column's value of its own is in runPostgresRows, which such an item turns into the same
+// column value; for texts and nulls the type the server gives the placeholder there), so that each value goes
+// into its column as it would there. Returns the rows written; nothing when the rows cannot go so (a placeholder of
+// values of two types, a type without an array here) or the server refused them, with nothing written:
+// the caller then sends them as runPostgresRows does, whose error is the failing row's own.
+constexpr std::size_t kRowsPerUnnest = 128;
+std::optional<int> runPostgresUnnest(PGconn *pg, PostgresStatements &kept, const TranslatedStatement &single, const TranslatedStatement &unnest,
+                                     const std::vector<Params> &rows);
 
 } // namespace korva::db

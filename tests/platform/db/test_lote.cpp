@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -298,6 +300,70 @@ TEST_F(LoteTest, RowsBindingOtherTypesThanTheRowsBeforeInStatementsOfTheSameSize
     EXPECT_EQ(r.value(31, 1).toString(), QStringLiteral("t32"));
     EXPECT_EQ(r.value(32, 1).toString(), QStringLiteral("33.5"));
     EXPECT_EQ(r.value(47, 1).toString(), QStringLiteral("48.5"));
+}
+
+// Many rows whose tuple is the columns' values alone, or each with a literal in its place: every row as the
+// single-row statement writes it (into a table of the same columns, a row at a time), across the statements
+// PostgreSQL takes them in (arrays of 128 rows); texts that an array would have to quote, numbers into a
+// whole-number and a text column, dates, nulls that take the literal.
+TEST_F(LoteTest, ManyRowsOfTheColumnsValuesAloneAreWrittenAsTheSingleRowStatementWritesThem)
+{
+    for (const char *tabela : {"KORVA.LOTE_TIPOS", "KORVA.LOTE_TIPOS_UM"})
+        c->execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, INTEIRO INTEGER, TEXTO VARCHAR(30), "
+                                  "NUMERO NUMERIC(15,2), COMO_TEXTO VARCHAR(30), DIA DATE, MOMENTO TIMESTAMP, ZERO NUMERIC(15,2), "
+                                  "ROTULO VARCHAR(10), PADRAO VARCHAR(5) DEFAULT 'p')")
+                       .arg(QLatin1String(tabela)));
+    const QString comando = QStringLiteral("INSERT INTO %1 (ID, INTEIRO, TEXTO, NUMERO, COMO_TEXTO, DIA, MOMENTO, ZERO, ROTULO) "
+                                           "VALUES (:ID, :INTEIRO, :TEXTO, :NUMERO, :COMO_TEXTO, :DIA, :MOMENTO, COALESCE(:ZERO, 0), "
+                                           "COALESCE(:ROTULO, '0'))");
+    const QStringList textos{QStringLiteral("a\"b\\c,{d} e"), QStringLiteral("NULL"), QStringLiteral("ação"), QString(), QStringLiteral(" ")};
+    std::vector<Params> linhas;
+    for (int id = 1; id <= 300; ++id)
+        linhas.push_back(Params{}
+                             .set(QStringLiteral("ID"), id, ParamType::Integer)
+                             .set(QStringLiteral("INTEIRO"), id % 7 == 0 ? QVariant() : QVariant(id + 0.5), ParamType::Float)
+                             .set(QStringLiteral("TEXTO"), textos[id % textos.size()].isNull() ? QVariant() : QVariant(textos[id % textos.size()]))
+                             .set(QStringLiteral("NUMERO"), id * 1.005, ParamType::Float)
+                             .set(QStringLiteral("COMO_TEXTO"), id % 3 == 0 ? QVariant(id / 100000.0) : QVariant(id * 2.5), ParamType::Float)
+                             .set(QStringLiteral("DIA"), QDate(2026, 12, 1).addDays(id % 60), ParamType::DateTime)
+                             .set(QStringLiteral("MOMENTO"), QDateTime(QDate(2026, 12, 30), QTime(0, 0).addMSecs(id * 1001)), ParamType::DateTime)
+                             .set(QStringLiteral("ZERO"), id % 2 == 0 ? QVariant() : QVariant(id / 4.0), ParamType::Float)
+                             .set(QStringLiteral("ROTULO"), id % 2 == 0 ? QVariant() : QVariant(QStringLiteral("r%1").arg(id))));
+    Lote lote(*c, comando.arg(QStringLiteral("KORVA.LOTE_TIPOS")));
+    for (const Params &l : linhas)
+        lote.adiciona(l);
+    EXPECT_EQ(lote.executa(), 300);
+    for (const Params &l : linhas)
+        c->execute(comando.arg(QStringLiteral("KORVA.LOTE_TIPOS_UM")), l);
+    const QString leitura = QStringLiteral("SELECT ID, INTEIRO, TEXTO, NUMERO, COMO_TEXTO, DIA, MOMENTO, ZERO, ROTULO, PADRAO FROM %1 ORDER BY ID");
+    const ResultSet lote_ = c->query(leitura.arg(QStringLiteral("KORVA.LOTE_TIPOS")));
+    const ResultSet um = c->query(leitura.arg(QStringLiteral("KORVA.LOTE_TIPOS_UM")));
+    ASSERT_EQ(lote_.rowCount(), 300);
+    ASSERT_EQ(um.rowCount(), 300);
+    for (int r = 0; r < 300; ++r)
+        for (int k = 0; k < um.columnCount(); ++k)
+            EXPECT_EQ(lote_.value(r, k), um.value(r, k)) << "row " << r + 1 << ", column " << k;
+    // Some values worked out by hand: row 2 (id 2), row 3 and row 7.
+    EXPECT_EQ(lote_.value(1, 2).toString(), QStringLiteral("ação"));
+    EXPECT_EQ(lote_.value(0, 2).toString(), QStringLiteral("NULL"));
+    EXPECT_EQ(lote_.value(4, 2).toString(), QStringLiteral("a\"b\\c,{d} e"));
+    EXPECT_TRUE(lote_.value(2, 2).isNull());
+    EXPECT_DOUBLE_EQ(lote_.value(1, 7).toDouble(), 0);
+    EXPECT_EQ(lote_.value(1, 8).toString(), QStringLiteral("0"));
+    EXPECT_EQ(lote_.value(2, 8).toString(), QStringLiteral("r3"));
+    EXPECT_DOUBLE_EQ(lote_.value(2, 7).toDouble(), 0.75);
+    EXPECT_TRUE(lote_.value(6, 1).isNull());
+    EXPECT_EQ(lote_.value(0, 9).toString(), QStringLiteral("p"));
+    if (c->backend() == Backend::PostgreSQL) {
+        // The server's own conversions: 1.5 to a whole number rounds away from zero, a number into a text
+        // column is its decimal text, 3 x 1.005 kept to the cent.
+        EXPECT_EQ(lote_.value(0, 1).toInt(), 2);
+        EXPECT_EQ(lote_.value(1, 4).toString(), QStringLiteral("5"));
+        EXPECT_EQ(lote_.value(2, 4).toString(), QStringLiteral("0.00003"));
+        EXPECT_EQ(lote_.value(1, 3).toString(), QStringLiteral("2.01"));
+        // The batch went as arrays, one statement of at most 128 rows.
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO KORVA.LOTE_TIPOS %unnest%'")).toInt(), 1);
+    }
 }
 
 TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)

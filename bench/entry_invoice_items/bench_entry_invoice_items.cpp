@@ -537,6 +537,13 @@ bool conferido(benchmark::State &state, const char *name, db::Connection &c, int
     // (never taken, the server plans the raw side's joins for empty tables).
     b.executa(QStringLiteral("ANALYZE KORVA_MAT.ITEM_ENTRADA"));
     b.executa(QStringLiteral("ANALYZE KORVA_MAT.TRIBUTACAO_ENTRADA"));
+    // and kept: the server's own vacuum would take them again while a run's rows are deleted, and plan the
+    // next run (the database routine's look-up of the invoice's items of a material, once an item) for empty
+    // tables, as a plant's tables never are.
+    if (b.pg()) {
+        b.executa(QStringLiteral("ALTER TABLE KORVA_MAT.ITEM_ENTRADA SET (autovacuum_enabled = false)"));
+        b.executa(QStringLiteral("ALTER TABLE KORVA_MAT.TRIBUTACAO_ENTRADA SET (autovacuum_enabled = false)"));
+    }
     apaga(b, regras);
     apaga(b, bruta);
     if (!erro.isEmpty()) {

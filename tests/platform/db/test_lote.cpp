@@ -366,6 +366,24 @@ TEST_F(LoteTest, ManyRowsOfTheColumnsValuesAloneAreWrittenAsTheSingleRowStatemen
     }
 }
 
+// From 32 rows a batch of the columns' values alone goes as arrays on PostgreSQL; 31 rows go as before.
+TEST_F(LoteTest, ThirtyTwoRowsOfTheColumnsValuesGoAsArraysAndThirtyOneAsBefore)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "statements prepared on the server";
+    const QString comando = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    const auto desaninhadas = [this] {
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO KORVA.LOTE_TESTE %unnest%'")).toInt();
+    };
+    EXPECT_EQ(escreve(comando, 1, 31), 31);
+    EXPECT_EQ(desaninhadas(), 0);
+    EXPECT_EQ(escreve(comando, 101, 132), 32);
+    EXPECT_EQ(desaninhadas(), 1);
+    EXPECT_EQ(linhas(), 63);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE WHERE ID = 132")).toString(), QStringLiteral("n132"));
+    EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA.LOTE_TESTE WHERE ID = 132")).toDouble(), 132.25);
+}
+
 TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)
 {
     for (int id = 1; id <= 5; ++id)

@@ -3,11 +3,13 @@
 # PostgreSQL cluster. Arguments go to every program in place of the repetitions below (Google Benchmark's
 # options, e.g. --benchmark_filter=REGEX or --benchmark_min_time=0.01 for one short run of every case, as CI does).
 set -euo pipefail
-# Without arguments each case is measured five times, the cases of a program interleaved at random, and the
-# median of the five reported (with the mean and spread): the machine's own noise (another program, a busy
-# disk) then moves a code-to-raw ratio much less than one measurement of each side would.
+# Without arguments each case is measured seven times, the cases of a program interleaved at random, and the
+# median of the seven reported (with the mean and spread): the machine's own noise (another program, a busy
+# disk) then moves a code-to-raw ratio much less than one measurement of each side would. Each of the seven
+# runs its case for a quarter of a second at least (a case of 30 ms eight times, averaged), so that one slow
+# iteration moves a measurement little, and a few seconds of a busier machine move at most three of them.
 if [ $# -eq 0 ]; then
-  set -- --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
+  set -- --benchmark_repetitions=7 --benchmark_min_time=0.25 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +41,18 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in "$build"/bench/*/bench_*; do
   [ -f "$bench" ] && [ -x "$bench" ] || continue
+  # A program that measures both backends (its cases named ".../sqlite..." and ".../postgres...") runs once,
+  # the cases of the two interleaved as every program's cases are: a ratio of the two backends then compares
+  # figures taken in the same minutes, not in two runs of the program a minute apart, when the machine may
+  # have been busier for one of them.
+  if "$bench" --benchmark_list_tests=true 2>/dev/null | grep -q '/postgres'; then
+    echo "=== $(basename "$bench") em sqlite e postgres ==="
+    if ! "${client[@]}" "$bench" "$@"; then
+      echo "*** $(basename "$bench") falhou" >&2
+      status=1
+    fi
+    continue
+  fi
   for backend in sqlite postgres; do
     echo "=== $(basename "$bench") em $backend ==="
     if ! KORVA_TEST_DB=$backend KORVA_BENCH_BACKEND=$backend "${client[@]}" "$bench" "$@"; then

@@ -45,7 +45,10 @@ for bench in "$build"/bench/*/bench_*; do
   # the cases of the two interleaved as every program's cases are: a ratio of the two backends then compares
   # figures taken in the same minutes, not in two runs of the program a minute apart, when the machine may
   # have been busier for one of them.
-  if "$bench" --benchmark_list_tests=true 2>/dev/null | grep -q '/postgres'; then
+  # (the list read whole first: a search that stops at its first match would cut the program's output short,
+  # and the broken pipe would read as no match)
+  cases=$("$bench" --benchmark_list_tests=true 2>/dev/null || true)
+  if grep -q '/postgres' <<<"$cases"; then
     echo "=== $(basename "$bench") em sqlite e postgres ==="
     if ! "${client[@]}" "$bench" "$@"; then
       echo "*** $(basename "$bench") falhou" >&2
